@@ -1,24 +1,17 @@
 // Symbols read back by a real decoder (zbarimg, a test-only tool).
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "document/qr_encoder.h"
 #include "platform/rtl/ansi_string.h"
+#include "support/zbarimg.h"
 
 namespace {
 
-bool HaveZbarimg() {
-  static const bool found = std::system("command -v zbarimg >/dev/null 2>&1") == 0;
-  return found;
-}
-
-// The modules as a grey picture with a quiet zone of four modules.
-std::string WritePgm(const TQRCode& qr, const std::string& name) {
+// What zbarimg reads from the modules drawn as a grey picture with a quiet
+// zone of four modules.
+std::string Decode(const TQRCode& qr, const std::string& name) {
   constexpr int kQuiet = 4, kScale = 4;
   int n = qr.ModuleCount(), side = (n + 2 * kQuiet) * kScale;
   std::string pixels(static_cast<size_t>(side) * side, '\xFF');
@@ -28,26 +21,7 @@ std::string WritePgm(const TQRCode& qr, const std::string& name) {
         for (int dy = 0; dy < kScale; ++dy)
           for (int dx = 0; dx < kScale; ++dx)
             pixels[((y + kQuiet) * kScale + dy) * side + (x + kQuiet) * kScale + dx] = 0;
-  std::string path = (std::filesystem::temp_directory_path() / (name + ".pgm")).string();
-  std::ofstream out(path, std::ios::binary);
-  out << "P5\n" << side << " " << side << "\n255\n" << pixels;
-  return path;
-}
-
-// What zbarimg reads (UTF-8), without its closing newline.
-std::string Decode(const TQRCode& qr, const std::string& name) {
-  std::string path = WritePgm(qr, name);
-  std::string command = "zbarimg --raw -q '" + path + "' 2>/dev/null";
-  std::string text;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buf[4096];
-    size_t got;
-    while ((got = fread(buf, 1, sizeof buf, pipe)) > 0) text.append(buf, got);
-    pclose(pipe);
-  }
-  std::filesystem::remove(path);
-  if (!text.empty() && text.back() == '\n') text.pop_back();
-  return text;
+  return ZbarDecode(pixels, side, side, name);
 }
 
 void SetText(TQRCode& qr, const std::string& text) {
