@@ -24,7 +24,7 @@ void FillRecord(TProfileInfo2& r, int i) {
   r.SetValue(23, "株式会社ヴァルデルネスト"_sj);
 }
 
-// Every commit of a record reaches the disk, so the file is written once and
+// Every record is committed to the file as it is written, so the file is written once and
 // shared by the steps after the first.
 bool gWritten = false;
 

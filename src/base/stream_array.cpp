@@ -231,23 +231,25 @@ void TStreamArray::Open(const AnsiString& fileName) {
   FIndex.LoadFromStream(*s);
 }
 
-void TStreamArray::WriteLastID() {
+void TStreamArray::WriteLastID(bool commit) {
   auto s = Storage().OpenStream(kLastID);
   s->WriteBuffer(&FNextID, 4);
   s.reset();
-  FStorage->Commit();
+  if (commit) FStorage->Commit(false);
 }
 
 void TStreamArray::WriteIndex() {
   auto s = Storage().OpenStream(kIndex);
   FIndex.SaveToStream(*s);
   s.reset();
-  FStorage->Commit();
+  FStorage->Commit(false);
 }
 
 int32_t TStreamArray::NewID() {
   int32_t id = FNextID++;
-  WriteLastID();
+  // Committed with the element that takes the id, so that no committed
+  // element ever holds an id that "LastID" does not cover.
+  WriteLastID(false);
   return id;
 }
 
@@ -280,7 +282,7 @@ void TStreamArray::CloseStream() {
   FCurrentStream.reset();
   FCurrentName.clear();
   // The record written through the stream reaches the disk now.
-  if (FStorage && !FStorage->ReadOnly()) FStorage->Commit();
+  if (FStorage && !FStorage->ReadOnly()) FStorage->Commit(false);
 }
 
 void TStreamArray::Delete(int32_t index) {

@@ -64,7 +64,9 @@ class TStorage {
   std::unique_ptr<TStream> OpenStream(const AnsiString& name);
   void DeleteElement(const AnsiString& name);
   void GetStreamNames(TStrings& list);
-  void Commit() { FStorage->Commit(); }
+  // toDisk false: the commit reaches the system's cache; the release of the
+  // file brings it to the disk.
+  void Commit(bool toDisk = true) { FStorage->Commit(toDisk ? STGC_DEFAULT : STGC_DANGEROUSLYCOMMITMERELYTODISKCACHE); }
   const IStoragePtr& Storage() const { return FStorage; }
   bool ReadOnly() const { return FReadOnly; }
 
@@ -100,7 +102,8 @@ class TStreamArray {
  private:
   void Grow(int32_t index);
   int32_t NewID();
-  void WriteLastID();
+  // commit false: the next commit of the file takes it along.
+  void WriteLastID(bool commit = true);
   void WriteIndex();
   TStorage& Storage();
 

@@ -406,6 +406,21 @@ TEST(StorageEngine, CommitInterruptedBeforeTheHeaderKeepsTheOldFile) {
   EXPECT_EQ(Get(*root, "Old"), Pattern(1, 30000));
 }
 
+TEST(StorageEngine, CommitToTheCacheLeavesACompleteFileWhileStillOpen) {
+  const std::string name = TempName("cached.cfb");
+  const std::string copy = TempName("cached-copy.cfb");
+  auto root = StgCreateDocfile(name, kCreate);
+  for (int k = 0; k < 3; ++k) {
+    Put(*root, "S" + std::to_string(k), Pattern(k, 100 + 3000 * k));
+    root->Commit(STGC_DANGEROUSLYCOMMITMERELYTODISKCACHE);
+    // The bytes on disk now, as a crash of the program would leave them.
+    WriteFile(copy, ReadFile(name));
+    auto seen = StgOpenStorage(copy, kR);
+    EXPECT_EQ(seen->EnumElements().size(), size_t(k + 1));
+    EXPECT_EQ(Get(*seen, "S" + std::to_string(k)), Pattern(k, 100 + 3000 * k));
+  }
+}
+
 // A version 4 file (4096-byte sectors) made by hand: FAT, directory, and a
 // 5000-byte stream in two sectors.
 std::vector<uint8_t> VersionFourFile(const std::vector<uint8_t>& data) {

@@ -231,7 +231,7 @@ std::shared_ptr<CompoundFile> CompoundFile::Open(const AnsiString& fileName, uin
 
 CompoundFile::~CompoundFile() {
   if (FHandle >= 0) {
-    if (FWritable && FDirty && !FDeleteOnRelease) {
+    if (FWritable && !FDeleteOnRelease) {
       try {
         Commit();
       } catch (...) {
@@ -267,6 +267,7 @@ void CompoundFile::ReadAt(uint64_t offset, void* buffer, size_t count) {
 
 void CompoundFile::WriteAt(uint64_t offset, const void* buffer, size_t count) {
   auto* p = static_cast<const uint8_t*>(buffer);
+  FUnsynced = true;
   while (count > 0) {
     ssize_t n = ::pwrite(FHandle, p, count, off_t(offset));
     if (n < 0) {
@@ -535,8 +536,32 @@ void CompoundFile::NodeRemoved(const Node& n) {
 
 // ---- commit ----
 
-void CompoundFile::Commit() {
-  if (!FWritable || !FDirty) return;
+void CompoundFile::Sync() {
+  if (FDeleteOnRelease || !FUnsynced) return;
+  if (::fdatasync(FHandle) != 0) RaiseStgErrno(errno, STG_E_WRITEFAULT, FSysPath);
+  FUnsynced = false;
+}
+
+// Writes data over the given chain, one call per run of adjacent sectors;
+// the last sector may be short.
+void CompoundFile::WriteRuns(const std::vector<uint32_t>& sectors, const uint8_t* data, size_t size) {
+  const uint64_t ss = uint64_t(1) << FSectorShift;
+  for (size_t k = 0; k < sectors.size();) {
+    size_t run = 1;
+    while (k + run < sectors.size() && sectors[k + run] == sectors[k] + run) ++run;
+    uint64_t from = uint64_t(k) * ss;
+    if (from >= size) break;
+    WriteAt(SectorOffset(sectors[k]), data + from, size_t(std::min<uint64_t>(run * ss, size - from)));
+    k += run;
+  }
+}
+
+void CompoundFile::Commit(bool toDisk) {
+  if (!FWritable) return;
+  if (!FDirty) {
+    if (toDisk) Sync();
+    return;
+  }
   const uint32_t ss = 1u << FSectorShift;
   const uint32_t perSector = ss / 4;
   Allocator alloc(FUsed, FSectorCount);
@@ -565,14 +590,7 @@ void CompoundFile::Commit() {
     std::vector<uint8_t>& content = MutableContent(*n);
     places[i].sectors = alloc.AllocChain(Ceil(n->size, ss));
     const auto& sec = places[i].sectors;
-    for (size_t k = 0; k < sec.size();) {
-      size_t run = 1;
-      while (k + run < sec.size() && sec[k + run] == sec[k] + run) ++run;
-      uint64_t from = uint64_t(k) * ss;
-      size_t len = size_t(std::min<uint64_t>(uint64_t(run) * ss, n->size - from));
-      WriteAt(SectorOffset(sec[k]), content.data() + from, len);
-      k += run;
-    }
+    WriteRuns(sec, content.data(), size_t(n->size));
   }
 
   // Small streams: unchanged ones keep their mini sectors; changed ones get
@@ -641,8 +659,7 @@ void CompoundFile::Commit() {
     std::vector<uint8_t> table(size_t(Ceil(miniFat.size(), perSector)) * ss, 0xFF);
     for (size_t k = 0; k < miniFat.size(); ++k) Put32(table.data() + 4 * k, miniFat[k]);
     miniFatSectors = alloc.AllocChain(table.size() / ss);
-    for (size_t k = 0; k < miniFatSectors.size(); ++k)
-      WriteAt(SectorOffset(miniFatSectors[k]), table.data() + k * ss, ss);
+    WriteRuns(miniFatSectors, table.data(), table.size());
   } else {
     alloc.Chain(miniStream);
     alloc.Chain(miniFatSectors);
@@ -719,7 +736,7 @@ void CompoundFile::Commit() {
     }
   }
   std::vector<uint32_t> dirSectors = alloc.AllocChain(dir.size() / ss);
-  for (size_t k = 0; k < dirSectors.size(); ++k) WriteAt(SectorOffset(dirSectors[k]), dir.data() + k * ss, ss);
+  WriteRuns(dirSectors, dir.data(), dir.size());
 
   // FAT and DIFAT, grown until they cover every sector including themselves.
   std::vector<uint32_t> fatSectors, difatSectors;
@@ -742,12 +759,7 @@ void CompoundFile::Commit() {
   {
     std::vector<uint8_t> table(fat.size() * 4);
     for (size_t k = 0; k < fat.size(); ++k) Put32(table.data() + 4 * k, fat[k]);
-    for (size_t k = 0; k < fatSectors.size();) {
-      size_t run = 1;
-      while (k + run < fatSectors.size() && fatSectors[k + run] == fatSectors[k] + run) ++run;
-      WriteAt(SectorOffset(fatSectors[k]), table.data() + k * ss, run * ss);
-      k += run;
-    }
+    WriteRuns(fatSectors, table.data(), table.size());
     std::vector<uint8_t> sec(ss);
     for (size_t d = 0; d < difatSectors.size(); ++d) {
       std::fill(sec.begin(), sec.end(), 0xFF);
@@ -761,7 +773,7 @@ void CompoundFile::Commit() {
   }
 
   // Everything the header points at is on disk before the header changes.
-  if (!FDeleteOnRelease && ::fdatasync(FHandle) != 0) RaiseStgErrno(errno, STG_E_WRITEFAULT, FSysPath);
+  if (toDisk) Sync();
   std::vector<uint8_t> h(ss, 0);
   std::memcpy(h.data(), kSignature, 8);
   Put16(h.data() + 0x18, 0x003E);
@@ -779,7 +791,7 @@ void CompoundFile::Commit() {
   Put32(h.data() + 0x48, uint32_t(difatSectors.size()));
   for (uint32_t k = 0; k < 109; ++k) Put32(h.data() + 0x4C + 4 * k, k < fatSectors.size() ? fatSectors[k] : kFreeSect);
   WriteAt(0, h.data(), ss);
-  if (!FDeleteOnRelease && ::fdatasync(FHandle) != 0) RaiseStgErrno(errno, STG_E_WRITEFAULT, FSysPath);
+  if (toDisk) Sync();
 
   // The new state is committed: sectors only the old one used are free now.
   uint64_t end = alloc.End();

@@ -59,13 +59,17 @@ class CompoundFile {
   // Records a change below storage s (times, change count).
   void Touch(Node* s);
   void NodeRemoved(const Node& n);
-  void Commit();
+  // toDisk false leaves the new state in the system's cache: it survives a
+  // crash of the program, not one of the machine, until the next sync.
+  void Commit(bool toDisk = true);
 
  private:
   CompoundFile() = default;
   void ReadStructure();
   void ReadAt(uint64_t offset, void* buffer, size_t count);
   void WriteAt(uint64_t offset, const void* buffer, size_t count);
+  void Sync();
+  void WriteRuns(const std::vector<uint32_t>& sectors, const uint8_t* data, size_t size);
   uint64_t SectorOffset(uint32_t sector) const { return (uint64_t(sector) + 1) << FSectorShift; }
 
   int FHandle = -1;
@@ -77,6 +81,7 @@ class CompoundFile {
   bool FDeleteOnRelease = false;
   bool FDirty = false;
   bool FMiniChanged = false;
+  bool FUnsynced = false;  // written since the last sync
   uint64_t FChangeCount = 0;
   uint32_t FSectorShift = 9;
   uint16_t FMajorVersion = 3;

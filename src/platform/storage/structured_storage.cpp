@@ -254,9 +254,9 @@ void IStorage::SetClass(const CLSID& clsid) {
   FFile->Touch(nullptr);
 }
 
-void IStorage::Commit(uint32_t) {
+void IStorage::Commit(uint32_t flags) {
   if (FNode->removed) vn::storage::RaiseStg(STG_E_REVERTED);
-  FFile->Commit();
+  FFile->Commit((flags & STGC_DANGEROUSLYCOMMITMERELYTODISKCACHE) == 0);
 }
 
 uint64_t IStorage::ChangeCount() const { return FFile->ChangeCount(); }
@@ -334,9 +334,9 @@ STATSTG IStream::Stat(uint32_t flags) {
   return s;
 }
 
-void IStream::Commit(uint32_t) {
+void IStream::Commit(uint32_t flags) {
   CheckLive();
-  FFile->Commit();
+  FFile->Commit((flags & STGC_DANGEROUSLYCOMMITMERELYTODISKCACHE) == 0);
 }
 
 // ---- files ----

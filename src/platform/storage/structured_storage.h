@@ -30,6 +30,9 @@ constexpr uint32_t STGTY_ROOT = 5;
 constexpr uint32_t STGMOVE_MOVE = 0;
 constexpr uint32_t STGMOVE_COPY = 1;
 constexpr uint32_t STGC_DEFAULT = 0;
+// The commit reaches the system's cache only; a later commit or the release
+// of the file brings it to the disk.
+constexpr uint32_t STGC_DANGEROUSLYCOMMITMERELYTODISKCACHE = 4;
 constexpr uint32_t STATFLAG_DEFAULT = 0;
 constexpr uint32_t STATFLAG_NONAME = 1;
 
