@@ -1,0 +1,100 @@
+#include "document/picture_fonts.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "base/app_frame.h"
+#include "document/picture_fonts_fixture.h"
+#include "platform/gdi/dc.h"
+#include "support/ink_box.h"
+
+TEST(PictureFonts, GlyphNumbersWrapAroundThePack) {
+  struct Case {
+    int32_t FontNo;
+    char Ch;
+    int Count, Glyph;
+  };
+  const Case cases[] = {
+      {1, 'A', 200, 0},   {2, 'A', 200, 64},  {4, 'A', 200, 192}, {5, 'A', 200, 56}, {1, '?', 200, 63},
+      {1, 'a', 200, 26},  {1, '0', 200, 52},  {3, 'B', 100, 29},
+      // No pictures, or no such letter: no glyph.
+      {1, 'A', 0, -1},    {1, ' ', 200, -1},  {1, '\x88', 200, -1}, {1, '\0', 200, -1},
+      // Font numbers nobody set, and numbers from damaged documents.
+      {0, 'A', 200, 136}, {-3, 'A', 10, 4},   {INT32_MAX, 'A', 7, int((int64_t(INT32_MAX) * 64 - 64) % 7)},
+      {INT32_MIN, 'A', 7, int(((int64_t(INT32_MIN) * 64 - 64) % 7 + 7) % 7)},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ImageFontGlyphIndex(c.FontNo, ImageFontCharIndex(c.Ch), c.Count), c.Glyph) << c.FontNo << " " << c.Ch;
+}
+
+TEST_F(PictureFontTest, MeasuresAndDrawsLettersWithTheirPictures) {
+  // Font 1 is pictures 0..63: "A" 20 x 10, "B" 40 x 10, the rest 10 x 10.
+  MakeFont({{0, {20, 10}}, {1, {40, 10}}});
+  TImageFont font;
+  font.SetFontNo(1);
+  font.SetHeight(30);
+  struct Case {
+    char Ch;
+    TSize Size;
+  };
+  for (const Case& c : {Case{'A', {60, 30}}, Case{'B', {120, 30}}, Case{'C', {30, 30}}, Case{' ', {10, 30}},
+                        Case{'\x82', {10, 30}}})
+    {
+      TSize s;
+      font.CharSize(c.Ch, s);
+      EXPECT_EQ(s, c.Size) << c.Ch;
+    }
+  TSize extent;
+  font.TextExtent("AB C", extent);
+  EXPECT_EQ(extent, (TSize{60 + 120 + 10 + 30, 30}));
+  font.TextExtent("", extent);
+  EXPECT_EQ(extent, (TSize{0, 0}));
+
+  // Drawn: each glyph stretched to its width; an unknown letter advances by
+  // the height and draws nothing; the frame colour of the pictures is clear.
+  Canvas page(400, 100);
+  font.TextOut(page.canvas, 10, 20, "A B");
+  EXPECT_EQ(page.Ink(), (TRect{10 + 6, 20 + 3, 10 + 60 + 30 + 120 - 12, 20 + 27}));
+  EXPECT_EQ(page.Pixel(10 + 30, 35), GlyphColor(0));
+  EXPECT_EQ(page.Pixel(10 + 60 + 15, 35), 0xFFFFFFu);  // the space
+  EXPECT_EQ(page.Pixel(10 + 90 + 60, 35), GlyphColor(1));
+  EXPECT_EQ(page.Pixel(10 + 2, 35), 0xFFFFFFu);  // the frame
+  EXPECT_EQ(font.DrawChar(page.canvas, 0, '#', 0), 30);
+  EXPECT_EQ(font.DrawChar(page.canvas, 0, 'B', 0), 120);
+}
+
+TEST_F(PictureFontTest, AFolderWithoutPicturesDrawsNothing) {
+  MakeFont({});
+  TImageFont font;
+  font.SetFontNo(1);
+  font.SetHeight(9);
+  TSize s;
+  font.CharSize('A', s);
+  EXPECT_EQ(s, (TSize{3, 9}));
+  Canvas page(100, 100);
+  EXPECT_EQ(font.DrawChar(page.canvas, 5, 'A', 5), 9);
+  EXPECT_EQ(page.Ink(), TRect{});
+  font.Preload();
+}
+
+TEST(PictureFonts, ChangesBroadcastAndCopy) {
+  TImageFont font;
+  EXPECT_EQ(font.FontNo(), 0);
+  EXPECT_EQ(font.Height(), 16);
+  int heard = 0;
+  auto listener = std::make_unique<TListener>([&](TObject* sender, const GUID& kind) {
+    EXPECT_EQ(sender, &font);
+    heard += kind == NK_Changed;
+  });
+  font.Broadcaster()->AddListener(listener.get());
+  font.SetFontNo(3);
+  font.SetFontNo(3);
+  font.SetHeight(40);
+  EXPECT_EQ(heard, 2);
+  TImageFont copy;
+  copy.Assign(&font);
+  EXPECT_EQ(copy.FontNo(), 3);
+  EXPECT_EQ(copy.Height(), 40);
+  font.Broadcaster()->RemoveListener(listener.get());
+}
