@@ -1,5 +1,6 @@
 #include "platform/storage/compound_file.h"
 
+#include <chrono>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -540,6 +541,7 @@ void CompoundFile::Sync() {
   if (FDeleteOnRelease || !FUnsynced) return;
   if (::fdatasync(FHandle) != 0) RaiseStgErrno(errno, STG_E_WRITEFAULT, FSysPath);
   FUnsynced = false;
+  FLastSync = std::chrono::steady_clock::now();
 }
 
 // Writes data over the given chain, one call per run of adjacent sectors;
@@ -558,6 +560,9 @@ void CompoundFile::WriteRuns(const std::vector<uint32_t>& sectors, const uint8_t
 
 void CompoundFile::Commit(bool toDisk) {
   if (!FWritable) return;
+  // Only a burst of commits stays in the cache, for at most a second: a
+  // lone change still reaches the disk at once.
+  if (!toDisk && std::chrono::steady_clock::now() - FLastSync >= std::chrono::seconds(1)) toDisk = true;
   if (!FDirty) {
     if (toDisk) Sync();
     return;

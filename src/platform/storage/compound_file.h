@@ -4,6 +4,7 @@
 // contents held in memory until the next commit. A commit writes only into
 // sectors the committed state does not use, then the header, so the file on
 // disk is always either the old or the new state.
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -59,8 +60,9 @@ class CompoundFile {
   // Records a change below storage s (times, change count).
   void Touch(Node* s);
   void NodeRemoved(const Node& n);
-  // toDisk false leaves the new state in the system's cache: it survives a
-  // crash of the program, not one of the machine, until the next sync.
+  // toDisk false may leave the new state in the system's cache, for at most
+  // a second of further commits: it survives a crash of the program, not one
+  // of the machine, until the next sync.
   void Commit(bool toDisk = true);
 
  private:
@@ -82,6 +84,7 @@ class CompoundFile {
   bool FDirty = false;
   bool FMiniChanged = false;
   bool FUnsynced = false;  // written since the last sync
+  std::chrono::steady_clock::time_point FLastSync{};
   uint64_t FChangeCount = 0;
   uint32_t FSectorShift = 9;
   uint16_t FMajorVersion = 3;
