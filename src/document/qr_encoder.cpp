@@ -585,31 +585,6 @@ bool MaskCondition(int mask, int i, int j) {
   }
 }
 
-// The mask pattern of one row (i) as 0/1 per column.
-void MaskRow(int mask, int i, int n, uint8_t* out) {
-  static constexpr uint8_t mod3[9] = {0, 0, 0, 0, 1, 2, 0, 2, 1};  // (a * b) % 3
-  const int i2 = i & 1, i3 = i % 3, half = i / 2;
-  for (int j = 0, j3 = 0, jd3 = 0; j < n; ++j) {
-    const int j2 = j & 1, p2 = i2 & j2, p3 = mod3[i3 * 3 + j3];
-    bool c;
-    switch (mask) {
-      case 0: c = ((i2 ^ j2) == 0); break;
-      case 1: c = i2 == 0; break;
-      case 2: c = j3 == 0; break;
-      case 3: c = (i3 + j3) % 3 == 0; break;
-      case 4: c = ((half + jd3) & 1) == 0; break;
-      case 5: c = p2 + p3 == 0; break;
-      case 6: c = ((p2 + p3) & 1) == 0; break;
-      default: c = ((p3 + (i2 ^ j2)) & 1) == 0;
-    }
-    out[j] = c;
-    if (++j3 == 3) {
-      j3 = 0;
-      ++jd3;
-    }
-  }
-}
-
 // A line of at most 177 modules as bits, module i at bit i % 64 of word i / 64.
 using LineBits = std::array<uint64_t, 3>;
 
@@ -655,62 +630,92 @@ void TQRCode::ApplyMask(std::vector<uint8_t>& m, int32_t maskNo) {
     }
 }
 
+namespace {
+// The mask patterns as packed lines of the largest symbol: rows (bit x of
+// row y) and columns (bit y of column x); a smaller symbol uses their start.
+struct MaskLines {
+  LineBits Rows[8][177], Columns[8][177];
+};
+
+const MaskLines& Masks() {
+  static const MaskLines* lines = [] {
+    auto* t = new MaskLines{};
+    for (int mask = 0; mask < 8; ++mask)
+      for (int y = 0; y < 177; ++y)
+        for (int x = 0; x < 177; ++x)
+          if (MaskCondition(mask, y, x)) {
+            t->Rows[mask][y][x >> 6] |= uint64_t{1} << (x & 63);
+            t->Columns[mask][x][y >> 6] |= uint64_t{1} << (y & 63);
+          }
+    return t;
+  }();
+  return *lines;
+}
+
+void SetBit(LineBits& line, int i) { line[i >> 6] |= uint64_t{1} << (i & 63); }
+
+int32_t CountBits(const LineBits& line) {
+  return __builtin_popcountll(line[0]) + __builtin_popcountll(line[1]) + __builtin_popcountll(line[2]);
+}
+
+// The 2x2 and balance scores of the masked rows (function modules light).
+int32_t BlockAndBalancePenalty(const std::vector<LineBits>& rows, int32_t n, int32_t dataModules) {
+  // Bits 0 .. n - 2: the left columns of the 2x2 blocks.
+  LineBits valid{};
+  for (int k = 0; k < 3; ++k) {
+    const int from = k * 64, bits = std::clamp(n - 1 - from, 0, 64);
+    valid[k] = bits == 64 ? ~uint64_t{0} : (uint64_t{1} << bits) - 1;
+  }
+  int32_t blocks = 0, darkData = 0;
+  for (int y = 0; y < n; ++y) darkData += CountBits(rows[y]);
+  for (int y = 0; y + 1 < n; ++y) {
+    const LineBits& a = rows[y];
+    const LineBits& b = rows[y + 1];
+    const LineBits sa = ShiftDown(a, 1), sb = ShiftDown(b, 1);
+    for (int k = 0; k < 3; ++k) {
+      const uint64_t dark = a[k] & b[k] & sa[k] & sb[k], light = ~(a[k] | b[k] | sa[k] | sb[k]);
+      blocks += __builtin_popcountll((dark | light) & valid[k]);
+    }
+  }
+  int32_t penalty = 3 * blocks;
+  if (dataModules > 0) penalty += 10 * (std::abs(50 - 100 * darkData / dataModules) / 5);
+  return penalty;
+}
+}  // namespace
+
 void TQRCode::ChooseMask(std::vector<uint8_t>& m) {
-  int n = 4 * FVersion + 17;
-  size_t cells = static_cast<size_t>(n) * n;
-  // Row-major data bits and data flags; function modules read as light.
-  std::vector<uint8_t> bits(cells), isData(cells), dark(cells), pattern(n);
-  std::vector<LineBits> rows(n), columns(n);
+  const int n = 4 * FVersion + 17;
+  const MaskLines& masks = Masks();
+  // Data bits and data flags by row and by column; function modules read light.
+  std::vector<LineBits> rowBits(n), rowData(n), colBits(n), colData(n), rows(n), columns(n);
   int32_t dataModules = 0;
-  for (int y = 0; y < n; ++y)
-    for (int x = 0; x < n; ++x) {
-      uint8_t cell = m[x * n + y];
-      bool data = !(cell & kFunction);
-      isData[y * n + x] = data;
-      bits[y * n + x] = data && (cell & kDataBit);
-      dataModules += data;
+  for (int x = 0; x < n; ++x)
+    for (int y = 0; y < n; ++y) {
+      const uint8_t cell = m[x * n + y];
+      if (cell & kFunction) continue;
+      ++dataModules;
+      SetBit(rowData[y], x);
+      SetBit(colData[x], y);
+      if (cell & kDataBit) {
+        SetBit(rowBits[y], x);
+        SetBit(colBits[x], y);
+      }
     }
   FMaskNo = 0;
   int32_t best = 0;
   for (int mask = 0; mask < 8; ++mask) {
-    std::fill(columns.begin(), columns.end(), LineBits{});
-    for (int y = 0; y < n; ++y) {
-      MaskRow(mask, y, n, pattern.data());
-      LineBits& rowBits = rows[y];
-      rowBits = {};
-      const size_t row = static_cast<size_t>(y) * n;
-      for (int x = 0; x < n; ++x) {
-        uint8_t d = (bits[row + x] ^ pattern[x]) & isData[row + x];
-        dark[row + x] = d;
-        rowBits[x >> 6] |= uint64_t{d} << (x & 63);
-        columns[x][y >> 6] |= uint64_t{d} << (y & 63);
+    for (int a = 0; a < n; ++a)
+      for (int k = 0; k < 3; ++k) {
+        rows[a][k] = (rowBits[a][k] ^ masks.Rows[mask][a][k]) & rowData[a][k];
+        columns[a][k] = (colBits[a][k] ^ masks.Columns[mask][a][k]) & colData[a][k];
       }
-    }
-    int32_t penalty = 0;
+    int32_t penalty = BlockAndBalancePenalty(rows, n, dataModules);
     for (int a = 0; a < n; ++a) penalty += PackedLinePenalty(rows[a], n) + PackedLinePenalty(columns[a], n);
-    penalty += EvaluateMask(dark, n, dataModules);
     if (mask == 0 || penalty < best) {
       best = penalty;
       FMaskNo = mask;
     }
   }
-}
-
-int32_t TQRCode::EvaluateMask(const std::vector<uint8_t>& dark, int32_t n, int32_t dataModules) {
-  int32_t penalty = 0;
-  int32_t blocks = 0, darkData = 0;
-  for (int y = 0; y + 1 < n; ++y) {
-    const uint8_t* r0 = &dark[static_cast<size_t>(y) * n];
-    const uint8_t* r1 = r0 + n;
-    for (int x = 0; x + 1 < n; ++x) {
-      int sum = r0[x] + r0[x + 1] + r1[x] + r1[x + 1];
-      blocks += sum == 0 || sum == 4;
-    }
-  }
-  for (uint8_t d : dark) darkData += d;
-  penalty += 3 * blocks;
-  if (dataModules > 0) penalty += 10 * (std::abs(50 - 100 * darkData / dataModules) / 5);
-  return penalty;
 }
 
 void TQRCode::PlaceFormatInfo(std::vector<uint8_t>& m) {

@@ -85,9 +85,6 @@ class TQRCode : public TPersistent {
   void ChooseMask(std::vector<uint8_t>& m);
   void ApplyMask(std::vector<uint8_t>& m, int32_t maskNo);
   void PlaceFormatInfo(std::vector<uint8_t>& m);
-  // The 2x2 and balance scores of dark (row by row, function modules light);
-  // ChooseMask adds the line scores.
-  int32_t EvaluateMask(const std::vector<uint8_t>& dark, int32_t n, int32_t dataModules);
 
   TMemoryStream FData;
   char FEncodeMode = '8';
