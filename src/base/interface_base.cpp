@@ -66,6 +66,10 @@ bool QueryObjectInterface(TObject* Obj, const GUID& IID, void** Intf) {
   // An object with several interfaces has several IUnknown bases; the
   // interfaced base class names the one to ask.
   if (auto* io = dynamic_cast<TInterfacedObject*>(Obj)) return io->QueryInterface(IID, Intf) == S_OK;
+  if (auto* pu = dynamic_cast<vn::IUnknownProvider*>(Obj)) {
+    IUnknown* u = pu->ProvidedUnknown();
+    return u && u->QueryInterface(IID, Intf) == S_OK;
+  }
   if (auto* u = dynamic_cast<IUnknown*>(Obj)) return u->QueryInterface(IID, Intf) == S_OK;
   return false;
 }

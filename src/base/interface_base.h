@@ -109,6 +109,18 @@ class TInterfaceImplement : public TInterfacedObjectEx {
   TObject* FOwner;
 };
 
+namespace vn {
+// A class that is no TInterfacedObject but has several interface bases
+// (components) names the IUnknown that answers for it.
+class IUnknownProvider {
+ public:
+  virtual IUnknown* ProvidedUnknown() = 0;
+
+ protected:
+  ~IUnknownProvider() = default;
+};
+}  // namespace vn
+
 // Asks Obj (not nil) for an interface: through the IUnknown it hands out, if
 // any. On success obj holds a new reference.
 bool QueryObjectInterface(TObject* Obj, const GUID& IID, void** Intf);

@@ -1,0 +1,19 @@
+#include "document/document_init.h"
+
+#include "document/designers.h"
+#include "document/draw_site.h"
+#include "document/ghosts.h"
+#include "document/label_object.h"
+#include "platform/classes/class_registry.h"
+
+void InitializeDocumentModule() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  // Streamable classes; each helper adds its own lines here.
+  RegisterClasses({&TDrawSite::StaticClass(), &TPivot::StaticClass(), &TLabelPivot::StaticClass(),
+                   &TPopupMenu::StaticClass()});
+  // The default grips and move ghosts; designers added later are asked first.
+  DODesignerList().Add(CreateDefaultGhostDesigner());
+  GhostList();
+}
