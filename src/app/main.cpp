@@ -4,13 +4,23 @@
 
 #include "base/app_frame.h"
 #include "graphics/safe_bitmap.h"
+#include "paper/paper_source.h"
 #include "platform/gdi/text_api.h"
 
 int main() {
   vn::graphics::InitializeBitmapFormats();
   vn::InstallCanvasText();
   TAppFrame frame;
+  TStringList macros;
+  FillDefaultMacroTable(macros);
+  frame.SetMacro(macros);
   frame.Loaded();
+  try {
+    // The first start works on a copy of the shipped paper database.
+    vn::paper::InstallPaperDatabase(frame.ExpandMacros("$(SystemPaperInfo)"), frame.ExpandMacros("$(PaperInfo)"));
+  } catch (const Exception& e) {
+    std::fprintf(stderr, "valdernest: %s\n", vn::SjisToUtf8(e.Message()).c_str());
+  }
   std::puts("valdernest: the label editor is not built yet; nothing to show.");
   return 0;
 }
