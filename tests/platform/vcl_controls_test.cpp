@@ -1,0 +1,132 @@
+// The control layer: z-order, hit testing, input routing, painting of
+// lightweight children and scrolling, all without a window.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/vcl/controls.h"
+
+namespace {
+
+// A lightweight control that fills itself and logs what reaches it.
+class TProbe : public TGraphicControl {
+ public:
+  TProbe(TWinControl* parent, const TRect& r, TColor color, std::string* log, char id)
+      : TGraphicControl(parent), Color(color), Log(log), Id(id) {
+    SetBoundsRect(r);
+    SetParent(parent);
+  }
+  TColor Color;
+  std::string* Log;
+  char Id;
+  bool HitLeftHalfOnly = false;
+  bool CMHitTest(TPoint p) override { return !HitLeftHalfOnly || p.X < Width() / 2; }
+  void Click() override { *Log += std::string("c") + Id; }
+  void MouseDown(TMouseButton, TShiftState, int x, int y) override {
+    *Log += std::string("d") + Id + std::to_string(x) + "," + std::to_string(y) + " ";
+  }
+  void MouseUp(TMouseButton, TShiftState, int, int) override { *Log += std::string("u") + Id; }
+
+ protected:
+  void Paint() override {
+    *Log += std::string("p") + Id;
+    Canvas()->Brush().SetColor(Color);
+    // Wider than the control: the clip keeps it inside.
+    Canvas()->FillRect(Rect(-50, -50, Width() + 50, Height() + 50));
+  }
+};
+
+class TContainer : public TCustomControl {
+ public:
+  std::vector<std::pair<TControl*, bool>> Changes;
+
+ protected:
+  void ControlListChange(TControl* c, bool inserting) override { Changes.emplace_back(c, inserting); }
+  void Paint() override {
+    Canvas()->Brush().SetColor(clWhite);
+    Canvas()->FillRect(ClientRect());
+  }
+};
+
+class ControlsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root = std::make_unique<TContainer>();
+    root->SetBounds(0, 0, 60, 40);
+    surface = std::make_shared<vn::vcl::BitmapSurface>(root.get());
+    root->SetSurface(surface);
+    a = new TProbe(root.get(), Rect(0, 0, 30, 30), clRed, &log, 'a');
+    b = new TProbe(root.get(), Rect(20, 10, 50, 40), clBlue, &log, 'b');
+  }
+  TColor PixelAt(int x, int y) {
+    auto dc = CreateBitmapDC(surface->Bitmap());
+    return TColor(GetPixel(dc.get(), x, y));
+  }
+  std::unique_ptr<TContainer> root;
+  std::shared_ptr<vn::vcl::BitmapSurface> surface;
+  TProbe* a = nullptr;
+  TProbe* b = nullptr;
+  std::string log;
+};
+
+TEST_F(ControlsTest, ChildListOrderAndNotifications) {
+  ASSERT_EQ(root->ControlCount(), 2);
+  EXPECT_EQ(root->Controls(0), a);
+  EXPECT_EQ(root->Changes.size(), 2u);
+  a->BringToFront();
+  EXPECT_EQ(root->Controls(1), a);
+  root->SetChildOrder(a, -5);
+  EXPECT_EQ(root->Controls(0), a);
+  delete a;
+  ASSERT_EQ(root->ControlCount(), 1);
+  EXPECT_EQ(root->Changes.back(), std::make_pair(static_cast<TControl*>(a), false));
+  a = nullptr;
+  // A windowed control frees its children with it.
+  root.reset();
+}
+
+TEST_F(ControlsTest, PaintsChildrenBottomToTopInsideTheirBounds) {
+  root->Repaint();
+  EXPECT_EQ(log, "papb");
+  EXPECT_EQ(PixelAt(5, 5), clRed);
+  EXPECT_EQ(PixelAt(25, 20), clBlue);  // the later child lies on top
+  EXPECT_EQ(PixelAt(55, 5), clWhite);  // outside every child
+  EXPECT_FALSE(surface->HasInvalid());
+  b->Hide();
+  root->Update();
+  EXPECT_EQ(PixelAt(25, 20), clRed);
+}
+
+TEST_F(ControlsTest, InputGoesToTheTopmostChildThatAcceptsThePoint) {
+  root->DispatchMouseDown(mbLeft, {}, 25, 15, false);
+  root->DispatchMouseUp(mbLeft, {}, 25, 15);
+  // Click arrives before the mouse-up event; the point is the child's own.
+  EXPECT_EQ(log, "db5,5 cbub");
+  log.clear();
+  b->HitLeftHalfOnly = true;
+  root->DispatchMouseDown(mbLeft, {}, 40, 15, false);  // b refuses: nothing below but the root
+  root->DispatchMouseUp(mbLeft, {}, 40, 15);
+  EXPECT_EQ(log, "");
+  root->DispatchMouseDown(mbLeft, {}, 25, 15, false);
+  EXPECT_EQ(log, "db5,5 ");
+  log.clear();
+  // While b holds the mouse, it gets the release even far away, and no click.
+  root->DispatchMouseUp(mbLeft, {}, 5, 5);
+  EXPECT_EQ(log, "ub");
+  EXPECT_EQ(GetCaptureControl(), nullptr);
+}
+
+TEST_F(ControlsTest, ScrollBoxMovesItsChildrenWithinRange) {
+  TScrollBox box;
+  box.SetBounds(0, 0, 50, 50);
+  auto* c = new TProbe(&box, Rect(0, 0, 120, 80), clRed, &log, 'c');
+  box.VertScrollBar()->SetPosition(100);
+  EXPECT_EQ(box.VertScrollBar()->Position(), 30);
+  EXPECT_EQ(c->Top(), -30);
+  box.HorzScrollBar()->SetPosition(20);
+  EXPECT_EQ(c->Left(), -20);
+  box.HorzScrollBar()->SetPosition(-4);
+  EXPECT_EQ(c->Left(), 0);
+}
+
+}  // namespace
