@@ -1,9 +1,11 @@
 #include "document/document_init.h"
 
+#include "document/action_ghosts.h"
 #include "document/designers.h"
 #include "document/draw_site.h"
 #include "document/ghosts.h"
 #include "document/label_object.h"
+#include "document/object_group.h"
 #include "platform/classes/class_registry.h"
 
 void InitializeDocumentModule() {
@@ -16,4 +18,7 @@ void InitializeDocumentModule() {
   // The default grips and move ghosts; designers added later are asked first.
   DODesignerList().Add(CreateDefaultGhostDesigner());
   GhostList();
+  // Object groups; one drag, one undo step.
+  RegisterClass(TDOGroup::StaticClass());
+  InstallActionGhostList();
 }

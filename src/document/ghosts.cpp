@@ -3,6 +3,7 @@
 #include "document/designers.h"
 #include "document/draw_site.h"
 #include "document/label_object.h"
+#include "document/undo.h"
 
 namespace {
 std::unique_ptr<TGhostList>& InstalledList() {
@@ -172,7 +173,16 @@ void TDOMoveGhost::DrawGhost(TCanvas* Canvas) {
 void TDOMoveGhost::EndDrag(TShiftState) {
   if (FOffset == TPoint{}) return;
   IPtr<IDOEncloseBounds> bounds;
-  if (QueryObjectInterface(FTarget, bounds)) bounds->MoveBy(FOffset.X, FOffset.Y);
+  if (!QueryObjectInterface(FTarget, bounds)) return;
+  auto* step = new TDOChangeAction(FTarget);
+  step->SetName("移動"_sj);
+  try {
+    bounds->MoveBy(FOffset.X, FOffset.Y);
+  } catch (...) {
+    delete step;
+    throw;
+  }
+  step->Commit(UndoList);
 }
 
 // --- the default designer ----------------------------------------------------

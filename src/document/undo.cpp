@@ -1,5 +1,6 @@
 #include "document/undo.h"
 
+#include "document/draw_site.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/sysutils.h"
 
@@ -120,3 +121,177 @@ TActionBase* TActionList::Actions(int Index) const {
   if (!ValidIndex(Index)) throw EListError(Format("List index out of bounds (%d)", {Index}));
   return FActions[static_cast<std::size_t>(Index)].get();
 }
+
+// --- draw-object actions -------------------------------------------------------
+
+namespace {
+
+TObject* AsSender(TDrawObject* Obj) { return static_cast<TObject*>(Obj); }
+TObject* AsSender(TDrawSite* Site) { return static_cast<TObject*>(Site); }
+
+void Watch(TListener& Listener, TDrawObject* Obj) {
+  if (Obj) Listener.Attach(Obj->GetBroadcaster());
+}
+
+void Watch(TListener& Listener, const TDOList& List) {
+  for (TDrawObject* o : List) Watch(Listener, o);
+}
+
+void Forget(TDOList& List, TObject* Sender) {
+  for (int i = List.Count() - 1; i >= 0; --i)
+    if (AsSender(List.Items(i)) == Sender) List.Delete(i);
+}
+
+// A new object of Obj's class with Obj's owner, assigned from Obj.
+TDrawObject* CopyOf(TDrawObject* Obj) {
+  std::unique_ptr<TPersistent> made(Obj->ClassType().Create(Obj->Owner()));
+  auto* copy = dynamic_cast<TDrawObject*>(made.get());
+  if (!copy) throw EInvalidOperation("Cannot copy a " + Obj->ClassName());
+  (void)made.release();
+  try {
+    copy->Assign(Obj);
+  } catch (...) {
+    delete copy;
+    throw;
+  }
+  return copy;
+}
+
+// Every listed object still on Site, topmost first, to the back of its layer
+// group: this rebuilds the listed order from the bottom up.
+void RestoreOrder(TDrawSite* Site, const TDOList& Order) {
+  if (!Site) return;
+  for (TDrawObject* o : TDOList(Order))
+    if (o->Parent() == Site) o->SendToBackInLayer();
+}
+
+}  // namespace
+
+TDOChangeAction::TDOChangeAction(TDrawObject* Obj)
+    : FObject(Obj), FListener(std::make_unique<TListener>()) {
+  if (!Obj) throw EInvalidOperation("No object to record");
+  FListener->SetCallback([this](TObject* Sender, const GUID& Kind) { Notified(Sender, Kind); });
+  SetFlags(Undoable | Redoable);
+  try {
+    FUndoCopy = CopyOf(Obj);
+    FRedoCopy = CopyOf(Obj);
+  } catch (...) {
+    delete FUndoCopy;
+    throw;
+  }
+  Watch(*FListener, Obj);
+  Watch(*FListener, FUndoCopy);
+  Watch(*FListener, FRedoCopy);
+}
+
+TDOChangeAction::~TDOChangeAction() {
+  FListener.reset();
+  delete FUndoCopy;
+  delete FRedoCopy;
+}
+
+void TDOChangeAction::Notified(TObject* Sender, const GUID& Kind) {
+  if (Kind == NK_Destroying) {
+    if (Sender == AsSender(FObject)) FObject = nullptr;
+    if (Sender == AsSender(FUndoCopy)) FUndoCopy = nullptr;
+    if (Sender == AsSender(FRedoCopy)) FRedoCopy = nullptr;
+  } else if (Kind == NK_Changed && FObject && Sender == AsSender(FObject)) {
+    FChanged = true;
+  }
+}
+
+void TDOChangeAction::Commit(TActionList& ActionList) {
+  std::unique_ptr<TDOChangeAction> self(this);
+  if (!FObject || !FObject->Parent() || !(FChanged || FForce) || !FRedoCopy) return;
+  FRedoCopy->Assign(FObject);
+  ActionList.Add(self.release());
+}
+
+void TDOChangeAction::Restore(TDrawObject* From) {
+  if (!FObject || !From) return;
+  FObject->Assign(From);
+  FObject->SetSelected(true);
+}
+
+void TDOChangeAction::Undo() { Restore(FUndoCopy); }
+void TDOChangeAction::Redo() { Restore(FRedoCopy); }
+
+TDOAddDelAction::TDOAddDelAction(TDrawObject* Obj)
+    : FObject(Obj), FSite(Obj ? Obj->DrawSite() : nullptr), FListener(std::make_unique<TListener>()) {
+  if (!FSite) throw EInvalidOperation("The object is not on a draw site");
+  FListener->SetCallback([this](TObject* Sender, const GUID& Kind) { Notified(Sender, Kind); });
+  SetFlags(Undoable | Redoable);
+  FSite->GetObjects(FOrder, false);
+  Watch(*FListener, Obj);
+  Watch(*FListener, FOrder);
+  FListener->Attach(FSite);
+}
+
+TDOAddDelAction::~TDOAddDelAction() {
+  FListener.reset();
+  // Only what the action took away is its own: an object still on a site
+  // belongs to the caller that is about to remove it (or that kept it).
+  if (FOwnsObject && FObject && !FObject->Parent()) delete FObject;
+}
+
+void TDOAddDelAction::Notified(TObject* Sender, const GUID& Kind) {
+  if (Kind != NK_Destroying) return;
+  if (Sender == AsSender(FObject)) FObject = nullptr;
+  if (Sender == AsSender(FSite)) FSite = nullptr;
+  Forget(FOrder, Sender);
+}
+
+void TDOAddDelAction::PutBack() {
+  if (!FObject || !FSite) return;
+  FSite->AddObject(FObject);
+  FObject->SetSelected(true);
+  FOwnsObject = false;
+  RestoreOrder(FSite, FOrder);
+}
+
+void TDOAddDelAction::TakeAway() {
+  if (!FObject || !FSite) return;
+  FObject->Changed();
+  FObject->SetParent(nullptr);
+  FOwnsObject = true;
+}
+
+TDODelAction::TDODelAction(TDrawObject* Obj) : TDOAddDelAction(Obj) { FOwnsObject = true; }
+
+TDOLayerAction::TDOLayerAction(TDrawSite* Site) : FSite(Site), FListener(std::make_unique<TListener>()) {
+  if (!Site) throw EInvalidOperation("No draw site to record");
+  FListener->SetCallback([this](TObject* Sender, const GUID& Kind) { Notified(Sender, Kind); });
+  SetFlags(Undoable | Redoable);
+  Site->GetObjects(FBefore, false);
+  Watch(*FListener, FBefore);
+  FListener->Attach(Site);
+}
+
+TDOLayerAction::~TDOLayerAction() { FListener.reset(); }
+
+void TDOLayerAction::Notified(TObject* Sender, const GUID& Kind) {
+  if (Kind != NK_Destroying) return;
+  if (Sender == AsSender(FSite)) FSite = nullptr;
+  Forget(FBefore, Sender);
+  Forget(FAfter, Sender);
+  Forget(FSelection, Sender);
+}
+
+void TDOLayerAction::Commit(TActionList& ActionList) {
+  std::unique_ptr<TDOLayerAction> self(this);
+  if (FSite) {
+    FSite->GetObjects(FAfter, false);
+    FSite->GetObjects(FSelection, true);
+    Watch(*FListener, FAfter);
+  }
+  ActionList.Add(self.release());
+}
+
+void TDOLayerAction::Apply(const TDOList& Order) {
+  if (!FSite) return;
+  RestoreOrder(FSite, Order);
+  for (TDrawObject* o : TDOList(FSelection)) o->SetSelected(true);
+}
+
+void TDOLayerAction::Undo() { Apply(FBefore); }
+void TDOLayerAction::Redo() { Apply(FAfter); }

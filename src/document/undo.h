@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "document/draw_objects.h"
 #include "platform/rtl/ansi_string.h"
 #include "platform/rtl/object.h"
 
@@ -108,3 +109,112 @@ class TActionList : public TObject {
 
 // The program's undo list.
 extern TActionList UndoList;
+
+// The draw-object actions hold plain references to objects and sites; each
+// listens for their destruction and forgets what is gone, so that undoing
+// after an object was freed elsewhere does nothing for it instead of touching
+// freed memory.
+
+// A property change of one draw object: its state before (undo copy) and at
+// Commit (redo copy), each a new object of its class with the object's owner.
+class TDOChangeAction : public TActionBase {
+ public:
+  explicit TDOChangeAction(TDrawObject* Obj);
+  ~TDOChangeAction() override;
+
+  // Records the present state and hands the action to ActionList when the
+  // object is still on a parent and changed (or Force); otherwise the action
+  // frees itself. Either way the caller must not touch it afterwards.
+  void Commit(TActionList& ActionList);
+  void Undo() override;
+  void Redo() override;
+
+  bool Force() const { return FForce; }
+  void SetForce(bool Value) { FForce = Value; }
+  bool ChangedFlag() const { return FChanged; }
+  TDrawObject* Object() const { return FObject; }
+  TDrawObject* UndoCopy() const { return FUndoCopy; }
+  TDrawObject* RedoCopy() const { return FRedoCopy; }
+
+ private:
+  void Notified(TObject* Sender, const GUID& Kind);
+  void Restore(TDrawObject* From);
+
+  bool FChanged = false;
+  TDrawObject* FUndoCopy = nullptr;
+  TDrawObject* FRedoCopy = nullptr;
+  TDrawObject* FObject;
+  bool FForce = false;
+  std::unique_ptr<TListener> FListener;
+};
+
+// Insertion and deletion of one object on its site, with the site's stacking
+// order at construction (topmost first).
+class TDOAddDelAction : public TActionBase {
+ public:
+  // Obj must be on a draw site (EInvalidOperation otherwise).
+  explicit TDOAddDelAction(TDrawObject* Obj);
+  // Frees the object when the action holds it taken away from its site.
+  ~TDOAddDelAction() override;
+
+  TDrawObject* Object() const { return FObject; }
+  TDrawSite* Site() const { return FSite; }
+  bool OwnsObject() const { return FOwnsObject; }
+  const TDOList& Order() const { return FOrder; }
+
+ protected:
+  void PutBack();
+  void TakeAway();
+  bool FOwnsObject = false;
+
+ private:
+  void Notified(TObject* Sender, const GUID& Kind);
+
+  TDrawObject* FObject;
+  TDrawSite* FSite;
+  TDOList FOrder;
+  std::unique_ptr<TListener> FListener;
+};
+
+// Recorded after the object was put on the site.
+class TDOAddAction : public TDOAddDelAction {
+ public:
+  using TDOAddDelAction::TDOAddDelAction;
+  void Undo() override { TakeAway(); }
+  void Redo() override { PutBack(); }
+};
+
+// Created before the caller takes the object off the site; the action then
+// keeps it.
+class TDODelAction : public TDOAddDelAction {
+ public:
+  explicit TDODelAction(TDrawObject* Obj);
+  void Undo() override { PutBack(); }
+  void Redo() override { TakeAway(); }
+};
+
+// A change of the stacking order on one site.
+class TDOLayerAction : public TActionBase {
+ public:
+  explicit TDOLayerAction(TDrawSite* Site);
+  ~TDOLayerAction() override;
+
+  // Records the order after and the selection, then adds itself to
+  // ActionList; the caller must not touch it afterwards.
+  void Commit(TActionList& ActionList);
+  void Undo() override;
+  void Redo() override;
+
+  TDrawSite* Site() const { return FSite; }
+  const TDOList& OrderBefore() const { return FBefore; }
+  const TDOList& OrderAfter() const { return FAfter; }
+  const TDOList& Selection() const { return FSelection; }
+
+ private:
+  void Notified(TObject* Sender, const GUID& Kind);
+  void Apply(const TDOList& Order);
+
+  TDOList FBefore, FAfter, FSelection;
+  TDrawSite* FSite;
+  std::unique_ptr<TListener> FListener;
+};

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "document/action_ghosts.h"
 #include "platform/rtl/sysutils.h"
+#include "undo_fixture.h"
 
 namespace {
 
@@ -191,6 +193,306 @@ TEST(UndoGroups, OpenGroupsAreFreedWithTheList) {
     list.Add(new LogAction(log, "q"));
   }
   EXPECT_EQ(log.size(), 2u);
+}
+
+}  // namespace
+
+// --- draw-object actions on a site without a window ---------------------------
+
+namespace {
+
+// Tells whether an object has been freed.
+struct FreedWatch {
+  std::vector<TObject*> Freed;
+  TListener Listener{[this](TObject* Sender, const GUID& Kind) {
+    if (Kind == NK_Destroying) Freed.push_back(Sender);
+  }};
+  void Watch(TDrawObject* o) { Listener.Attach(o->GetBroadcaster()); }
+  bool IsFreed(TDrawObject* o) const {
+    return std::find(Freed.begin(), Freed.end(), static_cast<TObject*>(o)) != Freed.end();
+  }
+};
+
+class DrawUndoTest : public UndoSiteTest {
+ protected:
+  void Move(TTestBox* b, int dx, const char* name = "move") {
+    auto* step = new TDOChangeAction(b);
+    step->SetName(name);
+    b->MoveBy(dx, 0);
+    step->Commit(UndoList);
+  }
+  void BringToFront(TTestBox* b) {
+    auto* step = new TDOLayerAction(site.get());
+    b->BringToFrontInLayer();
+    step->Commit(UndoList);
+  }
+};
+
+TEST_F(DrawUndoTest, ChangeIsRecordedOnlyWhenSomethingChangedOrForced) {
+  TTestBox* b = Box(Rect(10, 10, 20, 20));
+  (new TDOChangeAction(b))->Commit(UndoList);
+  EXPECT_EQ(UndoList.Count(), 0) << "no change notification, no Force";
+
+  auto* forced = new TDOChangeAction(b);
+  forced->SetForce(true);
+  forced->Commit(UndoList);
+  EXPECT_EQ(UndoList.Count(), 1);
+
+  // An object taken off its site is not recorded.
+  auto* off = new TDOChangeAction(b);
+  b->MoveBy(5, 0);
+  b->SetParent(nullptr);
+  off->Commit(UndoList);
+  EXPECT_EQ(UndoList.Count(), 1);
+  site->AddObject(b);
+}
+
+TEST_F(DrawUndoTest, ChangeUndoAndRedoAssignAndSelect) {
+  TTestBox* b = Box(Rect(10, 10, 20, 20));
+  Move(b, 30, "moved");
+  EXPECT_EQ(RectOf(b), Rect(40, 10, 50, 20));
+  EXPECT_EQ(site->ComponentCount(), 3) << "two copies owned by the object's owner";
+  b->SetSelected(false);
+  AnsiString name;
+  UndoList.GetUndoName(name);
+  EXPECT_EQ(name, "moved");
+  UndoList.Undo();
+  EXPECT_EQ(RectOf(b), Rect(10, 10, 20, 20));
+  EXPECT_TRUE(b->Selected());
+  UndoList.Redo();
+  EXPECT_EQ(RectOf(b), Rect(40, 10, 50, 20));
+  UndoList.Clear();
+  EXPECT_EQ(site->ComponentCount(), 1) << "freeing the action frees its copies";
+}
+
+TEST_F(DrawUndoTest, DeletionUndoPutsBackSelectedInItsPlace) {
+  TTestBox* a = Box(Rect(0, 0, 10, 10));
+  TTestBox* b = Box(Rect(5, 5, 15, 15));
+  TTestBox* c = Box(Rect(8, 8, 18, 18));
+  const auto before = Order();
+  auto* del = new TDODelAction(b);
+  del->SetName("delete");
+  UndoList.Add(del);
+  b->SetParent(nullptr);
+  EXPECT_EQ(Order(), (std::vector<TControl*>{a, c}));
+
+  UndoList.Undo();
+  EXPECT_EQ(Order(), before) << "back between a and c";
+  EXPECT_TRUE(b->Selected());
+  EXPECT_FALSE(del->OwnsObject());
+  UndoList.Redo();
+  EXPECT_EQ(Order(), (std::vector<TControl*>{a, c}));
+  EXPECT_TRUE(del->OwnsObject());
+
+  FreedWatch w;
+  w.Watch(b);
+  UndoList.Clear();
+  EXPECT_TRUE(w.IsFreed(b)) << "the action frees what it holds taken away";
+}
+
+TEST_F(DrawUndoTest, AdditionUndoTakesAwayAndRedoRestoresTheOrder) {
+  TTestBox* a = Box(Rect(0, 0, 10, 10));
+  TTestBox* b = Box(Rect(0, 0, 10, 10));
+  TTestBox* n = Box(Rect(0, 0, 10, 10));
+  n->SendToBackInLayer();
+  UndoList.Add(new TDOAddAction(n));
+  UndoList.Undo();
+  EXPECT_EQ(Order(), (std::vector<TControl*>{a, b}));
+  EXPECT_EQ(n->Owner(), site.get()) << "the site stays its owner";
+  UndoList.Redo();
+  EXPECT_EQ(Order(), (std::vector<TControl*>{n, a, b})) << "AddObject puts it on top; the recorded order wins";
+  EXPECT_TRUE(n->Selected());
+
+  // Undone again and the list cleared: the object goes with the action.
+  UndoList.Undo();
+  FreedWatch w;
+  w.Watch(n);
+  UndoList.Clear();
+  EXPECT_TRUE(w.IsFreed(n));
+  EXPECT_EQ(site->ComponentCount(), 2);
+}
+
+TEST_F(DrawUndoTest, LayerChangeUndoRedoAndSelection) {
+  TTestBox* a = Box(Rect(0, 0, 10, 10));
+  TTestBox* b = Box(Rect(0, 0, 10, 10));
+  TTestBox* top = Box(Rect(0, 0, 10, 10), clRed, 1);
+  a->SetSelected(true);
+  BringToFront(a);
+  EXPECT_EQ(Order(), (std::vector<TControl*>{b, a, top})) << "front of its own layer group";
+  site->SelectAll(false);
+  UndoList.Undo();
+  EXPECT_EQ(Order(), (std::vector<TControl*>{a, b, top}));
+  EXPECT_TRUE(a->Selected());
+  EXPECT_FALSE(b->Selected());
+  UndoList.Redo();
+  EXPECT_EQ(Order(), (std::vector<TControl*>{b, a, top}));
+}
+
+TEST_F(DrawUndoTest, TenStepsOfMoves) {
+  TTestBox* b = Box(Rect(0, 0, 10, 10));
+  for (int i = 0; i < 11; ++i) Move(b, 1);
+  EXPECT_EQ(UndoList.Count(), 10);
+  EXPECT_EQ(site->ComponentCount(), 1 + 2 * 10) << "the oldest step's copies are gone";
+  for (int i = 0; i < 10; ++i) UndoList.Undo();
+  EXPECT_EQ(RectOf(b).Left, 1) << "the first move cannot be undone any more";
+  EXPECT_FALSE(UndoList.CanUndo());
+  for (int i = 0; i < 10; ++i) UndoList.Redo();
+  EXPECT_EQ(RectOf(b).Left, 11);
+}
+
+// Steps of one group that depend on each other.
+TEST_F(DrawUndoTest, DependentMembersOfOneGroup) {
+  TTestBox* a = Box(Rect(0, 0, 10, 10));
+  {
+    SCOPED_TRACE("added and then moved");
+    UndoList.BeginGroup("add");
+    TTestBox* n = Box(Rect(50, 0, 60, 10));
+    UndoList.Add(new TDOAddAction(n));
+    Move(n, 20);
+    UndoList.EndGroup();
+    UndoList.Undo();
+    EXPECT_EQ(Order(), (std::vector<TControl*>{a}));
+    EXPECT_EQ(RectOf(n), Rect(50, 0, 60, 10));
+    UndoList.Redo();
+    EXPECT_EQ(Order(), (std::vector<TControl*>{a, n}));
+    EXPECT_EQ(RectOf(n), Rect(70, 0, 80, 10));
+    UndoList.Undo();
+    EXPECT_EQ(n->Parent(), nullptr);
+  }
+  {
+    SCOPED_TRACE("moved twice");
+    UndoList.BeginGroup("twice");
+    Move(a, 5);
+    Move(a, 7);
+    UndoList.EndGroup();
+    UndoList.Undo();
+    EXPECT_EQ(RectOf(a).Left, 0) << "back to before the first move, not the middle state";
+    UndoList.Redo();
+    EXPECT_EQ(RectOf(a).Left, 12);
+  }
+  {
+    SCOPED_TRACE("brought to front one after another");
+    TTestBox* b = Box(Rect(0, 0, 10, 10));
+    TTestBox* c = Box(Rect(0, 0, 10, 10));
+    const auto before = Order();
+    UndoList.BeginGroup("front");
+    BringToFront(a);
+    BringToFront(b);
+    UndoList.EndGroup();
+    EXPECT_EQ(Order(), (std::vector<TControl*>{c, a, b}));
+    UndoList.Undo();
+    EXPECT_EQ(Order(), before);
+    UndoList.Redo();
+    EXPECT_EQ(Order(), (std::vector<TControl*>{c, a, b}));
+  }
+}
+
+TEST_F(DrawUndoTest, ObjectsFreedElsewhereAreForgotten) {
+  TTestBox* a = Box(Rect(0, 0, 10, 10));
+  TTestBox* b = Box(Rect(0, 0, 10, 10));
+  TTestBox* c = Box(Rect(0, 0, 10, 10));
+  Move(a, 3);
+  BringToFront(a);
+  UndoList.Add(new TDOAddAction(c));
+  delete a;
+  delete c;
+  // Undo and redo reach every step without touching the freed objects.
+  while (UndoList.CanUndo()) UndoList.Undo();
+  while (UndoList.CanRedo() && UndoList.CurrentIndex() < UndoList.Count() - 1) UndoList.Redo();
+  EXPECT_EQ(Order(), (std::vector<TControl*>{b}));
+
+  // A whole site freed while its steps are still listed.
+  TTestBox* d = Box(Rect(0, 0, 10, 10));
+  Move(d, 1);
+  auto* del = new TDODelAction(b);
+  UndoList.Add(del);
+  b->SetParent(nullptr);
+  site.reset();
+  UndoList.Undo();
+  UndoList.Undo();
+  UndoList.Clear();
+}
+
+TEST_F(DrawUndoTest, DeletionWhileRecordingIsOffKeepsTheObject) {
+  TTestBox* b = Box(Rect(0, 0, 10, 10));
+  FreedWatch w;
+  w.Watch(b);
+  UndoList.SetEnabled(false);
+  UndoList.Add(new TDODelAction(b));  // freed at once
+  UndoList.SetEnabled(true);
+  EXPECT_FALSE(w.IsFreed(b)) << "the caller still removes it";
+  b->SetParent(nullptr);
+  EXPECT_EQ(b->Owner(), site.get());
+  EXPECT_THROW(TDOAddAction{b}, EInvalidOperation) << "not on a site";
+}
+
+}  // namespace
+
+namespace {
+
+// The mouse protocol with the undo-grouping ghost list the module installs.
+TEST_F(DrawUndoTest, DragOfSelectedObjectsMovesThemAsOneUndoStep) {
+  ASSERT_NE(dynamic_cast<TActionGhostList*>(GhostList()), nullptr);
+  TTestBox* a = Box(Rect(10, 10, 20, 20));
+  TTestBox* b = Box(Rect(40, 10, 50, 20));
+  TTestBox* c = Box(Rect(70, 10, 80, 20));
+
+  // A press on one object selects it alone; the drag moves it through its ghost.
+  site->ObjectMouseDown(mbLeft, {}, 15, 15, -1, a);
+  ASSERT_EQ(GhostList()->Count(), 1);
+  site->MouseMove({ssLeft}, 25, 18);
+  EXPECT_EQ(RectOf(a), Rect(10, 10, 20, 20)) << "nothing moves before the release";
+  site->MouseUp(mbLeft, {}, 25, 18);
+  EXPECT_EQ(GhostList()->Count(), 0);
+  EXPECT_EQ(RectOf(a), Rect(20, 13, 30, 23));
+  ASSERT_EQ(UndoList.Count(), 1);
+  AnsiString name;
+  UndoList.GetUndoName(name);
+  EXPECT_EQ(name, "移動"_sj);
+
+  // Two selected objects dragged together: still one step.
+  b->SetSelected(true);
+  site->ObjectMouseDown(mbLeft, {}, 45, 15, -1, b);
+  EXPECT_EQ(GhostList()->Count(), 2);
+  site->MouseMove({ssLeft}, 50, 25);
+  site->MouseUp(mbLeft, {}, 50, 25);
+  EXPECT_EQ(RectOf(a), Rect(25, 23, 35, 33));
+  EXPECT_EQ(RectOf(b), Rect(45, 20, 55, 30));
+  EXPECT_EQ(UndoList.Count(), 2);
+  EXPECT_EQ(RectOf(c), Rect(70, 10, 80, 20));
+
+  UndoList.Undo();
+  EXPECT_EQ(RectOf(a), Rect(20, 13, 30, 23));
+  EXPECT_EQ(RectOf(b), Rect(40, 10, 50, 20));
+  UndoList.Undo();
+  EXPECT_EQ(RectOf(a), Rect(10, 10, 20, 20));
+
+  // A press and release without a move records nothing.
+  UndoList.Clear();
+  site->ObjectMouseDown(mbLeft, {}, 75, 15, -1, c);
+  site->MouseUp(mbLeft, {}, 75, 15);
+  EXPECT_EQ(UndoList.Count(), 0);
+  EXPECT_EQ(UndoList.OpenGroup(), nullptr);
+}
+
+// A ghost that raises while it applies its change.
+struct FailingGhost : TGhost {
+  void EndDrag(TShiftState) override { throw Exception("ghost failed"); }
+};
+
+TEST_F(DrawUndoTest, AGhostThatRaisesStillClosesTheGroup) {
+  TTestBox* a = Box(Rect(10, 10, 20, 20));
+  a->SetSelected(true);
+  GhostList()->Add(new TDOMoveGhost(a));
+  GhostList()->Add(new FailingGhost);
+  TRect bounds;
+  site->GetLogRect(bounds);
+  GhostList()->BeginGhosts(site.get(), bounds, {}, Point(10, 10));
+  GhostList()->MoveGhosts({}, Point(15, 10));
+  EXPECT_THROW(GhostList()->EndGhosts(), Exception);
+  EXPECT_EQ(UndoList.OpenGroup(), nullptr);
+  EXPECT_EQ(GhostList()->Count(), 0);
+  EXPECT_EQ(UndoList.Count(), 1) << "what was applied is one step";
 }
 
 }  // namespace
