@@ -167,4 +167,83 @@ TEST_F(DrawSiteTest, ObjectListStreamRoundTripsBytes) {
   read.FreeObjects();
 }
 
+TEST_F(DrawSiteTest, FitScaleFollowsTheFlags) {
+  auto bmp = WhiteBitmap(10, 10);
+  struct Case {
+    bool w, h;
+    int expected;
+  } cases[] = {{false, false, 100}, {true, false, 200}, {false, true, 50}, {true, true, 50}};
+  for (const Case& c : cases) EXPECT_EQ(site->GetFitScale(&bmp->Canvas(), Rect(0, 0, 200, 40), c.w, c.h), c.expected);
+  site->SetLogSize(0, 0);
+  EXPECT_EQ(site->GetFitScale(&bmp->Canvas(), Rect(0, 0, 200, 40), true, true), 100);
+}
+
+TEST_F(DrawSiteTest, SiteReadWithoutLogicalSizeTakesItsPixelSize) {
+  TDrawSite source;
+  source.Scaler()->SetUnitDPI(192);
+  source.SetBounds(0, 0, 50, 30);
+  TMemoryStream stream;
+  WriteComponentToStream(stream, &source);
+  stream.SetPosition(0);
+  TDrawSite read;
+  read.SetModified(true);
+  ReadComponentFromStream(stream, &read);
+  EXPECT_EQ(read.Scaler()->UnitDPI(), 192);
+  EXPECT_EQ(read.LogWidth(), 100);
+  EXPECT_EQ(read.LogHeight(), 60);
+  EXPECT_FALSE(read.Modified());
+}
+
+TEST_F(DrawSiteTest, DrawToSkipsHiddenAndOffCanvasObjectsAndKeepsPrinterTools) {
+  TTestBox* shown = Box(Rect(5, 5, 15, 15));
+  TTestBox* hidden = Box(Rect(5, 5, 15, 15));
+  TTestBox* away = Box(Rect(300, 300, 310, 310));
+  hidden->Hide();
+  HBITMAP bits = CreateBitmap(60, 60, 24);
+  TOwnedDCCanvas printer(CreateBitmapDC(bits, 96, DT_RASPRINTER));
+  printer.Pen().SetColor(clLime);
+  printer.Pen().SetWidth(3);
+  int progress = 0;
+  site->SetOnDrawToProgress([&](TObject*, int) { ++progress; });
+  site->DrawTo(&printer, Point(0, 0), 100);
+  EXPECT_EQ(shown->PaintCount, 1);
+  EXPECT_EQ(hidden->PaintCount, 0);
+  EXPECT_EQ(away->PaintCount, 0);
+  EXPECT_EQ(progress, 3);
+  EXPECT_EQ(printer.Pen().Color(), clLime);
+  EXPECT_EQ(printer.Pen().Width(), 3);
+  // A paint that raises leaves the site as it was.
+  shown->FailPaint = true;
+  EXPECT_THROW(site->DrawTo(&printer, Point(0, 0), 300), Exception);
+  EXPECT_EQ(site->Scaler()->Scale(), 100);
+  EXPECT_EQ(site->TargetCanvas(), nullptr);
+  EXPECT_EQ(GetMapMode(printer.Handle()), MM_TEXT);
+  EXPECT_EQ(site->Width(), 100);
+}
+
+TEST_F(DrawSiteTest, ShownSitePaintsBufferedAndOpaqueObjectsHideWhatIsBelow) {
+  site->SetBorder(true);
+  site->SetColor(clYellow);
+  site->SetDoubleBuffered(true);
+  auto surface = std::make_shared<vn::vcl::BitmapSurface>(site.get());
+  site->SetSurface(surface);
+  TTestBox* below = Box(Rect(10, 10, 30, 30), clRed);
+  TTestBox* above = Box(Rect(20, 20, 40, 40), clBlue);
+  above->SetControlStyle(above->ControlStyle() | csOpaque);
+  site->Repaint();
+  auto dc = CreateBitmapDC(surface->Bitmap());
+  EXPECT_EQ(TColor(GetPixel(dc.get(), 15, 15)), clRed);
+  EXPECT_EQ(TColor(GetPixel(dc.get(), 25, 25)), clBlue);
+  EXPECT_EQ(TColor(GetPixel(dc.get(), 50, 50)), clYellow);
+  EXPECT_EQ(TColor(GetPixel(dc.get(), 0, 40)), clBlack);  // the site's frame
+  // The object under an opaque one is clipped: with the opaque one painting
+  // nothing, the site's background shows there.
+  above->PaintsNothing = true;
+  below->PaintCount = 0;
+  site->Repaint();
+  EXPECT_EQ(below->PaintCount, 1);
+  EXPECT_EQ(TColor(GetPixel(dc.get(), 15, 15)), clRed);
+  EXPECT_EQ(TColor(GetPixel(dc.get(), 25, 25)), clYellow);
+}
+
 }  // namespace

@@ -26,6 +26,7 @@ void TTestBox::SetSize(int W, int H) {
 void TTestBox::Paint() {
   ++PaintCount;
   if (FailPaint) throw Exception("paint failed");
+  if (PaintsNothing) return;
   TCanvas* c = GetCanvas();
   c->Brush().SetStyle(bsSolid);
   c->Brush().SetColor(FColor);

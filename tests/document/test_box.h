@@ -28,6 +28,8 @@ class TTestBox : public TLabelObject, public IDOEncloseBounds, public IDOBlend {
   void SetBoxColor(TColor V) { FColor = V; }
   // Makes the next paint raise.
   bool FailPaint = false;
+  // Paints nothing (shows what the clip left of the objects below).
+  bool PaintsNothing = false;
   int PaintCount = 0;
 
  protected:
