@@ -105,6 +105,24 @@ TEST_F(GroupTest, GroupAndUngroupKeepTheOrderAndUndo) {
   EXPECT_EQ(Order()[0], under);
 }
 
+TEST_F(GroupTest, UngroupRecordsOneAddStepPerMember) {
+  TDOGroup* g = BlueOverRed();
+  g->Ungroup();
+  ASSERT_EQ(UndoList.Count(), 2);
+  auto order = Order();
+  ASSERT_EQ(order.size(), 3u);
+  EXPECT_EQ(order[0], g) << "the group stays for the command to delete";
+  EXPECT_EQ(dynamic_cast<TTestBox*>(order[1])->BoxColor(), clRed);
+  EXPECT_EQ(dynamic_cast<TTestBox*>(order[2])->BoxColor(), clBlue);
+  UndoList.Undo();
+  EXPECT_EQ(Order(), (std::vector<TControl*>{g, order[1]}));
+  UndoList.Undo();
+  EXPECT_EQ(Order(), (std::vector<TControl*>{g}));
+  UndoList.Redo();
+  UndoList.Redo();
+  EXPECT_EQ(Order(), order);
+}
+
 TEST_F(GroupTest, MoveAndResizeMapTheMembers) {
   auto* g = new TDOGroup(site.get());
   TDOList list;
