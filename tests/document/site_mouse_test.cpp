@@ -186,4 +186,38 @@ TEST_F(SiteMouseTest, QtHostForwardsTheMouse) {
   EXPECT_EQ(site->Surface(), nullptr);
 }
 
+TEST_F(SiteMouseTest, ModifierKeysTakeEffectDuringTheDrag) {
+  struct TShiftGhost : TGhost {
+    std::vector<TShiftState>* Seen;
+    explicit TShiftGhost(std::vector<TShiftState>* seen) : Seen(seen) {}
+    void DragTo(TShiftState Shift, TPoint) override { Seen->push_back(Shift); }
+  };
+  std::vector<TShiftState> seen;
+  GhostList()->Add(new TShiftGhost(&seen));
+  site->DispatchMouseDown(mbLeft, {}, 90, 5, false);
+  site->DispatchMouseMove({ssLeft}, 91, 6);
+  site->DispatchKeyDown(VK_SHIFT, {ssShift});
+  site->DispatchKeyUp(VK_SHIFT, {});
+  site->DispatchMouseUp(mbLeft, {}, 91, 6);
+  // Buttons are not part of the ghosts' state; the key changes it at once.
+  EXPECT_EQ(seen, (std::vector<TShiftState>{{}, {ssShift}, {}}));
+}
+
+TEST_F(SiteMouseTest, DraggingPastTheVisibleAreaScrollsTheBox) {
+  auto box = std::make_unique<TScrollBox>();
+  box->SetBounds(0, 0, 50, 50);
+  box->SetSurface(std::make_shared<vn::vcl::BitmapSurface>(box.get()));
+  site->SetSurface(nullptr);
+  site->SetParent(box.get());
+  box->VertScrollBar()->SetIncrement(8);
+  box->DispatchMouseDown(mbLeft, {}, 30, 5, false);
+  box->DispatchMouseMove({ssLeft}, 30, 60);
+  EXPECT_EQ(box->VertScrollBar()->Position(), 8);
+  EXPECT_EQ(site->Top(), -8);
+  EXPECT_EQ(box->HorzScrollBar()->Position(), 0);
+  box->DispatchMouseUp(mbLeft, {}, 30, 60);
+  EXPECT_EQ(GhostList()->Count(), 0);
+  site->SetParent(nullptr);
+}
+
 }  // namespace

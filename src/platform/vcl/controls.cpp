@@ -130,6 +130,8 @@ void TControl::SetParent(TWinControl* value) {
 void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
   if (ALeft == FLeft && ATop == FTop && AWidth == FWidth && AHeight == FHeight) return;
   Invalidate();
+  // A context the canvas holds has its origin at the old place.
+  if (FCanvas) FCanvas->FreeHandle();
   FLeft = ALeft;
   FTop = ATop;
   FWidth = std::max(0, AWidth);
@@ -358,7 +360,11 @@ TControl* TWinControl::ControlAtPos(TPoint p, bool allowDisabled, bool allowWinC
   return nullptr;
 }
 
-void TWinControl::SetSurface(std::shared_ptr<vn::vcl::ControlSurface> surface) { FSurface = std::move(surface); }
+void TWinControl::SetSurface(std::shared_ptr<vn::vcl::ControlSurface> surface) {
+  // Contexts taken before lead elsewhere now.
+  vn::vcl::FreeDeviceContexts();
+  FSurface = std::move(surface);
+}
 vn::vcl::ControlSurface* TWinControl::Surface() const { return FSurface.get(); }
 
 std::unique_ptr<vn::DeviceContext> TWinControl::GetDeviceContext() {
