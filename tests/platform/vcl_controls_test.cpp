@@ -4,6 +4,12 @@
 
 #include <string>
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWidget>
+
+#include "platform/vcl/application.h"
+#include "platform/vcl/control_host.h"
 #include "platform/vcl/controls.h"
 
 namespace {
@@ -39,6 +45,10 @@ class TProbe : public TGraphicControl {
 class TContainer : public TCustomControl {
  public:
   std::vector<std::pair<TControl*, bool>> Changes;
+  std::vector<uint16_t> Keys;
+  void KeyDown(uint16_t& key, TShiftState shift) override {
+    if (shift.Contains(ssShift)) Keys.push_back(key);
+  }
 
  protected:
   void ControlListChange(TControl* c, bool inserting) override { Changes.emplace_back(c, inserting); }
@@ -127,6 +137,24 @@ TEST_F(ControlsTest, ScrollBoxMovesItsChildrenWithinRange) {
   EXPECT_EQ(c->Left(), -20);
   box.HorzScrollBar()->SetPosition(-4);
   EXPECT_EQ(c->Left(), 0);
+}
+
+TEST_F(ControlsTest, QtHostShowsThePaintAndForwardsKeys) {
+  vn::vcl::EnsureQtApplication();
+  std::unique_ptr<QWidget> host(vn::vcl::CreateControlHost(root.get()));
+  host->show();
+  EXPECT_EQ(host->size(), QSize(60, 40));
+  const QImage shot = host->grab().toImage();
+  EXPECT_EQ(shot.pixel(5, 5), qRgb(255, 0, 0));
+  EXPECT_EQ(shot.pixel(45, 35), qRgb(0, 0, 255));
+  EXPECT_EQ(shot.pixel(55, 5), qRgb(255, 255, 255));
+  root->SetFocus();
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_Left, Qt::ShiftModifier);
+  QApplication::sendEvent(host.get(), &press);
+  EXPECT_EQ(root->Keys, (std::vector<uint16_t>{VK_LEFT}));
+  // Either side may go first.
+  root.reset();
+  host.reset();
 }
 
 }  // namespace
