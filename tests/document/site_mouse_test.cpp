@@ -220,4 +220,18 @@ TEST_F(SiteMouseTest, DraggingPastTheVisibleAreaScrollsTheBox) {
   site->SetParent(nullptr);
 }
 
+TEST_F(SiteMouseTest, GhostsDrawnTwiceLeaveNoTrace) {
+  auto* surface = static_cast<vn::vcl::BitmapSurface*>(site->Surface());
+  site->SetBorder(false);
+  site->Repaint();
+  const vn::Dib before = *surface->Bitmap();
+  site->DispatchMouseDown(mbLeft, {}, 90, 90, false);
+  site->DispatchMouseMove({ssLeft}, 70, 75);
+  EXPECT_FALSE(*surface->Bitmap() == before);  // the rectangle shows
+  site->DispatchMouseMove({ssLeft}, 65, 70);
+  site->DispatchMouseUp(mbLeft, {}, 65, 70);
+  site->Update();
+  EXPECT_TRUE(*surface->Bitmap() == before);
+}
+
 }  // namespace
