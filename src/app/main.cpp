@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "base/app_frame.h"
+#include "document/document_init.h"
 #include "graphics/safe_bitmap.h"
 #include "paper/paper_source.h"
 #include "platform/gdi/text_api.h"
@@ -10,6 +11,7 @@
 int main() {
   vn::graphics::InitializeBitmapFormats();
   vn::InstallCanvasText();
+  InitializeDocumentModule();
   TAppFrame frame;
   TStringList macros;
   FillDefaultMacroTable(macros);
