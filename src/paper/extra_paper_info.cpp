@@ -127,6 +127,12 @@ void TExPaperInfo::Assign(const TPersistent* Source) {
   }
 }
 
+void TExPaperInfo::Clear() {
+  FPurpose.clear();
+  FCompany.clear();
+  FRoundSize = 0;
+}
+
 bool TExVardelInfo::IsEmpty() const {
   return FFrontPaper.empty() && FBackPaper.empty() && FPaperMemo.empty() && !FFullPaint && !FRollPaper;
 }
@@ -140,6 +146,14 @@ void TExVardelInfo::Assign(const TPersistent* Source) {
     FFullPaint = src->FFullPaint;
     FRollPaper = src->FRollPaper;
   }
+}
+
+void TExVardelInfo::Clear() {
+  FFrontPaper.clear();
+  FBackPaper.clear();
+  FPaperMemo.clear();
+  FFullPaint = false;
+  FRollPaper = false;
 }
 
 // ---- paper images ----

@@ -47,6 +47,7 @@ class TExPaperInfo : public TExtraPaperInfo {
 
   bool IsEmpty() const override;
   void Assign(const TPersistent* Source) override;
+  void Clear();
 
  private:
   AnsiString FPurpose;
@@ -119,6 +120,7 @@ class TExVardelInfo : public TExtraPaperInfo {
 
   bool IsEmpty() const override;
   void Assign(const TPersistent* Source) override;
+  void Clear();
 
  private:
   AnsiString FFrontPaper;

@@ -185,10 +185,16 @@ TEST_F(ExtraInfoTest, CardRecordsAndEmptiness) {
     EXPECT_FALSE(c.IsEmpty());
     auto copy = c.Clone();
     EXPECT_TRUE(copy->SameAs(&c));
+    c.Clear();
+    EXPECT_TRUE(c.IsEmpty());
   }
   TExPaperInfo ex;
   ex.SetRoundSize(5);
   EXPECT_FALSE(ex.IsEmpty());
+  ex.SetCompany("c");
+  ex.SetPurpose("p");
+  ex.Clear();
+  EXPECT_TRUE(ex.IsEmpty());
   card.SetPaperName("p");
   EXPECT_FALSE(HasProp(Bytes(card), "FullPaint"));
   card.SetFullPaint(true);
