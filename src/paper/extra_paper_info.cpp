@@ -188,9 +188,18 @@ bool TImagePaperInfo::SameAs(const TExtraPaperInfo* Other) const {
   return true;
 }
 
+TImagePaperInfo::~TImagePaperInfo() { DropObjects(); }
+
+void TImagePaperInfo::DropObjects() {
+  for (TDOList& list : FObjects) list.FreeObjects();
+  FObjects.clear();
+}
+
 void TImagePaperInfo::Assign(const TPersistent* Source) {
   TExtraPaperInfo::Assign(Source);
   if (auto* src = dynamic_cast<const TImagePaperInfo*>(Source)) {
+    if (src == this) return;
+    DropObjects();
     FSeparatelyDesign = src->FSeparatelyDesign;
     FLabelCount = src->FLabelCount;
     FImages = src->FImages;
@@ -198,21 +207,74 @@ void TImagePaperInfo::Assign(const TPersistent* Source) {
 }
 
 void TImagePaperInfo::Clear() {
+  DropObjects();
   FImages.clear();
   FSeparatelyDesign = false;
   FLabelCount = 0;
 }
 
-const TPaperImageList* TImagePaperInfo::GetImages(int Index) const {
+const TPaperImageList* TImagePaperInfo::GetImageData(int Index) const {
   const int i = FSeparatelyDesign ? Index : 0;
   if (i < 0 || i >= ImageListCount()) return nullptr;
   return &FImages[static_cast<size_t>(i)];
 }
 
-void TImagePaperInfo::SetImages(int Index, TPaperImageList List) {
+void TImagePaperInfo::SetImageData(int Index, TPaperImageList List) {
   if (Index < 0) throw EListError("List index out of bounds (" + std::to_string(Index) + ")");
   if (Index >= ImageListCount()) FImages.resize(static_cast<size_t>(Index) + 1);
+  if (static_cast<size_t>(Index) < FObjects.size()) FObjects[static_cast<size_t>(Index)].FreeObjects();
   FImages[static_cast<size_t>(Index)] = std::move(List);
+}
+
+namespace {
+void ReadObjects(const TPaperImageList& Data, TDOList& List) {
+  TMemoryStream s;
+  s.WriteBuffer(Data.Data().data(), static_cast<int32_t>(Data.Data().size()));
+  s.SetPosition(0);
+  List.LoadFromStream(s);
+}
+}  // namespace
+
+void TImagePaperInfo::ReleaseList(TDOList& List) const {
+  // The record's own objects may be in List from an earlier GetImages.
+  for (TDrawObject* o : List) {
+    bool own = false;
+    for (const TDOList& l : FObjects) own = own || l.IndexOf(o) >= 0;
+    if (!own) delete o;
+  }
+  List.Clear();
+}
+
+void TImagePaperInfo::GetImages(int Index, TDOList& List) const {
+  ReleaseList(List);
+  const TPaperImageList* data = GetImageData(Index);
+  if (!data) return;
+  const size_t i = static_cast<size_t>(data - FImages.data());
+  if (FObjects.size() < FImages.size()) FObjects.resize(FImages.size());
+  TDOList& own = FObjects[i];
+  if (own.Count() == 0 && data->ObjectCount() > 0) ReadObjects(*data, own);
+  for (TDrawObject* o : own) List.Add(o);
+}
+
+void TImagePaperInfo::CopyImages(int Index, TDOList& List) const {
+  ReleaseList(List);
+  if (const TPaperImageList* data = GetImageData(Index)) ReadObjects(*data, List);
+}
+
+void TImagePaperInfo::SetImages(int Index, TDOList& List) {
+  if (Index < 0) throw EListError("List index out of bounds (" + std::to_string(Index) + ")");
+  TMemoryStream s;
+  List.SaveToStream(s);
+  TPaperImageList data(AnsiString(static_cast<const char*>(s.Memory()), static_cast<size_t>(s.Size())));
+  if (FObjects.size() <= static_cast<size_t>(Index)) FObjects.resize(static_cast<size_t>(Index) + 1);
+  // Objects the record already owned and gets back again stay alive.
+  TDOList& own = FObjects[static_cast<size_t>(Index)];
+  for (TDrawObject* o : own)
+    if (List.IndexOf(o) < 0) delete o;
+  own = List;
+  List.Clear();
+  if (Index >= ImageListCount()) FImages.resize(static_cast<size_t>(Index) + 1);
+  FImages[static_cast<size_t>(Index)] = std::move(data);
 }
 
 void TImagePaperInfo::LoadImages(TDocStorage& Storage) {
@@ -227,6 +289,7 @@ void TImagePaperInfo::LoadImages(TDocStorage& Storage) {
     TDocStream s(&Storage, fmOpenRead, name);
     images.emplace_back(vn::paper::ReadAll(s));
   }
+  DropObjects();
   FImages = std::move(images);
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/compound_storage.h"
+#include "document/draw_objects.h"
 #include "paper/paper_info.h"
 #include "platform/classes/filer.h"
 
@@ -56,8 +57,7 @@ class TExPaperInfo : public TExtraPaperInfo {
 };
 
 // The paper images of one label position: a draw-object list in its stream
-// form (Int32 object count, then one component stream per object). The
-// objects are made from these bytes by the draw-object layer.
+// form (Int32 object count, then one component stream per object).
 class TPaperImageList {
  public:
   TPaperImageList();
@@ -74,6 +74,7 @@ class TImagePaperInfo : public TExtraPaperInfo {
   VN_CLASS(TImagePaperInfo, TExtraPaperInfo)
  public:
   explicit TImagePaperInfo(TComponent* AOwner = nullptr) : TExtraPaperInfo(AOwner) {}
+  ~TImagePaperInfo() override;
 
   bool SeparatelyDesign() const { return FSeparatelyDesign; }
   void SetSeparatelyDesign(bool Value) { FSeparatelyDesign = Value; }
@@ -88,18 +89,31 @@ class TImagePaperInfo : public TExtraPaperInfo {
   int ImageListCount() const { return static_cast<int>(FImages.size()); }
   // The list a label position uses (position 0 without SeparatelyDesign);
   // null when the record has none.
-  const TPaperImageList* GetImages(int Index) const;
+  const TPaperImageList* GetImageData(int Index) const;
   // Adds empty lists up to Index and replaces list Index.
-  void SetImages(int Index, TPaperImageList List);
+  void SetImageData(int Index, TPaperImageList List);
+
+  // The objects of a label position as above. GetImages hands out the
+  // record's own objects (List must not free them), CopyImages new copies
+  // the caller owns; both free what List held first.
+  void GetImages(int Index, TDOList& List) const;
+  void CopyImages(int Index, TDOList& List) const;
+  // The record takes the objects of List over; List is left empty.
+  void SetImages(int Index, TDOList& List);
   // Every stream of Storage but "ImageInfo", in name order, one list each.
   void LoadImages(TDocStorage& Storage);
   // Replaces the streams of Storage but "ImageInfo" by "$%.8X" of 1, 2, ...
   void SaveImages(TDocStorage& Storage) const;
 
  private:
+  void DropObjects();
+  // Frees the objects of List that are not the record's own, then clears it.
+  void ReleaseList(TDOList& List) const;
   bool FSeparatelyDesign = true;
   int32_t FLabelCount = 0;
   std::vector<TPaperImageList> FImages;
+  // Objects made from FImages on demand (or handed over), per list.
+  mutable std::vector<TDOList> FObjects;
 };
 
 class TExVardelInfo : public TExtraPaperInfo {

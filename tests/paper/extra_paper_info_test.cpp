@@ -98,14 +98,14 @@ TEST_F(ExtraInfoTest, PaperImagesKeepTheirListsPerPosition) {
   EXPECT_TRUE(info.IsEmpty());
   info.SetPaperName("cards");
   info.SetLabelCount(10);
-  info.SetImages(2, Images(2, 'c'));
-  info.SetImages(0, Images(1, 'a'));
+  info.SetImageData(2, Images(2, 'c'));
+  info.SetImageData(0, Images(1, 'a'));
   EXPECT_EQ(info.ImageListCount(), 3);
-  EXPECT_EQ(info.GetImages(1)->ObjectCount(), 0);
+  EXPECT_EQ(info.GetImageData(1)->ObjectCount(), 0);
   EXPECT_FALSE(info.IsEmpty());
-  EXPECT_EQ(info.GetImages(3), nullptr);
+  EXPECT_EQ(info.GetImageData(3), nullptr);
   info.SetSeparatelyDesign(false);
-  for (int i : {0, 1, 2, 7}) EXPECT_EQ(info.GetImages(i)->Data(), Images(1, 'a').Data()) << i;
+  for (int i : {0, 1, 2, 7}) EXPECT_EQ(info.GetImageData(i)->Data(), Images(1, 'a').Data()) << i;
   info.SetSeparatelyDesign(true);
 
   {
@@ -114,7 +114,7 @@ TEST_F(ExtraInfoTest, PaperImagesKeepTheirListsPerPosition) {
     db.StoreExtraPaperInfo("PaperImages", &info);
     TImagePaperInfo other;
     other.SetPaperName("other");
-    other.SetImages(0, Images(1));
+    other.SetImageData(0, Images(1));
     db.StoreExtraPaperInfo("PaperImages", &other);
     db.StoreExtraPaperInfo("PaperImages", &info);  // replaced, under a new number
     auto* store = dynamic_cast<TImageInfoBase*>(db.FindExtraInfo("PaperImages"));
@@ -136,7 +136,7 @@ TEST_F(ExtraInfoTest, PaperImagesKeepTheirListsPerPosition) {
   EXPECT_EQ(images->LabelCount(), 10);
   EXPECT_TRUE(images->SameAs(&info));
   EXPECT_TRUE(info.SameAs(images));
-  images->SetImages(1, Images(1, 'b'));
+  images->SetImageData(1, Images(1, 'b'));
   EXPECT_FALSE(info.SameAs(images));
   TImagePaperInfo fewer;
   fewer.Assign(&info);
@@ -160,7 +160,7 @@ TEST_F(ExtraInfoTest, BadImageListsAreRefused) {
     db.AddStandardExtraInfos();
     TImagePaperInfo info;
     info.SetPaperName("p");
-    info.SetImages(0, Images(1));
+    info.SetImageData(0, Images(1));
     db.StoreExtraPaperInfo("PaperImages", &info);
   }
   {

@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include "document/document_init.h"
+#include "document/label_object.h"
+#include "paper/papers.h"
+#include "paper_test_util.h"
+#include "platform/classes/class_registry.h"
+
+using namespace papertest;
+
+namespace {
+
+// A paper image of the simplest kind: a mark with a number.
+class TPaperTestMark : public TLabelObject {
+  VN_CLASS(TPaperTestMark, TLabelObject)
+ public:
+  explicit TPaperTestMark(TComponent* AOwner = nullptr) : TLabelObject(AOwner) {}
+  bool HitTest(TPoint) override { return false; }
+  void GetBoundsRect(TRect& R) override { R = {0, 0, 10, 10}; }
+  int32_t Mark() const { return FMark; }
+  void SetMark(int32_t V) { FMark = V; }
+
+ private:
+  int32_t FMark = 0;
+};
+
+}  // namespace
+
+VN_PUBLISHED(TPaperTestMark) { p.Integer("Mark", &TPaperTestMark::Mark, &TPaperTestMark::SetMark); }
+
+namespace {
+
+struct PaperImagesTest : ::testing::Test {
+  void SetUp() override {
+    Register();
+    InitializeDocumentModule();
+    if (!GetClass("TPaperTestMark")) RegisterClass(TPaperTestMark::StaticClass());
+  }
+};
+
+void AddMarks(TDOList& list, std::initializer_list<int> marks) {
+  for (int m : marks) {
+    auto* o = new TPaperTestMark;
+    o->SetMark(m);
+    list.Add(o);
+  }
+}
+
+std::vector<int> Marks(const TDOList& list) {
+  std::vector<int> r;
+  for (TDrawObject* o : list) r.push_back(dynamic_cast<TPaperTestMark*>(o)->Mark());
+  return r;
+}
+
+TEST_F(PaperImagesTest, ObjectsGoInAndComeBackPerPosition) {
+  TImagePaperInfo info;
+  info.SetPaperName("cards");
+  TDOList list;
+  AddMarks(list, {1, 2});
+  info.SetImages(0, list);
+  EXPECT_EQ(list.Count(), 0);  // taken over
+  AddMarks(list, {3});
+  info.SetImages(2, list);
+  EXPECT_EQ(info.ImageListCount(), 3);
+
+  TDOList own;
+  info.GetImages(0, own);
+  EXPECT_EQ(Marks(own), (std::vector<int>{1, 2}));
+  TDOList again;
+  info.GetImages(0, again);
+  EXPECT_EQ(own.Items(0), again.Items(0));  // the record's own objects
+  info.SetImages(0, again);                 // handing its own objects back keeps them alive
+  info.GetImages(0, own);
+  EXPECT_EQ(Marks(own), (std::vector<int>{1, 2}));
+
+  TDOList copy;
+  AddMarks(copy, {99});  // freed first
+  info.CopyImages(2, copy);
+  EXPECT_EQ(Marks(copy), (std::vector<int>{3}));
+  info.GetImages(2, own);
+  EXPECT_NE(copy.Items(0), own.Items(0));
+  copy.FreeObjects();
+  info.CopyImages(5, copy);
+  EXPECT_EQ(copy.Count(), 0);
+  info.GetImages(1, own);
+  EXPECT_EQ(own.Count(), 0);
+  own.Clear();
+
+  const std::string file = TempDir() + "papers.ppr";
+  {
+    TPapersV2 db(file, false);
+    db.AddStandardExtraInfos();
+    db.StoreExtraPaperInfo("PaperImages", &info);
+  }
+  TPapersV2 db(file, true);
+  db.AddStandardExtraInfos();
+  auto back = db.GetExtraPaperInfo("PaperImages", "cards");
+  auto* images = dynamic_cast<TImagePaperInfo*>(back.get());
+  ASSERT_TRUE(images);
+  EXPECT_TRUE(images->SameAs(&info));
+  images->CopyImages(0, copy);
+  EXPECT_EQ(Marks(copy), (std::vector<int>{1, 2}));
+  copy.FreeObjects();
+  images->SetSeparatelyDesign(false);
+  images->GetImages(2, own);
+  EXPECT_EQ(Marks(own), (std::vector<int>{1, 2}));
+  own.Clear();
+}
+
+}  // namespace
