@@ -491,6 +491,8 @@ void TQRCode::BuildSymbol() {
 
   int side = n + 2 * FMergin;
   FBitmap.SetPixelFormat(pf24bit);
+  // Every pixel is written below: the old picture need not be carried over.
+  if (FBitmap.Width() != side || FBitmap.Height() != side) FBitmap.SetSize(0, 0);
   FBitmap.SetSize(side, side);
   for (int y = 0; y < side; ++y) {
     uint8_t* row = FBitmap.ScanLine(y);
