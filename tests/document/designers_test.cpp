@@ -147,4 +147,33 @@ TEST_F(DesignersTest, ClipboardCarriesCopiesWithTheirNames) {
   pasted.FreeObjects();
 }
 
+TEST_F(DesignersTest, DamagedListStreamsFailCleanly) {
+  Add(5, true);  // the root comes from a designer: it must be freed on failure
+  TTestBox a(nullptr, Rect(0, 0, 9, 9), clRed), b(nullptr, Rect(1, 1, 5, 5), clBlue);
+  TDOList list;
+  list.Add(&a);
+  list.Add(&b);
+  TMemoryStream whole;
+  list.SaveToStream(whole);
+  const auto* bytes = static_cast<const uint8_t*>(whole.Memory());
+  // Cut inside the first object, inside the second, and just before the end.
+  for (int64_t cut : {int64_t(12), whole.Size() / 2, whole.Size() - 1}) {
+    SCOPED_TRACE(cut);
+    TMemoryStream part;
+    part.WriteBuffer(bytes, static_cast<int32_t>(cut));
+    part.SetPosition(0);
+    TDOList read;
+    EXPECT_THROW(read.LoadFromStream(part), EReadError);
+    EXPECT_EQ(read.Count(), 0);
+  }
+  // A class nobody knows.
+  TMemoryStream unknown;
+  const int32_t one = 1;
+  unknown.WriteBuffer(&one, 4);
+  unknown.WriteBuffer("TPF0\x0CTNoSuchClass\x00\x00\x00", 20);
+  unknown.SetPosition(0);
+  TDOList read;
+  EXPECT_THROW(read.LoadFromStream(unknown), EClassNotFound);
+}
+
 }  // namespace
