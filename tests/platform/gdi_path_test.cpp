@@ -167,3 +167,19 @@ TEST(GdiPath, StrokeFillAndClip) {
   FillRect(*k, {0, 0, 8, 6}, GetStockBrush(BLACK_BRUSH));
   EXPECT_EQ(k.Rows(), Join({"........", "........", "..###...", "..###...", "........", "........"}));
 }
+
+TEST(GdiPath, StrokeAndFillFollowTheMapping) {
+  // The same figure as above, two units right and one down in logical units.
+  for (bool fill : {true, false}) {
+    Canvas c(8, 6);
+    SetWindowOrgEx(*c, 2, 1, nullptr);
+    SelectObject(*c, GetStockBrush(BLACK_BRUSH));
+    SelectObject(*c, GetStockPen(fill ? NULL_PEN : BLACK_PEN));
+    BeginPath(*c);
+    Rectangle(*c, 3, 2, 9, 6);
+    EndPath(*c);
+    ASSERT_TRUE(fill ? FillPath(*c) : StrokePath(*c));
+    EXPECT_EQ(c.Rows(), fill ? Join({"........", ".######.", ".######.", ".######.", ".######.", "........"})
+                             : Join({"........", ".#######", ".#.....#", ".#.....#", ".#.....#", ".#######"}));
+  }
+}

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/gdi/raster_ops.h"
+
 namespace {
 
 // The path of one context. A move only starts a figure once something is
@@ -137,8 +139,10 @@ void Stroke(HDC dc, const GdiPath& path) {
     st.Pen = devicePen;
   }
   st.Brush = GetStockBrush(NULL_BRUSH);
+  // Converted while the mapping is still in place.
+  const std::vector<DeviceFigure> figures = DeviceFigures(dc, path);
   st.Map = vn::Mapping{};
-  for (const DeviceFigure& fig : DeviceFigures(dc, path)) {
+  for (const DeviceFigure& fig : figures) {
     std::vector<TPoint> p = Rounded(fig.Points);
     if (p.size() == 1) p.push_back(p[0]);
     if (fig.Closed) Polygon(dc, p.data(), int(p.size()));
@@ -151,8 +155,9 @@ void Stroke(HDC dc, const GdiPath& path) {
 }
 
 bool Fill(HDC dc, const GdiPath& path) {
+  // The region is in device pixels already (FillRgn would map it once more).
   const vn::Region rgn = RegionOf(dc, path);
-  return dc->State().Brush ? FillRgn(dc, rgn, dc->State().Brush) : true;
+  return dc->State().Brush ? vn::PaintRegion(dc, rgn, dc->State().Brush, 0xF0) : true;
 }
 
 }  // namespace
