@@ -5,7 +5,9 @@
 #include "document/draw_site.h"
 #include "document/ghosts.h"
 #include "document/label_object.h"
+#include "document/line_objects.h"
 #include "document/object_group.h"
+#include "document/rect_objects.h"
 #include "platform/classes/class_registry.h"
 
 void InitializeDocumentModule() {
@@ -15,6 +17,8 @@ void InitializeDocumentModule() {
   // Streamable classes; each helper adds its own lines here.
   RegisterClasses({&TDrawSite::StaticClass(), &TPivot::StaticClass(), &TLabelPivot::StaticClass(),
                    &TPopupMenu::StaticClass()});
+  RegisterClasses({&TLORect::StaticClass(), &TLOCircle::StaticClass(), &TLOLine::StaticClass(),
+                   &TLOCurve::StaticClass()});
   // The default grips and move ghosts; designers added later are asked first.
   DODesignerList().Add(CreateDefaultGhostDesigner());
   GhostList();

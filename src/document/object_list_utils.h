@@ -1,0 +1,31 @@
+#pragma once
+// Operations on draw objects and object lists shared by the document, the
+// editing windows and the object creator: placing, keeping inside, mapping
+// between rectangles, and rendering the objects of one label face.
+#include "document/draw_objects.h"
+#include "document/face_info.h"
+
+class TGraphic;
+
+void ReverseObjectList(TDOList& List);
+// The offset that brings ObjRect's centre at least 10 units inside Bounds.
+void CalcKeepInsideOffset(const TRect& ObjRect, const TRect& Bounds, TPoint& Offset);
+// Objects without IDOEncloseBounds stay where they are.
+void KeepObjectsInside(const TDOList& List, const TRect& Bounds);
+// Moves and sizes every object with IDOEncloseBounds as OldRect becomes NewRect.
+void MapObjectsToRect(const TDOList& List, const TRect& OldRect, const TRect& NewRect);
+// Sizes a new object to fit the site and centres it on the visible part.
+void FitObjectToView(TDrawObject* Obj, TDrawSite* Site);
+// Pixels counted at 180 dpi, in document units; each side at least 30.
+void GetGraphicNaturalSize(TGraphic* Graphic, TSize& Size);
+
+// Renders the objects of one face into Bitmap (24 bits, the face's bleed
+// rectangle at Scale percent), blank outside the face and in its hole. The
+// objects are taken over and freed; the list is emptied.
+void RenderFaceBitmap(const TFaceInfo& Face, TDOList& Objects, TBitmap& Bitmap, int Scale);
+// The face fitted into Width x Height pixels; Percent -1 renders at scale 100.
+void RenderFaceThumbnail(const TFaceInfo& Face, TDOList& Objects, TBitmap& Image, int Width, int Height,
+                         int Percent);
+// The scale at which the face's bleed rectangle fills Width x Height on the
+// screen, times Percent / 100; at most 100, at least 1.
+int GetFaceFitScale(const TFaceInfo& Face, int Width, int Height, int Percent);
