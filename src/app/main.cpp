@@ -11,6 +11,7 @@
 int main() {
   vn::graphics::InitializeBitmapFormats();
   vn::InstallCanvasText();
+  vn::paper::RegisterPaperClasses();
   InitializeDocumentModule();
   TAppFrame frame;
   TStringList macros;
