@@ -4,9 +4,11 @@
 #include "document/designers.h"
 #include "document/draw_site.h"
 #include "document/ghosts.h"
+#include "document/jan_code.h"
 #include "document/label_object.h"
 #include "document/line_objects.h"
 #include "document/object_group.h"
+#include "document/qr_objects.h"
 #include "document/rect_objects.h"
 #include "platform/classes/class_registry.h"
 
@@ -19,6 +21,7 @@ void InitializeDocumentModule() {
                    &TPopupMenu::StaticClass()});
   RegisterClasses({&TLORect::StaticClass(), &TLOCircle::StaticClass(), &TLOLine::StaticClass(),
                    &TLOCurve::StaticClass()});
+  RegisterClasses({&TLOJANCode::StaticClass(), &TLOQRCode::StaticClass(), &TLOProfileQR::StaticClass()});
   // The default grips and move ghosts; designers added later are asked first.
   DODesignerList().Add(CreateDefaultGhostDesigner());
   GhostList();

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "document/rotated_rect.h"
 #include "platform/gdi/canvas.h"
 #include "platform/rtl/numerics.h"
 
@@ -48,6 +49,7 @@ AnsiString ModulePattern(const AnsiString& Code) {
 }  // namespace vn::jan
 
 using namespace vn::jan;
+using namespace vn::document;
 
 TRect TJANCode::GetModuleRect(int M) const {
   const int w = FRect.Width();
@@ -155,4 +157,105 @@ void DrawJANCode(TCanvas& Canvas, const AnsiString& Code, const TRect& Rect, boo
                  int Angle) {
   TJANCode painter;
   painter.Draw(Canvas, Code, ShowFrame, ShowNumber, Angle, Rect);
+}
+
+VN_PUBLISHED(TLOJANCode) {
+  p.Integer("Angle", &TLOJANCode::Angle, &TLOJANCode::SetAngle);
+  p.String("JANCode", &TLOJANCode::JANCode, &TLOJANCode::SetJANCode);
+  p.Object("Font", [](const TLOJANCode& o) { return &o.Font(); });
+  p.Bool("ShowNumber", &TLOJANCode::ShowNumber, &TLOJANCode::SetShowNumber);
+  p.Bool("ShowFrame", &TLOJANCode::ShowFrame, &TLOJANCode::SetShowFrame);
+}
+
+TLOJANCode::TLOJANCode(TComponent* AOwner)
+    : TLORectBase(AOwner), FFont(std::make_unique<TPointBasedFont>()), FTextColor(std::make_unique<TColorSpec>()) {
+  FTextColor->SetOnChange([this](TObject*) { FFont->SetColor(FTextColor->Color()); });
+  FFont->SetOnChange([this](TObject*) {
+    Changed();
+    Invalidate();
+    UpdateBounds();
+  });
+  SetObjectRect({0, 0, 300, 100});
+}
+
+TLOJANCode::~TLOJANCode() {
+  FFont->SetOnChange(nullptr);
+  FTextColor->SetOnChange(nullptr);
+}
+
+bool TLOJANCode::GetInterface(const GUID& iid, void** obj) {
+  return Offer<IDOFrameColor>(this, iid, obj) || Offer<IDOFont>(this, iid, obj) ||
+         Offer<IDORotate>(this, iid, obj) || TLORectBase::GetInterface(iid, obj);
+}
+
+void TLOJANCode::SetAngle(int Value) {
+  if (Value == FRotator.Angle()) return;
+  FRotator.SetAngle(Value);
+  Changed();
+  Invalidate();
+  UpdateBounds();
+}
+
+void TLOJANCode::SetJANCode(const AnsiString& Value) {
+  if (Value == FJANCode) return;
+  FJANCode = Value;
+  Invalidate();
+  Changed();
+}
+
+void TLOJANCode::SetFont(TFont* Value) { FFont->Assign(Value); }
+
+void TLOJANCode::SetShowNumber(bool Value) {
+  if (Value == FShowNumber) return;
+  FShowNumber = Value;
+  Changed();
+  Invalidate();
+}
+
+void TLOJANCode::SetShowFrame(bool Value) {
+  if (Value == FShowFrame) return;
+  FShowFrame = Value;
+  Changed();
+  Invalidate();
+}
+
+void TLOJANCode::SetFrameColor(TColorSpec* Spec) {
+  if (Spec) FFont->SetColor(Spec->Color());
+}
+
+void TLOJANCode::SetObjectRect(const TRect& Rect) {
+  TLORectBase::SetObjectRect(Rect);
+  const TRect r = ObjectRect();
+  FRotator.CX = (r.Left + r.Right) / 2;
+  FRotator.CY = (r.Top + r.Bottom) / 2;
+  UpdateBounds();
+}
+
+void TLOJANCode::Paint() {
+  TCanvas* canvas = GetCanvas();
+  canvas->Font().Assign(FFont.get());
+  DrawJANCode(*canvas, FJANCode, ObjectRect(), FShowFrame, FShowNumber, FRotator.Angle());
+}
+
+bool TLOJANCode::HitTest(TPoint LogicalPoint) { return PtInRotatedRect(ObjectRect(), FRotator, LogicalPoint); }
+
+void TLOJANCode::GetBoundsRect(TRect& Rect) { Rect = RotatedBounds(ObjectRect(), FRotator); }
+
+void TLOJANCode::SetSize(int W, int H) {
+  const TSize s = SizeThroughBounds(ObjectRect(), FRotator, W, H);
+  SetWidth(s.cx);
+  SetHeight(s.cy);
+}
+
+void TLOJANCode::DrawOutline(TCanvas* Canvas) { DrawRotatedOutline(*Canvas, ObjectRect(), FRotator); }
+
+void TLOJANCode::AssignTo(TPersistent* Dest) const {
+  TLORectBase::AssignTo(Dest);
+  if (auto* d = dynamic_cast<TLOJANCode*>(Dest)) {
+    d->SetAngle(Angle());
+    d->SetJANCode(FJANCode);
+    d->SetFont(FFont.get());
+    d->SetShowNumber(FShowNumber);
+    d->SetShowFrame(FShowFrame);
+  }
 }

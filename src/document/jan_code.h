@@ -2,7 +2,11 @@
 // JAN bar codes (EAN-13 and EAN-8): the module patterns and the painter that
 // draws a symbol with its digits into a rectangle at any angle.
 #include <cstdint>
+#include <memory>
 
+#include "document/rect_objects.h"
+#include "graphics/fill_specification.h"
+#include "graphics/text_measure.h"
 #include "graphics/transformer.h"
 #include "platform/classes/persistent.h"
 #include "platform/gdi/types.h"
@@ -57,3 +61,50 @@ class TJANCode : public TPersistent {
 
 void DrawJANCode(TCanvas& Canvas, const AnsiString& Code, const TRect& Rect, bool ShowFrame, bool ShowNumber,
                  int Angle);
+
+// The layout object of a JAN code with its digits, at any angle.
+class TLOJANCode : public TLORectBase, public IDOFrameColor, public IDOFont, public IDORotate {
+  VN_CLASS(TLOJANCode, TLORectBase)
+ public:
+  VN_DRAW_OBJECT_IUNKNOWN(TLabelObject)
+  explicit TLOJANCode(TComponent* AOwner = nullptr);
+  ~TLOJANCode() override;
+
+  int Angle() const { return FRotator.Angle(); }
+  // Also the rotation interface's setter.
+  void SetAngle(int Value) override;
+  int GetAngle() override { return Angle(); }
+  const AnsiString& JANCode() const { return FJANCode; }
+  void SetJANCode(const AnsiString& Value);
+  TPointBasedFont& Font() const { return *FFont; }
+  void SetFont(TFont* Value) override;
+  bool ShowNumber() const { return FShowNumber; }
+  void SetShowNumber(bool Value);
+  bool ShowFrame() const { return FShowFrame; }
+  void SetShowFrame(bool Value);
+
+  // The digits' colour; the bars are always black on white.
+  TColorSpec* GetFrameColor() override { return FTextColor.get(); }
+  void SetFrameColor(TColorSpec* Spec) override;
+  TFont* GetFont() override { return FFont.get(); }
+
+  bool HitTest(TPoint LogicalPoint) override;
+  void GetBoundsRect(TRect& Rect) override;
+  void SetSize(int W, int H) override;
+  void DrawOutline(TCanvas* Canvas) override;
+  void SetObjectRect(const TRect& Rect) override;
+
+ protected:
+  void AssignTo(TPersistent* Dest) const override;
+  bool GetInterface(const GUID& iid, void** obj) override;
+  // The object's font selected, then DrawJANCode.
+  void Paint() override;
+
+ private:
+  TRotator FRotator;
+  AnsiString FJANCode;
+  std::unique_ptr<TPointBasedFont> FFont;
+  bool FShowNumber = true;
+  bool FShowFrame = false;
+  std::unique_ptr<TColorSpec> FTextColor;
+};

@@ -5,33 +5,14 @@
 #include <memory>
 #include <string>
 
-#include "platform/gdi/dc.h"
-#include "platform/gdi/gdi_objects.h"
-#include "platform/gdi/text_api.h"
+#include "code_page.h"
+#include "document/document_init.h"
+#include "filer_bytes.h"
 #include "platform/rtl/numerics.h"
-#include "support/zbarimg.h"
 
 namespace {
 
-// A page measured at 254 pixels per inch, so that logical units are document
-// units and pixels.
-struct Page {
-  HBITMAP bits;
-  std::unique_ptr<vn::DeviceContext> dc;
-  TCanvas canvas;
-  Page(int w, int h, COLORREF paper = 0xFFFFFF) : bits(CreateBitmap(w, h, 32)) {
-    vn::InstallCanvasText();
-    bits->Fill(bits->ColorToValue(paper));
-    dc = CreateBitmapDC(bits, 254);
-    canvas.SetHandle(dc.get());
-    canvas.Font().SetPixelsPerInch(254);
-    canvas.Font().SetName("ＭＳ ゴシック"_sj);
-    canvas.Font().SetHeight(-40);
-    canvas.Font().SetColor(clBlack);
-  }
-  ~Page() { canvas.SetHandle(nullptr); }
-  bool Dark(int x, int y) const { return (bits->PixelColor(x, y) & 0xFF) < 128; }
-};
+using Page = CodePage;
 
 // The check digit of the code's first n - 1 digits, put last.
 std::string WithCheckDigit(std::string code) {
@@ -40,15 +21,6 @@ std::string WithCheckDigit(std::string code) {
     sum += (code[i] - '0') * (((code.size() - 1 - i) % 2) ? 3 : 1);
   code.back() = char('0' + (10 - sum % 10) % 10);
   return code;
-}
-
-// What zbarimg reads from the page.
-std::string Decode(const Page& page, const std::string& name) {
-  const int w = page.bits->Width(), h = page.bits->Height();
-  std::string grey(size_t(w) * h, '\0');
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) grey[size_t(y) * w + x] = char(page.bits->PixelColor(x, y) & 0xFF);
-  return ZbarDecode(grey, w, h, name);
 }
 
 const std::string kEan13 = WithCheckDigit("4901234567890");
@@ -201,6 +173,122 @@ TEST(JANCodeDecode, SymbolsReadBackWithTheirCheckDigits) {
     const TRect rect{50, 250, 650, 450};
     DrawJANCode(page.canvas, c.code, rect, c.frame, c.digits, c.angle);
     const std::string label = c.code + "-" + std::to_string(c.angle) + (c.frame ? "-frame" : "");
-    EXPECT_EQ(Decode(page, label), c.code) << label;
+    EXPECT_EQ(page.Decode(label), c.code) << label;
   }
+}
+
+namespace {
+using namespace filer_bytes;
+
+class JANObjectTest : public ::testing::Test {
+ protected:
+  void SetUp() override { InitializeDocumentModule(); }
+};
+}  // namespace
+
+TEST_F(JANObjectTest, StreamsItsPropertiesAlways) {
+  TLOJANCode jan;
+  EXPECT_EQ(jan.ObjectRect(), (TRect{0, 0, 300, 100}));
+  EXPECT_TRUE(jan.ShowNumber());
+  jan.SetJANCode(kEan13);
+  jan.SetAngle(90);
+  jan.Font().SetName("ＭＳ 明朝"_sj);
+  const std::string bytes = StreamOf(jan);
+  const std::string head = Prop("Angle", Int(90)) + Prop("JANCode", Str(kEan13));
+  const size_t angle = bytes.find(head);
+  const size_t flags = bytes.find(Prop("ShowNumber", Bool(true)) + Prop("ShowFrame", Bool(false)) + '\0');
+  ASSERT_NE(angle, std::string::npos);
+  ASSERT_NE(flags, std::string::npos);
+  EXPECT_LT(angle, flags);
+  EXPECT_EQ(bytes.substr(angle + head.size() + 1, 5), "Font.");  // after the name's length
+  EXPECT_NE(bytes.find("ＭＳ 明朝"_sj, angle), std::string::npos);
+
+  TLOJANCode back;
+  ReadInto(bytes, back);
+  EXPECT_EQ(back.JANCode(), kEan13);
+  EXPECT_EQ(back.Angle(), 90);
+  EXPECT_EQ(back.Font().Name(), "ＭＳ 明朝"_sj);
+  EXPECT_EQ(StreamOf(back), bytes);
+  TLOJANCode copy;
+  copy.Assign(&jan);
+  EXPECT_EQ(StreamOf(copy), bytes);
+}
+
+TEST_F(JANObjectTest, TurnedGeometry) {
+  struct Case {
+    int angle;
+    TRect bounds;
+    TPoint inside, outside;  // the outside point lies in the unturned rectangle
+  };
+  const Case cases[] = {
+      {0, {100, 100, 400, 200}, {390, 110}, {401, 150}},
+      {90, {200, 0, 300, 300}, {250, 20}, {120, 150}},
+      {180, {100, 100, 400, 200}, {110, 190}, {99, 150}},
+  };
+  for (const Case& c : cases) {
+    TLOJANCode jan;
+    jan.SetObjectRect({100, 100, 400, 200});
+    jan.SetAngle(c.angle);
+    TRect bounds;
+    jan.GetBoundsRect(bounds);
+    EXPECT_EQ(bounds, c.bounds) << c.angle;
+    EXPECT_TRUE(jan.HitTest(c.inside)) << c.angle;
+    EXPECT_FALSE(jan.HitTest(c.outside)) << c.angle;
+  }
+  // Sizing a turned code sizes its box.
+  TLOJANCode jan;
+  jan.SetObjectRect({100, 100, 400, 200});
+  jan.SetAngle(90);
+  jan.SetSize(200, 600);
+  TRect bounds;
+  jan.GetBoundsRect(bounds);
+  EXPECT_EQ(bounds.Width(), 200);
+  EXPECT_EQ(bounds.Height(), 600);
+  EXPECT_EQ(jan.ObjectRect().Width(), 600);
+}
+
+TEST_F(JANObjectTest, DigitsTakeTheFrameColourAndTheObjectReadsBack) {
+  TLOJANCode jan;
+  jan.SetObjectRect({50, 50, 650, 250});
+  jan.SetJANCode(kEan13);
+  jan.Font().SetHeight(-40);
+  TColorSpec red;
+  red.SetColor(clRed);
+  jan.SetFrameColor(&red);
+  EXPECT_EQ(jan.Font().Color(), clRed);
+  CodePage page(700, 300);
+  jan.DrawTo(&page.canvas);
+  int redPixels = 0, blackPixels = 0;
+  for (int y = 0; y < 300; ++y)
+    for (int x = 0; x < 700; ++x) {
+      redPixels += page.Color(x, y) == COLORREF(0x0000FF);
+      blackPixels += page.Color(x, y) == 0;
+    }
+  EXPECT_GT(redPixels, 100);
+  EXPECT_GT(blackPixels, 10000);
+  if (!HaveZbarimg()) GTEST_SKIP() << "zbarimg is not installed; decoder part skipped";
+  EXPECT_EQ(page.Decode("jan-object"), kEan13);
+}
+
+TEST_F(JANObjectTest, InterfacesReachTheCode) {
+  TLOJANCode jan;
+  IPtr<IDOFont> font;
+  ASSERT_TRUE(QueryObjectInterface(&jan, font));
+  TFont other;
+  other.SetName("ＭＳ 明朝"_sj);
+  font->SetFont(&other);
+  EXPECT_EQ(jan.Font().Name(), "ＭＳ 明朝"_sj);
+  EXPECT_EQ(font->GetFont(), &jan.Font());
+  IPtr<IDORotate> rotate;
+  ASSERT_TRUE(QueryObjectInterface(&jan, rotate));
+  rotate->SetAngle(90);
+  EXPECT_EQ(jan.Angle(), 90);
+  IPtr<IDOFrameColor> frame;
+  ASSERT_TRUE(QueryObjectInterface(&jan, frame));
+  EXPECT_NE(frame->GetFrameColor(), nullptr);
+  IPtr<IDOProfileLink> link;
+  EXPECT_FALSE(QueryObjectInterface(&jan, link));
+  IPtr<IDOPosition> position;
+  ASSERT_TRUE(QueryObjectInterface(&jan, position));
+  EXPECT_FALSE(position->KeepsAspectRatio());
 }

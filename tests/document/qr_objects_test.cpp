@@ -6,6 +6,10 @@
 #include <string>
 
 #include "base/japanese_conversion.h"
+#include "code_page.h"
+#include "document/document_init.h"
+#include "document/profile_info.h"
+#include "filer_bytes.h"
 
 namespace {
 
@@ -124,4 +128,265 @@ TEST(ProfileQRText, HalfWidthReadingAndURL) {
   u.QRKind = prqkURL;
   u.QRUrl = "ｈｔｔｐ：／／ｘ．ｊｐ"_sj;
   EXPECT_EQ(BuildMemoryText(u), "http://x.jp");
+}
+
+namespace {
+
+using namespace filer_bytes;
+
+std::string DataOf(TLOQRCode& qr) {
+  TStream& s = qr.Data();
+  std::string bytes(size_t(s.Size()), '\0');
+  if (!bytes.empty()) s.ReadBuffer(bytes.data(), int32_t(bytes.size()));
+  s.SetPosition(0);
+  return bytes;
+}
+
+void SetDataOf(TLOQRCode& qr, const std::string& bytes) {
+  TMemoryStream s;
+  if (!bytes.empty()) s.WriteBuffer(bytes.data(), int32_t(bytes.size()));
+  qr.SetData(s);
+}
+
+class QRObjectTest : public ::testing::Test {
+ protected:
+  void SetUp() override { InitializeDocumentModule(); }
+};
+
+}  // namespace
+
+TEST_F(QRObjectTest, CodeStreamsItsSettingsAndData) {
+  TLOQRCode qr;
+  EXPECT_EQ(qr.ObjectRect(), (TRect{0, 0, 200, 200}));
+  SetDataOf(qr, "HELLO 123");
+  qr.SetAngle(30);
+  qr.SetErrorCorrectLevel('H');
+  ASSERT_TRUE(qr.DataFits());
+  const std::string bytes = StreamOf(qr);
+  const std::string expected = Prop("Angle", Int(30)) + Prop("EncodeMode", Str("A")) +
+                               Prop("AutoEncodeMode", Bool(true)) + Prop("Version", Int(1)) +
+                               Prop("AutoVersion", Bool(true)) + Prop("MaskNo", Int(qr.MaskNo())) +
+                               Prop("AutoMask", Bool(true)) + Prop("ErrorCorrectLevel", Str("H")) +
+                               Prop("Mergin", Int(4)) +
+                               Prop("QRData", Binary(std::string("\x09\0\0\0", 4) + "HELLO 123")) + '\0';
+  EXPECT_NE(bytes.find(expected), std::string::npos);
+
+  TLOQRCode back;
+  ReadInto(bytes, back);
+  EXPECT_EQ(DataOf(back), "HELLO 123");
+  EXPECT_EQ(back.Angle(), 30);
+  EXPECT_EQ(back.ErrorCorrectLevel(), 'H');
+  EXPECT_EQ(back.ObjectRect(), qr.ObjectRect());
+  EXPECT_EQ(StreamOf(back), bytes);
+}
+
+TEST_F(QRObjectTest, DamagedDataCountIsAReadError) {
+  TLOQRCode qr;
+  SetDataOf(qr, "AB");
+  std::string bytes = StreamOf(qr);
+  const std::string good = Prop("QRData", Binary(std::string("\x02\0\0\0", 4) + "AB"));
+  const size_t at = bytes.find(good);
+  ASSERT_NE(at, std::string::npos);
+  for (const std::string& count : {std::string("\x03\0\0\0", 4), std::string("\xFF\xFF\xFF\xFF", 4)}) {
+    std::string damaged = bytes;
+    damaged.replace(at + Name("QRData").size() + 5, 4, count);
+    TLOQRCode back;
+    EXPECT_THROW(ReadInto(damaged, back), EReadError);
+  }
+}
+
+TEST_F(QRObjectTest, ProfileCodeStreamsItsSourcesNotItsData) {
+  TLOProfileQR qr;
+  qr.SetDefaultFieldIDs();
+  qr.SetQRType(qrptVodafone);
+  qr.SetQRName("ABC");
+  qr.SetQRTel1("03;1");
+  qr.QRText().Add("line");
+  GUID guid;
+  qr.GetProfileGuid(guid);
+  EXPECT_NE(guid, GUID_NULL);
+  const std::string bytes = StreamOf(qr);
+  const std::string guidBytes(reinterpret_cast<const char*>(&guid), 16);
+  const std::string expected =
+      Prop("Mergin", Int(4)) + Prop("QRType", Ident("qrptVodafone")) + Prop("QRName", Str("ABC")) +
+      Prop("QRTel1", Str("03;1")) + Prop("QRNameID", Int(1)) + Prop("QRFuriganaID", Int(2)) +
+      Prop("QRTel1ID", Int(8)) + Prop("QRTel2ID", Int(10)) + Prop("QREmail1ID", Int(12)) +
+      Prop("QREmail2ID", Int(21)) + Prop("QRUrlTitleID", Int(-1)) + Prop("QRUrlID", Int(13)) +
+      Prop("QRText.Strings", "\x01" + Str("line") + '\0') + Prop("ProfileGuid", Binary(guidBytes)) + '\0';
+  EXPECT_NE(bytes.find(expected), std::string::npos);
+  EXPECT_EQ(bytes.find("QRData"), std::string::npos);
+
+  TLOProfileQR back;
+  ReadInto(bytes, back);
+  EXPECT_EQ(DataOf(back), "MEMORY:\r\nNAME1:ABC\r\nTEL1:03;1\r\n");
+  GUID backGuid;
+  back.GetProfileGuid(backGuid);
+  EXPECT_EQ(backGuid, guid);
+  EXPECT_EQ(StreamOf(back), bytes);
+
+  // A carrier without a layout keeps its data, which a stream leaves empty.
+  qr.SetQRType(qrptAU);
+  EXPECT_EQ(DataOf(qr), "MEMORY:\r\nNAME1:ABC\r\nTEL1:03;1\r\n");
+  TLOProfileQR au;
+  ReadInto(StreamOf(qr), au);
+  EXPECT_EQ(DataOf(au), "");
+}
+
+TEST_F(QRObjectTest, WhichChangesRebuildTheText) {
+  TLOProfileQR qr;
+  EXPECT_EQ(DataOf(qr), "");
+  EXPECT_EQ(qr.Version(), 1);
+  EXPECT_EQ(qr.EncodeMode(), '8');
+  qr.SetQRName("ABC");
+  EXPECT_EQ(DataOf(qr), "MECARD:N:ABC;;");
+  struct Case {
+    const char* name;
+    std::function<void(TLOProfileQR&)> change;
+    bool rebuilds;
+  };
+  const Case cases[] = {
+      {"same name", [](TLOProfileQR& q) { q.SetQRName("ABC"); }, false},
+      {"name field", [](TLOProfileQR& q) { q.SetQRNameID(4); }, false},
+      {"nickname field", [](TLOProfileQR& q) { q.SetQRNickNameID(4); }, false},
+      {"URL field", [](TLOProfileQR& q) { q.SetQRUrlID(13); }, true},
+      {"URL title field", [](TLOProfileQR& q) { q.SetQRUrlTitleID(3); }, true},
+      {"splitting", [](TLOProfileQR& q) { q.SetQRNameCommaDevide(true); }, true},
+      {"free text", [](TLOProfileQR& q) { q.QRText().Add("x"); }, true},
+  };
+  for (const Case& c : cases) {
+    SetDataOf(qr, "X");
+    c.change(qr);
+    EXPECT_EQ(DataOf(qr), c.rebuilds ? "MECARD:N:ABC;;" : "X") << c.name;
+  }
+}
+
+TEST_F(QRObjectTest, AssignCopiesEverySourceAndRebuilds) {
+  TLOProfileQR a, b;
+  a.SetQRType(qrptVodafone);
+  a.SetQRKind(prqkURL);
+  a.SetQRUrl("x.jp");
+  a.SetQRUrlID(13);
+  a.SetAngle(90);
+  a.SetObjectRect({10, 20, 110, 120});
+  b.Assign(&a);
+  EXPECT_EQ(DataOf(b), "http://x.jp");
+  EXPECT_EQ(b.QRUrlID(), 13);
+  EXPECT_EQ(b.Angle(), 90);
+  EXPECT_EQ(b.ObjectRect(), (TRect{10, 20, 110, 120}));
+  GUID ga, gb;
+  a.GetProfileGuid(ga);
+  b.GetProfileGuid(gb);
+  EXPECT_EQ(ga, gb);
+  EXPECT_EQ(StreamOf(b), StreamOf(a));
+}
+
+TEST_F(QRObjectTest, ProfileFillsTheTextsByFieldNumber) {
+  TProfileInfo2 profile;
+  profile.InitFields();
+  profile.SetValue(1, "山田 太郎"_sj);
+  profile.SetValue(2, "ヤマダ タロウ"_sj);
+  profile.SetValue(8, "03-1234-5678");
+  profile.SetValue(10, "090-1111-2222");
+  profile.SetValue(12, "taro@example.jp");
+  profile.SetValue(21, "taro@docomo.ne.jp");
+  // zbarimg reads Shift-JIS as JIS X 0201, where a backslash is a yen sign:
+  // no value here needs escaping.
+  profile.SetValue(13, "example.jp/taro");
+  TLOProfileQR qr;
+  qr.SetDefaultFieldIDs();
+  qr.SetQRNameCommaDevide(true);
+  qr.SetQRNickName("たろう"_sj);
+  qr.ApplyProfile(profile);
+  const std::string card = "MECARD:N:"_sj + "山田,太郎;SOUND:"_sj + ZenToHan("ヤマダ"_sj) + "," +
+                           ZenToHan("タロウ"_sj) +
+                           ";TEL:03-1234-5678;TEL:090-1111-2222;EMAIL:taro@example.jp;EMAIL:taro@docomo.ne.jp;"
+                           "URL:example.jp/taro;NICKNAME:" +
+                           "たろう"_sj + ";;";
+  EXPECT_EQ(DataOf(qr), card);
+  EXPECT_EQ(qr.QRUrlTitle(), "");
+
+  // Field numbers beyond the record leave their texts alone.
+  qr.SetQRTel1ID(999);
+  qr.SetQRTel1("kept");
+  qr.ApplyProfile(profile);
+  EXPECT_EQ(qr.QRTel1(), "kept");
+
+  if (!HaveZbarimg()) GTEST_SKIP() << "zbarimg is not installed; decoder part skipped";
+  qr.SetQRTel1("03-1234-5678");
+  qr.SetObjectRect({20, 20, 520, 520});
+  CodePage page(540, 540);
+  qr.DrawTo(&page.canvas);
+  EXPECT_EQ(page.Decode("profile-mecard"), vn::SjisToUtf8(card));
+}
+
+TEST_F(QRObjectTest, TurnedCodesReadBackAndKeepTheirCorners) {
+  if (!HaveZbarimg()) GTEST_SKIP() << "zbarimg is not installed; decoder test skipped";
+  const std::string text = "https://example.jp/card?id=12345";
+  for (int angle : {0, 90, 180, 30, 45}) {
+    TLOQRCode qr;
+    SetDataOf(qr, text);
+    qr.SetObjectRect({100, 100, 500, 500});
+    qr.SetAngle(angle);
+    TRect bounds;
+    qr.GetBoundsRect(bounds);
+    if (angle == 45) {
+      EXPECT_NEAR(bounds.Width(), 566, 2);
+    }
+    CodePage page(600, 600, 0x808080);
+    qr.DrawTo(&page.canvas);
+    EXPECT_EQ(page.Decode("turned" + std::to_string(angle)), text) << angle;
+    // Outside the turned square the page shows through.
+    if (angle % 90) {
+      EXPECT_EQ(page.Color(bounds.Left + 3, bounds.Top + 3), COLORREF(0x808080)) << angle;
+    }
+  }
+}
+
+TEST_F(QRObjectTest, TooMuchDataPaintsTheFailurePatternUntilItFits) {
+  TLOQRCode qr;
+  qr.SetObjectRect({10, 10, 310, 310});
+  SetDataOf(qr, std::string(2332, 'x'));  // level M holds 2331 bytes
+  EXPECT_FALSE(qr.DataFits());
+  auto redPixels = [&] {
+    CodePage page(320, 320);
+    qr.DrawTo(&page.canvas);
+    int red = 0;
+    for (int y = 0; y < 320; ++y)
+      for (int x = 0; x < 320; ++x) red += page.Color(x, y) == COLORREF(0x0000FF);
+    return red;
+  };
+  EXPECT_GT(redPixels(), 1000);
+  qr.SetErrorCorrectLevel('L');  // 2953 bytes
+  EXPECT_TRUE(qr.DataFits());
+  EXPECT_EQ(redPixels(), 0);
+}
+
+TEST_F(QRObjectTest, InterfacesReachTheCode) {
+  TLOQRCode qr;
+  TLOProfileQR profile;
+  IPtr<IDORotate> rotate;
+  ASSERT_TRUE(QueryObjectInterface(&qr, rotate));
+  rotate->SetAngle(45);
+  EXPECT_EQ(qr.Angle(), 45);
+  IPtr<IDOProfileLink> link;
+  EXPECT_FALSE(QueryObjectInterface(&qr, link));
+  IPtr<IDOFrameColor> frame;
+  EXPECT_FALSE(QueryObjectInterface(&profile, frame));
+  ASSERT_TRUE(QueryObjectInterface(&profile, link));
+  const GUID guid = vn::MakeGUID("{01234567-89AB-CDEF-0123-456789ABCDEF}");
+  link->SetProfileGuid(guid);
+  GUID back;
+  profile.GetProfileGuid(back);
+  EXPECT_EQ(back, guid);
+  IPtr<IDOPosition> position;
+  ASSERT_TRUE(QueryObjectInterface(&profile, position));
+  EXPECT_TRUE(position->KeepsAspectRatio());
+  // Sizing a turned code sizes its box.
+  IPtr<IDOEncloseBounds> bounds;
+  ASSERT_TRUE(QueryObjectInterface(&qr, bounds));
+  bounds->SetSize(400, 400);
+  TRect box;
+  bounds->GetBoundsRect(box);
+  EXPECT_NEAR(box.Width(), 400, 2);
+  EXPECT_NEAR(qr.ObjectRect().Width(), 283, 2);
 }
