@@ -131,6 +131,9 @@ void RenderFaceBitmap(const TFaceInfo& Face, TDOList& Objects, TBitmap& Bitmap, 
   site->Scaler()->ApplyToCanvas(&canvas);
   std::unique_ptr<vn::Region> rgn(face.CreateRegion(&canvas, true));
   if (rgn && ExtSelectClipRgn(canvas.Handle(), rgn.get(), RGN_DIFF) != NULLREGION) {
+    // Blank as on a new bitmap, whatever tools the objects' painting left behind.
+    canvas.Brush().SetStyle(bsSolid);
+    canvas.Brush().SetColor(clWhite);
     canvas.FillRect(canvas.ClipRect());
   }
 }

@@ -372,7 +372,6 @@ void TLORect::Paint() {
   const int cw = std::max(FFrameWidth, SitePixels(*this, 2, FFrameWidth));
   PaintFill(c, bounds);
   if (FFrameWidth <= 0) return;
-  c.Brush().SetStyle(bsClear);
   if (FRoundRect) {
     SetPolyFillMode(c.Handle(), WINDING);
     FBand.Clip(c, GetOutline(), GeometricPen(cw, PS_ENDCAP_SQUARE, PS_JOIN_MITER));
@@ -455,7 +454,6 @@ void TLOCircle::Paint() {
   GetBoundsRect(bounds);
   PaintFill(c, bounds);
   if (FrameWidth() <= 0) return;
-  c.Brush().SetStyle(bsClear);
   SetPolyFillMode(c.Handle(), WINDING);
   // The frame at its own width: no on-screen minimum.
   Band().Clip(c, GetOutline(), CreatePen(PS_SOLID, FrameWidth(), 0));

@@ -100,7 +100,7 @@ TEST(ObjectListUtils, FaceRenderingBlanksOutsideTheDiscAndItsHole) {
   cd.SetRect({1000, 500, 2160, 1660});  // 116 mm across, the hole 41 mm
   auto cover = std::make_unique<TLORect>();
   cover->SetObjectRect({0, 0, 1160, 1160});
-  cover->SetFrameWidth(0);
+  cover->SetFrameWidth(40);  // its frame runs outside the disc
   cover->SetFillInside(true);
   cover->FillColor().SetColor(clBlue);
   TDOList objects;
