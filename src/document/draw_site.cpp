@@ -346,6 +346,9 @@ void TDrawSite::ScrollForGhosts(int X, int Y) {
 
 void TDrawSite::Loaded() {
   TCustomControl::Loaded();
+  // Objects read as the site's children take it as their parent, in stream order.
+  for (int i = 0; i < ComponentCount(); ++i)
+    if (auto* o = dynamic_cast<TDrawObject*>(Components(i)); o && !o->Parent()) o->SetParent(this);
   if (FLogWidth != 0 || FLogHeight != 0) {
     UpdateLayout();
   } else {

@@ -194,6 +194,23 @@ TEST_F(DrawSiteTest, SiteReadWithoutLogicalSizeTakesItsPixelSize) {
   EXPECT_FALSE(read.Modified());
 }
 
+TEST_F(DrawSiteTest, SiteStreamCarriesItsObjectsInStackingOrder) {
+  Box(Rect(1, 1, 10, 10), clRed, 1);
+  TTestBox* bottom = Box(Rect(5, 5, 20, 20), clBlue, 0);
+  ASSERT_EQ(site->Controls(0), bottom);
+  TMemoryStream stream;
+  WriteComponentToStream(stream, site.get());
+  stream.SetPosition(0);
+  TDrawSite read;
+  ReadComponentFromStream(stream, &read);
+  ASSERT_EQ(read.ControlCount(), 2);
+  auto* first = dynamic_cast<TTestBox*>(read.Controls(0));
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->BoxColor(), clBlue);
+  EXPECT_EQ(first->BoundsRect(), Rect(5, 5, 21, 21));
+  EXPECT_EQ(read.LogWidth(), 100);
+}
+
 TEST_F(DrawSiteTest, DrawToSkipsHiddenAndOffCanvasObjectsAndKeepsPrinterTools) {
   TTestBox* shown = Box(Rect(5, 5, 15, 15));
   TTestBox* hidden = Box(Rect(5, 5, 15, 15));
