@@ -1,5 +1,8 @@
 #include "paper/paper_info.h"
 
+#include <algorithm>
+#include <climits>
+
 #include "platform/classes/class_registry.h"
 #include "platform/classes/filer.h"
 
@@ -177,7 +180,9 @@ void TMatrixPaperInfo::DefineProperties(TFiler& Filer) {
 
 int TMatrixPaperInfo::GetFaceCount() const {
   if (FFaceCountX <= 0 || FFaceCountY <= 0) return 0;
-  return FFaceCountX * FFaceCountY;
+  const int64_t n = int64_t(FFaceCountX) * FFaceCountY;
+  // A grid no sheet can hold (from a damaged file) has no usable faces.
+  return n > INT32_MAX ? 0 : static_cast<int>(n);
 }
 
 TFaceShape TMatrixPaperInfo::GetFaceShape(int) const { return FFaceShape; }
@@ -188,12 +193,16 @@ void TMatrixPaperInfo::GetFacePurpose(int, AnsiString& Purpose) const {
 
 void TMatrixPaperInfo::GetFaceRect(int Index, TRect& Rect) const {
   // No columns means no faces; answer an empty rect rather than divide by zero.
-  const int column = FFaceCountX > 0 ? Index % FFaceCountX : 0;
-  const int row = FFaceCountX > 0 ? Index / FFaceCountX : 0;
-  Rect.Left = column * (FFaceWidth + FRightMargin) + FLeftOffset;
-  Rect.Top = row * (FFaceHeight + FBottomMargin) + FTopOffset;
-  Rect.Right = Rect.Left + FFaceWidth;
-  Rect.Bottom = Rect.Top + FFaceHeight;
+  const int64_t column = FFaceCountX > 0 ? Index % FFaceCountX : 0;
+  const int64_t row = FFaceCountX > 0 ? Index / FFaceCountX : 0;
+  // In 64 bits, so that the values of a damaged file cannot overflow.
+  const int64_t left = column * (int64_t(FFaceWidth) + FRightMargin) + FLeftOffset;
+  const int64_t top = row * (int64_t(FFaceHeight) + FBottomMargin) + FTopOffset;
+  auto clamp = [](int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
+  Rect.Left = clamp(left);
+  Rect.Top = clamp(top);
+  Rect.Right = clamp(left + FFaceWidth);
+  Rect.Bottom = clamp(top + FFaceHeight);
 }
 
 int32_t TMatrixPaperInfo::GetFaceMargin(int) const { return FFaceMargin; }

@@ -23,12 +23,19 @@ TEST_F(PaperInfoTest, MatrixFacesAreNumberedRowByRow) {
   m->GetFaceRect(5, r);
   EXPECT_EQ(r, (TRect{140, 130, 240, 180}));
 
-  for (auto [x, y] : {std::pair{0, 3}, {2, 0}, {-1, 4}}) {
+  for (auto [x, y] : {std::pair{0, 3}, {2, 0}, {-1, 4}, {65536, 65536}}) {
     m->SetFaceCountX(x);
     m->SetFaceCountY(y);
     EXPECT_EQ(m->GetFaceCount(), 0) << x << "x" << y;
     m->GetFaceRect(0, r);  // no division by zero
   }
+  m->SetFaceCountX(2);
+  m->SetFaceCountY(1);
+  m->SetFaceWidth(INT32_MAX);
+  m->SetRightMargin(INT32_MAX);
+  m->GetFaceRect(1, r);  // values of a damaged file saturate instead of wrapping
+  EXPECT_EQ(r.Left, INT32_MAX);
+  EXPECT_EQ(r.Right, INT32_MAX);
 }
 
 TEST_F(PaperInfoTest, LandscapeSwapsSizesAndTurnsFaces) {
