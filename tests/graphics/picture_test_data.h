@@ -1,5 +1,7 @@
 #pragma once
 // Small pictures made by the tests themselves.
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "graphics/jpeg_image.h"
@@ -29,6 +31,20 @@ inline std::string PngOf(const vn::Dib& d, bool alpha) {
   TStringStream s;
   vn::graphics::WritePNG(d, alpha, s);
   return s.DataString();
+}
+
+// A fresh folder of that name below $TMPDIR, with a trailing "/".
+inline AnsiString TempFolder(const char* name) {
+  const char* tmp = std::getenv("TMPDIR");
+  const std::filesystem::path p = std::filesystem::path(tmp ? tmp : "/tmp") / name;
+  std::filesystem::remove_all(p);
+  std::filesystem::create_directories(p);
+  return p.string() + "/";
+}
+
+inline void WriteFile(const AnsiString& name, const std::string& bytes) {
+  TFileStream f(name, fmCreate);
+  if (!bytes.empty()) f.WriteBuffer(bytes.data(), int(bytes.size()));
 }
 
 }  // namespace vn::test
