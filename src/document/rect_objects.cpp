@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <optional>
 #include <vector>
 
 #include "base/geometry_utils.h"
@@ -71,11 +70,29 @@ TRect WidenedBounds(const TStroke& Outline, const HPEN& Pen) {
 }
 
 TRect OutlineBounds(const TStroke& Outline) {
-  if (Outline.GetCount() == 0) return {};
-  TScratch scratch;
-  SelectStrokePath(scratch.Canvas(), Outline);
-  std::optional<vn::Region> rgn = PathToRegion(scratch.DC());
-  return rgn ? rgn->Box() : TRect{};
+  const int n = Outline.GetCount();
+  if (n == 0) return {};
+  // The curves as they are drawn, not their control points.
+  TRect r{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+  auto add = [&r](const TPoint& p) {
+    r.Left = std::min(r.Left, p.X);
+    r.Top = std::min(r.Top, p.Y);
+    r.Right = std::max(r.Right, p.X);
+    r.Bottom = std::max(r.Bottom, p.Y);
+  };
+  for (int i = 0; i < n; ++i) {
+    const uint8_t type = Outline.GetPointType(i);
+    if ((type == vtBezier || type == vtCloseBezier) && i > 0 && i + 2 < n) {
+      for (const TPoint& p : vn::graphics::BezierSteps(Outline.GetPoint(i - 1), Outline.GetPoint(i),
+                                                       Outline.GetPoint(i + 1), Outline.GetPoint(i + 2)))
+        add(p);
+      i += 2;
+    } else {
+      add(Outline.GetPoint(i));
+    }
+  }
+  if (r.Left >= r.Right || r.Top >= r.Bottom) return {};
+  return r;
 }
 
 void ClipToOutline(TCanvas& Canvas, const TStroke& Outline, int Mode) {
