@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <vector>
 
 #include "base/geometry_utils.h"
 #include "document/draw_site.h"
@@ -53,20 +52,9 @@ TRect WidenedBounds(const TStroke& Outline, const HPEN& Pen) {
   SelectObject(dc, Pen);
   SelectStrokePath(scratch.Canvas(), Outline);
   if (!WidenPath(dc)) return {};
-  const int n = GetPath(dc, nullptr, nullptr, 0);
-  if (n <= 0) return {};
-  std::vector<TPoint> pts(n);
-  std::vector<uint8_t> types(n);
-  if (GetPath(dc, pts.data(), types.data(), n) != n) return {};
-  TRect r{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
-  for (const TPoint& p : pts) {
-    r.Left = std::min(r.Left, p.X);
-    r.Top = std::min(r.Top, p.Y);
-    r.Right = std::max(r.Right, p.X);
-    r.Bottom = std::max(r.Bottom, p.Y);
-  }
-  if (r.Left >= r.Right || r.Top >= r.Bottom) return {};
-  return r;
+  TStroke band;
+  band.AppendPath(dc);
+  return OutlineBounds(band);
 }
 
 TRect OutlineBounds(const TStroke& Outline) {
