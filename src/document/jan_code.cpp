@@ -71,7 +71,7 @@ void TJANCode::Draw(TCanvas& Canvas, const AnsiString& Code, bool ShowFrame, boo
 
   // The caller's font comes back afterwards; the digits use a turned copy.
   const int savedOrientation = Canvas.Font().Orientation();
-  if (ShowNumber) Canvas.Font().SetOrientation(3600 - (Angle * 10) % 3600);
+  if (ShowNumber) Canvas.Font().SetOrientation(3600 - (Angle % 360) * 10);
 
   std::vector<TPoint> corners = {{Rect.Left, Rect.Top},
                                  {Rect.Right - 1, Rect.Top},

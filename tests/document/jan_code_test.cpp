@@ -6,6 +6,7 @@
 #include <string>
 
 #include "code_page.h"
+#include "support/ink_box.h"
 #include "document/document_init.h"
 #include "filer_bytes.h"
 #include "platform/rtl/numerics.h"
@@ -291,4 +292,13 @@ TEST_F(JANObjectTest, InterfacesReachTheCode) {
   IPtr<IDOPosition> position;
   ASSERT_TRUE(QueryObjectInterface(&jan, position));
   EXPECT_FALSE(position->KeepsAspectRatio());
+}
+
+TEST(JANCode, AnyStoredAngleDraws) {
+  // Angles come from documents; the digits turn with the bars whatever the value.
+  for (int angle : {-30, 390, 2147483647, -2147483647 - 1}) {
+    Page page(700, 700);
+    DrawJANCode(page.canvas, kEan8, {50, 250, 650, 450}, false, true, angle);
+    EXPECT_NE(InkBox(*page.bits), TRect{}) << angle;
+  }
 }
