@@ -3,45 +3,10 @@
 #include <memory>
 
 #include "document/draw_site.h"
-#include "platform/rtl/numerics.h"
+#include "document/object_list_utils.h"
 #include "document/undo.h"
 
 VN_PUBLISHED(TDOGroup) {}
-
-namespace {
-
-// A new object of Obj's class owned by Owner, assigned from Obj.
-TDrawObject* CopyFor(TComponent* Owner, const TDrawObject* Obj) {
-  std::unique_ptr<TPersistent> made(Obj->ClassType().Create(Owner));
-  auto* copy = dynamic_cast<TDrawObject*>(made.get());
-  if (!copy) throw EInvalidOperation("Cannot copy a " + Obj->ClassName());
-  copy->Assign(Obj);
-  (void)made.release();
-  return copy;
-}
-
-// Every member with IDOEncloseBounds moved and sized as OldRect becomes
-// NewRect (both with extent on each axis).
-void MapMembersToRect(const TDOList& List, const TRect& OldRect, const TRect& NewRect) {
-  if (OldRect == NewRect) return;
-  auto mapX = [&](int x) {
-    return OldRect.Left + MulDiv(x - OldRect.Left, NewRect.Width(), OldRect.Width()) + (NewRect.Left - OldRect.Left);
-  };
-  auto mapY = [&](int y) {
-    return OldRect.Top + MulDiv(y - OldRect.Top, NewRect.Height(), OldRect.Height()) + (NewRect.Top - OldRect.Top);
-  };
-  for (TDrawObject* o : List) {
-    IPtr<IDOEncloseBounds> bounds;
-    if (!QueryObjectInterface(o, bounds)) continue;
-    TRect b;
-    bounds->GetBoundsRect(b);
-    const TRect m{mapX(b.Left), mapY(b.Top), mapX(b.Right), mapY(b.Bottom)};
-    bounds->MoveBy(m.Left - b.Left, m.Top - b.Top);
-    bounds->SetSize(m.Width(), m.Height());
-  }
-}
-
-}  // namespace
 
 TDOGroup::TDOGroup(TComponent* AOwner) : TLabelObject(AOwner) {}
 
@@ -77,7 +42,7 @@ void TDOGroup::AfterGeometryChange() {
 }
 
 void TDOGroup::AddObjects(const TDOList& List) {
-  for (int i = List.Count() - 1; i >= 0; --i) CopyFor(this, List.Items(i));
+  for (int i = List.Count() - 1; i >= 0; --i) CopyDrawObject(List.Items(i), this);
   AfterGeometryChange();
 }
 
@@ -87,7 +52,7 @@ void TDOGroup::Ungroup() {
   TDOList members;
   GetMembers(members);
   for (TDrawObject* m : members) {
-    TDrawObject* copy = CopyFor(site, m);
+    TDrawObject* copy = CopyDrawObject(m, site);
     copy->SetSelected(true);
     site->AddObject(copy);
     UndoList.Add(new TDOAddAction(copy));
@@ -133,11 +98,10 @@ void TDOGroup::MoveBy(int DX, int DY) {
 void TDOGroup::SetSize(int W, int H) {
   TRect b;
   GetBoundsRect(b);
-  if (b.Width() > 0 && b.Height() > 0) {
-    TDOList members;
-    GetMembers(members);
-    MapMembersToRect(members, b, Rect(b.Left, b.Top, b.Left + W, b.Top + H));
-  }
+  TDOList members;
+  GetMembers(members);
+  // Bounds without extent give no proportion: the members stay.
+  MapObjectsToRect(members, b, Rect(b.Left, b.Top, b.Left + W, b.Top + H));
   AfterGeometryChange();
 }
 

@@ -142,21 +142,6 @@ void Forget(TDOList& List, TObject* Sender) {
     if (AsSender(List.Items(i)) == Sender) List.Delete(i);
 }
 
-// A new object of Obj's class with Obj's owner, assigned from Obj.
-TDrawObject* CopyOf(TDrawObject* Obj) {
-  std::unique_ptr<TPersistent> made(Obj->ClassType().Create(Obj->Owner()));
-  auto* copy = dynamic_cast<TDrawObject*>(made.get());
-  if (!copy) throw EInvalidOperation("Cannot copy a " + Obj->ClassName());
-  (void)made.release();
-  try {
-    copy->Assign(Obj);
-  } catch (...) {
-    delete copy;
-    throw;
-  }
-  return copy;
-}
-
 // Every listed object still on Site, topmost first, to the back of its layer
 // group: this rebuilds the listed order from the bottom up.
 void RestoreOrder(TDrawSite* Site, const TDOList& Order) {
@@ -167,14 +152,23 @@ void RestoreOrder(TDrawSite* Site, const TDOList& Order) {
 
 }  // namespace
 
+TDrawObject* CopyDrawObject(const TDrawObject* Obj, TComponent* Owner) {
+  std::unique_ptr<TPersistent> made(Obj->ClassType().Create(Owner));
+  auto* copy = dynamic_cast<TDrawObject*>(made.get());
+  if (!copy) throw EInvalidOperation("Cannot copy a " + Obj->ClassName());
+  copy->Assign(Obj);
+  (void)made.release();
+  return copy;
+}
+
 TDOChangeAction::TDOChangeAction(TDrawObject* Obj)
     : FObject(Obj), FListener(std::make_unique<TListener>()) {
   if (!Obj) throw EInvalidOperation("No object to record");
   FListener->SetCallback([this](TObject* Sender, const GUID& Kind) { Notified(Sender, Kind); });
   SetFlags(Undoable | Redoable);
   try {
-    FUndoCopy = CopyOf(Obj);
-    FRedoCopy = CopyOf(Obj);
+    FUndoCopy = CopyDrawObject(Obj, Obj->Owner());
+    FRedoCopy = CopyDrawObject(Obj, Obj->Owner());
   } catch (...) {
     delete FUndoCopy;
     throw;

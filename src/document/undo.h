@@ -110,6 +110,9 @@ class TActionList : public TObject {
 // The program's undo list.
 extern TActionList UndoList;
 
+// A new object of Obj's class owned by Owner, assigned from Obj.
+TDrawObject* CopyDrawObject(const TDrawObject* Obj, TComponent* Owner);
+
 // The draw-object actions hold plain references to objects and sites; each
 // listens for their destruction and forgets what is gone, so that undoing
 // after an object was freed elsewhere does nothing for it instead of touching

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "document/label_object.h"
+#include "document/line_objects.h"
+#include "document/rect_objects.h"
 #include "graphics/canvas_helpers.h"
 #include "platform/classes/filer.h"
 #include "platform/gdi/graphic.h"
@@ -292,6 +294,69 @@ TEST_F(GroupTest, StreamsMembersAsChildComponents) {
   loaded.SaveToStream(again);
   EXPECT_EQ(Bytes(again), Bytes(listStream));
   loaded.FreeObjects();
+}
+
+// Rectangles and lines as members: painted at scale, mapped, streamed, and a
+// move of the whole group undone.
+TEST_F(GroupTest, ShapesAsMembers) {
+  TLORect rect;
+  rect.SetObjectRect({10, 10, 40, 30});
+  rect.SetFrameWidth(0);
+  rect.SetFillInside(true);
+  rect.FillColor().SetColor(clBlue);
+  TLOLine line;
+  line.SetStartPoint({60, 20});
+  line.SetEndPoint({90, 20});
+  line.SetLineWidth(4);
+  line.GetFrameColor()->SetColor(clRed);
+  TDOList list;
+  list.Add(&line);
+  list.Add(&rect);
+  auto* g = new TDOGroup(site.get());
+  g->AddObjects(list);
+  site->AddObject(g);
+  ASSERT_EQ(g->MemberCount(), 2);
+  EXPECT_NE(dynamic_cast<TLORect*>(g->Members(0)), nullptr) << "the rectangle lies lowest";
+
+  for (int scale : {100, 200}) {
+    SCOPED_TRACE(scale);
+    auto bmp = WhiteBitmap(200 * scale / 100, 100 * scale / 100);
+    TCanvas* c = &bmp->Canvas();
+    site->Scaler()->SetUnitDPI(GetCanvasPixelsPerInch(c));
+    const int f = scale / 100;
+    site->DrawTo(c, Point(0, 0), scale);
+    EXPECT_EQ(c->Pixels(25 * f, 20 * f), clBlue);
+    EXPECT_EQ(c->Pixels(75 * f, 20 * f), clRed);
+    EXPECT_EQ(c->Pixels(50 * f, 20 * f), clWhite);
+  }
+
+  auto* step = new TDOChangeAction(g);
+  g->MoveBy(0, 40);
+  step->Commit(UndoList);
+  EXPECT_EQ(dynamic_cast<TLORect*>(g->Members(0))->ObjectRect(), Rect(10, 50, 40, 70));
+  UndoList.Undo();
+  ASSERT_EQ(g->MemberCount(), 2);
+  EXPECT_EQ(dynamic_cast<TLORect*>(g->Members(0))->ObjectRect(), Rect(10, 10, 40, 30));
+
+  TRect b;
+  g->GetBoundsRect(b);
+  g->SetSize(b.Width() * 2, b.Height());
+  const TRect r = dynamic_cast<TLORect*>(g->Members(0))->ObjectRect();
+  EXPECT_EQ(r.Left, 10);
+  EXPECT_EQ(r.Width(), 60);
+
+  TDOList one;
+  one.Add(g);
+  TMemoryStream first;
+  one.SaveToStream(first);
+  first.SetPosition(0);
+  TDOList read;
+  read.LoadFromStream(first);
+  ASSERT_EQ(read.Count(), 1);
+  TMemoryStream second;
+  read.SaveToStream(second);
+  EXPECT_EQ(Bytes(second), Bytes(first));
+  read.FreeObjects();
 }
 
 }  // namespace
