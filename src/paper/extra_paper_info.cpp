@@ -456,6 +456,30 @@ std::unique_ptr<TExtraPaperInfo> TImageInfoBase::GetInfo(int Index) {
 
 // ---- helpers ----
 
+void MakePaperImages(TImagePaperInfo& Info, bool SeparatelyDesign, int LabelCount,
+                     const std::function<void(int Position, TDOList& List)>& ReadLabelObjects) {
+  Info.Clear();
+  Info.SetSeparatelyDesign(SeparatelyDesign);
+  Info.SetLabelCount(LabelCount);
+  const int positions = SeparatelyDesign ? std::max(LabelCount, 1) : 1;
+  for (int i = 0; i < positions; ++i) {
+    TDOList list;
+    try {
+      ReadLabelObjects(i, list);
+      for (TDrawObject* o : list) {
+        o->SetLayerGroup(-50);
+        o->SetCursor(crDefault);
+        o->SetSelectable(false);
+        o->SetEnabled(false);
+      }
+      Info.SetImages(i, list);
+    } catch (...) {
+      list.FreeObjects();
+      throw;
+    }
+  }
+}
+
 void GetCompaniesAndPurposes(TPapersV2& Papers, TStrings& Companies, TStrings& Purposes) {
   Companies.Assign(Papers.GetCompanyList());
   const AnsiString& other = "その他"_sj;

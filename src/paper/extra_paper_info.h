@@ -3,6 +3,7 @@
 // pictures printed on the sheet per label position, and the card-paper
 // record; the stores that keep them in the paper database; and the
 // front/back paper helpers.
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -219,6 +220,14 @@ class TImageInfoBase : public TExtraInfoBase {
   std::unique_ptr<TExtraPaperInfo> Read(int Index, bool WithImages);
   std::vector<AnsiString> FNames;
 };
+
+// Paper images made from the label objects of a document: Info is cleared,
+// takes SeparatelyDesign and LabelCount, and gets the objects of position 0
+// (and with SeparatelyDesign of every further position below LabelCount),
+// each put on layer -50 with the default cursor, neither selectable nor
+// enabled. ReadLabelObjects fills a list with new objects of a position.
+void MakePaperImages(TImagePaperInfo& Info, bool SeparatelyDesign, int LabelCount,
+                     const std::function<void(int Position, TDOList& List)>& ReadLabelObjects);
 
 // Makers: the database's list, then each paper's "ExtraInfos" maker (or
 // "その他" for a paper without one); purposes: the papers' categories.

@@ -108,3 +108,45 @@ TEST_F(PaperImagesTest, ObjectsGoInAndComeBackPerPosition) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PaperImagesTest, DocumentObjectsBecomeFixedPaperImages) {
+  TImagePaperInfo info;
+  TDOList stale;
+  AddMarks(stale, {7});
+  info.SetImages(4, stale);
+  std::vector<int> asked;
+  auto read = [&](int position, TDOList& list) {
+    asked.push_back(position);
+    AddMarks(list, {position * 10, position * 10 + 1});
+  };
+  MakePaperImages(info, true, 3, read);
+  EXPECT_EQ(asked, (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(info.ImageListCount(), 3);
+  EXPECT_EQ(info.LabelCount(), 3);
+  TDOList own;
+  info.GetImages(2, own);
+  EXPECT_EQ(Marks(own), (std::vector<int>{20, 21}));
+  for (TDrawObject* o : own) {
+    EXPECT_EQ(o->LayerGroup(), -50);
+    EXPECT_EQ(o->Cursor(), crDefault);
+    EXPECT_FALSE(o->Selectable());
+    EXPECT_FALSE(o->Enabled());
+  }
+  own.Clear();
+
+  asked.clear();
+  MakePaperImages(info, false, 10, read);
+  EXPECT_EQ(asked, (std::vector<int>{0}));
+  EXPECT_FALSE(info.SeparatelyDesign());
+  EXPECT_EQ(info.LabelCount(), 10);
+
+  auto failing = [](int position, TDOList& list) {
+    AddMarks(list, {position});
+    if (position == 1) throw EReadError("damaged");
+  };
+  EXPECT_THROW(MakePaperImages(info, true, 2, failing), EReadError);
+}
+
+}  // namespace
