@@ -7,7 +7,9 @@
 
 #include "base/japanese_conversion.h"
 #include "code_page.h"
+#include "document/designers.h"
 #include "document/document_init.h"
+#include "document/jan_code.h"
 #include "document/profile_info.h"
 #include "filer_bytes.h"
 
@@ -389,4 +391,23 @@ TEST_F(QRObjectTest, InterfacesReachTheCode) {
   bounds->GetBoundsRect(box);
   EXPECT_NEAR(box.Width(), 400, 2);
   EXPECT_NEAR(qr.ObjectRect().Width(), 283, 2);
+}
+
+TEST_F(QRObjectTest, StreamsMakeTheirClassesByName) {
+  TLOQRCode qr;
+  SetDataOf(qr, "plain");
+  TLOProfileQR profile;
+  profile.SetQRName("ABC");
+  TLOJANCode jan;
+  jan.SetJANCode("49123456");
+  for (TComponent* object : std::initializer_list<TComponent*>{&qr, &profile, &jan}) {
+    const std::string bytes = StreamOf(*object);
+    TMemoryStream s;
+    s.WriteBuffer(bytes.data(), int32_t(bytes.size()));
+    s.SetPosition(0);
+    std::unique_ptr<TComponent> made(ReadDrawObjectStream(s, nullptr));
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->ClassName(), object->ClassName());
+    EXPECT_EQ(StreamOf(*made), bytes) << object->ClassName();
+  }
 }
