@@ -106,7 +106,7 @@ class IDOBlend : public IUnknown {
   virtual int GetBlendRatio() = 0;
 };
 
-// The colour methods pass colour specifications that the setter copies.
+// The colour methods pass TColorSpec objects; the setter copies them.
 class IDOFillColor : public IUnknown {
  public:
   static constexpr GUID IID = vn::MakeGUID("{405F7334-8D50-11D1-A1CA-0060976E9510}");
