@@ -1,6 +1,7 @@
 #include "document/document_init.h"
 
 #include "document/action_ghosts.h"
+#include "document/deco_string.h"
 #include "document/designers.h"
 #include "document/draw_site.h"
 #include "document/ghosts.h"
@@ -8,8 +9,10 @@
 #include "document/label_object.h"
 #include "document/line_objects.h"
 #include "document/object_group.h"
+#include "document/profile_text.h"
 #include "document/qr_objects.h"
 #include "document/rect_objects.h"
+#include "document/text_object.h"
 #include "platform/classes/class_registry.h"
 
 void InitializeDocumentModule() {
@@ -22,6 +25,8 @@ void InitializeDocumentModule() {
   RegisterClasses({&TLORect::StaticClass(), &TLOCircle::StaticClass(), &TLOLine::StaticClass(),
                    &TLOCurve::StaticClass()});
   RegisterClasses({&TLOJANCode::StaticClass(), &TLOQRCode::StaticClass(), &TLOProfileQR::StaticClass()});
+  RegisterClasses({&TLOText::StaticClass(), &TLOTextVardelV3::StaticClass(), &TLOTextVardelV2::StaticClass(),
+                   &TLODate::StaticClass(), &TLODecoString::StaticClass()});
   // The default grips and move ghosts; designers added later are asked first.
   DODesignerList().Add(CreateDefaultGhostDesigner());
   GhostList();

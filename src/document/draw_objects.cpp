@@ -153,7 +153,9 @@ void TDrawObject::PaintMask(TBitmap* Mask) {
   c.Brush().SetColor(clBlack);
 }
 
-std::unique_ptr<TBitmap> TDrawObject::CreateImage() {
+std::unique_ptr<TBitmap> TDrawObject::CreateImage() { return CreateImageOver(false); }
+
+std::unique_ptr<TBitmap> TDrawObject::CreateImageOver(bool CopyContent) {
   TCanvas* canvas = GetCanvas();
   TRect bounds;
   GetBoundsRect(bounds);
@@ -161,7 +163,7 @@ std::unique_ptr<TBitmap> TDrawObject::CreateImage() {
   TPixelFormat format = pf24bit;
   if (HDC dc = canvas->Handle(); dc && dc->GetDevice().Raster() && dc->GetDevice().Raster()->BitCount() == 32)
     format = pf32bit;
-  auto image = CreateCanvasAreaBitmap(canvas, bounds, format, nullptr, false, 5);
+  auto image = CreateCanvasAreaBitmap(canvas, bounds, format, nullptr, CopyContent, 5);
   TCanvas* saved = FTargetCanvas;
   FTargetCanvas = &image->Canvas();
   CopyCanvasTools(FTargetCanvas, Canvas());

@@ -110,6 +110,9 @@ class TDrawObject : public TGraphicControl, public IUnknown, public vn::IUnknown
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   // The object's paint, or the failure pattern once a paint has raised.
   void PaintGuarded(TCanvas* canvas);
+  // CreateImage's bitmap, starting with a copy of the canvas under it when
+  // CopyContent is set.
+  std::unique_ptr<TBitmap> CreateImageOver(bool CopyContent);
   // The failure pattern over the whole control.
   void PaintFailurePattern(TCanvas* Canvas);
   // The blend into the target's bitmap; false when the target has none or

@@ -5,7 +5,9 @@
 #include <filesystem>
 
 #include "base/app_frame.h"
+#include "document/deco_string.h"
 #include "document/picture_fonts_fixture.h"
+#include "document/text_object_fixture.h"
 #include "platform/gdi/dc.h"
 #include "support/ink_box.h"
 
@@ -97,4 +99,88 @@ TEST(PictureFonts, ChangesBroadcastAndCopy) {
   EXPECT_EQ(copy.FontNo(), 3);
   EXPECT_EQ(copy.Height(), 40);
   font.Broadcaster()->RemoveListener(listener.get());
+}
+
+// The decorative string shows its letters with the test's picture font.
+class DecoStringTest : public PictureFontTest {};
+
+TEST_F(DecoStringTest, DrawsAlignedLettersStraightAndTurned) {
+  MakeFont({{0, {20, 10}}, {1, {40, 10}}});
+  vn::test::TextSite site(400, 300);
+  auto& d = site.Add(std::make_unique<TLODecoString>());
+  EXPECT_EQ(d.FontNo(), 1);
+  d.SetText("AB");
+  d.SetObjectRect({50, 50, 350, 80});
+  EXPECT_EQ(d.ImageFont().Height(), 30);
+  struct Case {
+    int Align, Left;
+  };
+  // "A" 60 wide, "B" 120 wide: 180 of 300.
+  for (const Case& c : {Case{0, 50}, Case{1, 50 + 60}, Case{2, 50 + 120}}) {
+    d.SetAlign(c.Align);
+    site.Render();
+    EXPECT_EQ(site.Ink(), (TRect{c.Left + 6, 53, c.Left + 180 - 12, 77})) << c.Align;
+    EXPECT_EQ(site.At(c.Left + 30, 65), GlyphColor(0));
+    EXPECT_EQ(site.At(c.Left + 120, 65), GlyphColor(1));
+  }
+  // Spread: the last letter ends at the right edge.
+  d.SetAlign(3);
+  site.Render();
+  EXPECT_EQ(site.Ink().Right, 350 - 12);
+
+  // Turned a quarter: the same letters, standing, inside the turned rectangle.
+  d.SetAlign(0);
+  d.SetObjectRect({50, 135, 350, 165});
+  d.SetAngle(90);
+  TRect b;
+  d.GetBoundsRect(b);
+  EXPECT_EQ(b, (TRect{185, 0, 215, 300}));
+  site.Render();
+  const TRect ink = site.Ink();
+  EXPECT_GT(ink.Height(), 150);
+  EXPECT_LT(ink.Width(), 30);
+  EXPECT_TRUE(ink.Left >= b.Left && ink.Right <= b.Right + 1 && ink.Top >= 0 && ink.Bottom <= 190);
+  const int mid = (ink.Left + ink.Right) / 2;
+  EXPECT_EQ(site.At(mid, 30), GlyphColor(0));   // "A" first, at the top
+  EXPECT_EQ(site.At(mid, 120), GlyphColor(1));  // then "B"
+  EXPECT_TRUE(d.HitTest({200, 100}));
+  EXPECT_FALSE(d.HitTest({300, 150}));
+}
+
+TEST_F(DecoStringTest, FitsTheTextAndRepaintsWhenTheFontChanges) {
+  MakeFont({{0, {20, 10}}});
+  InitializeDocumentModule();
+  TLODecoString d;
+  d.SetText("A?");
+  d.FitToText();
+  EXPECT_EQ(d.ObjectRect(), (TRect{0, 0, 200 + 100, 100}));
+  EXPECT_EQ(d.ImageFont().Height(), 100);
+  d.SetText("");
+  d.FitToText();
+  EXPECT_EQ(d.ObjectRect(), TRect{});
+  EXPECT_EQ(d.ImageFont().Height(), 0);
+  int changes = 0;
+  d.SetOnModify([&](TObject*) { ++changes; });
+  d.SetFontNo(2);
+  EXPECT_EQ(changes, 1);
+  d.SetFontNo(2);
+  EXPECT_EQ(changes, 1);
+
+  // The stream form: Text, FontNo, Align when not 0, Angle.
+  d.SetText("Ab");
+  d.SetObjectRect({10, 20, 110, 60});
+  d.SetAngle(-90);
+  d.SetAlign(2);
+  vn::test::StreamBytes e("TLODecoString");
+  e.Int("Left", 10).Int("Top", 20).Int("Height", 40).Int("Width", 100);
+  e.Bool("Border", false).Int("LayerGroup", 0).Bool("DontPrint", false);
+  e.Str("Text", "Ab").Int("FontNo", 2).Int("Align", 2).Int("Angle", 270);
+  const std::string bytes = vn::test::Written(&d);
+  EXPECT_EQ(vn::test::Shown(bytes), vn::test::Shown(e.End()));
+  auto back = vn::test::ReadObject<TLODecoString>(bytes);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->Text(), "Ab");
+  EXPECT_EQ(back->FontNo(), 2);
+  EXPECT_EQ(back->Angle(), 270);
+  EXPECT_EQ(back->ImageFont().Height(), 40);
 }
