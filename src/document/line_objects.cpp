@@ -250,7 +250,7 @@ void TLOCurve::BuildCentreLine(TStroke& Line) {
 
 void TLOCurve::GetBoundsRect(TRect& Rect) {
   if (!FBoundsValid) {
-    FBounds = WidenedBounds(CentreLine(), CreatePen(PS_SOLID, LineWidth(), 0));
+    FBounds = WidenedBounds(CentreLine(), CanvasPen(LineWidth()));
     FBoundsValid = true;
   }
   Rect = FBounds;
@@ -262,7 +262,7 @@ void TLOCurve::Paint() {
   TRect bounds;
   GetBoundsRect(bounds);
   SetPolyFillMode(canvas->Handle(), WINDING);
-  FBand.Clip(*canvas, CentreLine(), CreatePen(PS_SOLID, LineWidth(), 0));
+  FBand.Clip(*canvas, CentreLine(), CanvasPen(LineWidth()));
   LineColor().Paint(*canvas, bounds);
 }
 

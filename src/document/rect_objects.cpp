@@ -22,6 +22,8 @@ HPEN GeometricPen(int Width, uint32_t EndCap, uint32_t Join) {
   return ExtCreatePen(PS_GEOMETRIC | PS_SOLID | EndCap | Join, std::max(Width, 0), brush);
 }
 
+HPEN CanvasPen(int Width) { return CreatePen(PS_SOLID, std::max(Width, 0), 0); }
+
 namespace {
 
 // A context with the identity mapping for measuring paths.
@@ -130,7 +132,7 @@ void StrokeMask(TBitmap& Mask, const TStroke& Outline, int Width, uint32_t EndCa
   LOGBRUSH lb;
   lb.lbStyle = BS_SOLID;
   lb.lbColor = PALETTEINDEX(255);
-  const HPEN old = SelectObject(dc, ExtCreatePen(PS_GEOMETRIC | PS_SOLID | EndCapAndJoin, Width, lb));
+  const HPEN old = SelectObject(dc, ExtCreatePen(PS_GEOMETRIC | PS_SOLID | EndCapAndJoin, std::max(Width, 0), lb));
   StrokeOutline(c, Outline);
   SelectObject(dc, old);
 }
@@ -166,7 +168,8 @@ void PrepareHitTestBitmap(TDrawSite* Site, TBitmap& Bitmap, TPoint Point, int Li
   }
   canvas.Pen().SetColor(clBlack);
   canvas.Pen().SetStyle(psInsideFrame);
-  canvas.Pen().SetWidth(LineWidth + tolerance);
+  // A negative width (a damaged stream) counts as none.
+  canvas.Pen().SetWidth(std::max(LineWidth, 0) + tolerance);
 }
 
 // ---------------------------------------------------------------------------
@@ -461,6 +464,6 @@ void TLOCircle::Paint() {
   if (FrameWidth() <= 0) return;
   SetPolyFillMode(c.Handle(), WINDING);
   // The frame at its own width: no on-screen minimum.
-  Band().Clip(c, GetOutline(), CreatePen(PS_SOLID, FrameWidth(), 0));
+  Band().Clip(c, GetOutline(), CanvasPen(FrameWidth()));
   FrameColor().Paint(c, bounds);
 }

@@ -11,8 +11,10 @@
 class TDrawSite;
 
 namespace vn::shapes {
-// A solid black geometric pen.
+// A solid black geometric pen; a negative width counts as 0.
 HPEN GeometricPen(int Width, uint32_t EndCap, uint32_t Join);
+// A solid black pen as a canvas makes it (round ends and joins).
+HPEN CanvasPen(int Width);
 // The box of the area Pen covers along Outline, one logical unit a pixel;
 // (0, 0, 0, 0) when it covers nothing.
 TRect WidenedBounds(const TStroke& Outline, const HPEN& Pen);

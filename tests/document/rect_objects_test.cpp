@@ -82,6 +82,7 @@ TEST(RectObjects, HitTestFollowsOutlineFillAndRotation) {
   auto& thin = s.Add(Shape({100, 20, 140, 60}, 0, false));
   auto& turned = s.Add(Shape({40, 90, 80, 110}, 0, true, 90));
   auto& disc = s.Add(Shape<TLOCircle>({100, 80, 160, 140}, 2, true));
+  auto& damaged = s.Add(Shape({150, 10, 190, 40}, -50, false));  // a negative frame counts as none
   struct Case {
     TLORect* obj;
     TPoint p;
@@ -95,6 +96,8 @@ TEST(RectObjects, HitTestFollowsOutlineFillAndRotation) {
       {&turned, {45, 100}, false}, // inside the unturned one only
       {&disc, {130, 110}, true},
       {&disc, {103, 83}, false},   // the corner of its rectangle
+      {&damaged, {150, 20}, true},
+      {&damaged, {170, 30}, false},
   };
   for (const Case& c : cases) EXPECT_EQ(c.obj->HitTest(c.p), c.hit) << c.p.X << "," << c.p.Y;
   EXPECT_EQ(s.Site.ObjectAt({40, 40}), nullptr);
