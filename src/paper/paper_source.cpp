@@ -232,6 +232,11 @@ const TPaperInfo* TPaperSource::Find(const AnsiString& PaperName) const {
 }
 
 void StorePaperSource(const TPaperSource& Source, TPapersV2& Papers) {
+  // The file carries its purpose list rather than relying on the defaults.
+  TPurposeList purposes;
+  purposes.LoadDefaults();
+  purposes.Merge(&Papers.PurposeList());
+  Papers.SetPurposeList(&purposes);
   TStringList makers, groups;
   for (size_t i = 0; i < Source.Papers.size(); ++i) {
     Papers.StorePaper(Source.Papers[i].get());

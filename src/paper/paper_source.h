@@ -34,8 +34,8 @@ struct TPaperSource {
   const TPaperInfo* Find(const AnsiString& PaperName) const;
 };
 
-// Stores every paper as a system paper with its record, and the makers and
-// groups in the order they first appear.
+// Stores every paper as a system paper with its record, the purpose list, and
+// the makers and groups in the order they first appear.
 void StorePaperSource(const TPaperSource& Source, TPapersV2& Papers);
 
 namespace vn::paper {

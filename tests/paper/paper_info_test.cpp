@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "paper_test_util.h"
 
 using namespace papertest;
@@ -195,6 +197,28 @@ TEST_F(PaperInfoTest, StreamingKeepsEverythingAndPurposesOnlyOnRequest) {
   EXPECT_EQ(fb->GetRoundSize(1), 30);
   EXPECT_EQ(fb->GetCenterShape(1), csBarrel);
   EXPECT_EQ(fb->GetFaceMargin(0), 5);
+}
+
+// The record as the component stream lays it out, byte for byte.
+TEST_F(PaperInfoTest, MatrixStreamBytes) {
+  auto str = [](const char* s) { return AnsiString(1, char(std::strlen(s))) + s; };
+  auto i8 = [](int v) { return AnsiString("\x02") + char(v); };
+  auto i16 = [](int v) { return AnsiString("\x03") + char(v & 0xff) + char(v >> 8); };
+  const AnsiString f = AnsiString("\x08"), t = AnsiString("\x09");
+  const AnsiString expected = "TPF0" + str("TMatrixPaperInfo") + str("") +           //
+                              str("Landscape") + f + str("Width") + i16(400) +       //
+                              str("Height") + i16(300) + str("PaperName") + "\x06" + str("grid") +
+                              str("ReadOnly") + t + str("TopOffset") + i8(20) + str("LeftOffset") + i8(30) +
+                              str("BottomMargin") + i8(5) + str("RightMargin") + i8(10) + str("FaceWidth") +
+                              i8(100) + str("FaceHeight") + i8(50) + str("FaceCountX") + i8(2) +
+                              str("FaceCountY") + i8(3) + str("FaceShape") + "\x07" + str("fsEllipse") +
+                              str("FaceMargin") + i8(0) + str("CutCenter") + i16(300) + AnsiString(2, '\0');
+  auto m = Grid();
+  m->SetReadOnly(true);
+  m->SetFaceShape(fsEllipse);
+  m->SetCutCenterWidth(300);
+  m->SetCutCenterHeight(300);
+  EXPECT_EQ(Bytes(*m), expected);
 }
 
 TEST_F(PaperInfoTest, AssignCopiesWithinAKindAndBaseFieldsAcross) {

@@ -94,6 +94,23 @@ TEST(ShippedPapers, DatabaseListsItsPapersWithTheirFaces) {
     EXPECT_EQ((TSize{f.CutCenterWidth(), f.CutCenterHeight()}), c.hole);
   }
 }
+
+TEST(ShippedPapers, FileHoldsTheDatabaseLayout) {
+  TFileStorage raw(VN_SHIPPED_PAPERS, fmOpenRead);
+  TStringList storages;
+  raw.GetStorageNames(storages);
+  storages.Sort();
+  EXPECT_EQ(storages.CommaText(), "CompanyList,ExtraInfos,ExtraVardelInfo,GroupList,PaperImages,Papers,PurposeList,UpdateInfo");
+  for (const char* path : {"CompanyList\\CompanyList", "GroupList\\GroupList", "PurposeList\\PurposeList",
+                           "UpdateInfo\\UpdateInfo", "Papers\\$00000001"})
+    EXPECT_TRUE(raw.StreamExists(path)) << path;
+  TDocStorage papers(&raw, false, "Papers"), extras(&raw, false, "ExtraInfos");
+  TStringList paperStreams, extraStreams;
+  papers.GetStreamNames(paperStreams);
+  extras.GetStreamNames(extraStreams);
+  EXPECT_EQ(paperStreams.Count(), static_cast<int>(ReadSources().Papers.size()));
+  EXPECT_EQ(extraStreams.Count(), paperStreams.Count());
+}
 #endif
 
 TEST(ShippedPapers, SourceHoldsEveryKindWithItsGeometry) {
