@@ -183,7 +183,10 @@ using namespace filer_bytes;
 
 class JANObjectTest : public ::testing::Test {
  protected:
-  void SetUp() override { InitializeDocumentModule(); }
+  void SetUp() override {
+    InitializeDocumentModule();
+    vn::InstallCanvasText();
+  }
 };
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include "code_page.h"
 #include "document/designers.h"
 #include "document/document_init.h"
+#include "document/draw_site.h"
 #include "document/jan_code.h"
 #include "document/profile_info.h"
 #include "filer_bytes.h"
@@ -152,7 +153,10 @@ void SetDataOf(TLOQRCode& qr, const std::string& bytes) {
 
 class QRObjectTest : public ::testing::Test {
  protected:
-  void SetUp() override { InitializeDocumentModule(); }
+  void SetUp() override {
+    InitializeDocumentModule();
+    vn::InstallCanvasText();
+  }
 };
 
 }  // namespace
@@ -409,5 +413,40 @@ TEST_F(QRObjectTest, StreamsMakeTheirClassesByName) {
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->ClassName(), object->ClassName());
     EXPECT_EQ(StreamOf(*made), bytes) << object->ClassName();
+  }
+}
+
+TEST_F(QRObjectTest, CodesOnASiteReadBackAtEveryZoom) {
+  if (!HaveZbarimg()) GTEST_SKIP() << "zbarimg is not installed; decoder test skipped";
+  for (int scale : {100, 200}) {
+    // Document units (0.1 mm) on a 96-dpi bitmap: the screen's view of a card.
+    TDrawSite site;
+    site.SetBorder(false);
+    site.Scaler()->SetUnitDPI(254);
+    site.SetLogSize(900, 400);
+    auto* qr = new TLOProfileQR(&site);
+    qr->SetQRKind(prqkURL);
+    qr->SetQRUrl("https://example.jp/");
+    qr->SetObjectRect({20, 20, 320, 320});
+    site.AddObject(qr);
+    auto* jan = new TLOJANCode(&site);
+    jan->SetJANCode("4901234567894");
+    jan->Font().SetSize(8);
+    jan->SetObjectRect({350, 100, 880, 300});
+    site.AddObject(jan);
+    const int w = 900 * 96 * scale / 25400 + 1, h = 400 * 96 * scale / 25400 + 1;
+    TBitmap bmp;
+    bmp.SetPixelFormat(pf24bit);
+    bmp.SetSize(w, h);
+    site.DrawTo(&bmp.Canvas(), Point(0, 0), scale);
+    auto decode = [&](const TRect& r, const std::string& name) {
+      std::string grey;
+      for (int y = r.Top; y < r.Bottom; ++y)
+        for (int x = r.Left; x < r.Right; ++x) grey += char(bmp.Canvas().Pixels(x, y) & 0xFF);
+      return ZbarDecode(grey, r.Width(), r.Height(), name);
+    };
+    const int mid = 335 * 96 * scale / 25400;
+    EXPECT_EQ(decode({0, 0, mid, h}, "site-qr"), "MEBKM:URL:https\\://example.jp/;;") << scale;
+    EXPECT_EQ(decode({mid, 0, w, h}, "site-jan"), "4901234567894") << scale;
   }
 }
