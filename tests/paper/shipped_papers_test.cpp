@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <set>
+#include <sstream>
 
 #include "paper/paper_source.h"
 #include "paper_test_util.h"
@@ -110,6 +113,42 @@ TEST(ShippedPapers, FileHoldsTheDatabaseLayout) {
   extras.GetStreamNames(extraStreams);
   EXPECT_EQ(paperStreams.Count(), static_cast<int>(ReadSources().Papers.size()));
   EXPECT_EQ(extraStreams.Count(), paperStreams.Count());
+}
+
+// A real peer reads the file: python3-olefile lists what our storage layer lists.
+TEST(ShippedPapers, OlefileListsTheSameElements) {
+  std::string python;
+  for (const char* py : {"/usr/bin/python3", "python3"})
+    if (python.empty() && std::system((std::string(py) + " -c 'import olefile' 2>/dev/null").c_str()) == 0)
+      python = py;
+  if (python.empty()) GTEST_SKIP() << "python3-olefile is not installed; the peer check did not run";
+  const std::string cmd = python +
+                          " -c \"import olefile, sys; o = olefile.OleFileIO(sys.argv[1]); "
+                          "[print('/'.join(e), len(o.openstream(e).read())) for e in o.listdir()]\" " +
+                          VN_SHIPPED_PAPERS;
+  std::string out;
+  FILE* p = popen(cmd.c_str(), "r");
+  ASSERT_TRUE(p);
+  char buf[4096];
+  for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+  ASSERT_EQ(pclose(p), 0) << out;
+
+  std::multiset<std::string> expected, seen;
+  std::istringstream lines(out);
+  for (std::string line; std::getline(lines, line);) seen.insert(line);
+  TFileStorage raw(VN_SHIPPED_PAPERS, fmOpenRead);
+  TStringList storages;
+  raw.GetStorageNames(storages);
+  for (int i = 0; i < storages.Count(); ++i) {
+    TDocStorage sub(&raw, false, storages[i]);
+    TStringList streams;
+    sub.GetStreamNames(streams);
+    for (int j = 0; j < streams.Count(); ++j) {
+      TDocStream s(&sub, fmOpenRead, streams[j]);
+      expected.insert(vn::SjisToUtf8(storages[i] + "/" + streams[j]) + " " + std::to_string(s.Size()));
+    }
+  }
+  EXPECT_EQ(seen, expected);
 }
 #endif
 
