@@ -216,8 +216,15 @@ TEST(ProfileText, DateFieldShowsTheDateInItsFormat) {
   EXPECT_EQ(Lines(d.Text()), (std::vector<AnsiString>{"2026", "12/19"}));
   d.SetUpdateFlag(dufPrint);
 
-  // The date streams as a date; a stored extended value reads too.
+  // The date streams as a date after the format; a stored extended value reads too.
   const std::string bytes = Written(&d);
+  std::string date(8, '\0');
+  std::memcpy(date.data(), &day, 8);
+  std::string tail = StreamBytes("x").Str("Format", "yyyy\r\nmm/dd").End();
+  tail = tail.substr(7, tail.size() - 9) + "\x04" "Date" + char(17) + date;
+  tail += StreamBytes("x").Ident("UpdateFlag", "dufPrint").End().substr(7);
+  ASSERT_GT(bytes.size(), tail.size());
+  EXPECT_EQ(Shown(bytes.substr(bytes.size() - tail.size())), Shown(tail));
   auto back = ReadObject<TLODate>(bytes);
   ASSERT_TRUE(back);
   EXPECT_EQ(back->Date(), day);

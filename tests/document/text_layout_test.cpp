@@ -365,59 +365,75 @@ TEST(TextLayout, ColumnsStandFullWidthCharactersUprightAndLayHalfWidthOnesDown) 
 TEST(TextLayout, TurnedTextTurnsItsLinesAboutTheBoxCentre) {
   const TRect box{200, 200, 600, 400};
   const TPoint centre{400, 300};
-  for (bool vertical : {false, true}) {
-    Page page;
-    // Flat strokes that run along the line: "-" lies down in a column.
-    auto t = Engine({vertical ? AnsiString("-----") : "一一一一一"_sj});
-    t->SetVertical(vertical);
-    t->SetAlign(taCenterAlign);
-    const TRect measured = t->MeasureText(box, false);
-    t->SetAngle(30);
-    t->Draw(page.canvas, box);
-    const TRect ink = page.Ink();
-    const double len = vertical ? measured.Height() : measured.Width();
-    ASSERT_GT(len, 100);
-    // The line's centre turned by 30 degrees clockwise about the box centre.
-    const double lx = (measured.Left + measured.Right) / 2.0 - centre.X,
-                 ly = (measured.Top + measured.Bottom) / 2.0 - centre.Y;
-    const double a = 30 * std::numbers::pi / 180;
-    const double cx = centre.X + lx * std::cos(a) - ly * std::sin(a), cy = centre.Y + lx * std::sin(a) + ly * std::cos(a);
-    EXPECT_NEAR((ink.Left + ink.Right) / 2.0, cx, 8) << vertical;
-    EXPECT_NEAR((ink.Top + ink.Bottom) / 2.0, cy, 8) << vertical;
-    // A run of flat strokes: along 30 degrees for a line, 120 for a column.
-    const double dir = vertical ? a + std::numbers::pi / 2 : a;
-    EXPECT_NEAR(ink.Width(), std::fabs(len * std::cos(dir)), len / 6) << vertical;
-    EXPECT_NEAR(ink.Height(), std::fabs(len * std::sin(dir)), len / 6) << vertical;
-  }
+  for (int zoom : {100, 400})
+    for (bool vertical : {false, true}) {
+      Page page(800 * zoom / 100, 600 * zoom / 100, zoom);
+      const double z = zoom / 100.0;
+      // Flat strokes that run along the line: "-" lies down in a column.
+      auto t = Engine({vertical ? AnsiString("-----") : "一一一一一"_sj});
+      t->SetVertical(vertical);
+      t->SetAlign(taCenterAlign);
+      const TRect measured = t->MeasureText(box, false);
+      t->SetAngle(30);
+      t->Draw(page.canvas, box);
+      const TRect ink = page.Ink();
+      const double len = vertical ? measured.Height() : measured.Width();
+      ASSERT_GT(len, 100);
+      // The line's centre turned by 30 degrees clockwise about the box centre.
+      const double lx = (measured.Left + measured.Right) / 2.0 - centre.X,
+                   ly = (measured.Top + measured.Bottom) / 2.0 - centre.Y;
+      const double a = 30 * std::numbers::pi / 180;
+      const double cx = centre.X + lx * std::cos(a) - ly * std::sin(a),
+                   cy = centre.Y + lx * std::sin(a) + ly * std::cos(a);
+      EXPECT_NEAR((ink.Left + ink.Right) / 2.0 / z, cx, 8) << vertical << " " << zoom;
+      EXPECT_NEAR((ink.Top + ink.Bottom) / 2.0 / z, cy, 8) << vertical << " " << zoom;
+      // A run of flat strokes: along 30 degrees for a line, 120 for a column.
+      const double dir = vertical ? a + std::numbers::pi / 2 : a;
+      EXPECT_NEAR(ink.Width() / z, std::fabs(len * std::cos(dir)), len / 6) << vertical << " " << zoom;
+      EXPECT_NEAR(ink.Height() / z, std::fabs(len * std::sin(dir)), len / 6) << vertical << " " << zoom;
+    }
 }
 
 TEST(TextLayout, ArcTextReadsUprightOnEitherSideOfTheChord) {
   // "T": its bar is at the top of the ink whichever way the arc bends.
   const TRect box{100, 250, 700, 350};
   for (int bulge : {120, -120, 1}) {
-    Page page;
-    auto t = Engine({"TTT"});
-    t->Font().SetSize(24);
-    t->SetAlign(taCenterAlign);
-    t->SetBulge(bulge);
-    t->Draw(page.canvas, box);
-    const TRect ink = page.Ink();
-    ASSERT_GT(ink.Width(), 0) << bulge;
-    if (bulge > 1)
-      EXPECT_LT(ink.Top, 300 - bulge + 10) << Str(ink);  // above the chord, at the arc's height
-    else if (bulge < 0)
-      EXPECT_GT(ink.Bottom, 300 - bulge - 10) << Str(ink);  // hanging below it
-    else
-      EXPECT_NEAR((ink.Top + ink.Bottom) / 2.0, 300, 15) << Str(ink);  // the cells centred on the chord
-    // The middle T's row of most ink is its bar, in the upper half.
-    const int mid = (ink.Left + ink.Right) / 2;
-    int best = 0, bestRow = 0;
-    for (int y = ink.Top; y < ink.Bottom; ++y) {
-      int run = 0;
-      for (int x = mid - 30; x < mid + 30; ++x) run += page.bits->PixelColor(x, y) != 0xFFFFFF;
-      if (run > best) best = run, bestRow = y;
+    TRect ink100;
+    for (int zoom : {100, 400}) {
+      const int z = zoom / 100;
+      Page page(800 * z, 600 * z, zoom);
+      auto t = Engine({"TTT"});
+      t->Font().SetSize(24);
+      t->SetAlign(taCenterAlign);
+      t->SetBulge(bulge);
+      t->Draw(page.canvas, box);
+      const TRect ink = page.Ink();
+      ASSERT_GT(ink.Width(), 0) << bulge;
+      if (zoom == 100) {
+        ink100 = ink;
+        if (bulge > 1)
+          EXPECT_LT(ink.Top, 300 - bulge + 10) << Str(ink);  // above the chord, at the arc's height
+        else if (bulge < 0)
+          EXPECT_GT(ink.Bottom, 300 - bulge - 10) << Str(ink);  // hanging below it
+        else
+          EXPECT_NEAR((ink.Top + ink.Bottom) / 2.0, 300, 15) << Str(ink);  // the cells centred on the chord
+      } else {
+        // The same characters in the same places, four times as large.
+        EXPECT_NEAR(ink.Left, 4 * ink100.Left, 12) << bulge;
+        EXPECT_NEAR(ink.Top, 4 * ink100.Top, 12) << bulge;
+        EXPECT_NEAR(ink.Right, 4 * ink100.Right, 12) << bulge;
+        EXPECT_NEAR(ink.Bottom, 4 * ink100.Bottom, 12) << bulge;
+      }
+      // The middle T's row of most ink is its bar, in the upper half.
+      const int mid = (ink.Left + ink.Right) / 2;
+      int best = 0, bestRow = 0;
+      for (int y = ink.Top; y < ink.Bottom; ++y) {
+        int run = 0;
+        for (int x = mid - 30 * z; x < mid + 30 * z; ++x) run += page.bits->PixelColor(x, y) != 0xFFFFFF;
+        if (run > best) best = run, bestRow = y;
+      }
+      EXPECT_LT(bestRow, (ink.Top + ink.Bottom) / 2) << bulge << " " << zoom;
     }
-    EXPECT_LT(bestRow, (ink.Top + ink.Bottom) / 2) << bulge;
   }
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "document/text_object_fixture.h"
+#include "base/geometry_utils.h"
 #include "platform/gdi/colors.h"
 #include "platform/rtl/numerics.h"
 
@@ -439,4 +440,39 @@ TEST(TextObject, BlendedTextMixesWithWhatLiesUnder) {
     }
   EXPECT_GT(half, 500);
   EXPECT_EQ(black, 0);
+}
+
+TEST(TextObject, SizingAndTurningFollowTheBounds) {
+  InitializeDocumentModule();
+  TLOText t;
+  SetLines(t, {"名刺"_sj});
+  t.SetObjectRect({100, 100, 400, 200});
+  t.SetOutLineWidth(5);
+  TRect b;
+  t.GetBoundsRect(b);
+  EXPECT_EQ(b, (TRect{95, 95, 405, 205}));  // the outline's width on every side
+  // Flat: the rectangle grows by what the bounds are asked to grow.
+  t.SetSize(b.Width() + 10, b.Height() + 20);
+  EXPECT_EQ(t.ObjectRect(), (TRect{100, 100, 410, 220}));
+  // Turned: scaled by the ratio of the bounds, so the same size keeps it.
+  t.SetAngle(30);
+  t.GetBoundsRect(b);
+  t.SetSize(b.Width(), b.Height());
+  EXPECT_EQ(t.ObjectRect(), (TRect{100, 100, 410, 220}));
+  t.SetSize(b.Width() / 2, b.Height() * 2);
+  EXPECT_EQ(t.ObjectRect().Width(), MulDiv(310, b.Width() / 2, b.Width()));
+  EXPECT_EQ(t.ObjectRect().Height(), MulDiv(120, b.Height() * 2, b.Height()));
+
+  // Text on an arc turns about the centre of its bounds.
+  TLOText arc;
+  SetLines(arc, {"名刺名刺"_sj});
+  arc.SetObjectRect({100, 300, 500, 360});
+  arc.SetBulge(120);
+  arc.GetBoundsRect(b);
+  const TPoint before = RectCenter(b);
+  RotateTextObject(&arc, 90);
+  EXPECT_EQ(arc.Angle(), 90);
+  arc.GetBoundsRect(b);
+  EXPECT_NEAR(RectCenter(b).X, before.X, 3);
+  EXPECT_NEAR(RectCenter(b).Y, before.Y, 3);
 }
