@@ -509,3 +509,32 @@ TEST(TextLayout, PublishesItsPropertiesInOrder) {
   EXPECT_EQ(props.back().Default, 0);
   EXPECT_FALSE(props[2].Default.has_value());
 }
+
+TEST(TextLayout, ArcLaysEachLineAfreshWhateverTheSlant) {
+  // A slant never acts on an arc; columns follow the arc as lines do.
+  const TRect box{200, 300, 600, 400};
+  auto render = [&](bool vertical, int feed) {
+    Page page;
+    auto t = Engine({"名刺名"_sj, "刺名"_sj});
+    t->SetVertical(vertical);
+    t->SetAlign(taCenterAlign);
+    t->SetFeedAngle(feed);
+    t->SetBulge(150);
+    t->Draw(page.canvas, vertical ? TRect{350, 150, 450, 550} : box);
+    std::vector<uint32_t> px;
+    for (int y = 0; y < page.bits->Height(); ++y)
+      for (int x = 0; x < page.bits->Width(); ++x) px.push_back(page.bits->PixelColor(x, y));
+    return std::make_pair(page.Ink(), px);
+  };
+  for (bool vertical : {false, true}) {
+    const auto plain = render(vertical, 0), slanted = render(vertical, 30);
+    EXPECT_TRUE(plain.second == slanted.second) << vertical;
+    const TRect ink = plain.first;
+    ASSERT_GT(ink.Width(), 0) << vertical;
+    // The arc bulges to the left of its chord: up for lines, right for columns.
+    if (vertical)
+      EXPECT_GT(ink.Right, 400 + 150 - 10) << Str(ink);
+    else
+      EXPECT_LT(ink.Top, 350 - 150 + 10) << Str(ink);
+  }
+}
