@@ -620,10 +620,7 @@ bool TLOText::NeedsBlendPaint() { return BlendRatio() != 100; }
 
 bool TLOText::GetInterface(const GUID& iid, void** obj) {
   if (iid == IDOFillColor::IID) return false;
-  if (iid == IDOCurve::IID || iid == IDOLine::IID) {
-    if (IsDistorted()) return false;
-    return Offer<IDOCurve>(this, iid, obj);
-  }
+  if (iid == IDOCurve::IID) return !IsDistorted() && Offer<IDOCurve>(this, iid, obj);
   return Offer<IDOFeedAngle>(this, iid, obj) || Offer<IDOBlend>(this, iid, obj) ||
          Offer<IDOFrameColor>(this, iid, obj) || Offer<IDOAlign>(this, iid, obj) || Offer<IDOFont>(this, iid, obj) ||
          Offer<IDOVertical>(this, iid, obj) || Offer<IDOAutoSize>(this, iid, obj) ||
