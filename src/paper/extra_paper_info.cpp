@@ -480,6 +480,21 @@ void MakePaperImages(TImagePaperInfo& Info, bool SeparatelyDesign, int LabelCoun
   }
 }
 
+namespace {
+TPaperImagesFromDocument& DocumentReader() {
+  static TPaperImagesFromDocument reader;
+  return reader;
+}
+}  // namespace
+
+void SetPaperImagesFromDocument(TPaperImagesFromDocument Reader) { DocumentReader() = std::move(Reader); }
+
+void LoadPaperImagesFromDocument(const AnsiString& FileName, TImagePaperInfo* Info) {
+  if (!Info) return;
+  if (!DocumentReader()) throw Exception("No document reader for paper images");
+  DocumentReader()(FileName, *Info);
+}
+
 void GetCompaniesAndPurposes(TPapersV2& Papers, TStrings& Companies, TStrings& Purposes) {
   Companies.Assign(Papers.GetCompanyList());
   const AnsiString& other = "その他"_sj;

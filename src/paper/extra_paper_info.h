@@ -229,6 +229,14 @@ class TImageInfoBase : public TExtraInfoBase {
 void MakePaperImages(TImagePaperInfo& Info, bool SeparatelyDesign, int LabelCount,
                      const std::function<void(int Position, TDOList& List)>& ReadLabelObjects);
 
+// Paper images from a document file (the paper management dialog). The
+// document model lives above this module: it installs the reader, which
+// loads the document and hands its labels to MakePaperImages. Without a
+// reader the call raises.
+using TPaperImagesFromDocument = std::function<void(const AnsiString& FileName, TImagePaperInfo& Info)>;
+void SetPaperImagesFromDocument(TPaperImagesFromDocument Reader);
+void LoadPaperImagesFromDocument(const AnsiString& FileName, TImagePaperInfo* Info);
+
 // Makers: the database's list, then each paper's "ExtraInfos" maker (or
 // "その他" for a paper without one); purposes: the papers' categories.
 void GetCompaniesAndPurposes(TPapersV2& Papers, TStrings& Companies, TStrings& Purposes);

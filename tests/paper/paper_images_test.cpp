@@ -142,6 +142,19 @@ TEST_F(PaperImagesTest, DocumentObjectsBecomeFixedPaperImages) {
   EXPECT_FALSE(info.SeparatelyDesign());
   EXPECT_EQ(info.LabelCount(), 10);
 
+  TImagePaperInfo* none = nullptr;
+  LoadPaperImagesFromDocument("doc.vnd", none);
+  EXPECT_THROW(LoadPaperImagesFromDocument("doc.vnd", &info), Exception);
+  std::vector<AnsiString> files;
+  SetPaperImagesFromDocument([&](const AnsiString& file, TImagePaperInfo& into) {
+    files.push_back(file);
+    MakePaperImages(into, true, 2, read);
+  });
+  LoadPaperImagesFromDocument("doc.vnd", &info);
+  SetPaperImagesFromDocument(nullptr);
+  EXPECT_EQ(files, (std::vector<AnsiString>{"doc.vnd"}));
+  EXPECT_EQ(info.ImageListCount(), 2);
+
   auto failing = [](int position, TDOList& list) {
     AddMarks(list, {position});
     if (position == 1) throw EReadError("damaged");
