@@ -1,6 +1,7 @@
 #include "document/document_init.h"
 
 #include "document/action_ghosts.h"
+#include "document/alpha_mask.h"
 #include "document/deco_string.h"
 #include "document/designers.h"
 #include "document/draw_site.h"
@@ -8,7 +9,9 @@
 #include "document/jan_code.h"
 #include "document/label_object.h"
 #include "document/line_objects.h"
+#include "document/image_objects.h"
 #include "document/object_group.h"
+#include "document/photo_objects.h"
 #include "document/profile_text.h"
 #include "document/qr_objects.h"
 #include "document/rect_objects.h"
@@ -27,6 +30,14 @@ void InitializeDocumentModule() {
   RegisterClasses({&TLOJANCode::StaticClass(), &TLOQRCode::StaticClass(), &TLOProfileQR::StaticClass()});
   RegisterClasses({&TLOText::StaticClass(), &TLOTextVardelV3::StaticClass(), &TLOTextVardelV2::StaticClass(),
                    &TLODate::StaticClass(), &TLODecoString::StaticClass()});
+  // Picture objects.
+  RegisterClasses({&TLOAlphaMask::StaticClass(), &TLOFacePhoto::StaticClass(), &TLOLogoPhoto::StaticClass(),
+                   &TLOProfilePhoto::StaticClass(), &TLOImageV3::StaticClass()});
+  // Older class names read as the current classes.
+  UnRegisterClass(TLOImage::StaticClass());
+  RegisterClassAlias(TLOImageV3::StaticClass(), "TLOImage");
+  RegisterClassAlias(TLOFacePhoto::StaticClass(), "TLOFace");
+  RegisterClassAlias(TLOLogoPhoto::StaticClass(), "TLOLogo");
   // The default grips and move ghosts; designers added later are asked first.
   DODesignerList().Add(CreateDefaultGhostDesigner());
   GhostList();
