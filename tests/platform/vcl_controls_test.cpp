@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QWidget>
 
 #include "platform/vcl/application.h"
@@ -148,6 +149,11 @@ TEST_F(ControlsTest, QtHostShowsThePaintAndForwardsKeys) {
   EXPECT_EQ(shot.pixel(5, 5), qRgb(255, 0, 0));
   EXPECT_EQ(shot.pixel(45, 35), qRgb(0, 0, 255));
   EXPECT_EQ(shot.pixel(55, 5), qRgb(255, 255, 255));
+  b->SetCursor(crSizeNWSE);
+  QMouseEvent move(QEvent::MouseMove, QPointF(45, 35), QPointF(host->mapToGlobal(QPoint(45, 35))), Qt::NoButton,
+                   Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(host.get(), &move);
+  EXPECT_EQ(host->cursor().shape(), Qt::SizeFDiagCursor);
   root->SetFocus();
   QKeyEvent press(QEvent::KeyPress, Qt::Key_Left, Qt::ShiftModifier);
   QApplication::sendEvent(host.get(), &press);

@@ -57,6 +57,29 @@ bool ButtonOf(Qt::MouseButton b, TMouseButton& out) {
   }
 }
 
+Qt::CursorShape ShapeOf(TCursor cursor) {
+  switch (cursor) {
+    case crNone: return Qt::BlankCursor;
+    case crCross: return Qt::CrossCursor;
+    case crIBeam: return Qt::IBeamCursor;
+    case crSizeNESW: return Qt::SizeBDiagCursor;
+    case crSizeNS: return Qt::SizeVerCursor;
+    case crSizeNWSE: return Qt::SizeFDiagCursor;
+    case crSizeWE: return Qt::SizeHorCursor;
+    case crUpArrow: return Qt::UpArrowCursor;
+    case crHourGlass: case crSQLWait: return Qt::WaitCursor;
+    case crDrag: case crMultiDrag: return Qt::DragMoveCursor;
+    case crNoDrop: case crNo: return Qt::ForbiddenCursor;
+    case crHSplit: return Qt::SplitHCursor;
+    case crVSplit: return Qt::SplitVCursor;
+    case crAppStart: return Qt::BusyCursor;
+    case crHelp: return Qt::WhatsThisCursor;
+    case crHandPoint: return Qt::PointingHandCursor;
+    case crSizeAll: return Qt::SizeAllCursor;
+    default: return Qt::ArrowCursor;
+  }
+}
+
 uint16_t VirtualKeyOf(int key) {
   switch (key) {
     case Qt::Key_Shift: return VK_SHIFT;
@@ -110,6 +133,8 @@ class HostWidget : public QWidget {
     if (auto s = FSurface.lock()) {
       const QPoint p = e->position().toPoint();
       s->Control->DispatchMouseMove(ShiftOf(e->modifiers(), e->buttons()), p.x(), p.y());
+      // The move may have changed what lies under the pointer.
+      if (auto alive = FSurface.lock()) setCursor(ShapeOf(alive->Control->CursorAt(p.x(), p.y())));
     }
   }
   void mouseReleaseEvent(QMouseEvent* e) override {

@@ -519,6 +519,13 @@ void TWinControl::DispatchMouseUp(TMouseButton button, TShiftState shift, int x,
   vn::vcl::FreeDeviceContexts();
 }
 
+TCursor TWinControl::CursorAt(int x, int y) {
+  TPoint local;
+  for (TControl* c = gCapture ? gCapture : MouseTarget(Point(x, y), local); c; c = c->Parent())
+    if (c->Cursor() != crDefault) return c->Cursor();
+  return crDefault;
+}
+
 TPoint TWinControl::LastMousePos() const {
   if (!gMouseRoot) return gMousePos;
   return ToClientOf(const_cast<TWinControl*>(this), gMouseRoot, gMousePos);

@@ -356,6 +356,9 @@ class TWinControl : public TControl {
   void DispatchKeyUp(uint16_t key, TShiftState shift);
   // The last mouse position the window layer reported, in client pixels of this control.
   TPoint LastMousePos() const;
+  // The cursor to show at a client point: that of the control the mouse
+  // would reach there, else of the nearest parent that names one.
+  TCursor CursorAt(int x, int y);
 
   const TKeyEvent& OnKeyDown() const { return FOnKeyDown; }
   void SetOnKeyDown(TKeyEvent v) { FOnKeyDown = std::move(v); }
