@@ -1,7 +1,7 @@
 // Renders a business-card label (91 x 55 mm) holding 200 mixed shapes
 // (rectangles, rounded rectangles, ellipses, lines and arcs; every third
 // turned, every fifth blended) into a 24-bit bitmap at 360 dpi; reports the
-// time per render.
+// time per render; and the time to find the shape under a point.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -53,9 +53,8 @@ TLabelObject* MakeShape(int i) {
   return obj;
 }
 
-void BM_RenderLabel360dpi(benchmark::State& state) {
+void FillSite(TDrawSite& site) {
   InitializeDocumentModule();
-  TDrawSite site;
   site.Scaler()->SetUnitDPI(254);
   site.SetLogSize(kLabelWidth, kLabelHeight);
   for (int i = 0; i < 200; ++i) {
@@ -63,6 +62,11 @@ void BM_RenderLabel360dpi(benchmark::State& state) {
     site.InsertComponent(obj);
     site.AddObject(obj);
   }
+}
+
+void BM_RenderLabel360dpi(benchmark::State& state) {
+  TDrawSite site;
+  FillSite(site);
   TBitmap bitmap;
   bitmap.SetPixelFormat(pf24bit);
   bitmap.SetSize(kLabelWidth * 360 / 254, kLabelHeight * 360 / 254);
@@ -73,6 +77,19 @@ void BM_RenderLabel360dpi(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_RenderLabel360dpi)->Unit(benchmark::kMillisecond);
+
+// What the mouse costs: the topmost shape under a point, over a grid of points.
+void BM_ObjectAt(benchmark::State& state) {
+  TDrawSite site;
+  FillSite(site);
+  int k = 0;
+  for (auto _ : state) {
+    const TPoint p{(k * 37) % kLabelWidth, (k * 23) % kLabelHeight};
+    benchmark::DoNotOptimize(site.ObjectAt(p));
+    ++k;
+  }
+}
+BENCHMARK(BM_ObjectAt)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 BENCHMARK_MAIN();

@@ -175,6 +175,9 @@ void TLOLine::DrawOutline(TCanvas* Canvas) {
 }
 
 bool TLOLine::HitTest(TPoint P) {
+  TRect bounds;
+  GetBoundsRect(bounds);
+  if (!InHitReach(*this, bounds, P)) return false;
   TBitmap bitmap;
   PrepareHitTestBitmap(dynamic_cast<TDrawSite*>(Parent()), bitmap, P, FLineWidth);
   TCanvas& c = bitmap.Canvas();

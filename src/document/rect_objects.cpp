@@ -137,6 +137,14 @@ void StrokeMask(TBitmap& Mask, const TStroke& Outline, int Width, uint32_t EndCa
   SelectObject(dc, old);
 }
 
+bool InHitReach(TDrawObject& Object, const TRect& Bounds, TPoint P) {
+  if (IsRectEmpty(Bounds)) return true;
+  // The hit pen reaches half its tolerance past what is painted; a little more is safe.
+  const int margin = SitePixels(Object, 1, 3) + 2;
+  return P.X >= Bounds.Left - margin && P.X < Bounds.Right + margin && P.Y >= Bounds.Top - margin &&
+         P.Y < Bounds.Bottom + margin;
+}
+
 bool HitPixelSet(TBitmap& Bitmap) {
   if (Bitmap.Width() < 1 || Bitmap.Height() < 1) return false;
   const uint8_t* px = Bitmap.ScanLine(0);
@@ -416,6 +424,9 @@ void TLORect::PaintMask(TBitmap* Mask) {
 }
 
 bool TLORect::HitTest(TPoint P) {
+  TRect bounds;
+  GetBoundsRect(bounds);
+  if (!InHitReach(*this, bounds, P)) return false;
   TBitmap bitmap;
   PrepareHitTestBitmap(dynamic_cast<TDrawSite*>(Parent()), bitmap, P, FFrameWidth);
   TCanvas& c = bitmap.Canvas();

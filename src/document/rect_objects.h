@@ -43,6 +43,8 @@ void StrokeOutline(TCanvas& Canvas, const TStroke& Outline);
 // Marks what a geometric pen of Width covers along Outline as covered
 // (palette index 255) in a blending mask.
 void StrokeMask(TBitmap& Mask, const TStroke& Outline, int Width, uint32_t EndCapAndJoin);
+// False when P lies too far outside Bounds for any hit: the pixel test is skipped.
+bool InHitReach(TDrawObject& Object, const TRect& Bounds, TPoint P);
 // Whether the pixel of a hit-test bitmap was drawn.
 bool HitPixelSet(TBitmap& Bitmap);
 // The logical size of N device pixels of the site the object is on; Fallback without one.
