@@ -154,15 +154,23 @@ TEST(RectObjects, ThinFramesOnScreenRectanglesOnlyWiden) {
   EXPECT_LT(run(140, 170), run(60, 90));
 }
 
-TEST(RectObjects, RoundedAndTurnedShapesPaintInsideTheirOutline) {
-  ShapeSite s;
-  s.Add(Shape({20, 20, 80, 80}, 0, true)).SetRoundRect(true);
-  s.Add(Shape({110, 40, 150, 60}, 0, true, 90));
-  s.Render(100);
-  EXPECT_EQ(s.At(21, 21), clWhite);  // the rounded corner
-  EXPECT_EQ(s.At(50, 21), clBlue);
-  EXPECT_EQ(s.At(130, 33), clBlue);  // turned upright
-  EXPECT_EQ(s.At(112, 50), clWhite);
+TEST(RectObjects, RoundedTurnedAndRoundShapesPaintInsideTheirOutline) {
+  for (int k : {1, 2}) {
+    ShapeSite s;
+    s.Add(Shape({20, 20, 80, 80}, 4, true)).SetRoundRect(true);
+    s.Add(Shape({110, 40, 150, 60}, 0, true, 90));
+    s.Add(Shape<TLOCircle>({20, 90, 80, 140}, 4, true));
+    s.Render(100 * k);
+    struct Case {
+      int x, y;
+      TColor c;
+    } cases[] = {
+        {20, 20, clWhite}, {50, 20, clRed}, {24, 50, clBlue}, {50, 50, clBlue},  // rounded corner, frame, fill
+        {130, 33, clBlue}, {112, 50, clWhite},                                   // turned upright
+        {22, 92, clWhite}, {50, 90, clRed}, {50, 115, clBlue},                    // ellipse
+    };
+    for (const Case& c : cases) EXPECT_EQ(s.At(c.x * k, c.y * k), c.c) << k << ": " << c.x << "," << c.y;
+  }
 }
 
 TEST(RectObjects, BlendedShapesMixOnlyWhereTheyCover) {
