@@ -123,4 +123,18 @@ TEST(ObjectListUtils, FaceRenderingBlanksOutsideTheDiscAndItsHole) {
   EXPECT_EQ(empty.Canvas().Pixels(219, 30), clWhite);
 }
 
+TEST(ObjectListUtils, ThumbnailScaleFillsTheBoxAtScreenResolution) {
+  TFaceInfo card;
+  card.SetRect({0, 0, 910, 550});
+  struct Case {
+    int percent, scale;
+  } cases[] = {{100, 58}, {50, 29}, {400, 100}, {1, 1}};  // 200 px of 910 units at 96 dpi is 58%
+  for (const Case& c : cases) EXPECT_EQ(GetFaceFitScale(card, 200, 200, c.percent), c.scale) << c.percent;
+  TBitmap thumb;
+  TDOList none;
+  RenderFaceThumbnail(card, none, thumb, 200, 200, 100);
+  EXPECT_EQ(thumb.Width(), 200);
+  EXPECT_NEAR(thumb.Height(), 121, 1);
+}
+
 }  // namespace
