@@ -1,5 +1,8 @@
 #include "document/deco_string.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "base/geometry_utils.h"
 #include "graphics/bitmap_rotation.h"
 #include "graphics/text_measure.h"
@@ -62,17 +65,19 @@ void TLODecoString::FitToText() {
   SetObjectRect({0, 0, s.cx, s.cy});
 }
 
-void TLODecoString::DrawString(TCanvas& Canvas, const TRect& R) {
+void TLODecoString::DrawString(TCanvas& Canvas, const TRect& R) { DrawStringWith(*FFont, Canvas, R); }
+
+void TLODecoString::DrawStringWith(TImageFont& Font, TCanvas& Canvas, const TRect& R) {
   TIntArray widths;
   for (char ch : FText) {
     TSize s;
-    FFont->CharSize(ch, s);
+    Font.CharSize(ch, s);
     widths.push_back(s.cx);
   }
   TIntArray positions;
   LayoutPositionsByWidths(positions, widths, R.Right - R.Left, FAlign, 0);
   for (size_t i = 0; i < FText.size() && i < positions.size(); ++i)
-    FFont->DrawChar(Canvas, R.Left + positions[i], FText[i], R.Top);
+    Font.DrawChar(Canvas, R.Left + positions[i], FText[i], R.Top);
 }
 
 void TLODecoString::Paint() {
@@ -84,15 +89,27 @@ void TLODecoString::Paint() {
     DrawString(*canvas, r);
     return;
   }
-  const int w = r.Right - r.Left, h = r.Bottom - r.Top;
+  int w = r.Right - r.Left, h = r.Bottom - r.Top;
   if (w <= 0 || h <= 0) return;
   if (!FPicture) {
+    // One pixel a unit, but a rectangle from a damaged document does not
+    // get a picture of gigabytes: past the limit the picture is drawn smaller
+    // and stretched like any other.
+    constexpr double kMaxPixels = 3000.0 * 3000.0;  // an A4 sheet at one pixel a unit fits
+    TImageFont font;
+    font.Assign(FFont.get());
+    if (double(w) * h > kMaxPixels) {
+      const double s = std::sqrt(kMaxPixels / (double(w) * h));
+      w = std::max(1, int(w * s));
+      h = std::max(1, int(h * s));
+      font.SetHeight(h);
+    }
     TSafetyBitmap flat;
     flat.SetPixelFormat(pf24bit);
     flat.SetSize(w, h);
     flat.Canvas().Brush().SetColor(TColor(0xF0F0F0));
     flat.Canvas().FillRect({0, 0, w, h});
-    DrawString(flat.Canvas(), {0, 0, w, h});
+    DrawStringWith(font, flat.Canvas(), {0, 0, w, h});
     flat.SetTransparentColor(TColor(0xF0F0F0));
     flat.SetTransparent(true);
     flat.UpdateMask();

@@ -50,6 +50,7 @@ class TLODecoString : public TLORectBase, public IDORotate, public IDOAlign {
 
  private:
   void DropPicture();
+  void DrawStringWith(TImageFont& Font, TCanvas& Canvas, const TRect& R);
   void TurnedRect(TStroke& S);
 
   AnsiString FText;

@@ -184,3 +184,15 @@ TEST_F(DecoStringTest, FitsTheTextAndRepaintsWhenTheFontChanges) {
   EXPECT_EQ(back->Angle(), 270);
   EXPECT_EQ(back->ImageFont().Height(), 40);
 }
+
+TEST_F(DecoStringTest, AHugeTurnedStringDrawsThroughABoundedPicture) {
+  // A rectangle of 60 x 20 metres from a damaged document.
+  MakeFont({{0, {20, 10}}});
+  vn::test::TextSite site(400, 300);
+  auto& d = site.Add(std::make_unique<TLODecoString>());
+  d.SetText("AAAAAA");
+  d.SetObjectRect({-300000, -100000, 300000, 100000});
+  d.SetAngle(10);
+  site.Render();
+  EXPECT_GT(site.Ink().Width(), 100);
+}
