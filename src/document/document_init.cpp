@@ -2,6 +2,8 @@
 
 #include "document/action_ghosts.h"
 #include "document/alpha_mask.h"
+#include "document/back_image.h"
+#include "document/deco_line.h"
 #include "document/deco_string.h"
 #include "document/designers.h"
 #include "document/draw_site.h"
@@ -9,6 +11,7 @@
 #include "document/jan_code.h"
 #include "document/label_object.h"
 #include "document/line_objects.h"
+#include "document/logo_object.h"
 #include "document/image_objects.h"
 #include "document/object_group.h"
 #include "document/photo_objects.h"
@@ -31,10 +34,13 @@ void InitializeDocumentModule() {
   RegisterClasses({&TLOText::StaticClass(), &TLOTextVardelV3::StaticClass(), &TLOTextVardelV2::StaticClass(),
                    &TLODate::StaticClass(), &TLODecoString::StaticClass()});
   // Picture objects.
-  RegisterClasses({&TLOAlphaMask::StaticClass(), &TLOFacePhoto::StaticClass(), &TLOLogoPhoto::StaticClass(),
-                   &TLOProfilePhoto::StaticClass(), &TLOImageV3::StaticClass()});
+  RegisterClasses({&TLOAlphaMask::StaticClass(), &TLOBackImageV3::StaticClass(), &TLODecoLineV3::StaticClass(),
+                   &TLOVardelLogo::StaticClass(), &TLOChildShade::StaticClass(), &TLOFacePhoto::StaticClass(),
+                   &TLOLogoPhoto::StaticClass(), &TLOProfilePhoto::StaticClass(), &TLOImageV3::StaticClass()});
   // Older class names read as the current classes.
-  UnRegisterClass(TLOImage::StaticClass());
+  UnRegisterClasses({&TLOBackImage::StaticClass(), &TLODecoLine::StaticClass(), &TLOImage::StaticClass()});
+  RegisterClassAlias(TLOBackImageV3::StaticClass(), "TLOBackImage");
+  RegisterClassAlias(TLODecoLineV3::StaticClass(), "TLODecoLine");
   RegisterClassAlias(TLOImageV3::StaticClass(), "TLOImage");
   RegisterClassAlias(TLOFacePhoto::StaticClass(), "TLOFace");
   RegisterClassAlias(TLOLogoPhoto::StaticClass(), "TLOLogo");

@@ -14,16 +14,6 @@ using vn::test::ShapeSite;
 using vn::test::StreamBytes;
 using namespace vn::test::pictures;
 
-// A green ground under the picture objects, so that transparency shows.
-void AddGround(ShapeSite& s) {
-  auto g = std::make_unique<TLORect>();
-  g->SetObjectRect({0, 0, 200, 150});
-  g->SetFrameWidth(0);
-  g->SetFillInside(true);
-  g->FillColor().SetColor(clLime);
-  s.Add(std::move(g));
-}
-
 // 20 x 20: the left half the clip-art colour, the right half blue.
 std::unique_ptr<TLOImageV3> KeyedImage(TRect r) {
   auto o = std::make_unique<TLOImageV3>();
@@ -224,11 +214,7 @@ TEST(ImageObjects, StreamsByteForByte) {
   copy.Assign(o.get());
   EXPECT_EQ(StreamBytes(&copy), bytes);
   // The old class name reads as the current class.
-  AnsiString old = bytes;
-  const auto at = old.find("TLOImageV3");
-  ASSERT_NE(at, AnsiString::npos);
-  old.replace(at - 1, 11, AnsiString("\x08") + "TLOImage");
-  auto aliased = ReadBack<TLOImageV3>(old);
+  auto aliased = ReadBack<TLOImageV3>(WithClassName(bytes, "TLOImageV3", "TLOImage"));
   ASSERT_TRUE(aliased);
   EXPECT_EQ(aliased->SelectNo(), 12);
 }

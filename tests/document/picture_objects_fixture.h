@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "../support/ink_box.h"
+#include "../support/shape_site.h"
 #include "document/draw_site.h"
 #include "document/rect_objects.h"
 #include "graphics/picture_registry.h"
@@ -28,6 +29,25 @@ inline void SetPictureColor(TPicture& Picture, int W, int H, TColor Color) {
   vn::Dib d(W, H, 24);
   d.Fill(d.ColorToValue(COLORREF(Color)));
   SetPicturePixels(Picture, d);
+}
+
+// The stream with its first class name From (a short string) named To.
+inline AnsiString WithClassName(AnsiString Bytes, const AnsiString& From, const AnsiString& To) {
+  const AnsiString from = AnsiString(1, char(From.size())) + From;
+  const auto at = Bytes.find(from);
+  EXPECT_NE(at, AnsiString::npos) << From;
+  if (at != AnsiString::npos) Bytes.replace(at, from.size(), AnsiString(1, char(To.size())) + To);
+  return Bytes;
+}
+
+// A green ground under the objects of a 200 x 150 site, so that transparency shows.
+inline void AddGround(ShapeSite& s) {
+  auto g = std::make_unique<TLORect>();
+  g->SetObjectRect({0, 0, 200, 150});
+  g->SetFrameWidth(0);
+  g->SetFillInside(true);
+  g->FillColor().SetColor(clLime);
+  s.Add(std::move(g));
 }
 
 // The fitted sizes of 10 x 10 and 360 x 180 pictures off a site, and of the
