@@ -138,6 +138,15 @@ TEST_F(ControlsTest, ScrollBoxMovesItsChildrenWithinRange) {
   EXPECT_EQ(c->Left(), -20);
   box.HorzScrollBar()->SetPosition(-4);
   EXPECT_EQ(c->Left(), 0);
+  // What the child leaves uncovered shows the box's colour.
+  c->SetBounds(0, 0, 20, 20);
+  box.SetColor(clLime);
+  auto surface = std::make_shared<vn::vcl::BitmapSurface>(&box);
+  box.SetSurface(surface);
+  box.Repaint();
+  auto dc = CreateBitmapDC(surface->Bitmap());
+  EXPECT_EQ(TColor(GetPixel(dc.get(), 10, 10)), clRed);
+  EXPECT_EQ(TColor(GetPixel(dc.get(), 30, 30)), clLime);
 }
 
 TEST_F(ControlsTest, QtHostShowsThePaintAndForwardsKeys) {

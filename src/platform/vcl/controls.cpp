@@ -600,3 +600,11 @@ TScrollBox::~TScrollBox() {
   // Children first: they may still ask for the scroll bars while they go.
   DestroyControls();
 }
+
+void TScrollBox::PaintWindow(HDC dc) {
+  TCanvas canvas;
+  canvas.SetHandle(dc);
+  canvas.Brush().SetColor(Color());
+  canvas.FillRect(ClientRect());
+  canvas.SetHandle(nullptr);
+}

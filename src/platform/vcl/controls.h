@@ -441,6 +441,10 @@ class TScrollBox : public TWinControl {
   TControlScrollBar* HorzScrollBar() const { return FHorz.get(); }
   TControlScrollBar* VertScrollBar() const { return FVert.get(); }
 
+ protected:
+  // Its background in Color where no child covers it.
+  void PaintWindow(HDC dc) override;
+
  private:
   std::unique_ptr<TControlScrollBar> FHorz, FVert;
 };
