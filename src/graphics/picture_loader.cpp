@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/rtl/file_utils.h"
+#include "platform/rtl/str_utils.h"
+
 TImageLoadThread::TImageLoadThread() : FThread([this] { Execute(); }) {}
 
 TImageLoadThread::~TImageLoadThread() { Stop(); }
@@ -139,4 +142,24 @@ void TImageLoadThread::Load(TImagePack* Pack, Entry& Entry) {
   }
   std::lock_guard<std::mutex> hold(FResultLock);
   FResults.push_back(std::move(Entry));
+}
+
+// ---- TExFileInfo ----
+
+void TExFileInfo::AttachSmallImageList(const vn::shell::TImageListReceiver& ListView) {
+  vn::shell::SHFILEINFOA info;
+  vn::shell::SHGetFileInfo(".", 0, info, sizeof info, vn::shell::SHGFI_SYSICONINDEX | vn::shell::SHGFI_SMALLICON);
+  if (ListView) ListView(vn::shell::LVSIL_SMALL, vn::shell::SystemSmallImages());
+}
+
+void TExFileInfo::GetFileInfo(const AnsiString& FileName, vn::shell::SHFILEINFOA& Info) {
+  const AnsiString key = UpperCase(ExtractFileExt(FileName));
+  auto it = std::find(FKeys.begin(), FKeys.end(), key);
+  if (it != FKeys.end()) {
+    Info = FRecords[size_t(it - FKeys.begin())];
+    return;
+  }
+  vn::shell::SHGetFileInfo(FileName, 0, Info, sizeof Info, vn::shell::SHGFI_SYSICONINDEX | vn::shell::SHGFI_TYPENAME);
+  FRecords.push_back(Info);
+  FKeys.push_back(key);
 }

@@ -2,6 +2,7 @@
 // The loader of a picture browser: a worker thread that loads the pictures
 // of an image pack by index, newest request first, and leaves them in a
 // result list that the browser collects on its own thread, oldest first.
+// And the browser's cache of file-type names and icons.
 #include <atomic>
 #include <condition_variable>
 #include <deque>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "graphics/image_packs.h"
+#include "platform/shell/file_types.h"
 
 class TImageLoadThread : public TObject {
  public:
@@ -67,4 +69,19 @@ class TImageLoadThread : public TObject {
 
   std::atomic<bool> FDone{false};
   std::thread FThread;
+};
+
+// The desktop's type name and icon of files, asked once per extension.
+class TExFileInfo : public TObject {
+ public:
+  // Hands the shared small icons to a list view.
+  void AttachSmallImageList(const vn::shell::TImageListReceiver& ListView);
+  // The record of FileName's extension (upper-cased, with the dot; empty
+  // without one), asked of the desktop the first time.
+  void GetFileInfo(const AnsiString& FileName, vn::shell::SHFILEINFOA& Info);
+  int Count() const { return int(FRecords.size()); }
+
+ private:
+  std::vector<vn::shell::SHFILEINFOA> FRecords;
+  std::vector<AnsiString> FKeys;
 };

@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "graphics/jpeg_image.h"
+#include "graphics/photo_cd.h"
 #include "graphics/png_image.h"
 #include "graphics/safe_bitmap.h"
 #include "graphics/stored_pictures.h"
@@ -172,7 +173,7 @@ void InitializePictureFormats() {
   RegisterFileFormat("EMF", "Enhanced Metafiles", TMetafile::StaticClass());
   RegisterFileFormat("WMF", "Metafiles", TMetafile::StaticClass());
   RegisterFileFormat("ICO", "Icons", TIcon::StaticClass());
-  RegisterFileFormat("PCD", "Photo CD", TPCDBitmap::StaticClass());
+  RegisterFileFormat("PCD", "PCD Bitmaps", TPCDBitmap::StaticClass());
 }
 
 }  // namespace vn::graphics

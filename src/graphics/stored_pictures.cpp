@@ -5,7 +5,6 @@
 VN_PUBLISHED(TRawDataGraphic) {}
 VN_PUBLISHED(TMetafile) {}
 VN_PUBLISHED(TIcon) {}
-VN_PUBLISHED(TPCDBitmap) {}
 
 namespace {
 

@@ -1,8 +1,7 @@
 #pragma once
 // Picture classes whose data are kept and written back unchanged but not
 // drawn yet: metafiles (EMF and WMF) and icons. Each reads exactly its own
-// data, so a stream holding one reads on cleanly behind it. The Photo CD
-// picture is a bitmap and is stored as one.
+// data, so a stream holding one reads on cleanly behind it.
 #include <cstdint>
 #include <vector>
 
@@ -51,8 +50,4 @@ class TIcon : public TRawDataGraphic {
   VN_CLASS(TIcon, TRawDataGraphic)
  protected:
   int64_t MeasureData(TStream& Stream, int64_t Available) override;
-};
-
-class TPCDBitmap : public TBitmap {
-  VN_CLASS(TPCDBitmap, TBitmap)
 };

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "picture_test_data.h"
+#include "platform/vcl/application.h"
 
 namespace {
 
@@ -193,6 +194,40 @@ TEST(PictureLoader, StopEndsAWorkerThatNeverRan) {
   EXPECT_TRUE(idle.Done());
   TImageLoadThread dropped;  // freed without Stop
   dropped.Request(1);
+}
+
+TEST(ExFileInfo, OneRecordPerExtensionWhateverItsCase) {
+  vn::vcl::EnsureQtApplication();
+  TExFileInfo info;
+  vn::shell::SHFILEINFOA bmp, upper, jpeg, none, again;
+  info.GetFileInfo("/x/a.bmp", bmp);
+  info.GetFileInfo("/y/B.BMP", upper);
+  EXPECT_EQ(info.Count(), 1);
+  EXPECT_STRNE(bmp.szTypeName, "");
+  EXPECT_STREQ(upper.szTypeName, bmp.szTypeName);
+  EXPECT_EQ(upper.iIcon, bmp.iIcon);
+  info.GetFileInfo("c.jpg", jpeg);
+  info.GetFileInfo("/z/README", none);
+  info.GetFileInfo("/w/LICENSE", again);  // no extension: the same (empty) key
+  EXPECT_EQ(info.Count(), 3);
+  EXPECT_STRNE(jpeg.szTypeName, bmp.szTypeName);
+  EXPECT_NE(jpeg.iIcon, bmp.iIcon);
+  EXPECT_STREQ(again.szTypeName, none.szTypeName);
+
+  int kind = 0;
+  vn::shell::SystemImageList* list = nullptr;
+  info.AttachSmallImageList([&](int k, vn::shell::SystemImageList& l) {
+    kind = k;
+    list = &l;
+  });
+  EXPECT_EQ(kind, vn::shell::LVSIL_SMALL);
+  ASSERT_NE(list, nullptr);
+  const vn::Dib icon = list->Icon(jpeg.iIcon, 16);
+  EXPECT_EQ(icon.Width(), 16);
+  EXPECT_EQ(icon.Height(), 16);
+  EXPECT_TRUE(list->Icon(list->Count(), 16).Empty());
+  vn::shell::SHFILEINFOA small;
+  EXPECT_EQ(vn::shell::SHGetFileInfo("a.bmp", 0, small, 100, vn::shell::SHGFI_TYPENAME), 0u);  // wrong record size
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ class TGraphic : public TPersistent {
   virtual void SaveToStream(TStream& stream) const = 0;
   // The data of a clipboard format; a class that reads none raises EInvalidGraphic.
   virtual void LoadFromClipboardFormat(uint16_t format, const void* data, size_t size);
-  void LoadFromFile(const AnsiString& fileName);
+  virtual void LoadFromFile(const AnsiString& fileName);
   void SaveToFile(const AnsiString& fileName) const;
   // Same class and the same stored data.
   virtual bool Equals(const TGraphic* other) const;
