@@ -5,6 +5,10 @@
 #include <memory>
 
 #include "../support/shape_site.h"
+#include "document/back_image.h"
+#include "document/deco_line.h"
+#include "document/logo_object.h"
+#include "document/photo_objects.h"
 #include "picture_objects_fixture.h"
 
 namespace {
@@ -217,6 +221,37 @@ TEST(ImageObjects, StreamsByteForByte) {
   auto aliased = ReadBack<TLOImageV3>(WithClassName(bytes, "TLOImageV3", "TLOImage"));
   ASSERT_TRUE(aliased);
   EXPECT_EQ(aliased->SelectNo(), 12);
+}
+
+TEST(PictureObjects, AnswerTheirInterfaces) {
+  auto has = [](TLabelObject& o, const GUID& iid) {
+    void* obj = nullptr;
+    const bool ok = o.QueryInterface(iid, &obj) == S_OK;
+    if (ok) static_cast<IUnknown*>(obj)->_Release();
+    return ok;
+  };
+  TLOAlphaMask mask;
+  TLOImageV3 image;
+  TLOProfilePhoto photo;
+  TLOBackImageV3 back;
+  TLODecoLineV3 line;
+  TLOVardelLogo logo;
+  TLOFacePhoto face;
+  struct Case {
+    TLabelObject* obj;
+    GUID iid;
+    bool answers;
+  } cases[] = {{&mask, IDOBlend::IID, true},       {&mask, IDOFillColor::IID, true},  {&mask, IDORotate::IID, true},
+               {&image, IDOBlend::IID, true},      {&image, IDORotate::IID, true},    {&image, IDOProfileLink::IID, false},
+               {&photo, IDOProfileLink::IID, true}, {&photo, IDORotate::IID, true},   {&back, IDOFaceInfo::IID, true},
+               {&back, IDOBlend::IID, false},      {&line, IDOLine::IID, true},       {&logo, IDOFrameColor::IID, true},
+               {&logo, IDOFont::IID, true},        {&logo, IDOBlend::IID, true},      {&logo, IDORotate::IID, true},
+               {&face, IDOUpgrade::IID, true},     {&face, IDORotate::IID, true},     {&image, IDOUpgrade::IID, false}};
+  for (const Case& c : cases) EXPECT_EQ(has(*c.obj, c.iid), c.answers) << c.obj->ClassName();
+  // The logo's frame colour and font are its text's.
+  IPtr<IDOFrameColor> frame;
+  ASSERT_TRUE(QueryObjectInterface(&logo, frame));
+  EXPECT_EQ(frame->GetFrameColor(), &logo.aText()->TextColor());
 }
 
 }  // namespace

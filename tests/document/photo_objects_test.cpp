@@ -42,14 +42,21 @@ std::unique_ptr<TLOProfilePhoto> SquarePhoto(bool frame, int angle = 0, int rati
 }
 
 TEST(ProfilePhoto, PictureFitsUndistortedWithTransparentBands) {
-  ShapeSite s;
-  AddGround(s);
-  s.Add(SquarePhoto(false));
-  s.Render(100);
-  EXPECT_EQ(s.At(50, 5), clLime);   // band above
-  EXPECT_EQ(s.At(50, 95), clLime);  // band below
-  EXPECT_EQ(s.At(50, 20), clRed);
-  EXPECT_EQ(s.At(1, 50), clBlue);   // the whole width of the picture is shown
+  // Turned, the composition's bands lie left and right instead.
+  struct Case {
+    int angle;
+    TPoint band1, band2, red, blue;
+  } cases[] = {{0, {50, 5}, {50, 95}, {50, 20}, {1, 50}}, {90, {5, 50}, {95, 50}, {20, 50}, {50, 1}}};
+  for (const Case& c : cases) {
+    ShapeSite s;
+    AddGround(s);
+    s.Add(SquarePhoto(false, c.angle));
+    s.Render(100);
+    EXPECT_EQ(s.At(c.band1.X, c.band1.Y), clLime) << c.angle;
+    EXPECT_EQ(s.At(c.band2.X, c.band2.Y), clLime) << c.angle;
+    EXPECT_EQ(s.At(c.red.X, c.red.Y), clRed) << c.angle;
+    EXPECT_EQ(s.At(c.blue.X, c.blue.Y), clBlue) << c.angle;  // the whole width of the picture is shown
+  }
 }
 
 TEST(ProfilePhoto, FrameCutsTheMiddleToItsProportions) {
@@ -60,6 +67,25 @@ TEST(ProfilePhoto, FrameCutsTheMiddleToItsProportions) {
   EXPECT_EQ(s.At(0, 50), clBlack);  // the frame's ring
   EXPECT_EQ(s.At(5, 50), clRed);    // the blue left edge is cut away
   EXPECT_EQ(s.At(50, 5), clRed);    // no bands: the square is filled
+}
+
+TEST(ProfilePhoto, TransparentPartsStayWhereThePictureIsDrawn) {
+  ShapeSite s;
+  AddGround(s);
+  auto o = SquarePhoto(true);
+  vn::Dib d(400, 300, 24);
+  for (int y = 0; y < 300; ++y)
+    for (int x = 0; x < 400; ++x) d.SetPixel(x, y, d.ColorToValue(x >= 150 && x < 250 ? 0xF0F0F0 : 0x0000FF));
+  SetPicturePixels(o->ImageData().Picture(), d);
+  o->ImageData().SetTransparentColor(kClipArtTransparent);
+  s.Add(std::move(o));
+  s.Render(100);
+  // The shown part starts at picture column 50: the keyed columns land at 33..66.
+  EXPECT_EQ(s.At(40, 50), clLime);
+  EXPECT_EQ(s.At(60, 50), clLime);
+  EXPECT_EQ(s.At(20, 50), clRed);
+  EXPECT_EQ(s.At(75, 50), clRed);
+  EXPECT_EQ(s.At(0, 50), clBlack);
 }
 
 TEST(ProfilePhoto, BlendedPaintingShowsTheSameComposition) {
@@ -164,6 +190,7 @@ TEST(LegacyPhoto, OldestClassNamesReadAsTheOlderPhotos) {
   for (auto [obj, name] : {std::pair<TLOPhoto*, const char*>{&face, "TLOFace"}, {&logo, "TLOLogo"}}) {
     auto back = ReadBack<TLOPhoto>(WithClassName(StreamBytes(obj), obj->ClassName(), name));
     ASSERT_TRUE(back);
+    EXPECT_EQ(StreamBytes(back.get()), StreamBytes(obj));
     EXPECT_EQ(&back->ClassType(), &obj->ClassType());
     EXPECT_DOUBLE_EQ(back->Scale, 1.5);
   }
