@@ -95,7 +95,7 @@ void TLODecoString::Paint() {
     // One pixel a unit, but a rectangle from a damaged document does not
     // get a picture of gigabytes: past the limit the picture is drawn smaller
     // and stretched like any other.
-    constexpr double kMaxPixels = 3000.0 * 3000.0;  // an A4 sheet at one pixel a unit fits
+    constexpr double kMaxPixels = 1024.0 * 1024.0;  // 10 cm square at one pixel a unit
     TImageFont font;
     font.Assign(FFont.get());
     if (double(w) * h > kMaxPixels) {

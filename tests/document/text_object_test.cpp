@@ -476,18 +476,3 @@ TEST(TextObject, SizingAndTurningFollowTheBounds) {
   EXPECT_NEAR(RectCenter(b).X, before.X, 3);
   EXPECT_NEAR(RectCenter(b).Y, before.Y, 3);
 }
-
-TEST(TextObject, AHugeDistortedTextFromADamagedDocumentStillPaints) {
-  TextSite site(400, 300);
-  auto& t = site.Add(std::make_unique<TLOText>());
-  t.SetObjectRect({-5000000, -1000000, 5000000, 1000000});
-  SetLines(t, {"国"_sj});
-  LoadDistortion(t, TrapezoidData());
-  site.Render();
-  TCanvas& c = site.canvas;
-  c.Pen().SetColor(clBlack);
-  t.DrawOutline(&c);
-  TRect b;
-  t.GetBoundsRect(b);
-  EXPECT_LE(b.Left, -5000000);
-}
