@@ -119,6 +119,8 @@ void TLOVardelLogo::AutoSizeText() {
     throw;
   }
   FaText->SetParent(former);
+  // A new text size means new places.
+  FLayoutDirty = true;
 }
 
 void TLOVardelLogo::Relayout() {

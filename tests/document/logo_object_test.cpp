@@ -117,6 +117,11 @@ TEST(Logo, PaintsTheFigureUnderTheText) {
       for (int x = t.Left; x < t.Right; ++x) dark += site.At(x, y) == 0;
     EXPECT_EQ(dark > 50, *c.text != 0) << c.figure << " " << c.text;
     EXPECT_EQ(site.At(50, 50), 0xFFFFFFu);
+    if (*c.text) {
+      EXPECT_GT(t.Width(), 20);  // sized by its font on the logo's site
+      EXPECT_NEAR((t.Left + t.Right) / 2, 300, 1);
+      EXPECT_NEAR((t.Top + t.Bottom) / 2, 250, 1);
+    }
   }
 }
 
