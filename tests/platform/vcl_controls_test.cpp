@@ -12,6 +12,7 @@
 #include "platform/vcl/application.h"
 #include "platform/vcl/control_host.h"
 #include "platform/vcl/controls.h"
+#include "platform/vcl/menus.h"
 
 namespace {
 
@@ -170,6 +171,23 @@ TEST_F(ControlsTest, QtHostShowsThePaintAndForwardsKeys) {
   // Either side may go first.
   root.reset();
   host.reset();
+}
+
+TEST_F(ControlsTest, RightReleaseShowsTheNearestPopupMenu) {
+  std::vector<std::pair<TComponent*, TPoint>> shown;
+  vn::vcl::SetPopupPresenter([&](TPopupMenu* menu, int x, int y) { shown.emplace_back(menu->PopupComponent(), Point(x, y)); });
+  TPopupMenu rootMenu, childMenu;
+  root->SetPopupMenu(&rootMenu);
+  root->DispatchMouseDown(mbRight, {}, 25, 15, false);
+  root->DispatchMouseUp(mbRight, {}, 25, 15);  // b has none: the parent's
+  b->SetPopupMenu(&childMenu);
+  root->DispatchMouseUp(mbRight, {}, 25, 15);
+  root->DispatchMouseUp(mbLeft, {}, 25, 15);  // not for the left button
+  vn::vcl::SetPopupPresenter(nullptr);
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[0].first, root.get());
+  EXPECT_EQ(shown[1].first, b);
+  EXPECT_EQ(shown[1].second, Point(25, 15));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -10,6 +11,7 @@
 
 #include "platform/gdi/dib_qt.h"
 #include "platform/vcl/controls.h"
+#include "platform/vcl/menus.h"
 
 namespace vn::vcl {
 namespace {
@@ -221,8 +223,48 @@ void HostSurface::Update() {
 
 bool HostSurface::Showing() const { return Widget && Widget->isVisible(); }
 
+// The items of a menu as Qt actions; the action's data is the item.
+void FillMenu(QMenu& menu, TMenuItem* items) {
+  for (int i = 0; i < items->Count(); ++i) {
+    TMenuItem* item = items->Items(i);
+    if (!item->Visible()) continue;
+    if (item->IsLine()) {
+      menu.addSeparator();
+      continue;
+    }
+    const QString caption = QString::fromStdString(SjisToUtf8(item->Caption()));
+    if (item->Count() > 0) {
+      QMenu* sub = menu.addMenu(caption);
+      sub->setEnabled(item->Enabled());
+      FillMenu(*sub, item);
+      continue;
+    }
+    QAction* action = menu.addAction(caption);
+    action->setEnabled(item->Enabled());
+    action->setData(QVariant::fromValue(static_cast<void*>(item)));
+  }
+}
+
+void PresentPopup(TPopupMenu* popup, int x, int y) {
+  auto* control = dynamic_cast<TControl*>(popup->PopupComponent());
+  if (!control) return;
+  TControl* top = control;
+  while (top->Parent()) top = top->Parent();
+  auto* root = dynamic_cast<TWinControl*>(top);
+  auto* surface = root ? dynamic_cast<HostSurface*>(root->Surface()) : nullptr;
+  if (!surface || !surface->Widget) return;
+  QMenu menu(surface->Widget);
+  FillMenu(menu, popup->Items());
+  QAction* chosen = menu.exec(surface->Widget->mapToGlobal(QPoint(x, y)));
+  // The click runs after the menu has closed.
+  if (chosen) static_cast<TMenuItem*>(chosen->data().value<void*>())->Click();
+}
+
 }  // namespace
 
-QWidget* CreateControlHost(TWinControl* control, QWidget* parent) { return new HostWidget(control, parent); }
+QWidget* CreateControlHost(TWinControl* control, QWidget* parent) {
+  SetPopupPresenter(&PresentPopup);
+  return new HostWidget(control, parent);
+}
 
 }  // namespace vn::vcl

@@ -23,8 +23,18 @@ VN_PUBLISHED(TPopupMenu) {}
 TPopupMenu::TPopupMenu(TComponent* owner) : TComponent(owner), FItems(std::make_unique<TMenuItem>()) {}
 TPopupMenu::~TPopupMenu() = default;
 
-void TPopupMenu::Popup(int, int) {
+namespace {
+vn::vcl::PopupPresenter& Presenter() {
+  static vn::vcl::PopupPresenter presenter;
+  return presenter;
+}
+}  // namespace
+
+void vn::vcl::SetPopupPresenter(PopupPresenter presenter) { Presenter() = std::move(presenter); }
+
+void TPopupMenu::Popup(int X, int Y) {
   if (FOnPopup) FOnPopup(this);
+  if (auto presenter = Presenter()) presenter(this, X, Y);
 }
 
 // --- capture and focus -------------------------------------------------------
@@ -253,6 +263,18 @@ void TControl::MouseUpMessage(TMouseButton button, TShiftState shift, int x, int
     }
   }
   MouseUp(button, shift, x, y);
+  if (button == mbRight) ContextPopup(x, y);
+}
+
+void TControl::ContextPopup(int x, int y) {
+  for (TControl* c = this; c; c = c->Parent()) {
+    TPopupMenu* menu = c->PopupMenu();
+    if (!menu) continue;
+    menu->SetPopupComponent(c);
+    const TPoint p = ClientToScreen(Point(x, y));
+    menu->Popup(p.X, p.Y);
+    return;
+  }
 }
 
 bool TControl::CMHitTest(TPoint) { return true; }

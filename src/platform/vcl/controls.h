@@ -6,6 +6,7 @@
 // Nothing here needs a widget: a surface (a bitmap, or the Qt host of
 // control_host.h) gives a top-level control somewhere to draw outside paint.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -69,7 +70,7 @@ class TPopupMenu : public TComponent {
   TMenuItem* Items() const { return FItems.get(); }
   TComponent* PopupComponent() const { return FPopupComponent; }
   void SetPopupComponent(TComponent* value) { FPopupComponent = value; }
-  // Screen coordinates; the window layer installs the code that shows menus.
+  // Screen coordinates: OnPopup, then the window layer shows the menu.
   virtual void Popup(int X, int Y);
   const TNotifyEvent& OnPopup() const { return FOnPopup; }
   void SetOnPopup(TNotifyEvent value) { FOnPopup = std::move(value); }
@@ -81,6 +82,11 @@ class TPopupMenu : public TComponent {
 };
 
 namespace vn::vcl {
+// Shows a popup menu at a point in the top-level control's client pixels;
+// installed by the window layer (none: menus are not shown).
+using PopupPresenter = std::function<void(TPopupMenu* Menu, int X, int Y)>;
+void SetPopupPresenter(PopupPresenter presenter);
+
 // Where a top-level control draws outside paint and where its invalidations
 // go. A surface's device context covers the control's client area.
 class ControlSurface {
@@ -260,6 +266,9 @@ class TControl : public TComponent {
   virtual void MouseDown(TMouseButton button, TShiftState shift, int x, int y);
   virtual void MouseMove(TShiftState shift, int x, int y);
   virtual void MouseUp(TMouseButton button, TShiftState shift, int x, int y);
+  // A right-button release: the popup menu of this control or of the
+  // nearest parent that has one, at the client point.
+  virtual void ContextPopup(int x, int y);
 
   // The canvas of controls that paint (lightweight and custom controls).
   TCanvas* Canvas() const { return FCanvas.get(); }
