@@ -156,4 +156,32 @@ TEST_F(LabelObjectTest, PaintFailureShowsThePatternOnEveryLaterPaint) {
   EXPECT_EQ(GetPixel(dc.get(), 10, 10), COLORREF(clRed));  // the red frame
 }
 
+TEST_F(LabelObjectTest, AssignCopiesTheSharedPropertiesWithOneChange) {
+  box->SetDontPrint(true);
+  box->SetBlendRatio(30);
+  box->SetBlendShade(true);
+  box->SetMovable(false);
+  box->SetHint("tip");
+  box->SetTag(9);
+  box->Appendix()->SetText("memo");
+  box->SetSelected(true);
+  TTestBox copy;
+  int changes = 0;
+  TListener listener([&](TObject*, const GUID& kind) { changes += kind == NK_Changed; });
+  listener.Attach(copy.GetBroadcaster());
+  copy.Assign(box);
+  EXPECT_EQ(changes, 1);
+  EXPECT_TRUE(copy.DontPrint());
+  EXPECT_EQ(copy.BlendRatio(), 30);
+  EXPECT_TRUE(copy.BlendShade());
+  EXPECT_FALSE(copy.Movable());
+  EXPECT_EQ(copy.Hint(), "tip");
+  EXPECT_EQ(copy.Tag(), 9);
+  EXPECT_EQ(copy.Appendix()->Text(), box->Appendix()->Text());
+  EXPECT_TRUE(copy.Selected());
+  TRect r;
+  copy.GetBoundsRect(r);
+  EXPECT_EQ(r, Rect(10, 10, 30, 30));
+}
+
 }  // namespace
