@@ -123,6 +123,21 @@ TEST(ImageObjects, MoveKeepsTheCompositionAndResizingRebuildsIt) {
   EXPECT_FALSE(o.RenderCacheBuilt());
 }
 
+TEST(ImageObjects, TurnedGeometryFollowsTheBox) {
+  TLOImageV3 o;
+  o.SetObjectRect({0, 0, 200, 100});
+  o.SetAngle(90);
+  TRect b;
+  o.GetBoundsRect(b);
+  EXPECT_EQ(b, (TRect{50, -50, 150, 150}));
+  EXPECT_TRUE(o.HitTest({100, 130}));
+  EXPECT_FALSE(o.HitTest({10, 50}));  // inside the rectangle, outside its turned form
+  o.SetSize(50, 100);                  // the turned box gets the size asked for
+  o.GetBoundsRect(b);
+  EXPECT_EQ(b.Width(), 50);
+  EXPECT_EQ(b.Height(), 100);
+}
+
 TEST(ImageObjects, FitSizeKeepsTheAspect) {
   TLOImageV3 o;
   EXPECT_TRUE(o.KeepsAspectRatio());

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "../support/shape_site.h"
+#include "graphics/jpeg_image.h"
 #include "picture_objects_fixture.h"
 
 namespace {
@@ -109,6 +110,32 @@ TEST(ProfilePhoto, BlendedPaintingShowsTheSameComposition) {
       }
     }
   EXPECT_GT(compared, 500);
+}
+
+TEST(ProfilePhoto, JpegPhotosComposeLikeBitmaps) {
+  TBitmap blue;
+  blue.SetPixelFormat(pf24bit);
+  blue.SetSize(80, 60);
+  blue.Canvas().Brush().SetColor(clBlue);
+  blue.Canvas().FillRect({0, 0, 80, 60});
+  for (int angle : {0, 30})
+    for (bool frame : {false, true}) {
+      ShapeSite s;
+      AddGround(s);
+      auto o = SquarePhoto(frame, angle);
+      o->MoveBy(40, 20);
+      TJPEGImage jpeg;
+      jpeg.Assign(&blue);
+      jpeg.JPEGNeeded();
+      o->ImageData().Picture().SetGraphic(&jpeg);
+      o->ImageData().Picture().Changed();
+      s.Add(std::move(o));
+      s.Render(100);
+      const TColor mid = s.At(90, 70);
+      EXPECT_GT(GetBValue(mid), 230) << angle << frame;
+      EXPECT_LT(GetGValue(mid), 30) << angle << frame;
+      EXPECT_EQ(s.At(190, 140), clLime) << angle << frame;
+    }
 }
 
 TEST(ProfilePhoto, ShowsTheCurrentProfilesPicture) {
