@@ -58,7 +58,13 @@ void TListener::Detach(IBroadcaster* Broadcaster) {
 
 TBroadcaster::TBroadcaster(TObject* Owner) : TInterfaceImplement(Owner) {}
 
-IPtr<IBroadcaster> TBroadcaster::OwnBroadcaster() { return Query<IBroadcaster>(AsUnknown()); }
+IPtr<IBroadcaster> TBroadcaster::OwnBroadcaster() {
+  if (IPtr<IBroadcaster> b = Query<IBroadcaster>(AsUnknown())) return b;
+  // An owner that is no interface object (a plain part of a picture or a
+  // fill): the notifier answers for itself, as listeners know it.
+  if (auto* self = dynamic_cast<IBroadcaster*>(this)) return IPtr<IBroadcaster>(self);
+  return nullptr;
+}
 
 TBroadcaster::~TBroadcaster() { BeforeDestruction(); }
 

@@ -202,6 +202,30 @@ TEST(ChangeNotification, APartnerThatWillNotLeaveIsReportedNotFatal) {
   vn::SetLifetimeFaultHandler(previous);
 }
 
+TEST(ChangeNotification, NotifierOfAPlainOwnerUnlinksCleanly) {
+  // The owner is no interface object, so the notifier must answer for itself.
+  auto previous = vn::SetLifetimeFaultHandler(CaptureFault);
+  g_faults.clear();
+  TObject owner;
+  {
+    auto n = std::make_unique<TChangeNotify>(&owner);
+    auto l = std::make_unique<TListener>();
+    l->Attach(n->AsBroadcaster());
+    EXPECT_EQ(n->ListenerCount(), 1);
+    l.reset();  // the listener leaves first
+    EXPECT_EQ(n->ListenerCount(), 0);
+  }
+  {
+    auto n = std::make_unique<TChangeNotify>(&owner);
+    TListener l;
+    l.Attach(n->AsBroadcaster());
+    n.reset();  // the notifier goes first
+    EXPECT_TRUE(l.Broadcasters().empty());
+  }
+  EXPECT_EQ(g_faults, std::vector<std::string>{});
+  vn::SetLifetimeFaultHandler(previous);
+}
+
 TEST(ChangeNotification, ScreenEventDispatcher) {
   TScreenEventDispatcher& d = GetScreenEventDispatcher();
   EXPECT_EQ(&d, &GetScreenEventDispatcher());
