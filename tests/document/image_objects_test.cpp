@@ -116,7 +116,11 @@ TEST(ImageObjects, MoveKeepsTheCompositionAndResizingRebuildsIt) {
   o.SetObjectRect({30, 25, 71, 65});
   EXPECT_FALSE(o.RenderCacheBuilt());
   s.Render(100);
+  o.SetKeepRenderCache(1);  // a ghost writing its preview copy back
   o.ImageData().SetTransparentColor(clNone);
+  EXPECT_TRUE(o.RenderCacheBuilt());
+  o.SetKeepRenderCache(0);
+  o.ImageData().SetTransparentColor(kClipArtTransparent);
   EXPECT_FALSE(o.RenderCacheBuilt());
   s.Render(100);
   o.SetAngle(31);
