@@ -168,6 +168,11 @@ TEST_F(ControlsTest, QtHostShowsThePaintAndForwardsKeys) {
   QKeyEvent press(QEvent::KeyPress, Qt::Key_Left, Qt::ShiftModifier);
   QApplication::sendEvent(host.get(), &press);
   EXPECT_EQ(root->Keys, (std::vector<uint16_t>{VK_LEFT}));
+  std::string typed;
+  root->SetOnKeyPress([&](TObject*, char& key) { typed += key; });
+  QKeyEvent letter(QEvent::KeyPress, Qt::Key_A, Qt::ShiftModifier, u8"A\u3042");
+  QApplication::sendEvent(host.get(), &letter);
+  EXPECT_EQ(typed, "A"_sj + "あ"_sj);
   // Either side may go first.
   root.reset();
   host.reset();

@@ -150,6 +150,9 @@ class HostWidget : public QWidget {
     auto s = FSurface.lock();
     if (!s) return;
     s->Control->DispatchKeyDown(VirtualKeyOf(e->key()), ShiftOf(e->modifiers(), {}));
+    // Typed text arrives as its Shift-JIS bytes, one call a byte.
+    for (char c : Utf8ToSjis(e->text().toStdString()))
+      if (auto alive = FSurface.lock()) alive->Control->DispatchKeyPress(c);
     FreeDeviceContexts();
   }
   void keyReleaseEvent(QKeyEvent* e) override {

@@ -563,12 +563,16 @@ TWinControl* KeyTarget(TWinControl* root) {
 
 void TWinControl::DispatchKeyDown(uint16_t key, TShiftState shift) { KeyTarget(this)->KeyDown(key, shift); }
 void TWinControl::DispatchKeyUp(uint16_t key, TShiftState shift) { KeyTarget(this)->KeyUp(key, shift); }
+void TWinControl::DispatchKeyPress(char key) { KeyTarget(this)->KeyPress(key); }
 
 void TWinControl::KeyDown(uint16_t& key, TShiftState shift) {
   if (FOnKeyDown) FOnKeyDown(this, key, shift);
 }
 void TWinControl::KeyUp(uint16_t& key, TShiftState shift) {
   if (FOnKeyUp) FOnKeyUp(this, key, shift);
+}
+void TWinControl::KeyPress(char& key) {
+  if (FOnKeyPress) FOnKeyPress(this, key);
 }
 
 // --- TCustomControl ----------------------------------------------------------

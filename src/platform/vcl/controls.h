@@ -363,6 +363,8 @@ class TWinControl : public TControl {
   // Keys go to the focused control (this one when none inside is focused).
   void DispatchKeyDown(uint16_t key, TShiftState shift);
   void DispatchKeyUp(uint16_t key, TShiftState shift);
+  // A typed character (a byte of Shift-JIS text).
+  void DispatchKeyPress(char key);
   // The last mouse position the window layer reported, in client pixels of this control.
   TPoint LastMousePos() const;
   // The cursor to show at a client point: that of the control the mouse
@@ -382,6 +384,7 @@ class TWinControl : public TControl {
 
   virtual void KeyDown(uint16_t& key, TShiftState shift);
   virtual void KeyUp(uint16_t& key, TShiftState shift);
+  virtual void KeyPress(char& key);
   virtual void DoEnter();
   virtual void DoExit();
 
