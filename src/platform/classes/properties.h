@@ -433,14 +433,18 @@ void TPropertyBuilder<T>::ThrowInvalidPropertyValue() {
 
 // In the source file: the class's own published properties, as a block that
 // uses `p` (a vn::TPropertyBuilder<Class>). An empty block for none.
-#define VN_PUBLISHED(Class)                                                            \
-  static void VnPublished_##Class(::vn::TPropertyBuilder<Class>& p);                   \
-  const ::TClassInfo& Class::StaticClass() {                                           \
-    static const ::TClassInfo info(#Class, &Class::inherited::StaticClass(),          \
-                                   &::vn::CreateInstance<Class>, [](::TClassInfo& ci) { \
-                                     ::vn::TPropertyBuilder<Class> b(ci);             \
-                                     VnPublished_##Class(b);                          \
-                                   });                                                 \
-    return info;                                                                       \
-  }                                                                                    \
+#define VN_PUBLISHED(Class) VN_PUBLISHED_AS(Class, #Class)
+
+// The same for a class that streams under another name than its own (an
+// older class read from older files).
+#define VN_PUBLISHED_AS(Class, StreamName)                                                     \
+  static void VnPublished_##Class(::vn::TPropertyBuilder<Class>& p);                           \
+  const ::TClassInfo& Class::StaticClass() {                                                   \
+    static const ::TClassInfo info(StreamName, &Class::inherited::StaticClass(),              \
+                                   &::vn::CreateInstance<Class>, [](::TClassInfo& ci) {         \
+                                     ::vn::TPropertyBuilder<Class> b(ci);                      \
+                                     VnPublished_##Class(b);                                   \
+                                   });                                                         \
+    return info;                                                                               \
+  }                                                                                            \
   static void VnPublished_##Class([[maybe_unused]] ::vn::TPropertyBuilder<Class>& p)

@@ -1,0 +1,158 @@
+#include "label/label_adjust.h"
+
+#include <algorithm>
+
+#include "base/interface_base.h"
+#include "document/label_object.h"
+#include "document/object_group.h"
+#include "platform/gdi/graphic.h"
+
+// Layout classes join as they are built.
+#if __has_include("document/object_list_utils.h")
+#include "document/object_list_utils.h"
+#define VN_HAS_OBJECT_LIST_UTILS 1
+#endif
+#if __has_include("document/profile_text.h")
+#include "document/profile_text.h"
+#define VN_HAS_PROFILE_TEXT 1
+#endif
+
+namespace vn::label {
+
+bool IsBlankLabel(const TDOList& List) {
+  // A background class of its own does not exist yet: only an empty list is blank.
+  return List.Count() == 0;
+}
+
+void AdjustReadObjects(TDOList& List, const TPaperInfo* Paper, int LabelNo, const TDocumentTimes& Times) {
+  (void)Paper;
+  (void)LabelNo;
+  const std::vector<TDrawObject*> read(List.begin(), List.end());
+  for (TDrawObject* obj : read) {
+#ifdef VN_HAS_PROFILE_TEXT
+    if (auto* date = dynamic_cast<TLODate*>(obj)) {
+      switch (date->UpdateFlag()) {
+        case dufOpen: date->SetDate(Times.Open); break;
+        case dufPrint: date->SetDate(Times.Print); break;
+        case dufSave: date->SetDate(Times.Save); break;
+        default: break;
+      }
+    }
+#else
+    (void)obj;
+    (void)Times;
+#endif
+  }
+}
+
+void KeepLabelObjectsInside(const TDOList& List, const TRect& Bleed) {
+#ifdef VN_HAS_OBJECT_LIST_UTILS
+  if (Bleed.Right - Bleed.Left <= 0 || Bleed.Bottom - Bleed.Top <= 0) return;
+  KeepObjectsInside(List, TRect{0, 0, Bleed.Right - Bleed.Left, Bleed.Bottom - Bleed.Top});
+#else
+  (void)List;
+  (void)Bleed;
+#endif
+}
+
+void ReverseList(TDOList& List) {
+  std::vector<TDrawObject*> items(List.begin(), List.end());
+  List.Clear();
+  for (auto it = items.rbegin(); it != items.rend(); ++it) List.Add(*it);
+}
+
+namespace {
+
+// The upgraded object, or null when Obj has no upgrade.
+TLabelObject* Upgraded(TDrawObject* Obj) {
+  IPtr<IDOUpgrade> up;
+  if (!QueryObjectInterface(Obj, up)) return nullptr;
+  return up->CreateUpgraded();
+}
+
+bool UpgradeGroup(TDOGroup* Group) {
+  bool any = false;
+  TDOList members;
+  Group->GetMembers(members);
+  for (int i = members.Count() - 1; i >= 0; --i) {
+    TDrawObject* m = members.Items(i);
+    if (auto* inner = dynamic_cast<TDOGroup*>(m)) any |= UpgradeGroup(inner);
+    if (TLabelObject* n = Upgraded(m)) {
+      // The replacement becomes the group's last member.
+      Group->InsertComponent(n);
+      delete m;
+      any = true;
+    }
+  }
+  return any;
+}
+
+template <class F>
+void ForEachObject(const TDOList& List, const F& Fn) {
+  for (TDrawObject* o : List) {
+    Fn(o);
+    if (auto* g = dynamic_cast<TDOGroup*>(o)) {
+      TDOList members;
+      g->GetMembers(members);
+      ForEachObject(members, Fn);
+    }
+  }
+}
+
+}  // namespace
+
+bool UpgradeObjects(TDOList& List) {
+  bool any = false;
+  for (int i = 0; i < List.Count(); ++i) {
+    TDrawObject* obj = List.Items(i);
+    if (auto* g = dynamic_cast<TDOGroup*>(obj)) any |= UpgradeGroup(g);
+    if (TLabelObject* n = Upgraded(obj)) {
+      List.SetItems(i, n);
+      delete obj;
+      any = true;
+    }
+  }
+  return any;
+}
+
+void SetProfileGuids(const TDOList& List, const GUID& Guid) {
+  ForEachObject(List, [&](TDrawObject* o) {
+    IPtr<IDOProfileLink> link;
+    if (QueryObjectInterface(o, link)) link->SetProfileGuid(Guid);
+  });
+}
+
+void RenumberShortProfileFields(const TDOList& List) {
+#ifdef VN_HAS_PROFILE_TEXT
+  ForEachObject(List, [](TDrawObject* o) {
+    auto* text = dynamic_cast<TLOTextVardelV3*>(o);
+    if (!text) return;
+    const int32_t no = text->FieldNo();
+    if (no == 1)
+      text->SetFieldNo(2);
+    else if (no > 1)
+      text->SetFieldNo(no + 2);
+  });
+#else
+  (void)List;
+#endif
+}
+
+void RenderPreview(const TFaceInfo& Face, TDOList& Objects, TBitmap& Image, int Size) {
+#ifdef VN_HAS_OBJECT_LIST_UTILS
+  RenderFaceThumbnail(Face, Objects, Image, Size, Size, 100);
+#else
+  // Without the face renderer: a white picture of the face's proportions.
+  TRect r;
+  Face.GetBleedRect(r);
+  const int w = std::max(1, r.Right - r.Left), h = std::max(1, r.Bottom - r.Top);
+  Image.SetPixelFormat(pf24bit);
+  if (w >= h)
+    Image.SetSize(Size, std::max(1, Size * h / w));
+  else
+    Image.SetSize(std::max(1, Size * w / h), Size);
+  Objects.FreeObjects();
+#endif
+}
+
+}  // namespace vn::label

@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include "base/zlib_container.h"
+#include "graphics/png_image.h"
+#include "label/document_streams.h"
+#include "label/label_fixture.h"
+
+namespace {
+
+class DocumentLabels : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    InitLabelTests();
+    doc.SetPaperInfo(MakePaper("A", 2, 5).get());
+  }
+  TLabelData doc;
+};
+
+using V = std::vector<int32_t>;
+
+}  // namespace
+
+TEST_F(DocumentLabels, WrittenTopFirstReadBottomFirst) {
+  WriteValues(doc, 1, {1, 2, 3});
+  EXPECT_EQ(LabelValues(doc, 1), (V{3, 2, 1}));
+  EXPECT_TRUE(doc.HasLabelData(1));
+  EXPECT_FALSE(doc.HasLabelData(0));
+  WriteValues(doc, 1, {});
+  EXPECT_FALSE(doc.HasLabelData(1));
+  EXPECT_TRUE(LabelValues(doc, 1).empty());
+}
+
+TEST_F(DocumentLabels, ObjectsComeBackWithTheirPropertiesUnownedAndUnnamed) {
+  TDOList list;
+  TTestLabelObject* a = NewTestObject(5, "first");
+  a->SetName("Named");
+  list.Add(a);
+  doc.WriteLabelObjects(0, list);
+  list.FreeObjects();
+  doc.ReadLabelObjects(0, list);
+  ASSERT_EQ(list.Count(), 1);
+  auto* read = dynamic_cast<TTestLabelObject*>(list.Items(0));
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(read->Caption, "first");
+  EXPECT_EQ(read->Owner(), nullptr);
+  EXPECT_TRUE(read->Name().empty());
+  list.FreeObjects();
+}
+
+TEST_F(DocumentLabels, OneDesignMapsEveryPositionToTheFirst) {
+  doc.SetSeparatelyDesign(false);
+  WriteValues(doc, 3, {9});
+  EXPECT_EQ(LabelValues(doc, 0), (V{9}));
+  EXPECT_EQ(LabelValues(doc, 7), (V{9}));
+  doc.SetSeparatelyDesign(true);
+  EXPECT_TRUE(LabelValues(doc, 3).empty());
+}
+
+TEST_F(DocumentLabels, PackedAndPlainStreamsReadAlike) {
+  WriteValues(doc, 0, {1, 2});
+  WriteValues(doc, 1, {1, 2});
+  doc.CompressLabelData(1);
+  std::unique_ptr<TStream> raw = doc.OpenLabelStream(1, false, false);
+  int32_t size = 0;
+  ASSERT_TRUE(ReadZLIBHeader(*raw, size));
+  raw.reset();
+  EXPECT_EQ(LabelValues(doc, 0), LabelValues(doc, 1));
+  doc.CompressLabelData(1);  // already packed: stays as it is
+  EXPECT_EQ(LabelValues(doc, 1), (V{2, 1}));
+}
+
+TEST_F(DocumentLabels, DamagedAndUnknownStreamsRaise) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+  };
+  TMemoryStream good;
+  {
+    TDOList list;
+    list.Add(NewTestObject(1));
+    TLDObjects root(list);
+    WriteComponentRes(good, vn::label::kLabelData, &root);
+    list.FreeObjects();
+  }
+  std::string bytes(static_cast<const char*>(good.Memory()), size_t(good.Size()));
+  std::string unknown = bytes;
+  const size_t at = unknown.find("TTestLabelObject");
+  ASSERT_NE(at, std::string::npos);
+  unknown.replace(at, 16, "TXestLabelObject");
+  const Case cases[] = {
+      {"no resource header", "TPF0garbage"},
+      {"cut short", bytes.substr(0, bytes.size() / 2)},
+      {"unknown class", unknown},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    {
+      std::unique_ptr<TStream> s = doc.OpenLabelStream(0, true, false);
+      s->WriteBuffer(c.bytes.data(), int32_t(c.bytes.size()));
+    }
+    TDOList list;
+    EXPECT_THROW(doc.ReadLabelObjects(0, list), Exception);
+    EXPECT_EQ(list.Count(), 0);
+  }
+}
+
+TEST_F(DocumentLabels, WritingDropsThePreviewAndPreviewsReadWithOrWithoutASize) {
+  auto png = std::make_unique<TPNGImage>();
+  png->SetSize(20, 10);
+  TMemoryStream pngData;
+  png->SaveToStream(pngData);
+  const std::string data(static_cast<const char*>(pngData.Memory()), size_t(pngData.Size()));
+  const std::string name = "TPNGImage";
+  const uint32_t n = uint32_t(data.size());
+  const std::string sized = std::string(1, char(name.size())) + name + std::string(reinterpret_cast<const char*>(&n), 4) + data;
+  const std::string plain = std::string(1, char(name.size())) + name + data;
+  for (const std::string& form : {plain, sized}) {
+    WriteValues(doc, 0, {1});
+    {
+      std::unique_ptr<TStream> s = doc.OpenPreviewStream(0, true);
+      s->WriteBuffer(form.data(), int32_t(form.size()));
+    }
+    ASSERT_TRUE(doc.HasPreview(0));
+    TPicture picture;
+    ASSERT_TRUE(doc.ReadPreview(0, picture));
+    EXPECT_EQ(picture.Width(), 20);
+    EXPECT_EQ(picture.Height(), 10);
+    WriteValues(doc, 0, {2});
+    EXPECT_FALSE(doc.HasPreview(0));
+  }
+}
+
+TEST_F(DocumentLabels, MakePreviewFitsTheFaceIntoTwoHundredPixels) {
+  doc.MakePreview(0);
+  EXPECT_FALSE(doc.HasPreview(0)) << "no design, no preview";
+  WriteValues(doc, 0, {1});
+  doc.MakePreview(0);
+  ASSERT_TRUE(doc.HasPreview(0));
+  TPicture picture;
+  ASSERT_TRUE(doc.ReadPreview(0, picture));
+  EXPECT_EQ(picture.Width(), 200);
+  EXPECT_GT(picture.Height(), 0);
+  EXPECT_LT(picture.Height(), 200);
+}

@@ -1,0 +1,156 @@
+#include "label/v1_converter.h"
+
+#include <gtest/gtest.h>
+
+#include "base/zlib_container.h"
+#include "document/profile_db.h"
+#include "label/label_fixture.h"
+#include "platform/classes/component_res.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class Version1 : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    InitLabelTests();
+    dir = fs::path(TempDir()) / ("v1-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  std::string Path(const char* name) const { return (dir / name).string(); }
+  fs::path dir;
+};
+
+// A first-version card document: an A4 sheet of 2 x 5 cards of 91 x 55 mm
+// with 1.5 mm of bleed, a person, and two sites of the given sizes.
+std::unique_ptr<TVardelNestDataVer1> MakeOldDocument(int SiteWidth, int SiteHeight) {
+  auto root = std::make_unique<TVardelNestDataVer1>();
+  TLPLabelVer1& s = root->Sheet();
+  s.PaperName = "Old cards";
+  s.PaperWidth = 210;
+  s.PaperHeight = 297;
+  s.LabelWidth = 91;
+  s.LabelHeight = 55;
+  s.LeftMargin = 14;
+  s.TopMargin = 11;
+  s.ImgLeft = 1.5f;
+  s.ColMargin = 0.25f;  // 2.5 tenths: halves go to the even side
+  s.ColCount = 2;
+  s.RowCount = 5;
+  s.SystemInfo = true;
+  root->Profile().Values[0] = "Disp";
+  root->Profile().Values[1] = "Full Name";
+  root->Profile().Values[25] = "Free4";
+  for (const char* name : {"DsFront", "DsBack"}) {
+    auto* site = new TDrawSite(root.get());
+    site->SetName(name);
+    site->SetBounds(0, 0, SiteWidth, SiteHeight);
+    auto* field = new TMOFieldVer1(site);
+    field->FieldNum = 1;
+    field->Text().Add("value");
+    new TMOCutImgVer1(site);
+  }
+  root->DsFront = static_cast<TDrawSite*>(root->FindComponent("DsFront"));
+  root->DsBack = static_cast<TDrawSite*>(root->FindComponent("DsBack"));
+  return root;
+}
+
+std::string OldFileBytes(TComponent* Root, bool Packed) {
+  TMemoryStream plain;
+  WriteComponentRes(plain, "TVardelNestData", Root);
+  plain.SetPosition(0);
+  if (!Packed) return std::string(static_cast<const char*>(plain.Memory()), size_t(plain.Size()));
+  TMemoryStream packed;
+  ZLIBCompressStream(plain, packed, 3);
+  return std::string(static_cast<const char*>(packed.Memory()), size_t(packed.Size()));
+}
+
+}  // namespace
+
+TEST_F(Version1, OldPaperBecomesAMatrixPaperAndBothSheetsAreNamed) {
+  auto old = MakeOldDocument(200, 100);
+  WriteBytes(Path("card.knb"), OldFileBytes(old.get(), false));
+  TLabelData doc;
+  doc.LoadFromFile(Path("card.knb"));
+  EXPECT_EQ(SheetNames(doc), (std::vector<std::string>{"表面"_sj, "裏面"_sj}));
+  EXPECT_FALSE(doc.Modified());
+  for (int sheet : {0, 1}) {
+    SCOPED_TRACE(sheet);
+    doc.SetCurrentSheetNo(sheet);
+    auto* paper = dynamic_cast<TMatrixPaperInfo*>(doc.GetPaperInfo());
+    ASSERT_NE(paper, nullptr);
+    EXPECT_EQ(paper->PaperName(), "Old cards");
+    EXPECT_FALSE(paper->Landscape());
+    EXPECT_EQ(paper->Width(), 2100);
+    EXPECT_EQ(paper->Height(), 2970);
+    EXPECT_EQ(paper->FaceMargin(), 15);
+    EXPECT_EQ(paper->FaceWidth(), 880);
+    EXPECT_EQ(paper->FaceHeight(), 520);
+    EXPECT_EQ(paper->LeftOffset(), 155);
+    EXPECT_EQ(paper->TopOffset(), 125);
+    EXPECT_EQ(paper->RightMargin(), 32);
+    EXPECT_EQ(paper->FaceCountX(), 2);
+    EXPECT_EQ(paper->FaceCountY(), 5);
+    EXPECT_TRUE(paper->ReadOnly());
+  }
+  EXPECT_EQ(doc.Profile().GetValue(4), "Disp");
+  EXPECT_EQ(doc.Profile().GetValue(1), "Full Name");
+  EXPECT_EQ(doc.Profile().GetValue(55), "Free4");
+  EXPECT_EQ(doc.Profile().GetValue(2), "");
+}
+
+TEST_F(Version1, ATallSiteTurnsAWideFace) {
+  auto old = MakeOldDocument(100, 200);
+  for (bool packed : {false, true}) {
+    SCOPED_TRACE(packed);
+    // Capitals in the extension; the packed file reads like the plain one.
+    WriteBytes(Path("CARD.KNP"), OldFileBytes(old.get(), packed));
+    TLabelData doc;
+    doc.LoadFromFile(Path("CARD.KNP"));
+    for (int sheet : {0, 1}) {
+      doc.SetCurrentSheetNo(sheet);
+      ASSERT_NE(doc.GetPaperInfo(), nullptr);
+      EXPECT_TRUE(doc.GetPaperInfo()->Landscape());
+      EXPECT_EQ(doc.GetPaperInfo()->Width(), 2970);
+    }
+  }
+}
+
+TEST_F(Version1, FieldNumbersFollowTheCurrentNumbering) {
+  const std::pair<int, int> cases[] = {{0, 2}, {1, 4}, {2, 12}, {11, 24}, {19, 33}, {20, 52}, {24, 56}, {25, 0}, {-1, 0}};
+  for (auto [old, now] : cases) EXPECT_EQ(TMOFieldVer1::MapFieldNum(old), now) << old;
+}
+
+TEST_F(Version1, AKnownPersonTakesTheDatabaseRecord) {
+  TProfileDB2& db = GlobalProfileDB();
+  db.SetFileName(Path("profiles.db"));
+  db.Open();
+  auto old = MakeOldDocument(200, 100);
+  TProfileInfo2 known;
+  known.GetValues().Clear();
+  for (int i = 0; i < 56; ++i) known.GetValues().Add("");
+  known.SetValue(4, "Disp");
+  known.SetValue(1, "Full Name");
+  known.SetValue(55, "Free4");
+  known.SetValue(40, "only in the database");
+  db.Write(0, known);
+  WriteBytes(Path("card.knb"), OldFileBytes(old.get(), false));
+  TLabelData doc;
+  doc.LoadFromFile(Path("card.knb"));
+  EXPECT_TRUE(doc.Profile().SameGUID(known));
+  EXPECT_EQ(doc.Profile().GetValue(40), "only in the database");
+  db.Clear();
+  db.SetFileName("");
+}
+
+TEST_F(Version1, OldClassesAreRegisteredOnlyWhileReading) {
+  WriteBytes(Path("bad.knb"), "\xFF\x0A\x00TVARDELNESTDATA\x00garbage");
+  TLabelData doc;
+  EXPECT_THROW(doc.LoadFromFile(Path("bad.knb")), Exception);
+  EXPECT_EQ(GetClass("TMOText"), nullptr);
+  EXPECT_EQ(GetClass("TVardelNestData"), nullptr);
+  EXPECT_EQ(SheetNames(doc), (std::vector<std::string>{"表面"_sj, "裏面"_sj}));
+}
