@@ -5,6 +5,7 @@
 #include "base/app_frame.h"
 #include "document/document_init.h"
 #include "graphics/safe_bitmap.h"
+#include "label/label_init.h"
 #include "paper/paper_source.h"
 #include "platform/gdi/text_api.h"
 
@@ -13,6 +14,7 @@ int main() {
   vn::InstallCanvasText();
   vn::paper::RegisterPaperClasses();
   InitializeDocumentModule();
+  InitializeLabelModule();
   TAppFrame frame;
   TStringList macros;
   FillDefaultMacroTable(macros);

@@ -13,6 +13,7 @@
 #include "document/line_objects.h"
 #include "document/logo_object.h"
 #include "document/image_objects.h"
+#include "document/object_creator.h"
 #include "document/object_group.h"
 #include "document/photo_objects.h"
 #include "document/profile_text.h"
@@ -50,4 +51,7 @@ void InitializeDocumentModule() {
   // Object groups; one drag, one undo step.
   RegisterClass(TDOGroup::StaticClass());
   InstallActionGhostList();
+  // The layout classes with the old names they are read under, and the object creator.
+  RegisterLayoutClasses();
+  DODesignerList().Add(new TLOCreator);
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <mutex>
 #include <stdexcept>
+#include <memory>
 #include <vector>
 
 namespace vn {
@@ -32,11 +33,16 @@ std::size_t Utf16CharLen(const char* p, std::size_t left) {
 
 using CharLen = std::size_t (*)(const char*, std::size_t);
 
+// Set once a thread's converters are gone: objects destroyed after them
+// (statics at exit) still convert, with a converter of their own.
+thread_local bool tConvertersGone = false;
+
 // One converter per direction and thread: opening one costs far more than
 // most conversions.
 class TConverters {
  public:
   ~TConverters() {
+    tConvertersGone = true;
     for (auto& e : FEntries) iconv_close(e.cd);
   }
   iconv_t Get(const char* to, const char* from) {
@@ -64,7 +70,15 @@ class TConverters {
 std::string Convert(const char* to, const char* from, const char* in, std::size_t len,
                     CharLen charLen, const std::string& replacement) {
   static thread_local TConverters converters;
-  iconv_t cd = converters.Get(to, from);
+  iconv_t cd = reinterpret_cast<iconv_t>(-1);
+  std::unique_ptr<void, int (*)(iconv_t)> own(nullptr, iconv_close);
+  if (tConvertersGone) {
+    cd = iconv_open(to, from);
+    if (cd == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("iconv cannot convert text");
+    own.reset(cd);
+  } else {
+    cd = converters.Get(to, from);
+  }
   std::string out;
   out.resize(len * 4 + 8);
   char* src = const_cast<char*>(in);

@@ -1,0 +1,174 @@
+#include "document/object_creator.h"
+
+#include <map>
+
+#include "base/interface_base.h"
+#include "document/draw_site.h"
+#include "document/ghosts.h"
+#include "document/insertion_creator.h"
+#include "document/jan_code.h"
+#include "document/line_objects.h"
+#include "document/object_group.h"
+#include "document/object_list_utils.h"
+#include "document/qr_objects.h"
+#include "document/rect_objects.h"
+#include "document/undo.h"
+#include "platform/classes/class_registry.h"
+
+// Text objects join as they are built.
+#if __has_include("document/profile_text.h")
+#include "document/profile_text.h"
+#include "document/text_object.h"
+#define VN_HAS_PROFILE_TEXT 1
+#endif
+#if __has_include("document/deco_string.h")
+#include "document/deco_string.h"
+#define VN_HAS_DECO_STRING 1
+#endif
+
+namespace {
+
+// Tool names that make an object of another class than their own.
+const std::map<AnsiString, AnsiString>& ToolClasses() {
+  static const std::map<AnsiString, AnsiString> map = {
+      {"TLOImage", "TLOImageV3"},        {"TLOImagePaste", "TLOImageV3"},   {"TLOOnePoint", "TLOImageV3"},
+      {"TLOTwain", "TLOImageV3"},        {"TLOText", "TLOTextVardelV3"},    {"TLOTextPaste", "TLOTextVardelV3"},
+      {"TLOField", "TLOTextVardelV3"},   {"TLOBackImage", "TLOBackImageV3"}, {"TLOFacePhoto", "TLOProfilePhoto"},
+      {"TLOLogoPhoto", "TLOProfilePhoto"}, {"TLOLogo", "TLOVardelLogo"},
+  };
+  return map;
+}
+
+bool Is(const AnsiString& Tool, std::initializer_list<const char*> Names) {
+  for (const char* n : Names)
+    if (Tool == n) return true;
+  return false;
+}
+
+// The per-tool set-up of a new object.
+void SetUpForTool(TComponent* Obj, const AnsiString& Tool) {
+  if (Is(Tool, {"TLOText", "TLOTextPaste", "TLODate", "TLOField"})) {
+    IPtr<IDOAutoSize> autoSize;
+    if (QueryObjectInterface(Obj, autoSize)) autoSize->SetAutoSize(true);
+  }
+#ifdef VN_HAS_PROFILE_TEXT
+  if (Tool == "TLOField")
+    if (auto* text = dynamic_cast<TLOText*>(Obj)) text->SetFieldNo(2);
+  if (Tool == "TLODate")
+    if (auto* date = dynamic_cast<TLODate*>(Obj)) date->SetDate(Now());
+  if (auto* text = dynamic_cast<TLOText*>(Obj)) {
+    TColorSpec shadow;
+    shadow.SetColor(0x808080);
+    text->SetShadowColor(shadow);
+  }
+#endif
+  if (Tool == "TLOProfileQR")
+    if (auto* qr = dynamic_cast<TLOProfileQR*>(Obj)) qr->Data().SetSize(0);
+}
+
+}  // namespace
+
+TComponent* TLOCreator::CreateComponent(const AnsiString& Name) {
+  // Placeholders are never registered: they are never read from a stream.
+  if (Name == "TLOInsertionCreator") return new TLOInsertionCreator;
+  auto it = ToolClasses().find(Name);
+  const AnsiString& className = it == ToolClasses().end() ? Name : it->second;
+  TPersistentClass cls = GetClass(className);
+  if (!cls || !cls->CanCreate()) return nullptr;
+  std::unique_ptr<TPersistent> made(cls->Create(nullptr));
+  auto* component = dynamic_cast<TComponent*>(made.get());
+  if (component) made.release();
+  return component;
+}
+
+bool TLOCreator::InsertObject(TDrawSite* Site, const AnsiString& Tool) {
+  if (!Site) return false;
+  TComponent* made = DODesignerList().CreateComponent(Tool);
+  auto* obj = dynamic_cast<TDrawObject*>(made);
+  if (!obj) {
+    delete made;
+    return false;
+  }
+  SetUpForTool(obj, Tool);
+  const bool editFirst = Is(Tool, {"TLOJANCode", "TLODecoLine", "TLODecoString", "TLOAlphaMask", "TLOImage",
+                                   "TLOOnePoint", "TLOTwain", "TLOText", "TLODate", "TLOBackImage", "TLOFacePhoto",
+                                   "TLOLogoPhoto", "TLOField", "TLOLogo", "TLOInsertionCreator", "TLOProfileQR"});
+  const bool pasted = Is(Tool, {"TLOImagePaste", "TLOTextPaste"});
+  return InsertNewObject(Site, obj, editFirst, !editFirst && !pasted);
+}
+
+TLOCreatorHooks& LOCreatorHooks() {
+  static TLOCreatorHooks hooks;
+  return hooks;
+}
+
+bool InsertNewObject(TDrawSite* Site, TDrawObject* Obj, bool EditFirst, bool DragCreate) {
+  if (!Site || !Obj) return false;
+  Site->InsertComponent(Obj);
+  if (TGhostList* ghosts = GhostList()) ghosts->CancelGhosts();
+  if (LOCreatorHooks().NewObject) {
+    LOCreatorHooks().NewObject(Obj);
+    Obj->SetSelected(false);
+  }
+  Site->SetCursor(crDefault);
+  if (EditFirst && !DODesignerList().EditObject(Obj)) {
+    delete Obj;
+    return false;
+  }
+  if (auto* placeholder = dynamic_cast<TLOInsertionCreator*>(Obj)) {
+    if (TLabelObject* expanded = placeholder->Expand()) {
+      delete placeholder;
+      Obj = expanded;
+      Site->InsertComponent(Obj);
+    }
+  }
+  Obj->SetCursor(crHandPoint);
+  Site->AddObject(Obj);
+  if (DragCreate) {
+    Obj->SetVisible(false);
+    Site->SetCursor(crCross);
+    Obj->StartGhost(-2);
+  } else {
+    if (Obj->Selectable()) FitObjectToView(Obj, Site);
+    auto* step = new TDOAddAction(Obj);
+    step->SetName("追加"_sj);
+    UndoList.Add(step);
+    if (Obj->Selectable()) {
+      Site->SelectAll(false);
+      Obj->SetSelected(true);
+      Site->UpdatePivots();
+    }
+  }
+  if (LOCreatorHooks().ResetMoveModes) LOCreatorHooks().ResetMoveModes();
+  return true;
+}
+
+void RegisterLayoutClasses() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  // The classes that exist so far, in the order of the full list.
+  RegisterClasses({&TLOLine::StaticClass(), &TLOJANCode::StaticClass(), &TLOCurve::StaticClass(),
+                   &TLOCircle::StaticClass()});
+#ifdef VN_HAS_PROFILE_TEXT
+  RegisterClass(TLODate::StaticClass());
+#endif
+#ifdef VN_HAS_DECO_STRING
+  RegisterClass(TLODecoString::StaticClass());
+#endif
+#ifdef VN_HAS_PROFILE_TEXT
+  RegisterClasses({&TLOTextVardelV3::StaticClass(), &TLOTextVardelV2::StaticClass()});
+#endif
+  RegisterClasses({&TDOGroup::StaticClass(), &TLOQRCode::StaticClass(), &TLOProfileQR::StaticClass()});
+  // Old names are read as current classes.
+  const std::pair<const char*, const char*> aliases[] = {
+      {"TLOBackImage", "TLOBackImageV3"}, {"TLODecoLine", "TLODecoLineV3"},
+      {"TLOText", "TLOTextVardelV2"},     {"TLOImage", "TLOImageV3"}};
+  for (auto [old, current] : aliases) {
+    TPersistentClass target = GetClass(current);
+    if (!target) continue;  // not built yet
+    if (TPersistentClass registered = GetClass(old); registered && registered != target)
+      UnRegisterClass(*registered);
+    RegisterClassAlias(*target, old);
+  }
+}

@@ -1,0 +1,176 @@
+#include "document/object_creator.h"
+
+#include <gtest/gtest.h>
+
+#include "document/document_init.h"
+#include "document/draw_site.h"
+#include "document/insertion_creator.h"
+#include "document/profile_info.h"
+#include "document/jan_code.h"
+#include "document/line_objects.h"
+#include "document/object_group.h"
+#include "document/qr_objects.h"
+#include "document/rect_objects.h"
+#include "document/undo.h"
+#include "platform/classes/class_registry.h"
+#include "platform/classes/filer.h"
+
+namespace {
+
+// Confirms or cancels every property dialog.
+class TAnswerDesigner : public TDODesigner {
+ public:
+  explicit TAnswerDesigner(bool Confirm) : FConfirm(Confirm) {}
+  bool EditObject(TDrawObject*, bool& Cancelled) override {
+    Cancelled = !FConfirm;
+    ++Edits;
+    return true;
+  }
+  int Edits = 0;
+
+ private:
+  bool FConfirm;
+};
+
+class ObjectCreator : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    InitializeDocumentModule();
+    UndoList.Clear();
+    site.Scaler()->SetUnitDPI(96);
+    site.SetLogSize(910, 550);
+  }
+  void TearDown() override {
+    if (answer) DODesignerList().Remove(answer);
+    UndoList.Clear();
+  }
+  void Answer(bool confirm) {
+    answer = new TAnswerDesigner(confirm);
+    DODesignerList().Add(answer);
+  }
+  int SiteObjects() {
+    TDOList list;
+    site.GetObjects(list, false);
+    return list.Count();
+  }
+  TDrawSite site;
+  TAnswerDesigner* answer = nullptr;
+};
+
+}  // namespace
+
+TEST_F(ObjectCreator, ToolAndClassNamesMakeUnownedObjects) {
+  struct Case {
+    const char* name;
+    const TClassInfo* cls;
+  };
+  const Case cases[] = {
+      {"TLOLine", &TLOLine::StaticClass()},         {"TLOCurve", &TLOCurve::StaticClass()},
+      {"TLOCircle", &TLOCircle::StaticClass()},     {"TLORect", &TLORect::StaticClass()},
+      {"TLOJANCode", &TLOJANCode::StaticClass()},   {"TLOProfileQR", &TLOProfileQR::StaticClass()},
+      {"TLOQRCode", &TLOQRCode::StaticClass()},     {"TDOGroup", &TDOGroup::StaticClass()},
+      {"TNoSuchObject", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<TComponent> made(DODesignerList().CreateComponent(c.name));
+    if (!c.cls) {
+      EXPECT_EQ(made, nullptr);
+      continue;
+    }
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(&made->ClassType(), c.cls);
+    EXPECT_EQ(made->Owner(), nullptr);
+  }
+}
+
+TEST_F(ObjectCreator, ShapeToolsStartARubberBandWithoutAnUndoStep) {
+  ASSERT_TRUE(TLOCreator().InsertObject(&site, "TLOLine"));
+  TDOList list;
+  site.GetObjects(list, false);
+  ASSERT_EQ(list.Count(), 1);
+  TDrawObject* line = list.Items(0);
+  EXPECT_EQ(line->Owner(), &site);
+  EXPECT_FALSE(line->Visible());
+  EXPECT_EQ(site.Cursor(), crCross);
+  EXPECT_EQ(line->Cursor(), crHandPoint);
+  EXPECT_EQ(UndoList.Count(), 0);
+}
+
+TEST_F(ObjectCreator, EditFirstToolsNeedAConfirmedDialog) {
+  // No dialog at all, then a cancelled one: nothing is inserted.
+  EXPECT_FALSE(TLOCreator().InsertObject(&site, "TLOJANCode"));
+  Answer(false);
+  EXPECT_FALSE(TLOCreator().InsertObject(&site, "TLOProfileQR"));
+  EXPECT_EQ(answer->Edits, 1);
+  EXPECT_EQ(SiteObjects(), 0);
+  EXPECT_EQ(UndoList.Count(), 0);
+  DODesignerList().Remove(answer);
+  answer = nullptr;
+
+  Answer(true);
+  ASSERT_TRUE(TLOCreator().InsertObject(&site, "TLOProfileQR"));
+  TDOList list;
+  site.GetObjects(list, false);
+  ASSERT_EQ(list.Count(), 1);
+  auto* qr = dynamic_cast<TLOProfileQR*>(list.Items(0));
+  ASSERT_NE(qr, nullptr);
+  EXPECT_TRUE(qr->Visible());
+  EXPECT_TRUE(qr->Selected());
+  EXPECT_EQ(qr->Data().Size(), 0);
+  ASSERT_EQ(UndoList.Count(), 1);
+  AnsiString name;
+  UndoList.GetUndoName(name);
+  EXPECT_EQ(name, "追加"_sj);
+  UndoList.Undo();
+  EXPECT_EQ(SiteObjects(), 0);
+  EXPECT_FALSE(TLOCreator().InsertObject(&site, "TNoSuchTool"));
+}
+
+TEST_F(ObjectCreator, HooksOfTheLayoutWindowRun) {
+  int newObjects = 0, resets = 0;
+  LOCreatorHooks().NewObject = [&](TDrawObject* o) {
+    ++newObjects;
+    o->SetSelected(true);
+  };
+  LOCreatorHooks().ResetMoveModes = [&] { ++resets; };
+  EXPECT_TRUE(TLOCreator().InsertObject(&site, "TLORect"));
+  EXPECT_FALSE(TLOCreator().InsertObject(&site, "TLOJANCode"));
+  LOCreatorHooks() = {};
+  EXPECT_EQ(newObjects, 2);
+  EXPECT_EQ(resets, 1) << "only an inserted object resets the move modes";
+}
+
+TEST_F(ObjectCreator, APlaceholderBecomesTheProfileObjectItStandsFor) {
+  TProfileInfo2 profile;
+  for (int i = 0; i < 56; ++i) profile.GetValues().Add("");
+  profile.SetValue(1, "Yamada");
+  profile.SetValue(13, "http://example.jp/");
+  CurrentDocumentProfile() = [&] { return &profile; };
+  auto placeholder = [] {
+    auto* p = new TLOInsertionCreator;
+    p->SetInsertionKind(ikQRUrlDocomo);
+    p->SetBounds(10, 10, 200, 200);
+    return p;
+  };
+  Answer(false);
+  EXPECT_FALSE(InsertNewObject(&site, placeholder(), true, false));
+  EXPECT_EQ(SiteObjects(), 0);
+  EXPECT_EQ(UndoList.Count(), 0);
+  DODesignerList().Remove(answer);
+  Answer(true);
+  ASSERT_TRUE(InsertNewObject(&site, placeholder(), true, false));
+  CurrentDocumentProfile() = nullptr;
+  TDOList list;
+  site.GetObjects(list, false);
+  ASSERT_EQ(list.Count(), 1);
+  auto* qr = dynamic_cast<TLOProfileQR*>(list.Items(0));
+  ASSERT_NE(qr, nullptr);
+  EXPECT_EQ(qr->Owner(), &site);
+  EXPECT_EQ(qr->QRType(), prqtDoCoMo);
+  EXPECT_EQ(qr->QRKind(), prqkURL);
+  EXPECT_EQ(qr->QRUrl(), "http://example.jp/");
+  EXPECT_EQ(qr->QRUrlID(), 13);
+  EXPECT_EQ(UndoList.Count(), 1);
+  EXPECT_EQ(site.ComponentCount(), 1) << "the placeholder is gone";
+}
