@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "base/zlib_container.h"
+#include "document/line_objects.h"
 #include "document/profile_db.h"
+#include "document/rect_objects.h"
 #include "label/label_fixture.h"
 #include "platform/classes/component_res.h"
 
@@ -51,7 +53,8 @@ std::unique_ptr<TVardelNestDataVer1> MakeOldDocument(int SiteWidth, int SiteHeig
     auto* field = new TMOFieldVer1(site);
     field->FieldNum = 1;
     field->Text().Add("value");
-    new TMOCutImgVer1(site);
+    site->AddObject(field);
+    site->AddObject(new TMOCutImgVer1(site));
   }
   root->DsFront = static_cast<TDrawSite*>(root->FindComponent("DsFront"));
   root->DsBack = static_cast<TDrawSite*>(root->FindComponent("DsBack"));
@@ -153,4 +156,53 @@ TEST_F(Version1, OldClassesAreRegisteredOnlyWhileReading) {
   EXPECT_EQ(GetClass("TMOText"), nullptr);
   EXPECT_EQ(GetClass("TVardelNestData"), nullptr);
   EXPECT_EQ(SheetNames(doc), (std::vector<std::string>{"表面"_sj, "裏面"_sj}));
+}
+
+TEST_F(Version1, OldShapesBecomeCurrentObjectsInTheirStackingOrder) {
+  auto old = MakeOldDocument(200, 100);
+  TDrawSite* front = old->DsFront;
+  while (front->ComponentCount() > 0) delete front->Components(0);
+  auto* rect = new TDOExRectVer1(front);  // bottom-most
+  rect->RLeft = 10;
+  rect->RTop = 20;
+  rect->RRight = 110;
+  rect->RBottom = 70;
+  rect->Pen().SetWidth(3);
+  rect->Pen().SetColor(0x0000FF);
+  rect->Brush().SetColor(0x00FF00);
+  rect->Rounded = true;
+  front->AddObject(rect);
+  front->AddObject(new TMOCutImgVer1(front));
+  auto* line = new TDOLineVer1(front);  // topmost
+  line->StartX = 5;
+  line->StartY = 6;
+  line->EndX = 300;
+  line->EndY = 6;
+  line->LineWidth = 4;
+  line->LineColor = 0xFF0000;
+  front->AddObject(line);
+  WriteBytes(Path("card.knb"), OldFileBytes(old.get(), false));
+  TLabelData doc;
+  doc.LoadFromFile(Path("card.knb"));
+  TDOList list;
+  doc.ReadLabelObjects(0, list);
+  ASSERT_EQ(list.Count(), 2);
+  auto* r = dynamic_cast<TLORect*>(list.Items(0));
+  auto* l = dynamic_cast<TLOLine*>(list.Items(1));
+  ASSERT_TRUE(r && l);
+  const TRect& bounds = r->ObjectRect();
+  EXPECT_EQ(bounds.Left, 10);
+  EXPECT_EQ(bounds.Top, 20);
+  EXPECT_EQ(bounds.Right, 110);
+  EXPECT_EQ(bounds.Bottom, 70);
+  EXPECT_EQ(r->FrameWidth(), 3);
+  EXPECT_EQ(r->FrameColor().Color(), TColor(0x0000FF));
+  EXPECT_TRUE(r->FillInside());
+  EXPECT_EQ(r->FillColor().Color(), TColor(0x00FF00));
+  EXPECT_TRUE(r->RoundRect());
+  EXPECT_EQ(l->StartX(), 5);
+  EXPECT_EQ(l->EndX(), 300);
+  EXPECT_EQ(l->LineWidth(), 4);
+  EXPECT_EQ(l->LineColor().Color(), TColor(0xFF0000));
+  list.FreeObjects();
 }
