@@ -4,7 +4,6 @@
 
 #include "base/app_frame.h"
 #include "base/zlib_container.h"
-#include "document/profile_db.h"
 #include "document/profile_fields.h"
 #include "graphics/picture_registry.h"
 #include "label/document.h"
@@ -502,30 +501,6 @@ void ConvertSheet(TLabelData& Doc, int SheetNo, const TLPLabelVer1* Paper, const
   Doc.SetSheetName(Name);
   FixOrientation(Doc, Site);
   ConvertSite(Doc, Site);
-}
-
-void ConvertProfile(TLabelData& Doc, const TPersonalVer1& Old) {
-  TProfileInfo2 record;
-  TStringList& values = record.GetValues();
-  values.Clear();
-  for (int i = 0; i < kProfileFieldCount; ++i) values.Add("");
-  for (int i = 0; i < TPersonalVer1::FieldCount; ++i) record.SetValue(TPersonalVer1::FieldNumbers[i], Old.Values[i]);
-  CopyVersion1Picture(record.FacePicture(), *Old.Face);
-  TProfileDB2& db = GlobalProfileDB();
-  if (!db.FileName().empty()) {
-    TProfileInfo2 stored;
-    for (int r = db.GetCount() - 1; r >= 0; --r) {
-      db.Read(r, stored);
-      bool same = stored.GetValueCount() >= kProfileFieldCount;
-      for (int i = 0; same && i < TPersonalVer1::FieldCount; ++i)
-        same = stored.GetValue(TPersonalVer1::FieldNumbers[i]) == Old.Values[i];
-      if (same) {
-        Doc.SetProfileInfo(stored);
-        return;
-      }
-    }
-  }
-  Doc.SetProfileInfo(record);
 }
 
 }  // namespace

@@ -245,6 +245,10 @@ class TVer1Converter {
   std::unique_ptr<TComponent> FRoot;
 };
 
+// The document's profile := the old person, or the database record that
+// matches it in all 26 fields (the last such record).
+void ConvertProfile(TLabelData& Doc, const TPersonalVer1& Old);
+
 // The old classes under their old names, for writers of test files too.
 void RegisterVersion1Classes();
 void UnRegisterVersion1Classes();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "document/deco_string.h"
 #include "document/document_init.h"
 #include "document/draw_site.h"
 #include "document/insertion_creator.h"
@@ -10,7 +11,9 @@
 #include "document/line_objects.h"
 #include "document/object_group.h"
 #include "document/qr_objects.h"
+#include "document/profile_text.h"
 #include "document/rect_objects.h"
+#include "document/text_object.h"
 #include "document/undo.h"
 #include "platform/classes/class_registry.h"
 #include "platform/classes/filer.h"
@@ -69,6 +72,9 @@ TEST_F(ObjectCreator, ToolAndClassNamesMakeUnownedObjects) {
       {"TLOCircle", &TLOCircle::StaticClass()},     {"TLORect", &TLORect::StaticClass()},
       {"TLOJANCode", &TLOJANCode::StaticClass()},   {"TLOProfileQR", &TLOProfileQR::StaticClass()},
       {"TLOQRCode", &TLOQRCode::StaticClass()},     {"TDOGroup", &TDOGroup::StaticClass()},
+      {"TLOText", &TLOTextVardelV3::StaticClass()}, {"TLOTextPaste", &TLOTextVardelV3::StaticClass()},
+      {"TLOField", &TLOTextVardelV3::StaticClass()}, {"TLODate", &TLODate::StaticClass()},
+      {"TLODecoString", &TLODecoString::StaticClass()}, {"TLOTextVardelV2", &TLOTextVardelV2::StaticClass()},
       {"TNoSuchObject", nullptr},
   };
   for (const Case& c : cases) {
@@ -173,4 +179,55 @@ TEST_F(ObjectCreator, APlaceholderBecomesTheProfileObjectItStandsFor) {
   EXPECT_EQ(qr->QRUrlID(), 13);
   EXPECT_EQ(UndoList.Count(), 1);
   EXPECT_EQ(site.ComponentCount(), 1) << "the placeholder is gone";
+}
+
+TEST_F(ObjectCreator, OldClassNamesInStreamsReadAsCurrentClasses) {
+  // A stream of an older text object under the old class name.
+  TLOTextVardelV2 text;
+  TMemoryStream data;
+  WriteComponentToStream(data, &text);
+  std::string bytes(static_cast<const char*>(data.Memory()), size_t(data.Size()));
+  const std::string current = "\x0fTLOTextVardelV2";
+  const size_t at = bytes.find(current);
+  ASSERT_NE(at, std::string::npos);
+  bytes.replace(at, current.size(), "\x07TLOText");
+  TMemoryStream old;
+  old.WriteBuffer(bytes.data(), int32_t(bytes.size()));
+  old.SetPosition(0);
+  std::unique_ptr<TComponent> read(ReadComponentFromStream(old, nullptr));
+  EXPECT_EQ(&read->ClassType(), &TLOTextVardelV2::StaticClass());
+}
+
+TEST_F(ObjectCreator, FieldToolInsertsABoundTextAfterItsDialog) {
+  Answer(true);
+  ASSERT_TRUE(TLOCreator().InsertObject(&site, "TLOField"));
+  TDOList list;
+  site.GetObjects(list, false);
+  ASSERT_EQ(list.Count(), 1);
+  auto* text = dynamic_cast<TLOTextVardelV3*>(list.Items(0));
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->FieldNo(), 2);
+  EXPECT_TRUE(text->GetAutoSize());
+  EXPECT_EQ(text->ShadowColor().Color(), TColor(0x808080));
+  EXPECT_TRUE(text->Selected());
+}
+
+TEST_F(ObjectCreator, AFieldPlaceholderBecomesABoundTextWithTheProfileValue) {
+  TProfileInfo2 profile;
+  for (int i = 0; i < 56; ++i) profile.GetValues().Add("");
+  profile.SetValue(7, "Tokyo");
+  CurrentDocumentProfile() = [&] { return &profile; };
+  TLOInsertionCreator placeholder;
+  placeholder.SetInsertionKind(ikString);
+  placeholder.SetFieldNumber(7);
+  placeholder.SetAlign(2);
+  std::unique_ptr<TLabelObject> made(placeholder.Expand());
+  CurrentDocumentProfile() = nullptr;
+  auto* text = dynamic_cast<TLOTextVardelV3*>(made.get());
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->FieldNo(), 8);
+  EXPECT_EQ(text->BaseText(), "Tokyo");
+  EXPECT_EQ(text->GetAlign(), 2);
+  placeholder.SetInsertionKind(ikPhoto);
+  EXPECT_EQ(placeholder.Expand(), nullptr) << "no photo object yet";
 }

@@ -11,6 +11,7 @@
 
 #include "document/document_init.h"
 #include "document/draw_site.h"
+#include "platform/classes/class_registry.h"
 #include "platform/classes/filer.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/text_api.h"
@@ -159,7 +160,15 @@ std::unique_ptr<T> ReadObject(const std::string& bytes) {
   TMemoryStream s;
   s.WriteBuffer(bytes.data(), int(bytes.size()));
   s.SetPosition(0);
-  std::unique_ptr<TComponent> c(ReadComponentFromStream(s, nullptr));
+  std::unique_ptr<TComponent> c;
+  if (GetClass(T::StaticClass().ClassName()) != &T::StaticClass()) {
+    // The name is read as another class (an old name): read into a T.
+    auto* made = new T;
+    c.reset(made);
+    ReadComponentFromStream(s, made);
+  } else {
+    c.reset(ReadComponentFromStream(s, nullptr));
+  }
   auto* t = dynamic_cast<T*>(c.get());
   if (t) c.release();
   return std::unique_ptr<T>(t);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "base/zlib_container.h"
+#include "document/profile_text.h"
 #include "graphics/png_image.h"
 #include "label/document_streams.h"
 #include "label/label_fixture.h"
@@ -141,4 +142,28 @@ TEST_F(DocumentLabels, MakePreviewFitsTheFaceIntoTwoHundredPixels) {
   EXPECT_EQ(picture.Width(), 200);
   EXPECT_GT(picture.Height(), 0);
   EXPECT_LT(picture.Height(), 200);
+}
+
+TEST_F(DocumentLabels, DateFieldsShowTheDocumentsTimesOnEveryRead) {
+  doc.SetLastPrint(EncodeDate(2010, 2, 3));
+  doc.SetLastSave(EncodeDate(2011, 4, 5));
+  const TDateTime stored = EncodeDate(2001, 1, 1);
+  const std::pair<TDateUpdateFlag, TDateTime> cases[] = {
+      {dufNo, stored}, {dufOpen, doc.OpenTime()}, {dufPrint, doc.LastPrint()}, {dufSave, doc.LastSave()}};
+  for (auto [flag, expected] : cases) {
+    SCOPED_TRACE(int(flag));
+    TDOList list;
+    auto* date = new TLODate;
+    date->SetUpdateFlag(flag);
+    date->SetDate(stored);
+    list.Add(date);
+    doc.WriteLabelObjects(0, list);
+    list.FreeObjects();
+    doc.ReadLabelObjects(0, list);
+    ASSERT_EQ(list.Count(), 1);
+    auto* read = dynamic_cast<TLODate*>(list.Items(0));
+    ASSERT_NE(read, nullptr);
+    EXPECT_DOUBLE_EQ(read->Date(), expected);
+    list.FreeObjects();
+  }
 }

@@ -4,74 +4,11 @@
 
 #include "base/zlib_container.h"
 #include "document/line_objects.h"
-#include "document/profile_db.h"
+#include "document/profile_text.h"
 #include "document/rect_objects.h"
 #include "label/label_fixture.h"
+#include "label/v1_fixture.h"
 #include "platform/classes/component_res.h"
-
-namespace {
-
-namespace fs = std::filesystem;
-
-class Version1 : public ::testing::Test {
- protected:
-  void SetUp() override {
-    InitLabelTests();
-    dir = fs::path(TempDir()) / ("v1-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
-  std::string Path(const char* name) const { return (dir / name).string(); }
-  fs::path dir;
-};
-
-// A first-version card document: an A4 sheet of 2 x 5 cards of 91 x 55 mm
-// with 1.5 mm of bleed, a person, and two sites of the given sizes.
-std::unique_ptr<TVardelNestDataVer1> MakeOldDocument(int SiteWidth, int SiteHeight) {
-  auto root = std::make_unique<TVardelNestDataVer1>();
-  TLPLabelVer1& s = root->Sheet();
-  s.PaperName = "Old cards";
-  s.PaperWidth = 210;
-  s.PaperHeight = 297;
-  s.LabelWidth = 91;
-  s.LabelHeight = 55;
-  s.LeftMargin = 14;
-  s.TopMargin = 11;
-  s.ImgLeft = 1.5f;
-  s.ColMargin = 0.25f;  // 2.5 tenths: halves go to the even side
-  s.ColCount = 2;
-  s.RowCount = 5;
-  s.SystemInfo = true;
-  root->Profile().Values[0] = "Disp";
-  root->Profile().Values[1] = "Full Name";
-  root->Profile().Values[25] = "Free4";
-  for (const char* name : {"DsFront", "DsBack"}) {
-    auto* site = new TDrawSite(root.get());
-    site->SetName(name);
-    site->SetBounds(0, 0, SiteWidth, SiteHeight);
-    auto* field = new TMOFieldVer1(site);
-    field->FieldNum = 1;
-    field->Text().Add("value");
-    site->AddObject(field);
-    site->AddObject(new TMOCutImgVer1(site));
-  }
-  root->DsFront = static_cast<TDrawSite*>(root->FindComponent("DsFront"));
-  root->DsBack = static_cast<TDrawSite*>(root->FindComponent("DsBack"));
-  return root;
-}
-
-std::string OldFileBytes(TComponent* Root, bool Packed) {
-  TMemoryStream plain;
-  WriteComponentRes(plain, "TVardelNestData", Root);
-  plain.SetPosition(0);
-  if (!Packed) return std::string(static_cast<const char*>(plain.Memory()), size_t(plain.Size()));
-  TMemoryStream packed;
-  ZLIBCompressStream(plain, packed, 3);
-  return std::string(static_cast<const char*>(packed.Memory()), size_t(packed.Size()));
-}
-
-}  // namespace
 
 TEST_F(Version1, OldPaperBecomesAMatrixPaperAndBothSheetsAreNamed) {
   auto old = MakeOldDocument(200, 100);
@@ -99,6 +36,17 @@ TEST_F(Version1, OldPaperBecomesAMatrixPaperAndBothSheetsAreNamed) {
     EXPECT_EQ(paper->FaceCountY(), 5);
     EXPECT_TRUE(paper->ReadOnly());
   }
+  // The field of the old front site: a bound text of the current numbering.
+  doc.SetCurrentSheetNo(0);
+  TDOList list;
+  doc.ReadLabelObjects(0, list);
+  ASSERT_EQ(list.Count(), 1);
+  auto* text = dynamic_cast<TLOTextVardelV3*>(list.Items(0));
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->FieldNo(), 4);
+  EXPECT_EQ(text->BaseText(), "value");
+  EXPECT_EQ(text->AddedText(), "Title");
+  list.FreeObjects();
   EXPECT_EQ(doc.Profile().GetValue(4), "Disp");
   EXPECT_EQ(doc.Profile().GetValue(1), "Full Name");
   EXPECT_EQ(doc.Profile().GetValue(55), "Free4");
@@ -125,28 +73,6 @@ TEST_F(Version1, ATallSiteTurnsAWideFace) {
 TEST_F(Version1, FieldNumbersFollowTheCurrentNumbering) {
   const std::pair<int, int> cases[] = {{0, 2}, {1, 4}, {2, 12}, {11, 24}, {19, 33}, {20, 52}, {24, 56}, {25, 0}, {-1, 0}};
   for (auto [old, now] : cases) EXPECT_EQ(TMOFieldVer1::MapFieldNum(old), now) << old;
-}
-
-TEST_F(Version1, AKnownPersonTakesTheDatabaseRecord) {
-  TProfileDB2& db = GlobalProfileDB();
-  db.SetFileName(Path("profiles.db"));
-  db.Open();
-  auto old = MakeOldDocument(200, 100);
-  TProfileInfo2 known;
-  known.GetValues().Clear();
-  for (int i = 0; i < 56; ++i) known.GetValues().Add("");
-  known.SetValue(4, "Disp");
-  known.SetValue(1, "Full Name");
-  known.SetValue(55, "Free4");
-  known.SetValue(40, "only in the database");
-  db.Write(0, known);
-  WriteBytes(Path("card.knb"), OldFileBytes(old.get(), false));
-  TLabelData doc;
-  doc.LoadFromFile(Path("card.knb"));
-  EXPECT_TRUE(doc.Profile().SameGUID(known));
-  EXPECT_EQ(doc.Profile().GetValue(40), "only in the database");
-  db.Clear();
-  db.SetFileName("");
 }
 
 TEST_F(Version1, OldClassesAreRegisteredOnlyWhileReading) {
