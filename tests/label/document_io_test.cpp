@@ -4,6 +4,12 @@
 #include <sys/resource.h>
 
 #include "base/zlib_container.h"
+#include "document/deco_string.h"
+#include "document/jan_code.h"
+#include "document/line_objects.h"
+#include "document/profile_text.h"
+#include "document/qr_objects.h"
+#include "document/rect_objects.h"
 #include "label/document_streams.h"
 #include "label/label_fixture.h"
 #include "platform/classes/component_res.h"
@@ -49,6 +55,43 @@ void Fill(TLabelData& doc) {
     doc.WriteLabelObjects(9, list);
     list.FreeObjects();
   }
+  {
+    // Every layout class there is, one of each, on label 5.
+    TDOList list;
+    auto* rect = new TLORect;
+    rect->SetObjectRect({10, 10, 300, 200});
+    rect->SetFillInside(true);
+    rect->FillColor().SetColor(clRed);
+    auto* circle = new TLOCircle;
+    circle->SetObjectRect({20, 30, 120, 130});
+    auto* line = new TLOLine;
+    line->SetStartPoint({0, 0});
+    line->SetEndPoint({400, 300});
+    auto* curve = new TLOCurve;
+    curve->SetEndPoint({200, 50});
+    curve->SetBulge(30);
+    auto* text = new TLOTextVardelV3;
+    text->SetObjectRect({50, 50, 600, 150});
+    text->SetFieldNo(2);
+    text->SetBaseText("Yamada");
+    auto* date = new TLODate;
+    date->SetObjectRect({50, 200, 400, 260});
+    date->SetDate(EncodeDate(2020, 1, 2));
+    auto* deco = new TLODecoString;
+    deco->SetObjectRect({60, 300, 500, 400});
+    auto* jan = new TLOJANCode;
+    jan->SetObjectRect({500, 300, 880, 500});
+    auto* qr = new TLOQRCode;
+    qr->SetObjectRect({600, 20, 800, 220});
+    auto* profileQR = new TLOProfileQR;
+    profileQR->SetObjectRect({650, 250, 850, 450});
+    profileQR->SetQRNameID(1);
+    for (TDrawObject* o : std::initializer_list<TDrawObject*>{rect, circle, line, curve, text, date, deco, jan, qr,
+                                                               profileQR, new TLOTextVardelV2})
+      list.Add(o);
+    doc.WriteLabelObjects(5, list);
+    list.FreeObjects();
+  }
   doc.SetCurrentSheetNo(1);
   doc.SetPaperInfo(MakePaper("Labels", 3, 7).get());
   doc.SetSeparatelyDesign(false);
@@ -73,9 +116,16 @@ std::string Describe(TLabelData& doc) {
       for (TDrawObject* o : list) {
         TMemoryStream bytes;
         WriteComponentToStream(bytes, o);
-        out += " " + std::to_string(p) + ":" + o->ClassName() + "/" + std::to_string(bytes.Size());
+        out += " " + std::to_string(p) + ":" + o->ClassName() + "/" +
+               std::string(static_cast<const char*>(bytes.Memory()), size_t(bytes.Size()));
       }
       list.FreeObjects();
+      if (std::unique_ptr<TStream> preview = doc.OpenPreviewStream(p, false)) {
+        TMemoryStream copy;
+        copy.CopyFrom(*preview, 0);
+        out += " preview" + std::to_string(p) + "/" +
+               std::string(static_cast<const char*>(copy.Memory()), size_t(copy.Size()));
+      }
     }
   }
   doc.SetCurrentSheetNo(current);
@@ -94,10 +144,10 @@ int CountFiles(const fs::path& d) {
 TEST_F(DocumentFiles, SavedDocumentsReopenEqualPlainAndPacked) {
   TLabelData doc;
   Fill(doc);
-  const std::string expected = Describe(doc);
   doc.SaveToFile(Path("a.vnd"));
   EXPECT_FALSE(doc.Modified());
-  EXPECT_EQ(Describe(doc), expected);
+  const std::string expected = Describe(doc);
+  EXPECT_NE(expected.find("preview0/"), std::string::npos);
 
   // The packed form: the zlib container around the whole file.
   {
