@@ -275,6 +275,23 @@ TEST(GdiDc, ClipRegionsAreDevicePixelsAndSaved) {
   EXPECT_EQ(GetPixel(*c, 3, 3), 0u);
 }
 
+TEST(GdiDc, ShapesOfAbsurdSizeGiveBoundedRegions) {
+  // Shapes a damaged document may hold: kept within the reach of regions,
+  // built without a scratch picture of the whole shape.
+  const int huge = 1 << 30;
+  const TPoint bar[4] = {{-huge, 0}, {huge, 0}, {huge, 3}, {-huge, 3}};
+  const vn::Region poly = CreatePolygonRgn(bar, 4, WINDING);
+  EXPECT_TRUE(PtInRegion(poly, 0, 1));
+  EXPECT_TRUE(PtInRegion(poly, 30000, 2));
+  const TRect box = poly.Box();
+  EXPECT_LE(box.Right - box.Left, 2 * 32768 + 2);
+  EXPECT_EQ(box.Top, 0);
+  EXPECT_EQ(box.Bottom, 3);
+  const vn::Region tall = CreateEllipticRgn(-2, -huge, 2, huge);
+  EXPECT_TRUE(PtInRegion(tall, 0, -20000));
+  EXPECT_LE(tall.Box().Bottom - tall.Box().Top, 2 * 32768 + 2);
+}
+
 TEST(GdiDc, RegionsCombineAndFill) {
   const vn::Region a = CreateRectRgn(0, 0, 4, 4), b = CreateRectRgn(2, 2, 6, 6);
   struct Case {

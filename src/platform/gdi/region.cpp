@@ -6,6 +6,11 @@
 #include <QPolygon>
 #include <QRegion>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
 namespace vn {
 
 namespace {
@@ -66,27 +71,104 @@ using vn::Region;
 namespace {
 
 // Pixels whose centres lie inside path, as a region.
+// Regions reach this far from the origin in device pixels: beyond every
+// surface we paint on (an A3 sheet at 1200 dpi is 19843 pixels high), and a
+// bound for the shapes of damaged documents.
+constexpr int kRegionLimit = 1 << 15;
+// Pixels of one scratch strip: its memory stays small whatever the shape.
+constexpr int kStripPixels = 1 << 22;
+
+// Index of the first byte at or after x (below end) that is zero when
+// wantSet is false, non-zero when it is true; end when there is none.
+int Scan(const uchar* row, int x, int end, bool wantSet) {
+  const uint64_t skip = wantSet ? 0 : ~uint64_t(0);
+  while (x + 8 <= end) {
+    uint64_t word;
+    std::memcpy(&word, row + x, 8);
+    if (word != skip) break;
+    x += 8;
+  }
+  while (x < end && (row[x] != 0) != wantSet) ++x;
+  return x;
+}
+
+// The figures of path cut to r, each on its own, so that every point inside
+// r keeps its winding number. The rasteriser's fixed point does not reach
+// far beyond the limit, and its own path operations lose such shapes.
+QPainterPath CutToRect(const QPainterPath& path, const QRectF& r) {
+  QPainterPath out;
+  out.setFillRule(path.fillRule());
+  for (QPolygonF poly : path.toSubpathPolygons()) {
+    struct Edge {
+      bool (*inside)(const QPointF&, const QRectF&);
+      QPointF (*cross)(const QPointF&, const QPointF&, const QRectF&);
+    };
+    static const Edge edges[4] = {
+        {[](const QPointF& a, const QRectF& k) { return a.x() >= k.left(); },
+         [](const QPointF& a, const QPointF& b, const QRectF& k) {
+           return QPointF(k.left(), a.y() + (b.y() - a.y()) * (k.left() - a.x()) / (b.x() - a.x()));
+         }},
+        {[](const QPointF& a, const QRectF& k) { return a.x() <= k.right(); },
+         [](const QPointF& a, const QPointF& b, const QRectF& k) {
+           return QPointF(k.right(), a.y() + (b.y() - a.y()) * (k.right() - a.x()) / (b.x() - a.x()));
+         }},
+        {[](const QPointF& a, const QRectF& k) { return a.y() >= k.top(); },
+         [](const QPointF& a, const QPointF& b, const QRectF& k) {
+           return QPointF(a.x() + (b.x() - a.x()) * (k.top() - a.y()) / (b.y() - a.y()), k.top());
+         }},
+        {[](const QPointF& a, const QRectF& k) { return a.y() <= k.bottom(); },
+         [](const QPointF& a, const QPointF& b, const QRectF& k) {
+           return QPointF(a.x() + (b.x() - a.x()) * (k.bottom() - a.y()) / (b.y() - a.y()), k.bottom());
+         }}};
+    for (const Edge& e : edges) {
+      QPolygonF kept;
+      for (int i = 0; i < poly.size(); ++i) {
+        const QPointF& a = poly[i];
+        const QPointF& b = poly[(i + 1) % poly.size()];
+        const bool ina = e.inside(a, r), inb = e.inside(b, r);
+        if (ina) kept << a;
+        if (ina != inb) kept << e.cross(a, b, r);
+      }
+      poly = kept;
+      if (poly.isEmpty()) break;
+    }
+    if (poly.size() >= 3) out.addPolygon(poly), out.closeSubpath();
+  }
+  return out;
+}
+
+// The rectangle between two corners, its size in doubles (ints may overflow).
+QRectF SpanRect(int left, int top, int right, int bottom) {
+  return QRectF(std::min(left, right), std::min(top, bottom), std::abs(double(right) - left),
+                std::abs(double(bottom) - top));
+}
+
 Region RegionOfPath(const QPainterPath& path, Qt::FillRule rule) {
   QPainterPath p = path;
   p.setFillRule(rule);
-  const QRect box = p.boundingRect().toAlignedRect().adjusted(-1, -1, 1, 1);
+  const QRectF limit(-kRegionLimit, -kRegionLimit, 2.0 * kRegionLimit, 2.0 * kRegionLimit);
+  const QRectF bounds = p.boundingRect();
+  if (!(bounds.width() >= 0 && bounds.height() >= 0)) return Region();  // NaN coordinates
+  if (!limit.contains(bounds)) p = CutToRect(p, limit.adjusted(-2, -2, 2, 2));
+  const QRect box = (p.boundingRect().adjusted(-1, -1, 1, 1) & limit).toAlignedRect();
   if (box.isEmpty()) return Region();
-  QImage mask(box.size(), QImage::Format_Alpha8);
-  mask.fill(0);
-  {
-    QPainter painter(&mask);
-    painter.translate(-box.topLeft());
-    painter.fillPath(p, Qt::black);
-  }
+  const int stripRows = std::max(1, kStripPixels / box.width());
   std::vector<QRect> rects;
-  for (int y = 0; y < mask.height(); ++y) {
-    const uchar* row = mask.constScanLine(y);
-    int x = 0;
-    while (x < mask.width()) {
-      while (x < mask.width() && !row[x]) ++x;
-      const int start = x;
-      while (x < mask.width() && row[x]) ++x;
-      if (x > start) rects.emplace_back(box.left() + start, box.top() + y, x - start, 1);
+  for (int top = box.top(); top <= box.bottom(); top += stripRows) {
+    QImage mask(box.width(), std::min(stripRows, box.bottom() - top + 1), QImage::Format_Alpha8);
+    mask.fill(0);
+    {
+      QPainter painter(&mask);
+      painter.translate(-box.left(), -top);
+      painter.fillPath(p, Qt::black);
+    }
+    for (int y = 0; y < mask.height(); ++y) {
+      const uchar* row = mask.constScanLine(y);
+      for (int x = 0; x < mask.width();) {
+        const int start = Scan(row, x, mask.width(), true);
+        x = Scan(row, start, mask.width(), false);
+        if (x > start) rects.emplace_back(box.left() + start, top + y, x - start, 1);
+      }
     }
   }
   QRegion out;
@@ -103,15 +185,15 @@ Region CreateRectRgnIndirect(const TRect& r) { return CreateRectRgn(r.Left, r.To
 
 Region CreateEllipticRgn(int left, int top, int right, int bottom) {
   QPainterPath path;
-  path.addEllipse(QRectF(std::min(left, right), std::min(top, bottom), std::abs(right - left), std::abs(bottom - top)));
+  path.addEllipse(SpanRect(left, top, right, bottom));
   return RegionOfPath(path, Qt::WindingFill);
 }
 Region CreateEllipticRgnIndirect(const TRect& r) { return CreateEllipticRgn(r.Left, r.Top, r.Right, r.Bottom); }
 
 Region CreateRoundRectRgn(int left, int top, int right, int bottom, int ellipseWidth, int ellipseHeight) {
   QPainterPath path;
-  path.addRoundedRect(QRectF(std::min(left, right), std::min(top, bottom), std::abs(right - left), std::abs(bottom - top)),
-                      std::abs(ellipseWidth) / 2.0, std::abs(ellipseHeight) / 2.0);
+  path.addRoundedRect(SpanRect(left, top, right, bottom), std::abs(double(ellipseWidth)) / 2.0,
+                      std::abs(double(ellipseHeight)) / 2.0);
   return RegionOfPath(path, Qt::WindingFill);
 }
 
