@@ -307,7 +307,7 @@ TEST(StorageEngine, ManyCommitsOfSmallStreamsMatchAModel) {
 }
 
 TEST(StorageEngine, CreateOverAnOldFileReplacesItOnlyWhenCommitted) {
-  const std::string folder = TempName("replace");
+  const std::string folder = TempName("replace-compound");
   fs::create_directories(folder);
   const std::string name = folder + "/doc.cfb";
   {
