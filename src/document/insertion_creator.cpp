@@ -2,6 +2,7 @@
 
 #include "base/app_frame.h"
 #include "base/interface_base.h"
+#include "document/photo_objects.h"
 #include "document/profile_info.h"
 #include "document/qr_objects.h"
 #include "graphics/text_measure.h"
@@ -72,8 +73,20 @@ TLabelObject* TLOInsertionCreator::Expand() {
       made = std::move(qr);
       break;
     }
+    case ikPhoto:
+    case ikMark: {
+      auto photo = std::make_unique<TLOProfilePhoto>();
+      photo->SetPhotoType(FInsertionKind == ikPhoto ? ptFace : ptMark);
+      TPictureEx picture;
+      if (GetProfilePicture(picture, FInsertionKind == ikPhoto)) {
+        photo->SetPicture(&picture);
+        photo->FitToPicture();
+      }
+      photo->SaveClipState();
+      made = std::move(photo);
+      break;
+    }
     default:
-      // Photos need the profile photo object, which is not built yet.
       break;
   }
   if (made) ApplyStyle(made.get());

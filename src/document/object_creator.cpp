@@ -3,7 +3,14 @@
 #include <map>
 
 #include "base/interface_base.h"
+#include "document/back_image.h"
 #include "document/draw_site.h"
+#include "document/image_objects.h"
+#include "document/logo_object.h"
+#include "document/photo_objects.h"
+#include "platform/vcl/clipboard.h"
+#include "document/alpha_mask.h"
+#include "document/deco_line.h"
 #include "document/ghosts.h"
 #include "document/insertion_creator.h"
 #include "document/jan_code.h"
@@ -46,7 +53,34 @@ bool Is(const AnsiString& Tool, std::initializer_list<const char*> Names) {
 }
 
 // The per-tool set-up of a new object.
-void SetUpForTool(TComponent* Obj, const AnsiString& Tool) {
+void SetUpForTool(TComponent* Obj, const AnsiString& Tool, TDrawSite* Site) {
+  if (auto* image = dynamic_cast<TLOImage*>(Obj)) {
+    if (Is(Tool, {"TLOImage", "TLOImagePaste"})) image->SetImageSource(isFile);
+    if (Tool == "TLOOnePoint") image->SetImageSource(isOnePoint);
+    if (Tool == "TLOTwain") image->SetImageSource(isTwain);
+    if (Tool == "TLOImagePaste") {
+      TPictureEx pasted;
+      pasted.Assign(Clipboard());
+      image->SetPicture(&pasted);
+      image->FitToPicture();
+    }
+  }
+  if (Tool == "TLOBackImage")
+    if (auto* back = dynamic_cast<TLOBackImage*>(Obj)) {
+      back->FillColor().SetColor(TColor(0xFFFFFF));
+      back->SetObjectRect({0, 0, Site->LogWidth(), Site->LogHeight()});
+      back->SetEnabled(false);
+      back->SetSelectable(false);
+    }
+  if (auto* photo = dynamic_cast<TLOProfilePhoto*>(Obj)) {
+    if (Tool == "TLOFacePhoto") photo->SetPhotoType(ptFace);
+    if (Tool == "TLOLogoPhoto") photo->SetPhotoType(ptMark);
+  }
+  if (Tool == "TLOLogo")
+    if (auto* logo = dynamic_cast<TLOVardelLogo*>(Obj)) {
+      logo->SetWidth(120);
+      logo->SetHeight(120);
+    }
   if (Is(Tool, {"TLOText", "TLOTextPaste", "TLODate", "TLOField"})) {
     IPtr<IDOAutoSize> autoSize;
     if (QueryObjectInterface(Obj, autoSize)) autoSize->SetAutoSize(true);
@@ -89,7 +123,7 @@ bool TLOCreator::InsertObject(TDrawSite* Site, const AnsiString& Tool) {
     delete made;
     return false;
   }
-  SetUpForTool(obj, Tool);
+  SetUpForTool(obj, Tool, Site);
   const bool editFirst = Is(Tool, {"TLOJANCode", "TLODecoLine", "TLODecoString", "TLOAlphaMask", "TLOImage",
                                    "TLOOnePoint", "TLOTwain", "TLOText", "TLODate", "TLOBackImage", "TLOFacePhoto",
                                    "TLOLogoPhoto", "TLOField", "TLOLogo", "TLOInsertionCreator", "TLOProfileQR"});
@@ -148,18 +182,21 @@ void RegisterLayoutClasses() {
   if (done) return;
   done = true;
   // The classes that exist so far, in the order of the full list.
-  RegisterClasses({&TLOLine::StaticClass(), &TLOJANCode::StaticClass(), &TLOCurve::StaticClass(),
-                   &TLOCircle::StaticClass()});
+  RegisterClasses({&TLOLine::StaticClass(), &TLOAlphaMask::StaticClass(), &TLOJANCode::StaticClass(),
+                   &TLOCurve::StaticClass(), &TLOCircle::StaticClass()});
 #ifdef VN_HAS_PROFILE_TEXT
   RegisterClass(TLODate::StaticClass());
 #endif
 #ifdef VN_HAS_DECO_STRING
   RegisterClass(TLODecoString::StaticClass());
 #endif
+  RegisterClasses({&TLOBackImageV3::StaticClass(), &TLODecoLineV3::StaticClass(), &TLOVardelLogo::StaticClass()});
 #ifdef VN_HAS_PROFILE_TEXT
   RegisterClasses({&TLOTextVardelV3::StaticClass(), &TLOTextVardelV2::StaticClass()});
 #endif
-  RegisterClasses({&TDOGroup::StaticClass(), &TLOQRCode::StaticClass(), &TLOProfileQR::StaticClass()});
+  RegisterClasses({&TDOGroup::StaticClass(), &TLOFacePhoto::StaticClass(), &TLOLogoPhoto::StaticClass(),
+                   &TLOProfilePhoto::StaticClass(), &TLOImageV3::StaticClass(), &TLOQRCode::StaticClass(),
+                   &TLOProfileQR::StaticClass()});
   // Old names are read as current classes.
   const std::pair<const char*, const char*> aliases[] = {
       {"TLOBackImage", "TLOBackImageV3"}, {"TLODecoLine", "TLODecoLineV3"},

@@ -3,8 +3,12 @@
 #include <algorithm>
 
 #include "base/interface_base.h"
+#include "document/alpha_mask.h"
+#include "document/back_image.h"
+#include "document/image_objects.h"
 #include "document/label_object.h"
 #include "document/object_group.h"
+#include "document/photo_objects.h"
 #include "platform/gdi/graphic.h"
 
 // Layout classes join as they are built.
@@ -20,15 +24,42 @@
 namespace vn::label {
 
 bool IsBlankLabel(const TDOList& List) {
-  // A background class of its own does not exist yet: only an empty list is blank.
-  return List.Count() == 0;
+  return List.Count() == 0 || (List.Count() == 1 && IsBlankBackground(List.Items(0)));
 }
 
 void AdjustReadObjects(TDOList& List, const TPaperInfo* Paper, int LabelNo, const TDocumentTimes& Times) {
-  (void)Paper;
-  (void)LabelNo;
+  const bool onFace = Paper && LabelNo >= 0 && LabelNo < Paper->GetFaceCount();
   const std::vector<TDrawObject*> read(List.begin(), List.end());
   for (TDrawObject* obj : read) {
+    if (auto* back = dynamic_cast<TLOBackImage*>(obj)) {
+      // A background covers the face it is read for, in the face's shape.
+      if (onFace) {
+        TRect bleed;
+        Paper->GetFaceBleedRect(LabelNo, bleed);
+        back->SetSize(bleed.Right - bleed.Left, bleed.Bottom - bleed.Top);
+        TFaceInfo face;
+        Paper->GetFaceInfo(LabelNo, face);
+        back->SetFaceInfo(&face);
+      }
+      auto* v3 = dynamic_cast<TLOBackImageV3*>(back);
+      if (v3 && v3->HasFigure()) {
+        auto* mask = new TLOAlphaMask;
+        v3->ExtractFigure(mask);
+        List.Insert(std::min(1, List.Count()), mask);
+      }
+      continue;
+    }
+    if (auto* image = dynamic_cast<TLOImageV3*>(obj); image && IsOneColorFigure(image)) {
+      auto* mask = new TLOAlphaMask;
+      ConvertImageToAlphaMask(image, mask);
+      List.SetItems(List.IndexOf(image), mask);
+      delete image;
+      continue;
+    }
+    if (auto* photo = dynamic_cast<TLOProfilePhoto*>(obj)) {
+      photo->SaveClipState();
+      continue;
+    }
 #ifdef VN_HAS_PROFILE_TEXT
     if (auto* date = dynamic_cast<TLODate*>(obj)) {
       switch (date->UpdateFlag()) {

@@ -6,6 +6,8 @@
 #include "base/zlib_container.h"
 #include "document/profile_fields.h"
 #include "graphics/picture_registry.h"
+#include "document/back_image.h"
+#include "document/image_objects.h"
 #include "label/document.h"
 #include "paper/extra_paper_info.h"
 #include "paper/papers.h"
@@ -318,6 +320,25 @@ TDrawObject* TDOLineVer1::CreateCurrent() const {
 #else
   return nullptr;
 #endif
+}
+
+TDrawObject* TDOImageVer1::CreateCurrent() const {
+  auto image = std::make_unique<TLOImage>();
+  SetRect(*image, ObjectRect());
+  TPictureEx picture;
+  CopyVersion1Picture(picture, *FPicture);
+  image->SetPicture(&picture);
+  image->SetImageSource(Transparent ? isOnePoint : isFile);
+  return image.release();
+}
+
+TDrawObject* TMOBackGrndVer1::CreateCurrent() const {
+  auto back = std::make_unique<TLOBackImage>();
+  SetRect(*back, ObjectRect());
+  CopyVersion1Picture(back->LegacyImage(), Picture());
+  back->SetEnabled(false);
+  back->SetSelectable(false);
+  return back.release();
 }
 
 // ---- registration while reading ----

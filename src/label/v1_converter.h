@@ -173,6 +173,8 @@ class TDOImageVer1 : public TDORectVer1 {
   TPictureEx& MaskPict() const { return *FMaskPict; }
   bool Transparent = false;
   int32_t MaskColor = 0xFFFFFF;
+  // An illustration: a picture object.
+  TDrawObject* CreateCurrent() const override;
 
  private:
   std::unique_ptr<TPictureEx> FPicture, FMaskPict;
@@ -202,6 +204,7 @@ class TMOBackGrndVer1 : public TDOImageVer1 {
   VN_CLASS(TMOBackGrndVer1, TDOImageVer1)
  public:
   using TDOImageVer1::TDOImageVer1;
+  TDrawObject* CreateCurrent() const override;
 };
 
 class TMODecoLineVer1 : public TDOImageVer1 {
@@ -211,6 +214,8 @@ class TMODecoLineVer1 : public TDOImageVer1 {
   TPictureEx& VPic() const { return *FVPic; }
   TPictureEx& HPic() const { return *FHPic; }
   bool Vertical = false, Reverse = false;
+  // Not converted yet.
+  TDrawObject* CreateCurrent() const override { return nullptr; }
 
  private:
   std::unique_ptr<TPictureEx> FVPic, FHPic;
@@ -223,6 +228,8 @@ class TMOPhotoVer1 : public TDOImageVer1 {
   TMaskPicture& FramePict() const { return *FFramePict; }
   bool TrimAuto = true;
   float TrimLeft = 0, TrimTop = 0, TrimRight = 0, TrimBottom = 0;
+  // Not converted yet.
+  TDrawObject* CreateCurrent() const override { return nullptr; }
 
  private:
   std::unique_ptr<TMaskPicture> FFramePict;

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "document/back_image.h"
 #include "document/deco_string.h"
+#include "document/photo_objects.h"
 #include "document/document_init.h"
 #include "document/draw_site.h"
 #include "document/insertion_creator.h"
@@ -228,6 +230,28 @@ TEST_F(ObjectCreator, AFieldPlaceholderBecomesABoundTextWithTheProfileValue) {
   EXPECT_EQ(text->FieldNo(), 8);
   EXPECT_EQ(text->BaseText(), "Tokyo");
   EXPECT_EQ(text->GetAlign(), 2);
-  placeholder.SetInsertionKind(ikPhoto);
-  EXPECT_EQ(placeholder.Expand(), nullptr) << "no photo object yet";
+  placeholder.SetInsertionKind(ikMark);
+  std::unique_ptr<TLabelObject> photo(placeholder.Expand());
+  auto* mark = dynamic_cast<TLOProfilePhoto*>(photo.get());
+  ASSERT_NE(mark, nullptr);
+  EXPECT_EQ(mark->PhotoType(), ptMark);
+}
+
+TEST_F(ObjectCreator, ABackgroundCoversTheWholeSiteAndStaysUnselectable) {
+  Answer(true);
+  ASSERT_TRUE(TLOCreator().InsertObject(&site, "TLOBackImage"));
+  TDOList list;
+  site.GetObjects(list, false);
+  ASSERT_EQ(list.Count(), 1);
+  auto* back = dynamic_cast<TLOBackImageV3*>(list.Items(0));
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->ObjectRect().Left, 0);
+  EXPECT_EQ(back->ObjectRect().Top, 0);
+  EXPECT_EQ(back->ObjectRect().Right, 910);
+  EXPECT_EQ(back->ObjectRect().Bottom, 550);
+  EXPECT_FALSE(back->Selectable());
+  EXPECT_FALSE(back->Enabled());
+  EXPECT_FALSE(back->Selected());
+  EXPECT_EQ(back->FillColor().Color(), TColor(0xFFFFFF));
+  EXPECT_EQ(UndoList.Count(), 1);
 }

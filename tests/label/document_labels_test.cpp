@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "base/zlib_container.h"
+#include "document/alpha_mask.h"
+#include "document/back_image.h"
 #include "document/profile_text.h"
 #include "graphics/png_image.h"
 #include "label/document_streams.h"
@@ -166,4 +168,55 @@ TEST_F(DocumentLabels, DateFieldsShowTheDocumentsTimesOnEveryRead) {
     EXPECT_DOUBLE_EQ(read->Date(), expected);
     list.FreeObjects();
   }
+}
+
+TEST_F(DocumentLabels, BackgroundsFitTheirFaceAndGiveUpTheirFigure) {
+  // A blank background alone is no design.
+  {
+    TDOList list;
+    auto* blank = new TLOBackImageV3;
+    blank->FillColor().SetColor(TColor(0xFFFFFF));
+    list.Add(blank);
+    doc.WriteLabelObjects(2, list);
+    list.FreeObjects();
+    EXPECT_FALSE(doc.HasLabelData(2));
+  }
+  TDOList list;
+  list.Add(NewTestObject(1));
+  auto* back = new TLOBackImageV3;
+  back->SetObjectRect({0, 0, 50, 50});
+  back->SetFilterRect({100, 100, 300, 200});
+  list.Add(back);  // bottom-most
+  doc.WriteLabelObjects(3, list);
+  list.FreeObjects();
+  // Older documents mark the figure with a colour property of their own.
+  std::string bytes;
+  {
+    std::unique_ptr<TStream> s = doc.OpenLabelStream(3, false, true);
+    bytes.resize(size_t(s->Size()));
+    s->ReadBuffer(bytes.data(), int32_t(bytes.size()));
+  }
+  const size_t body = bytes.find("TPF0");
+  const std::string cls = "\x0eTLOBackImageV3";
+  const size_t at = bytes.find(cls);
+  ASSERT_TRUE(body != std::string::npos && at != std::string::npos);
+  bytes.insert(at + cls.size() + 1, std::string("\x0b" "figureColor" "\x04\xff\x00\x00\x00", 17));
+  const uint32_t length = uint32_t(bytes.size() - body);
+  bytes.replace(body - 4, 4, reinterpret_cast<const char*>(&length), 4);
+  {
+    std::unique_ptr<TStream> s = doc.OpenLabelStream(3, true, false);
+    s->WriteBuffer(bytes.data(), int32_t(bytes.size()));
+  }
+  doc.ReadLabelObjects(3, list);
+  ASSERT_EQ(list.Count(), 3);
+  auto* read = dynamic_cast<TLOBackImageV3*>(list.Items(0));
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(read->GetWidth(), 910);
+  EXPECT_EQ(read->GetHeight(), 550);
+  auto* mask = dynamic_cast<TLOAlphaMask*>(list.Items(1));
+  ASSERT_NE(mask, nullptr);
+  EXPECT_EQ(mask->ObjectRect().Left, 100);
+  EXPECT_EQ(mask->ObjectRect().Right, 300);
+  EXPECT_EQ(Values(list)[2], 1);
+  list.FreeObjects();
 }

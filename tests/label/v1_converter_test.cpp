@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "base/zlib_container.h"
+#include "document/back_image.h"
+#include "document/image_objects.h"
 #include "document/line_objects.h"
 #include "document/profile_text.h"
 #include "document/rect_objects.h"
@@ -130,5 +132,37 @@ TEST_F(Version1, OldShapesBecomeCurrentObjectsInTheirStackingOrder) {
   EXPECT_EQ(l->EndX(), 300);
   EXPECT_EQ(l->LineWidth(), 4);
   EXPECT_EQ(l->LineColor().Color(), TColor(0xFF0000));
+  list.FreeObjects();
+}
+
+TEST_F(Version1, OldPicturesBecomePictureObjects) {
+  auto old = MakeOldDocument(200, 100);
+  TDrawSite* front = old->DsFront;
+  while (front->ComponentCount() > 0) delete front->Components(0);
+  auto* background = new TMOBackGrndVer1(front);
+  background->RRight = 900;
+  background->RBottom = 540;
+  front->AddObject(background);
+  auto* illust = new TMOIllustVer1(front);
+  illust->RLeft = 10;
+  illust->RTop = 10;
+  illust->RRight = 60;
+  illust->RBottom = 40;
+  illust->Transparent = true;
+  EnsurePictureBitmap(illust->Picture()).SetSize(5, 3);
+  front->AddObject(illust);
+  WriteBytes(Path("card.knb"), OldFileBytes(old.get(), false));
+  TLabelData doc;
+  doc.LoadFromFile(Path("card.knb"));
+  TDOList list;
+  doc.ReadLabelObjects(0, list);
+  ASSERT_EQ(list.Count(), 2);
+  auto* back = dynamic_cast<TLOBackImage*>(list.Items(0));
+  auto* image = dynamic_cast<TLOImage*>(list.Items(1));
+  ASSERT_TRUE(back && image);
+  EXPECT_FALSE(back->Selectable());
+  EXPECT_EQ(image->ImageSource(), isOnePoint);
+  EXPECT_EQ(image->ObjectRect().Right, 60);
+  EXPECT_EQ(image->ImageData().Picture().Width(), 5);
   list.FreeObjects();
 }
