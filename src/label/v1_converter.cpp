@@ -6,7 +6,10 @@
 #include "base/zlib_container.h"
 #include "document/profile_fields.h"
 #include "graphics/picture_registry.h"
+#include "document/alpha_mask.h"
 #include "document/back_image.h"
+#include "document/deco_line.h"
+#include "document/photo_objects.h"
 #include "document/image_objects.h"
 #include "label/document.h"
 #include "paper/extra_paper_info.h"
@@ -339,6 +342,57 @@ TDrawObject* TMOBackGrndVer1::CreateCurrent() const {
   back->SetEnabled(false);
   back->SetSelectable(false);
   return back.release();
+}
+
+TDrawObject* TMODecoLineVer1::CreateCurrent() const {
+  auto line = std::make_unique<TLODecoLine>();
+  TPictureEx picture;
+  CopyVersion1Picture(picture, *FHPic);
+  line->SetImage(&picture);
+  FitDecoLineToImage(line.get());
+  const int w = line->LineWidth();
+  if (Vertical) {
+    const int x = RLeft + w / 2;
+    line->SetStartPoint({x, RBottom});
+    line->SetEndPoint({x, RTop});
+  } else {
+    const int y = RTop + w / 2;
+    line->SetStartPoint({RLeft, y});
+    line->SetEndPoint({RRight, y});
+  }
+  return line.release();
+}
+
+namespace {
+
+bool HasPicture(const TPicture& P) { return P.Graphic() && !P.Graphic()->Empty(); }
+
+}  // namespace
+
+TDrawObject* TMOPhotoVer1::CreateCurrent() const {
+  auto photo = std::make_unique<TLOFacePhoto>();
+  SetRect(*photo, ObjectRect());
+  CopyVersion1Picture(photo->Picture(), Picture());
+  CopyVersion1Picture(photo->FramePicture(), FFramePict->Image());
+  if (HasPicture(FFramePict->Image()) && HasPicture(MaskPict())) {
+    // Where the mask is white the frame gets the hole colour, where it is black it stays.
+    TBitmap& frame = EnsurePictureBitmap(photo->FramePicture());
+    const vn::Dib mask = vn::pictures::GraphicPixels(*MaskPict().Graphic());
+    const int w = std::min(frame.Width(), mask.Width()), h = std::min(frame.Height(), mask.Height());
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        if ((mask.PixelColor(x, y) & 0xFFFFFF) == 0xFFFFFF) frame.Canvas().SetPixels(x, y, TColor(0x607090));
+  }
+  const int pw = photo->Picture().Width(), ph = photo->Picture().Height();
+  const int rw = RRight - RLeft, rh = RBottom - RTop;
+  // A trim without extent (damage) keeps the whole picture.
+  if (!TrimAuto && ph > 0 && TrimRight != TrimLeft && TrimBottom != TrimTop) {
+    const int a = MulDiv(rh, pw, ph);
+    photo->Scale = a < rw ? 1.0 / (double(TrimRight) - TrimLeft) : 1.0 / (double(TrimBottom) - TrimTop);
+    photo->OffsetY = 0.5 - (double(TrimTop) + TrimBottom) / 2;
+    photo->OffsetX = 0.5 - (double(TrimLeft) + TrimRight) / 2;
+  }
+  return photo.release();
 }
 
 // ---- registration while reading ----

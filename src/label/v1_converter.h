@@ -214,8 +214,7 @@ class TMODecoLineVer1 : public TDOImageVer1 {
   TPictureEx& VPic() const { return *FVPic; }
   TPictureEx& HPic() const { return *FHPic; }
   bool Vertical = false, Reverse = false;
-  // Not converted yet.
-  TDrawObject* CreateCurrent() const override { return nullptr; }
+  TDrawObject* CreateCurrent() const override;
 
  private:
   std::unique_ptr<TPictureEx> FVPic, FHPic;
@@ -228,8 +227,7 @@ class TMOPhotoVer1 : public TDOImageVer1 {
   TMaskPicture& FramePict() const { return *FFramePict; }
   bool TrimAuto = true;
   float TrimLeft = 0, TrimTop = 0, TrimRight = 0, TrimBottom = 0;
-  // Not converted yet.
-  TDrawObject* CreateCurrent() const override { return nullptr; }
+  TDrawObject* CreateCurrent() const override;
 
  private:
   std::unique_ptr<TMaskPicture> FFramePict;

@@ -2,15 +2,40 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "base/zlib_container.h"
 #include "document/back_image.h"
+#include "document/deco_line.h"
 #include "document/image_objects.h"
+#include "document/photo_objects.h"
 #include "document/line_objects.h"
 #include "document/profile_text.h"
 #include "document/rect_objects.h"
 #include "label/label_fixture.h"
 #include "label/v1_fixture.h"
 #include "platform/classes/component_res.h"
+
+namespace {
+
+// Converts a first-version document whose front site holds what Fill puts
+// there (each object added in turn, the first lowest) and reads label 0.
+TDOList ConvertFront(Version1& Test, const std::function<void(TDrawSite*)>& Fill) {
+  auto old = MakeOldDocument(200, 100);
+  TDrawSite* front = old->DsFront;
+  while (front->ComponentCount() > 0) delete front->Components(0);
+  Fill(front);
+  for (int i = 0; i < front->ComponentCount(); ++i)
+    if (auto* o = dynamic_cast<TDrawObject*>(front->Components(i))) front->AddObject(o);
+  WriteBytes(Test.Path("card.knb"), OldFileBytes(old.get(), false));
+  TLabelData doc;
+  doc.LoadFromFile(Test.Path("card.knb"));
+  TDOList list;
+  doc.ReadLabelObjects(0, list);
+  return list;
+}
+
+}  // namespace
 
 TEST_F(Version1, OldPaperBecomesAMatrixPaperAndBothSheetsAreNamed) {
   auto old = MakeOldDocument(200, 100);
@@ -87,33 +112,25 @@ TEST_F(Version1, OldClassesAreRegisteredOnlyWhileReading) {
 }
 
 TEST_F(Version1, OldShapesBecomeCurrentObjectsInTheirStackingOrder) {
-  auto old = MakeOldDocument(200, 100);
-  TDrawSite* front = old->DsFront;
-  while (front->ComponentCount() > 0) delete front->Components(0);
-  auto* rect = new TDOExRectVer1(front);  // bottom-most
-  rect->RLeft = 10;
-  rect->RTop = 20;
-  rect->RRight = 110;
-  rect->RBottom = 70;
-  rect->Pen().SetWidth(3);
-  rect->Pen().SetColor(0x0000FF);
-  rect->Brush().SetColor(0x00FF00);
-  rect->Rounded = true;
-  front->AddObject(rect);
-  front->AddObject(new TMOCutImgVer1(front));
-  auto* line = new TDOLineVer1(front);  // topmost
-  line->StartX = 5;
-  line->StartY = 6;
-  line->EndX = 300;
-  line->EndY = 6;
-  line->LineWidth = 4;
-  line->LineColor = 0xFF0000;
-  front->AddObject(line);
-  WriteBytes(Path("card.knb"), OldFileBytes(old.get(), false));
-  TLabelData doc;
-  doc.LoadFromFile(Path("card.knb"));
-  TDOList list;
-  doc.ReadLabelObjects(0, list);
+  TDOList list = ConvertFront(*this, [](TDrawSite* front) {
+    auto* rect = new TDOExRectVer1(front);  // bottom-most
+    rect->RLeft = 10;
+    rect->RTop = 20;
+    rect->RRight = 110;
+    rect->RBottom = 70;
+    rect->Pen().SetWidth(3);
+    rect->Pen().SetColor(0x0000FF);
+    rect->Brush().SetColor(0x00FF00);
+    rect->Rounded = true;
+    new TMOCutImgVer1(front);
+    auto* line = new TDOLineVer1(front);  // topmost
+    line->StartX = 5;
+    line->StartY = 6;
+    line->EndX = 300;
+    line->EndY = 6;
+    line->LineWidth = 4;
+    line->LineColor = 0xFF0000;
+  });
   ASSERT_EQ(list.Count(), 2);
   auto* r = dynamic_cast<TLORect*>(list.Items(0));
   auto* l = dynamic_cast<TLOLine*>(list.Items(1));
@@ -136,26 +153,18 @@ TEST_F(Version1, OldShapesBecomeCurrentObjectsInTheirStackingOrder) {
 }
 
 TEST_F(Version1, OldPicturesBecomePictureObjects) {
-  auto old = MakeOldDocument(200, 100);
-  TDrawSite* front = old->DsFront;
-  while (front->ComponentCount() > 0) delete front->Components(0);
-  auto* background = new TMOBackGrndVer1(front);
-  background->RRight = 900;
-  background->RBottom = 540;
-  front->AddObject(background);
-  auto* illust = new TMOIllustVer1(front);
-  illust->RLeft = 10;
-  illust->RTop = 10;
-  illust->RRight = 60;
-  illust->RBottom = 40;
-  illust->Transparent = true;
-  EnsurePictureBitmap(illust->Picture()).SetSize(5, 3);
-  front->AddObject(illust);
-  WriteBytes(Path("card.knb"), OldFileBytes(old.get(), false));
-  TLabelData doc;
-  doc.LoadFromFile(Path("card.knb"));
-  TDOList list;
-  doc.ReadLabelObjects(0, list);
+  TDOList list = ConvertFront(*this, [](TDrawSite* front) {
+    auto* background = new TMOBackGrndVer1(front);
+    background->RRight = 900;
+    background->RBottom = 540;
+    auto* illust = new TMOIllustVer1(front);
+    illust->RLeft = 10;
+    illust->RTop = 10;
+    illust->RRight = 60;
+    illust->RBottom = 40;
+    illust->Transparent = true;
+    EnsurePictureBitmap(illust->Picture()).SetSize(5, 3);
+  });
   ASSERT_EQ(list.Count(), 2);
   auto* back = dynamic_cast<TLOBackImage*>(list.Items(0));
   auto* image = dynamic_cast<TLOImage*>(list.Items(1));
@@ -165,4 +174,62 @@ TEST_F(Version1, OldPicturesBecomePictureObjects) {
   EXPECT_EQ(image->ObjectRect().Right, 60);
   EXPECT_EQ(image->ImageData().Picture().Width(), 5);
   list.FreeObjects();
+}
+
+TEST_F(Version1, OldDecorativeLinesAndPhotos) {
+  TDOList list = ConvertFront(*this, [](TDrawSite* front) {
+    auto* deco = new TMODecoLineVer1(front);
+    deco->RLeft = 100;
+    deco->RTop = 50;
+    deco->RRight = 500;
+    deco->RBottom = 80;
+    EnsurePictureBitmap(deco->HPic()).SetSize(8, 8);
+    auto* photo = new TMOPhotoVer1(front);
+    photo->RLeft = 0;
+    photo->RTop = 0;
+    photo->RRight = 300;
+    photo->RBottom = 400;
+    EnsurePictureBitmap(photo->Picture()).SetSize(40, 30);
+  });
+  ASSERT_EQ(list.Count(), 2);
+  auto* deco = dynamic_cast<TLODecoLine*>(list.Items(0));
+  ASSERT_NE(deco, nullptr);
+  const int w = deco->LineWidth();
+  EXPECT_GT(w, 0);
+  EXPECT_EQ(deco->StartX(), 100);
+  EXPECT_EQ(deco->EndX(), 500);
+  EXPECT_EQ(deco->StartY(), 50 + w / 2);
+  EXPECT_EQ(deco->EndY(), 50 + w / 2);
+  // The face photo became a profile photo in the upgrade pass.
+  auto* photo = dynamic_cast<TLOProfilePhoto*>(list.Items(1));
+  ASSERT_NE(photo, nullptr) << list.Items(1)->ClassName();
+  EXPECT_EQ(photo->PhotoType(), ptFace);
+  list.FreeObjects();
+}
+
+TEST_F(Version1, PhotoFramesAndTrims) {
+  auto old = std::make_unique<TMOPhotoVer1>();
+  old->RRight = 300;
+  old->RBottom = 400;
+  EnsurePictureBitmap(old->Picture()).SetSize(40, 30);
+  TBitmap& frame = EnsurePictureBitmap(old->FramePict().Image());
+  frame.SetSize(4, 4);
+  TBitmap& mask = EnsurePictureBitmap(old->MaskPict());
+  mask.SetSize(4, 4);
+  mask.Canvas().SetPixels(1, 1, TColor(0x000000));  // black keeps the frame; the rest is white
+  old->TrimAuto = false;
+  old->TrimLeft = 0.25f;
+  old->TrimRight = 0.75f;
+  old->TrimTop = 0.0f;
+  old->TrimBottom = 0.5f;
+  std::unique_ptr<TDrawObject> made(old->CreateCurrent());
+  auto* photo = dynamic_cast<TLOFacePhoto*>(made.get());
+  ASSERT_NE(photo, nullptr);
+  TBitmap& result = EnsurePictureBitmap(photo->FramePicture());
+  EXPECT_EQ(result.Canvas().Pixels(0, 0), TColor(0x607090));
+  EXPECT_EQ(result.Canvas().Pixels(1, 1), TColor(0xFFFFFF));
+  // 400 * 40 / 30 = 533 is wider than the box: the vertical trim decides.
+  EXPECT_DOUBLE_EQ(photo->Scale, 2.0);
+  EXPECT_DOUBLE_EQ(photo->OffsetX, 0.0);
+  EXPECT_DOUBLE_EQ(photo->OffsetY, 0.25);
 }

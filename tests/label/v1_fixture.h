@@ -18,7 +18,11 @@ class Version1 : public ::testing::Test {
     fs::create_directories(dir);
   }
   void TearDown() override { fs::remove_all(dir); }
+
+ public:
   std::string Path(const char* name) const { return (dir / name).string(); }
+
+ protected:
   fs::path dir;
 };
 
