@@ -364,3 +364,38 @@ TEST_F(DocumentFiles, SavedLayoutMatchesTheFileFormatForOlefile) {
     EXPECT_NE(listing.find(element), std::string::npos) << element << " in\n" << listing;
   EXPECT_EQ(listing.find("NameList1/PaperExtraInfo"), std::string::npos);
 }
+
+TEST_F(DocumentFiles, AShortProfileRenumbersTheBoundTextsOfEverySheet) {
+  TLabelData doc;
+  doc.SetPaperInfo(MakePaper("Cards", 2, 5).get());
+  for (int sheet : {0, 1}) {
+    doc.SetCurrentSheetNo(sheet);
+    TDOList list;
+    for (int32_t no : {0, 1, 5}) {
+      auto* text = new TLOTextVardelV3;
+      text->SetFieldNo(no);
+      list.Add(text);
+    }
+    doc.WriteLabelObjects(0, list);
+    list.FreeObjects();
+  }
+  doc.SetCurrentSheetNo(0);
+  // The older record form: two value lines fewer.
+  TStringList& values = doc.Profile().GetValues();
+  while (values.Count() > 54) values.Delete(values.Count() - 1);
+  doc.SaveToFile(Path("short.vnd"));
+  TLabelData back;
+  back.LoadFromFile(Path("short.vnd"));
+  EXPECT_EQ(back.Profile().GetValueCount(), 56);
+  for (int sheet : {0, 1}) {
+    SCOPED_TRACE(sheet);
+    back.SetCurrentSheetNo(sheet);
+    TDOList list;
+    back.ReadLabelObjects(0, list);
+    std::vector<int32_t> numbers;
+    for (TDrawObject* o : list) numbers.push_back(dynamic_cast<TLOTextVardelV3&>(*o).FieldNo());
+    // Read bottom-most first: written as 0, 1, 5 from the top.
+    EXPECT_EQ(numbers, (V{7, 2, 0}));
+    list.FreeObjects();
+  }
+}
