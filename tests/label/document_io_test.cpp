@@ -4,7 +4,13 @@
 #include <sys/resource.h>
 
 #include "base/zlib_container.h"
+#include "document/alpha_mask.h"
+#include "document/back_image.h"
+#include "document/deco_line.h"
 #include "document/deco_string.h"
+#include "document/image_objects.h"
+#include "document/logo_object.h"
+#include "document/photo_objects.h"
 #include "document/jan_code.h"
 #include "document/line_objects.h"
 #include "document/profile_text.h"
@@ -86,8 +92,23 @@ void Fill(TLabelData& doc) {
     auto* profileQR = new TLOProfileQR;
     profileQR->SetObjectRect({650, 250, 850, 450});
     profileQR->SetQRNameID(1);
+    auto* mask = new TLOAlphaMask;
+    mask->SetObjectRect({30, 30, 90, 90});
+    auto* image = new TLOImageV3;
+    image->SetObjectRect({100, 100, 200, 180});
+    EnsurePictureBitmap(image->ImageData().Picture()).SetSize(6, 4);
+    auto* decoLine = new TLODecoLineV3;
+    decoLine->SetEndPoint({300, 0});
+    auto* logo = new TLOVardelLogo;
+    logo->SetObjectRect({400, 400, 520, 520});
+    auto* photo = new TLOProfilePhoto;
+    photo->SetObjectRect({700, 300, 850, 500});
+    photo->SetPhotoType(ptMark);
+    auto* back = new TLOBackImageV3;
+    back->FillColor().SetColor(clYellow);
     for (TDrawObject* o : std::initializer_list<TDrawObject*>{rect, circle, line, curve, text, date, deco, jan, qr,
-                                                               profileQR, new TLOTextVardelV2})
+                                                               profileQR, new TLOTextVardelV2, mask, image, decoLine,
+                                                               logo, photo, back})
       list.Add(o);
     doc.WriteLabelObjects(5, list);
     list.FreeObjects();
