@@ -193,6 +193,20 @@ TEST_F(DocumentFiles, SavedDocumentsReopenEqualPlainAndPacked) {
   EXPECT_EQ(CountFiles(TempDir()), tempFiles) << "unpacking leaves no file behind";
   TPicture preview;
   EXPECT_THROW(TLabelData::ReadPreviewFromFile(preview, Path("packed.vnd"), 0, 0), Exception);
+  EXPECT_THROW(TLabelData::ReadPreviewFromFile(preview, Path("a.vnd"), 2, 0), Exception);
+  EXPECT_FALSE(TLabelData::ReadPreviewFromFile(preview, Path("a.vnd"), 0, 3)) << "no design, no preview";
+}
+
+TEST_F(DocumentFiles, SheetOrientationComesFromTheStoredPaper) {
+  TLabelData doc;
+  auto paper = MakePaper("Turned", 2, 5);
+  paper->SetLandscape(true);
+  doc.SetPaperInfo(paper.get());
+  EXPECT_FALSE(doc.IsSheetLandscape(0)) << "not written yet";
+  doc.WriteSheetSettings();
+  EXPECT_TRUE(doc.IsSheetLandscape(0));
+  EXPECT_FALSE(doc.IsSheetLandscape(1));
+  EXPECT_THROW(doc.IsSheetLandscape(2), Exception);
 }
 
 TEST_F(DocumentFiles, SecondSaveRebuildsOnlyTheSharedDesignsPreview) {
