@@ -7,10 +7,7 @@
 #include "document/qr_objects.h"
 #include "graphics/text_measure.h"
 
-#if __has_include("document/profile_text.h")
 #include "document/profile_text.h"
-#define VN_HAS_PROFILE_TEXT 1
-#endif
 
 const TEnumInfo TInsertionKindInfo{
     "TInsertionKind",
@@ -48,7 +45,6 @@ TLabelObject* TLOInsertionCreator::Expand() {
   std::unique_ptr<TLabelObject> made;
   switch (FInsertionKind) {
     case ikString: {
-#ifdef VN_HAS_PROFILE_TEXT
       auto text = std::make_unique<TLOTextVardelV3>();
       text->SetFieldNo(FFieldNumber + 1);
       text->SetAutoSize(true);
@@ -57,7 +53,6 @@ TLabelObject* TLOInsertionCreator::Expand() {
           FFieldNumber < profile->GetValueCount())
         text->SetBaseText(profile->GetValue(FFieldNumber));
       made = std::move(text);
-#endif
       break;
     }
     case ikQRDocomo:

@@ -22,16 +22,9 @@
 #include "document/undo.h"
 #include "platform/classes/class_registry.h"
 
-// Text objects join as they are built.
-#if __has_include("document/profile_text.h")
+#include "document/deco_string.h"
 #include "document/profile_text.h"
 #include "document/text_object.h"
-#define VN_HAS_PROFILE_TEXT 1
-#endif
-#if __has_include("document/deco_string.h")
-#include "document/deco_string.h"
-#define VN_HAS_DECO_STRING 1
-#endif
 
 namespace {
 
@@ -85,7 +78,6 @@ void SetUpForTool(TComponent* Obj, const AnsiString& Tool, TDrawSite* Site) {
     IPtr<IDOAutoSize> autoSize;
     if (QueryObjectInterface(Obj, autoSize)) autoSize->SetAutoSize(true);
   }
-#ifdef VN_HAS_PROFILE_TEXT
   if (Tool == "TLOField")
     if (auto* text = dynamic_cast<TLOText*>(Obj)) text->SetFieldNo(2);
   if (Tool == "TLODate")
@@ -95,7 +87,6 @@ void SetUpForTool(TComponent* Obj, const AnsiString& Tool, TDrawSite* Site) {
     shadow.SetColor(0x808080);
     text->SetShadowColor(shadow);
   }
-#endif
   if (Tool == "TLOProfileQR")
     if (auto* qr = dynamic_cast<TLOProfileQR*>(Obj)) qr->Data().SetSize(0);
 }
@@ -184,16 +175,10 @@ void RegisterLayoutClasses() {
   // The classes that exist so far, in the order of the full list.
   RegisterClasses({&TLOLine::StaticClass(), &TLOAlphaMask::StaticClass(), &TLOJANCode::StaticClass(),
                    &TLOCurve::StaticClass(), &TLOCircle::StaticClass()});
-#ifdef VN_HAS_PROFILE_TEXT
   RegisterClass(TLODate::StaticClass());
-#endif
-#ifdef VN_HAS_DECO_STRING
   RegisterClass(TLODecoString::StaticClass());
-#endif
   RegisterClasses({&TLOBackImageV3::StaticClass(), &TLODecoLineV3::StaticClass(), &TLOVardelLogo::StaticClass()});
-#ifdef VN_HAS_PROFILE_TEXT
   RegisterClasses({&TLOTextVardelV3::StaticClass(), &TLOTextVardelV2::StaticClass()});
-#endif
   RegisterClasses({&TDOGroup::StaticClass(), &TLOFacePhoto::StaticClass(), &TLOLogoPhoto::StaticClass(),
                    &TLOProfilePhoto::StaticClass(), &TLOImageV3::StaticClass(), &TLOQRCode::StaticClass(),
                    &TLOProfileQR::StaticClass()});

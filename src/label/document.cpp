@@ -112,7 +112,7 @@ void TLabelData::SetSheetName(const AnsiString& Value) {
 void TLabelData::SetPaperInternal(const TPaperInfo* Paper) {
   FPaper = Paper ? vn::paper::ClonePaper(*Paper) : nullptr;
   if (FPaper && FCurrentSheetNo >= 0) {
-    std::unique_ptr<TDocStreamList> labels = LabelList(true);
+    std::unique_ptr<TDocStreamList> labels = LabelList();
     const int faces = FPaper->GetFaceCount();
     while (labels->Count() > faces && labels->Count() > 0) labels->DeleteStream(labels->Count() - 1);
   }

@@ -153,8 +153,8 @@ class TLabelData : public TComponent {
   void SetPaperInternal(const TPaperInfo* Paper);
   void AddSheet(const AnsiString& Pattern);
   void SwapContents(TLabelData& Other);
-  std::unique_ptr<TDocStreamList> LabelList(bool Create);
-  std::unique_ptr<TDocStreamList> PreviewList(bool Create);
+  std::unique_ptr<TDocStreamList> LabelList();
+  std::unique_ptr<TDocStreamList> PreviewList();
   void AdjustReadObject(TDrawObject* Obj, int LabelNo, TDOList& List);
   // Loading into this (fresh) document.
   void LoadInto(const AnsiString& FileName, int Depth);

@@ -63,15 +63,13 @@ void TLDObjects::GetChildren(const TGetChildProc& Proc, TComponent*) {
 
 // ---- label streams ----
 
-std::unique_ptr<TDocStreamList> TLabelData::LabelList(bool Create) {
-  (void)Create;
+std::unique_ptr<TDocStreamList> TLabelData::LabelList() {
   auto list = std::make_unique<TDocStreamList>(FStorage.get(), GetSheetPath() + "\\" + kLabelList);
   CheckElementNames(*list);
   return list;
 }
 
-std::unique_ptr<TDocStreamList> TLabelData::PreviewList(bool Create) {
-  (void)Create;
+std::unique_ptr<TDocStreamList> TLabelData::PreviewList() {
   auto list = std::make_unique<TDocStreamList>(FStorage.get(), GetSheetPath() + "\\" + kPreviewList);
   CheckElementNames(*list);
   return list;
@@ -91,7 +89,7 @@ std::unique_ptr<TStream> OpenListed(TDocStreamList& List, int No, bool ForWrite)
 }  // namespace
 
 std::unique_ptr<TStream> TLabelData::OpenLabelStream(int LabelNo, bool ForWrite, bool Unpack) {
-  std::unique_ptr<TDocStreamList> list = LabelList(ForWrite);
+  std::unique_ptr<TDocStreamList> list = LabelList();
   std::unique_ptr<TStream> s = OpenListed(*list, MapLabelNo(LabelNo), ForWrite);
   if (!s || ForWrite || !Unpack) return s;
   int32_t size = 0;
@@ -151,7 +149,7 @@ void TLabelData::ReadLabelObjects(int LabelNo, TDOList& List) {
 
 void TLabelData::DeleteLabelData(int LabelNo) {
   {
-    std::unique_ptr<TDocStreamList> list = LabelList(false);
+    std::unique_ptr<TDocStreamList> list = LabelList();
     if (LabelNo >= 0 && LabelNo < list->Count()) list->Folder()->DeleteElement(list->Strings(LabelNo));
   }
   DeletePreview(LabelNo);
@@ -178,7 +176,7 @@ void TLabelData::CompressLabelData(int LabelNo) {
 // ---- previews ----
 
 std::unique_ptr<TStream> TLabelData::OpenPreviewStream(int LabelNo, bool ForWrite) {
-  std::unique_ptr<TDocStreamList> list = PreviewList(ForWrite);
+  std::unique_ptr<TDocStreamList> list = PreviewList();
   return OpenListed(*list, MapLabelNo(LabelNo), ForWrite);
 }
 
@@ -188,7 +186,7 @@ bool TLabelData::HasPreview(int LabelNo) {
 }
 
 void TLabelData::DeletePreview(int LabelNo) {
-  std::unique_ptr<TDocStreamList> list = PreviewList(false);
+  std::unique_ptr<TDocStreamList> list = PreviewList();
   const int no = MapLabelNo(LabelNo);
   if (no >= 0 && no < list->Count()) list->Folder()->DeleteElement(list->Strings(no));
 }

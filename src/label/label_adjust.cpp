@@ -11,15 +11,8 @@
 #include "document/photo_objects.h"
 #include "platform/gdi/graphic.h"
 
-// Layout classes join as they are built.
-#if __has_include("document/object_list_utils.h")
 #include "document/object_list_utils.h"
-#define VN_HAS_OBJECT_LIST_UTILS 1
-#endif
-#if __has_include("document/profile_text.h")
 #include "document/profile_text.h"
-#define VN_HAS_PROFILE_TEXT 1
-#endif
 
 namespace vn::label {
 
@@ -60,7 +53,6 @@ void AdjustReadObjects(TDOList& List, const TPaperInfo* Paper, int LabelNo, cons
       photo->SaveClipState();
       continue;
     }
-#ifdef VN_HAS_PROFILE_TEXT
     if (auto* date = dynamic_cast<TLODate*>(obj)) {
       switch (date->UpdateFlag()) {
         case dufOpen: date->SetDate(Times.Open); break;
@@ -69,21 +61,12 @@ void AdjustReadObjects(TDOList& List, const TPaperInfo* Paper, int LabelNo, cons
         default: break;
       }
     }
-#else
-    (void)obj;
-    (void)Times;
-#endif
   }
 }
 
 void KeepLabelObjectsInside(const TDOList& List, const TRect& Bleed) {
-#ifdef VN_HAS_OBJECT_LIST_UTILS
   if (Bleed.Right - Bleed.Left <= 0 || Bleed.Bottom - Bleed.Top <= 0) return;
   KeepObjectsInside(List, TRect{0, 0, Bleed.Right - Bleed.Left, Bleed.Bottom - Bleed.Top});
-#else
-  (void)List;
-  (void)Bleed;
-#endif
 }
 
 void ReverseList(TDOList& List) {
@@ -154,7 +137,6 @@ void SetProfileGuids(const TDOList& List, const GUID& Guid) {
 }
 
 void RenumberShortProfileFields(const TDOList& List) {
-#ifdef VN_HAS_PROFILE_TEXT
   ForEachObject(List, [](TDrawObject* o) {
     auto* text = dynamic_cast<TLOTextVardelV3*>(o);
     if (!text) return;
@@ -164,26 +146,10 @@ void RenumberShortProfileFields(const TDOList& List) {
     else if (no > 1)
       text->SetFieldNo(no + 2);
   });
-#else
-  (void)List;
-#endif
 }
 
 void RenderPreview(const TFaceInfo& Face, TDOList& Objects, TBitmap& Image, int Size) {
-#ifdef VN_HAS_OBJECT_LIST_UTILS
   RenderFaceThumbnail(Face, Objects, Image, Size, Size, 100);
-#else
-  // Without the face renderer: a white picture of the face's proportions.
-  TRect r;
-  Face.GetBleedRect(r);
-  const int w = std::max(1, r.Right - r.Left), h = std::max(1, r.Bottom - r.Top);
-  Image.SetPixelFormat(pf24bit);
-  if (w >= h)
-    Image.SetSize(Size, std::max(1, Size * h / w));
-  else
-    Image.SetSize(std::max(1, Size * w / h), Size);
-  Objects.FreeObjects();
-#endif
 }
 
 }  // namespace vn::label

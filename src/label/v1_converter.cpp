@@ -21,18 +21,9 @@
 #include "platform/rtl/numerics.h"
 #include "platform/rtl/str_utils.h"
 
-#if __has_include("document/rect_objects.h")
-#include "document/rect_objects.h"
-#define VN_HAS_RECT_OBJECTS 1
-#endif
-#if __has_include("document/line_objects.h")
 #include "document/line_objects.h"
-#define VN_HAS_LINE_OBJECTS 1
-#endif
-#if __has_include("document/profile_text.h")
 #include "document/profile_text.h"
-#define VN_HAS_PROFILE_TEXT 1
-#endif
+#include "document/rect_objects.h"
 
 // ---- pictures ----
 
@@ -241,7 +232,6 @@ TMOPhotoVer1::TMOPhotoVer1(TComponent* AOwner) : TDOImageVer1(AOwner), FFramePic
 
 namespace {
 
-#if defined(VN_HAS_RECT_OBJECTS) || defined(VN_HAS_PROFILE_TEXT)
 template <class T>
 void SetRect(T& Obj, const TRect& R) {
   Obj.SetLeft(R.Left);
@@ -249,9 +239,7 @@ void SetRect(T& Obj, const TRect& R) {
   Obj.SetWidth(R.Right - R.Left);
   Obj.SetHeight(R.Bottom - R.Top);
 }
-#endif
 
-#ifdef VN_HAS_PROFILE_TEXT
 std::unique_ptr<TLOTextVardelV3> MakeText(const TDOTextVer1& Old) {
   auto text = std::make_unique<TLOTextVardelV3>();
   text->SetText(Old.Text());
@@ -266,12 +254,10 @@ std::unique_ptr<TLOTextVardelV3> MakeText(const TDOTextVer1& Old) {
   SetRect(*text, Old.ObjectRect());
   return text;
 }
-#endif
 
 }  // namespace
 
 TDrawObject* TDOExRectVer1::CreateCurrent() const {
-#ifdef VN_HAS_RECT_OBJECTS
   auto rect = std::make_unique<TLORect>();
   SetRect(*rect, ObjectRect());
   rect->SetFrameWidth(FPen->Width());
@@ -280,21 +266,13 @@ TDrawObject* TDOExRectVer1::CreateCurrent() const {
   rect->FillColor().SetColor(FBrush->Color());
   rect->SetRoundRect(Rounded);
   return rect.release();
-#else
-  return nullptr;
-#endif
 }
 
 TDrawObject* TDOTextVer1::CreateCurrent() const {
-#ifdef VN_HAS_PROFILE_TEXT
   return MakeText(*this).release();
-#else
-  return nullptr;
-#endif
 }
 
 TDrawObject* TMOFieldVer1::CreateCurrent() const {
-#ifdef VN_HAS_PROFILE_TEXT
   std::unique_ptr<TLOTextVardelV3> text = MakeText(*this);
   if (Vertical) {
     text->SetHanToZen(HanToZen);
@@ -305,13 +283,9 @@ TDrawObject* TMOFieldVer1::CreateCurrent() const {
   text->SetFieldNo(MapFieldNum(FieldNum));
   text->SetFieldType(TFieldType(0));
   return text.release();
-#else
-  return nullptr;
-#endif
 }
 
 TDrawObject* TDOLineVer1::CreateCurrent() const {
-#ifdef VN_HAS_LINE_OBJECTS
   auto line = std::make_unique<TLOLine>();
   line->SetStartPoint(TPoint{StartX, StartY});
   line->SetEndPoint(TPoint{EndX, EndY});
@@ -320,9 +294,6 @@ TDrawObject* TDOLineVer1::CreateCurrent() const {
   line->SetLineColor(&color);
   line->SetLineWidth(LineWidth);
   return line.release();
-#else
-  return nullptr;
-#endif
 }
 
 TDrawObject* TDOImageVer1::CreateCurrent() const {
