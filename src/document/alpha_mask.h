@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "document/rect_objects.h"
-#include "graphics/fill_specification.h"
+#include "graphics/fill_style.h"
 #include "graphics/picture_ex.h"
 #include "graphics/transformer.h"
 #include "platform/gdi/dib.h"

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "document/rect_objects.h"
-#include "graphics/fill_specification.h"
+#include "graphics/fill_style.h"
 #include "graphics/text_measure.h"
 #include "graphics/transformer.h"
 #include "platform/classes/persistent.h"

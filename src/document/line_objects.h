@@ -5,7 +5,7 @@
 
 #include "document/label_object.h"
 #include "document/rect_objects.h"
-#include "graphics/fill_specification.h"
+#include "graphics/fill_style.h"
 #include "graphics/transformer.h"
 
 class TLOLine : public TLabelObject,

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "document/label_object.h"
-#include "graphics/fill_specification.h"
+#include "graphics/fill_style.h"
 #include "graphics/transformer.h"
 
 class TDrawSite;

@@ -1,7 +1,8 @@
 #pragma once
 // The text layout object: the engine's text in the object rectangle, turned,
-// on an arc, slanted or distorted through a Coons patch, filled with any fill
-// specification, with an outline and a shadow; arc editing through IDOCurve.
+// on an arc, slanted or distorted through a Coons patch, filled with any
+// colour, gradation or picture fill, with an outline and a shadow; arc editing
+// through IDOCurve.
 #include <cstdint>
 #include <memory>
 
@@ -10,7 +11,7 @@
 #include "document/text_layout.h"
 #include "graphics/coons_patch.h"
 #include "graphics/curve_geometry.h"
-#include "graphics/fill_specification.h"
+#include "graphics/fill_style.h"
 #include "graphics/transformer.h"
 
 enum TFieldType : uint8_t { ftProduct, ftCreatorJapanese, ftCreatorEnglish };

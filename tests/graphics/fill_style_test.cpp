@@ -1,4 +1,4 @@
-#include "graphics/fill_specification.h"
+#include "graphics/fill_style.h"
 
 #include <gtest/gtest.h>
 
@@ -57,7 +57,7 @@ TBitmap& Surface(TBitmap& b, int w, int h, TPixelFormat f = pf24bit) {
 
 VN_PUBLISHED(TFillHolder) { p.Object("Fill", &TFillHolder::FillPtr); }
 
-TEST(FillSpecification, NewFillIsSolidBlackAndStreamsNothing) {
+TEST(FillStyle, NewFillIsSolidBlackAndStreamsNothing) {
   TFillHolder plain, filled;
   EXPECT_EQ(Bytes(plain).find("Fill."), std::string::npos);
   TBitmap b;
@@ -73,7 +73,7 @@ TEST(FillSpecification, NewFillIsSolidBlackAndStreamsNothing) {
   EXPECT_EQ(Bytes(filled), Bytes(plain));
 }
 
-TEST(FillSpecification, EachKindRoundTripsByteExact) {
+TEST(FillStyle, EachKindRoundTripsByteExact) {
   TFillHolder solid, grad;
   solid.Fill().SetColor(clRed);
   solid.Fill().SetStyle(bsCross);
@@ -109,7 +109,7 @@ TEST(FillSpecification, EachKindRoundTripsByteExact) {
   EXPECT_EQ(g.substr(at + 22, colors.size()), colors);
 }
 
-TEST(FillSpecification, OlderStreamsReadThroughTheSetters) {
+TEST(FillStyle, OlderStreamsReadThroughTheSetters) {
   TMemoryStream m;
   {
     TWriter w(m);
@@ -140,7 +140,7 @@ TEST(FillSpecification, OlderStreamsReadThroughTheSetters) {
   EXPECT_THROW(f.GetGradColor(3), ERangeError);
 }
 
-TEST(FillSpecification, DamagedColourListsAreRefused) {
+TEST(FillStyle, DamagedColourListsAreRefused) {
   struct Case {
     std::string Data;
   };
@@ -160,7 +160,7 @@ TEST(FillSpecification, DamagedColourListsAreRefused) {
   }
 }
 
-TEST(FillSpecification, ColoursAssignmentAndNotifications) {
+TEST(FillStyle, ColoursAssignmentAndNotifications) {
   TColorSpec f;
   int changes = 0;
   f.SetOnChange([&](TObject* sender) {
@@ -214,7 +214,7 @@ TEST(FillSpecification, ColoursAssignmentAndNotifications) {
   EXPECT_EQ(h.GetGradDir(), rgdLeftTopToRightBottom);
 }
 
-TEST(FillSpecification, PaintingGradationsTilesAndPreviews) {
+TEST(FillStyle, PaintingGradationsTilesAndPreviews) {
   TBitmap b;
   Surface(b, 256, 8);
   TColorSpec f;
@@ -255,7 +255,7 @@ TEST(FillSpecification, PaintingGradationsTilesAndPreviews) {
   EXPECT_EQ(p.Image().PixelColor(8, 0), 0x0000FFu);
 }
 
-TEST(FillSpecification, PureColoursOnIndexedDevices) {
+TEST(FillStyle, PureColoursOnIndexedDevices) {
   TBitmap grey;
   Surface(grey, 4, 4, pf8bit);
   TColorSpec f;
@@ -267,7 +267,7 @@ TEST(FillSpecification, PureColoursOnIndexedDevices) {
   EXPECT_FALSE(f.IsPureColor(grey.Canvas()));
 }
 
-TEST(FillSpecification, PictureFillsStreamAndPaint) {
+TEST(FillStyle, PictureFillsStreamAndPaint) {
   TSafetyBitmap pic;
   pic.SetPixelFormat(pf24bit);
   pic.SetSize(2, 2);
@@ -327,7 +327,7 @@ TEST(FillSpecification, PictureFillsStreamAndPaint) {
   EXPECT_TRUE(copy.Tile());
 }
 
-TEST(FillSpecification, OlderStreamsCarryTheBitmapData) {
+TEST(FillStyle, OlderStreamsCarryTheBitmapData) {
   TSafetyBitmap pic;
   pic.SetPixelFormat(pf24bit);
   pic.SetSize(3, 2);

@@ -1,4 +1,4 @@
-#include "graphics/fill_specification.h"
+#include "graphics/fill_style.h"
 
 #include <algorithm>
 #include <cstring>
