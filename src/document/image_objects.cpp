@@ -191,24 +191,19 @@ void TLOImage::EnsureRenderCache() {
   if (composed->Empty()) return;
   vn::Dib mask;
   ComposeMask(mask, {composed->Width(), composed->Height()});
+  composed->SetTransparent(true);
+  composed->SetMask(mask);
   if (Angle() == 0) {
-    composed->SetTransparent(true);
-    composed->SetMask(mask);
     FRenderCache->SetGraphicOwned(std::move(composed));
     return;
   }
-  // The object's aspect at the picture's resolution, turned; white outside
-  // the turned rectangle is transparent in the turned mask.
+  // The object's aspect at the picture's resolution, turned; outside the
+  // turned rectangle is transparent.
   const TRect s = FitRect(ObjectRect(), {0, 0, composed->Width(), composed->Height()});
   const TSize size = LimitRenderSize(RectWidth(s), RectHeight(s));
   auto turned = std::make_unique<TSafetyBitmap>();
-  RotateBitmap(*composed, *turned, Angle(), {size.cx, size.cy}, clWhite);
-  TBitmap flat, turnedMask;
-  flat.SetHandle(std::make_shared<vn::Dib>(mask.Converted(24)));
-  RotateBitmap(flat, turnedMask, Angle(), {size.cx, size.cy}, clWhite);
-  if (turned->Empty() || turnedMask.Empty()) return;
-  turned->SetTransparent(true);
-  turned->SetMask(turnedMask.Image());
+  RotateGraphic(*composed, *turned, Angle(), {size.cx, size.cy});
+  if (turned->Empty()) return;
   FRenderCache->SetGraphicOwned(std::move(turned));
 }
 
