@@ -70,10 +70,7 @@ void SetUpForTool(TComponent* Obj, const AnsiString& Tool, TDrawSite* Site) {
     if (Tool == "TLOLogoPhoto") photo->SetPhotoType(ptMark);
   }
   if (Tool == "TLOLogo")
-    if (auto* logo = dynamic_cast<TLOVardelLogo*>(Obj)) {
-      logo->SetWidth(120);
-      logo->SetHeight(120);
-    }
+    if (auto* logo = dynamic_cast<TLOVardelLogo*>(Obj)) SetNewLogoSize(logo);
   if (Is(Tool, {"TLOText", "TLOTextPaste", "TLODate", "TLOField"})) {
     IPtr<IDOAutoSize> autoSize;
     if (QueryObjectInterface(Obj, autoSize)) autoSize->SetAutoSize(true);
