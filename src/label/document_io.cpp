@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "base/zlib_container.h"
+#include "document/object_list_utils.h"
 #include "document/profile_db.h"
 #include "label/document.h"
 #include "label/document_streams.h"
@@ -130,7 +131,7 @@ void TLabelData::ForEachLabel(bool AllSheets, F&& Change) {
       try {
         ReadLabelObjects(p, list);
         Change(list);
-        ReverseList(list);
+        ReverseObjectList(list);
         WriteLabelObjects(p, list);
       } catch (...) {
         list.FreeObjects();

@@ -69,12 +69,6 @@ void KeepLabelObjectsInside(const TDOList& List, const TRect& Bleed) {
   KeepObjectsInside(List, TRect{0, 0, Bleed.Right - Bleed.Left, Bleed.Bottom - Bleed.Top});
 }
 
-void ReverseList(TDOList& List) {
-  std::vector<TDrawObject*> items(List.begin(), List.end());
-  List.Clear();
-  for (auto it = items.rbegin(); it != items.rend(); ++it) List.Add(*it);
-}
-
 namespace {
 
 // The upgraded object, or null when Obj has no upgrade.

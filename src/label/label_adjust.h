@@ -23,7 +23,6 @@ bool IsBlankLabel(const TDOList& List);
 void AdjustReadObjects(TDOList& List, const TPaperInfo* Paper, int LabelNo, const TDocumentTimes& Times);
 // Keeps the objects inside the bleed rectangle moved to the origin.
 void KeepLabelObjectsInside(const TDOList& List, const TRect& Bleed);
-void ReverseList(TDOList& List);
 // Replaces every object that has an upgrade, also inside groups; true when
 // any was replaced.
 bool UpgradeObjects(TDOList& List);
