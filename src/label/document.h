@@ -155,7 +155,6 @@ class TLabelData : public TComponent {
   void SwapContents(TLabelData& Other);
   std::unique_ptr<TDocStreamList> LabelList();
   std::unique_ptr<TDocStreamList> PreviewList();
-  void AdjustReadObject(TDrawObject* Obj, int LabelNo, TDOList& List);
   // Loading into this (fresh) document.
   void LoadInto(const AnsiString& FileName, int Depth);
   void UpgradeOldDocument(bool ShortProfile, bool Current, bool Converted);
