@@ -37,9 +37,9 @@ TPapersV2* GPaperDatabase = nullptr;
 const char kImageInfo[] = "ImageInfo";
 
 AnsiString StreamBytes(const TExtraPaperInfo& Info) {
-  TMemoryStream s;
+  TStringStream s;
   WriteExtraPaperInfo(s, Info);
-  return AnsiString(static_cast<const char*>(s.Memory()), static_cast<size_t>(s.Size()));
+  return s.DataString();
 }
 
 void WriteAll(TStream& s, const AnsiString& data) {
@@ -228,9 +228,7 @@ void TImagePaperInfo::SetImageData(int Index, TPaperImageList List) {
 
 namespace {
 void ReadObjects(const TPaperImageList& Data, TDOList& List) {
-  TMemoryStream s;
-  s.WriteBuffer(Data.Data().data(), static_cast<int32_t>(Data.Data().size()));
-  s.SetPosition(0);
+  TStringStream s(Data.Data());
   List.LoadFromStream(s);
 }
 }  // namespace
@@ -263,9 +261,9 @@ void TImagePaperInfo::CopyImages(int Index, TDOList& List) const {
 
 void TImagePaperInfo::SetImages(int Index, TDOList& List) {
   if (Index < 0) throw EListError("List index out of bounds (" + std::to_string(Index) + ")");
-  TMemoryStream s;
+  TStringStream s;
   List.SaveToStream(s);
-  TPaperImageList data(AnsiString(static_cast<const char*>(s.Memory()), static_cast<size_t>(s.Size())));
+  TPaperImageList data(s.DataString());
   if (FObjects.size() <= static_cast<size_t>(Index)) FObjects.resize(static_cast<size_t>(Index) + 1);
   // Objects the record already owned and gets back again stay alive.
   TDOList& own = FObjects[static_cast<size_t>(Index)];
