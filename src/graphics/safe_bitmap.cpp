@@ -2,6 +2,7 @@
 
 #include "base/zlib_container.h"
 #include "graphics/canvas_helpers.h"
+#include "graphics/picture_registry.h"
 #include "platform/classes/class_registry.h"
 #include "platform/gdi/picture_formats_extra.h"
 
@@ -114,9 +115,7 @@ void TSafetyBitmap::LoadFromStream(TStream& Stream) {
 }
 
 void TSafetyBitmap::ReadData(TStream& Stream) {
-  int32_t length = 0;
-  Stream.ReadBuffer(&length, 4);
-  LoadFromStream(Stream);
+  ReadSizedData(Stream, [this](TStream& s) { LoadFromStream(s); });
 }
 
 void TSafetyBitmap::LoadFromClipboardFormat(uint16_t Format, const void* Data, size_t Size) {

@@ -74,6 +74,11 @@ TEST(SafetyBitmap, LoadsBmpCbmAndClipboardDataKeepingTheFormat) {
   TSafetyBitmap c;
   c.ReadData(withLength);
   EXPECT_EQ(c.PixelFormat(), pf8bit);
+  // A length past the end of the data is refused and the picture kept.
+  const uint32_t over = n + 1;
+  TStringStream tooLong(std::string(reinterpret_cast<const char*>(&over), 4) + data);
+  EXPECT_THROW(c.ReadData(tooLong), EReadError);
+  EXPECT_EQ(c.PixelFormat(), pf8bit);
   TBitmap framework;
   TStringStream again(Packed(data));
   framework.LoadFromStream(again);
