@@ -181,8 +181,10 @@ void TMatrixPaperInfo::DefineProperties(TFiler& Filer) {
 int TMatrixPaperInfo::GetFaceCount() const {
   if (FFaceCountX <= 0 || FFaceCountY <= 0) return 0;
   const int64_t n = int64_t(FFaceCountX) * FFaceCountY;
-  // A grid no sheet can hold (from a damaged file) has no usable faces.
-  return n > INT32_MAX ? 0 : static_cast<int>(n);
+  // A grid no sheet can hold (from a damaged file) has no usable faces, so
+  // nothing walks billions of labels.
+  constexpr int64_t kMaxFaces = 10000;
+  return n > kMaxFaces ? 0 : static_cast<int>(n);
 }
 
 TFaceShape TMatrixPaperInfo::GetFaceShape(int) const { return FFaceShape; }

@@ -25,7 +25,7 @@ TEST_F(PaperInfoTest, MatrixFacesAreNumberedRowByRow) {
   m->GetFaceRect(5, r);
   EXPECT_EQ(r, (TRect{140, 130, 240, 180}));
 
-  for (auto [x, y] : {std::pair{0, 3}, {2, 0}, {-1, 4}, {65536, 65536}}) {
+  for (auto [x, y] : {std::pair{0, 3}, {2, 0}, {-1, 4}, {1000, 1000}, {65536, 65536}}) {
     m->SetFaceCountX(x);
     m->SetFaceCountY(y);
     EXPECT_EQ(m->GetFaceCount(), 0) << x << "x" << y;
