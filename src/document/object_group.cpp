@@ -73,10 +73,9 @@ void TDOGroup::Assign(const TPersistent* Source) {
     TDOList own;
     GetMembers(own);
     own.FreeObjects();
-    TDOList members;
-    group->GetMembers(members);
     TDOList topmostFirst;
-    for (int i = members.Count() - 1; i >= 0; --i) topmostFirst.Add(members.Items(i));
+    group->GetMembers(topmostFirst);
+    ReverseObjectList(topmostFirst);
     AddObjects(topmostFirst);
   } catch (...) {
     notify->EndUpdate();
