@@ -5,24 +5,6 @@
 #include "platform/classes/ident_maps.h"
 #include "platform/rtl/numerics.h"
 
-namespace {
-// Runs f with the canvas's context state saved, restored on every path.
-template <class F>
-void WithSavedState(TCanvas* c, F f) {
-  HDC dc = c->Handle();
-  const int saved = SaveDC(dc);
-  try {
-    f();
-  } catch (...) {
-    RestoreDC(dc, saved);
-    c->Refresh();
-    throw;
-  }
-  RestoreDC(dc, saved);
-  c->Refresh();
-}
-}  // namespace
-
 VN_PUBLISHED(TDrawSite) {
   p.Integer("Left", &TControl::Left, &TControl::SetLeft);
   p.Integer("Top", &TControl::Top, &TControl::SetTop);

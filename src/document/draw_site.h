@@ -12,6 +12,22 @@
 
 using TDrawToProgress = std::function<void(TObject* Sender, int No)>;
 
+// Runs f with the canvas's context state saved, restored on every path.
+template <class F>
+void WithSavedState(TCanvas* c, F f) {
+  HDC dc = c->Handle();
+  const int saved = SaveDC(dc);
+  try {
+    f();
+  } catch (...) {
+    RestoreDC(dc, saved);
+    c->Refresh();
+    throw;
+  }
+  RestoreDC(dc, saved);
+  c->Refresh();
+}
+
 class TDrawSite : public TCustomControl, public IBroadcaster, public vn::IUnknownProvider {
   VN_CLASS(TDrawSite, TCustomControl)
  public:

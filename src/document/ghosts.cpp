@@ -69,20 +69,12 @@ void TGhostList::DrawGhosts() {
   for (auto& g : FGhosts) {
     if (!HasWindow(g->Site)) continue;
     TCanvas* canvas = g->Site->Canvas();
-    HDC dc = canvas->Handle();
-    const int saved = SaveDC(dc);
-    g->Site->Scaler()->ApplyToCanvas(canvas);
-    canvas->Brush().Assign(&FBrush);
-    canvas->Pen().Assign(&FPen);
-    try {
+    WithSavedState(canvas, [&] {
+      g->Site->Scaler()->ApplyToCanvas(canvas);
+      canvas->Brush().Assign(&FBrush);
+      canvas->Pen().Assign(&FPen);
       g->DrawGhost(canvas);
-    } catch (...) {
-      RestoreDC(dc, saved);
-      canvas->Refresh();
-      throw;
-    }
-    RestoreDC(dc, saved);
-    canvas->Refresh();
+    });
   }
 }
 
