@@ -1,10 +1,12 @@
 #include "document/profile_text.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "base/geometry_utils.h"
 #include "base/japanese_conversion.h"
 #include "base/misc_utils.h"
+#include "document/profile_fields.h"
 #include "platform/classes/filer.h"
 #include "platform/com/guid.h"
 #include "platform/gdi/text_api.h"
@@ -13,9 +15,6 @@
 const TEnumInfo TDateUpdateFlagInfo{"TDateUpdateFlag", {"dufNo", "dufOpen", "dufPrint", "dufSave"}};
 
 namespace {
-constexpr int kOldGroupSizes[6] = {5, 11, 7, 16, 12, 5};
-constexpr int kFieldCount = 56;
-
 bool HasDoubleByteChar(const AnsiString& S) {
   for (std::size_t i = 0; i < S.size(); i += vn::SjisCharLen(S, i))
     if (vn::SjisCharLen(S, i) == 2) return true;
@@ -35,19 +34,11 @@ void BuildBoundTextLines(const AnsiString& AddedText, const AnsiString& BaseText
 
 int32_t UpgradeFieldNo(int32_t FieldType, int32_t FieldNo) {
   if (FieldNo <= 0) return FieldNo;
-  // Groups past the old table name no field.
-  if (FieldType < 0 || FieldType > 7) return 0;
-  int64_t c = FieldNo;
-  if (FieldType >= 2) {
-    int sum = 0;
-    for (int g = 0; g < FieldType - 1; ++g) sum += kOldGroupSizes[g];
-    c += sum - 2;
-  }
-  if (c == 1)
-    c = 2;
-  else if (c > 1)
-    c += 2;
-  return c >= 1 && c <= kFieldCount ? int32_t(c) : 0;
+  // No old group offset is negative, so a number past the catalogue stays past it.
+  if (FieldType < 0 || FieldNo > kProfileFieldCount) return 0;
+  // Type 0 counted from the first group.
+  const int c = ConvertOldFieldNumber(FieldNo, std::max(FieldType, 1));
+  return c <= kProfileFieldCount ? c : 0;
 }
 
 // --- TLOTextVardelV3 ---

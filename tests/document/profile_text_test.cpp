@@ -145,7 +145,7 @@ TEST(ProfileText, OlderTextsUpgradeToTheCurrentClass) {
       {1, 1, 2}, {2, 1, 6}, {0, 3, 5}, {3, 2, 2 + 16 - 2 + 2}, {6, 1, 1 + 51 - 2 + 2},
       {0, 0, 0}, {1, -4, -4},
       // Outside the old groups, or past the catalogue: unbound.
-      {7, 1, 0}, {8, 1, 0}, {-1, 1, 0}, {6, 40, 0},
+      {7, 1, 0}, {8, 1, 0}, {-1, 1, 0}, {6, 40, 0}, {2, 2147483647, 0},
   };
   for (const FieldCase& f : fields) EXPECT_EQ(UpgradeFieldNo(f.Type, f.No), f.Expected) << f.Type << "/" << f.No;
 
