@@ -7,7 +7,6 @@
 #include FT_TRUETYPE_TABLES_H
 #include <hb-ft.h>
 #include <hb.h>
-#include <iconv.h>
 
 #include <algorithm>
 #include <map>
@@ -186,35 +185,20 @@ std::vector<FontFaceInfo> ListFaces() {
 
 std::vector<uint32_t> BuildSjisTable() {
   std::vector<uint32_t> table(65536, 0);
-  iconv_t cd = iconv_open("UTF-32LE", "CP932");
-  if (cd == reinterpret_cast<iconv_t>(-1)) {
-    for (uint32_t c = 0; c < 0x80; ++c) table[c] = c;
-    return table;
-  }
-  auto convert = [&](const char* in, std::size_t len) -> uint32_t {
-    char* src = const_cast<char*>(in);
-    unsigned char out[8] = {};
-    char* dst = reinterpret_cast<char*>(out);
-    std::size_t srcLeft = len, dstLeft = sizeof out;
-    iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    if (iconv(cd, &src, &srcLeft, &dst, &dstLeft) == static_cast<std::size_t>(-1) || srcLeft != 0 ||
-        dstLeft != 4)
-      return 0;
-    return out[0] | (out[1] << 8) | (out[2] << 16) | (uint32_t(out[3]) << 24);
+  // A code the page lacks comes back as the replacement "?".
+  auto convert = [](const AnsiString& in) -> uint32_t {
+    const WideString w = SjisToWide(in);
+    return w.size() == 1 && (w[0] != u'?' || in == "?") ? uint32_t(w[0]) : 0;
   };
-  for (uint32_t b = 0; b < 256; ++b) {
+  for (uint32_t b = 1; b < 256; ++b) {
     const char c = static_cast<char>(b);
     if (IsLeadByte(c)) {
-      for (uint32_t t = 0x40; t <= 0xFC; ++t) {
-        if (t == 0x7F) continue;
-        const char two[2] = {c, static_cast<char>(t)};
-        table[b * 256 + t] = convert(two, 2);
-      }
+      for (uint32_t t = 0x40; t <= 0xFC; ++t)
+        if (t != 0x7F) table[b * 256 + t] = convert(AnsiString{c, static_cast<char>(t)});
     } else {
-      table[b] = b == 0 ? 0 : convert(&c, 1);
+      table[b] = convert(AnsiString(1, c));
     }
   }
-  iconv_close(cd);
   return table;
 }
 
