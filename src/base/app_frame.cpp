@@ -143,7 +143,7 @@ void TAppFrame::Loaded() {
   // "FixGDILeak" stays a setting for older settings files; nothing here leaks.
   Application->SetTitle(ExpandMacros("$(AppName)"));
   Application->SetHelpFile(ExpandMacros("$(SysHelpFile:inessential)"));
-  SetOnException([this](TObject* sender, const Exception& e) { HandleException(sender, e); });
+  TApplicationEvents::SetOnException([this](TObject* sender, const Exception& e) { HandleException(sender, e); });
 }
 
 AnsiString TAppFrame::ExpandMacros(const AnsiString& S) { return FMacro->Expand(S); }

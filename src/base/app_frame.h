@@ -47,8 +47,11 @@ class TAppFrame : public TApplicationEvents {
   TMacroString& Macro() { return *FMacro; }
   // Copies the whole table.
   void SetMacro(const TStrings& value);
-  const TExceptionEvent& OnFrameException() const { return FOnException; }
-  void SetOnFrameException(TExceptionEvent handler) { FOnException = std::move(handler); }
+  // The frame's own exception event. It hides the inherited one, which the
+  // frame sets to HandleException when it is loaded; OnHelp, OnShowHint,
+  // OnShortCut and the action events are the inherited ones.
+  const TExceptionEvent& OnException() const { return FOnException; }
+  void SetOnException(TExceptionEvent handler) { FOnException = std::move(handler); }
   // Every message sent or posted in the program, observed only.
   const THookEvent& OnSendMessage() const { return FOnSendMessage; }
   void SetOnSendMessage(THookEvent handler) { FOnSendMessage = std::move(handler); }

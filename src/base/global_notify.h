@@ -1,6 +1,7 @@
 #pragma once
 // An application-events component that also hears the screen's active
-// control and active form changes.
+// control and active form changes. OnActivate, OnDeactivate, OnMinimize,
+// OnRestore and OnHint are the inherited application events.
 #include <memory>
 
 #include "base/change_notification.h"

@@ -132,7 +132,7 @@ TEST_F(AppFrameTest, UnexpectedErrorsShowTheirTemplateWithTheMessageUnexpanded) 
   EXPECT_EQ(shown[1].Buttons, (TBitBtnKinds{bkOK}));
 
   int own = 0;
-  frame->SetOnFrameException([&](TObject*, const Exception&) { ++own; });
+  frame->SetOnException([&](TObject*, const Exception&) { ++own; });
   frame->HandleException(nullptr, Exception("x"));
   EXPECT_EQ(own, 1);
   EXPECT_EQ(shown.size(), 2u);
@@ -146,6 +146,16 @@ TEST_F(AppFrameTest, ExceptionsInEventHandlersReachTheFrame) {
   for (int i = 0; i < 5; ++i) Application->ProcessMessages();
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].Text, "予期しないエラーが発生しました\r\nin a handler"_sj);
+
+  // The frame's own event takes them in place of the box; the inherited one
+  // stays the frame's handler.
+  std::vector<AnsiString> own;
+  frame->SetOnException([&](TObject*, const Exception& e) { own.push_back(e.Message()); });
+  QTimer::singleShot(0, [] { throw Exception("second"); });
+  for (int i = 0; i < 5; ++i) Application->ProcessMessages();
+  EXPECT_EQ(own, (std::vector<AnsiString>{"second"}));
+  EXPECT_EQ(shown.size(), 1u);
+  EXPECT_TRUE(static_cast<TApplicationEvents&>(*frame).OnException());
 }
 
 TEST_F(AppFrameTest, PlacementRoundTripsAndDefaultsToCentred) {

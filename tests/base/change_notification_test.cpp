@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QApplicationStateChangeEvent>
+#include <QGuiApplication>
+#include <QWidget>
 #include <memory>
 #include <string>
 #include <vector>
@@ -266,4 +270,53 @@ TEST(ChangeNotification, GlobalNotifyRelaysScreenEventsAndIdle) {
   EXPECT_EQ(controls, 1);
   EXPECT_EQ(forms, 1);
   EXPECT_EQ(idles, 1);
+}
+
+// The application's own state, from Qt: a window shown and activated makes
+// the application active; minimizing every shown window minimizes it.
+TEST(ChangeNotification, GlobalNotifyHearsActivationAndMinimizing) {
+  vn::vcl::EnsureQtApplication();
+  std::vector<std::string> heard;
+  TGlobalNotify g;
+  g.SetOnActivate([&](TObject* s) {
+    EXPECT_EQ(s, &g);
+    heard.push_back("activate");
+  });
+  g.SetOnDeactivate([&](TObject*) { heard.push_back("deactivate"); });
+  g.SetOnMinimize([&](TObject*) { heard.push_back("minimize"); });
+  g.SetOnRestore([&](TObject*) { heard.push_back("restore"); });
+  auto spin = [] {
+    for (int i = 0; i < 5; ++i) Application->ProcessMessages();
+  };
+  // An earlier test of this process may have shown a window already.
+  std::vector<std::string> expected;
+  if (!Application->Active()) expected.push_back("activate");
+  for (const char* e : {"minimize", "restore", "deactivate", "activate"}) expected.push_back(e);
+  {
+    QWidget first, second;
+    first.resize(200, 100);
+    second.resize(200, 100);
+    first.show();
+    second.show();
+    first.activateWindow();
+    spin();
+    EXPECT_TRUE(Application->Active());
+    first.showMinimized();
+    spin();
+    EXPECT_FALSE(Application->Minimized());  // the second window is still shown
+    second.showMinimized();
+    spin();
+    EXPECT_TRUE(Application->Minimized());
+    first.showNormal();
+    spin();
+    EXPECT_FALSE(Application->Minimized());
+    // Another program's window takes the focus: the offscreen platform has
+    // none, so its report is sent the way Qt delivers it.
+    QApplicationStateChangeEvent away(Qt::ApplicationInactive);
+    QCoreApplication::sendEvent(qApp, &away);
+    EXPECT_FALSE(Application->Active());
+    QApplicationStateChangeEvent back(QGuiApplication::applicationState());
+    QCoreApplication::sendEvent(qApp, &back);
+  }
+  EXPECT_EQ(heard, expected);
 }

@@ -5,6 +5,9 @@
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QApplicationStateChangeEvent>
+#include <QEvent>
+#include <QGuiApplication>
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
@@ -32,6 +35,33 @@ class TRoutedApplication : public QApplication {
   }
 };
 
+// The application counts as minimized while every shown window is.
+bool AllShownWindowsMinimized() {
+  bool any = false;
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (!w->isVisible()) continue;
+    if (!w->isMinimized()) return false;
+    any = true;
+  }
+  return any;
+}
+
+// Qt tells the application object of its activation, and each window of
+// its own state; the filter only watches.
+class TApplicationStateWatch : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::ApplicationStateChange && watched == QCoreApplication::instance())
+      Application->SetActive(static_cast<QApplicationStateChangeEvent*>(event)->applicationState() ==
+                             Qt::ApplicationActive);
+    else if (event->type() == QEvent::WindowStateChange && watched->isWidgetType() &&
+             static_cast<QWidget*>(watched)->isWindow())
+      Application->SetMinimized(AllShownWindowsMinimized());
+    return false;
+  }
+};
+
 int gArgc = 1;
 char gArg0[] = "valdernest";
 char* gArgv[] = {gArg0, nullptr};
@@ -51,6 +81,42 @@ void TApplication::Initialize(int& argc, char** argv) {
   vn::vcl::InstallEventHooks();
   if (!FTitle.empty()) QGuiApplication::setApplicationDisplayName(ToQt(FTitle));
   ConnectIdle();
+  ConnectWindowState();
+}
+
+void TApplication::ConnectWindowState() {
+  auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+  if (FStateConnected || !app) return;
+  app->installEventFilter(new TApplicationStateWatch(app));
+  FActive = QGuiApplication::applicationState() == Qt::ApplicationActive;
+  FStateConnected = true;
+}
+
+void TApplication::SetActive(bool Value) {
+  if (FActive == Value) return;
+  FActive = Value;
+  Notify(Value ? &TApplicationEvents::OnActivate : &TApplicationEvents::OnDeactivate);
+}
+
+void TApplication::SetMinimized(bool Value) {
+  if (FMinimized == Value) return;
+  FMinimized = Value;
+  Notify(Value ? &TApplicationEvents::OnMinimize : &TApplicationEvents::OnRestore);
+}
+
+void TApplication::Notify(const TNotifyEvent& (TApplicationEvents::*Event)() const) {
+  // A copy: handlers may create or free components while they run.
+  auto events = FEvents;
+  for (TApplicationEvents* e : events) {
+    if (std::find(FEvents.begin(), FEvents.end(), e) == FEvents.end()) continue;
+    TNotifyEvent handler = (e->*Event)();
+    if (!handler) continue;
+    try {
+      handler(e);
+    } catch (...) {
+      HandleCurrentException();
+    }
+  }
 }
 
 void TApplication::ConnectIdle() {

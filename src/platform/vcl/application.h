@@ -3,7 +3,9 @@
 // Terminate (also before the loop runs), ProcessMessages, idle notification
 // to any number of subscribers, and the exception route: every exception
 // that escapes a Qt event handler, a timer or an idle handler reaches
-// HandleException, where EAbort stays silent.
+// HandleException, where EAbort stays silent. The application's activation
+// and minimizing reach every application-events component.
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <vector>
@@ -16,6 +18,15 @@ class QWidget;
 
 using TIdleEvent = std::function<void(TObject* Sender, bool& Done)>;
 using TExceptionEvent = std::function<void(TObject* Sender, const Exception& E)>;
+
+// Defined with the actions, hints and keyboard messages of the widget layer.
+class TBasicAction;
+struct THintInfo;
+struct TWMKey;
+using TActionEvent = std::function<void(TBasicAction* Action, bool& Handled)>;
+using THelpEvent = std::function<bool(uint16_t Command, intptr_t Data, bool& CallHelp)>;
+using TShowHintEvent = std::function<void(AnsiString& HintStr, bool& CanShow, THintInfo& HintInfo)>;
+using TShortCutEvent = std::function<void(TWMKey& Msg, bool& Handled)>;
 
 class TApplicationEvents;
 
@@ -64,8 +75,19 @@ class TApplication : public TObject {
   void AddEvents(TApplicationEvents* events);
   void RemoveEvents(TApplicationEvents* events);
 
+  // The program got or lost the desktop's focus; every shown window of it
+  // became minimized, or one came back. Qt reports both; each change reaches
+  // every application-events component once.
+  bool Active() const { return FActive; }
+  void SetActive(bool Value);
+  bool Minimized() const { return FMinimized; }
+  void SetMinimized(bool Value);
+
  private:
   void ConnectIdle();
+  void ConnectWindowState();
+  // Calls Event of every component that has one; errors take the exception route.
+  void Notify(const TNotifyEvent& (TApplicationEvents::*Event)() const);
 
   AnsiString FTitle;
   AnsiString FHelpFile;
@@ -73,6 +95,9 @@ class TApplication : public TObject {
   bool FIdleConnected = false;
   bool FIdleAgainQueued = false;
   bool FInIdle = false;
+  bool FStateConnected = false;
+  bool FActive = false;
+  bool FMinimized = false;
   int FNextIdleId = 1;
   std::vector<std::pair<int, TIdleEvent>> FIdleHandlers;
   TExceptionEvent FOnException;
@@ -94,10 +119,36 @@ class TApplicationEvents : public TComponent {
   void SetOnIdle(TIdleEvent handler) { FOnIdle = std::move(handler); }
   const TExceptionEvent& OnException() const { return FOnException; }
   void SetOnException(TExceptionEvent handler) { FOnException = std::move(handler); }
+  const TNotifyEvent& OnActivate() const { return FOnActivate; }
+  void SetOnActivate(TNotifyEvent handler) { FOnActivate = std::move(handler); }
+  const TNotifyEvent& OnDeactivate() const { return FOnDeactivate; }
+  void SetOnDeactivate(TNotifyEvent handler) { FOnDeactivate = std::move(handler); }
+  const TNotifyEvent& OnMinimize() const { return FOnMinimize; }
+  void SetOnMinimize(TNotifyEvent handler) { FOnMinimize = std::move(handler); }
+  const TNotifyEvent& OnRestore() const { return FOnRestore; }
+  void SetOnRestore(TNotifyEvent handler) { FOnRestore = std::move(handler); }
+  // Set by the widget layer's hints, help, actions and shortcuts.
+  const TNotifyEvent& OnHint() const { return FOnHint; }
+  void SetOnHint(TNotifyEvent handler) { FOnHint = std::move(handler); }
+  const TShowHintEvent& OnShowHint() const { return FOnShowHint; }
+  void SetOnShowHint(TShowHintEvent handler) { FOnShowHint = std::move(handler); }
+  const THelpEvent& OnHelp() const { return FOnHelp; }
+  void SetOnHelp(THelpEvent handler) { FOnHelp = std::move(handler); }
+  const TActionEvent& OnActionExecute() const { return FOnActionExecute; }
+  void SetOnActionExecute(TActionEvent handler) { FOnActionExecute = std::move(handler); }
+  const TActionEvent& OnActionUpdate() const { return FOnActionUpdate; }
+  void SetOnActionUpdate(TActionEvent handler) { FOnActionUpdate = std::move(handler); }
+  const TShortCutEvent& OnShortCut() const { return FOnShortCut; }
+  void SetOnShortCut(TShortCutEvent handler) { FOnShortCut = std::move(handler); }
 
  private:
   TIdleEvent FOnIdle;
   TExceptionEvent FOnException;
+  TNotifyEvent FOnActivate, FOnDeactivate, FOnMinimize, FOnRestore, FOnHint;
+  TShowHintEvent FOnShowHint;
+  THelpEvent FOnHelp;
+  TActionEvent FOnActionExecute, FOnActionUpdate;
+  TShortCutEvent FOnShortCut;
   int FIdleId = 0;
 };
 
