@@ -1,0 +1,72 @@
+#include "graphics/skin_resources.h"
+
+#include "graphics/resource_images.h"
+#include "platform/rtl/file_utils.h"
+#include "platform/rtl/str_utils.h"
+#include "platform/rtl/streams.h"
+
+namespace vn::skin {
+
+const std::vector<SkinEntry>& SkinTable() {
+  using namespace names;
+  static const std::vector<SkinEntry> table = {
+      {DialogPattern, ImagesResFile, "RT_BITMAP", "dialog_pattern.svg", 64, 64},
+      {Ver1Mark, ImagesResFile, "RT_BITMAP", "ver1_mark.svg", 100, 100, 1, 1, 0, 0, 0xFFFFFF},
+      {BtnBase, ImagesResFile, "RT_BITMAP", "button_base.svg", 120, 96, 1, 3},
+      {BtnProfileEdit, ImagesResFile, "RT_BITMAP", "button_command.svg", 128, 128, 1, 4},
+      {BtnProfileSelect, ImagesResFile, "RT_BITMAP", "button_command.svg", 128, 128, 1, 4},
+      {BtnPaperSelect, ImagesResFile, "RT_BITMAP", "button_command.svg", 128, 128, 1, 4},
+      {TransformPattern, ProgramResFile, "RT_BITMAP", "transform_pattern.svg", 376, 592, 4, 16, 0, 0, 0xFFFFFF},
+      {Shadow, ProgramResFile, "RT_BITMAP", "shadow_directions.svg", 192, 96, 8, 4},
+      {ProgressAnime, ProgramResFile, "RT_BITMAP", "progress_anime.svg", 96, 24, 4, 1},
+      {CursorRotate, ProgramResFile, "CURSOR", "cursor_rotate.svg", 32, 32, 1, 1, 15, 15},
+      {CursorSpuit, ProgramResFile, "CURSOR", "cursor_spuit.svg", 32, 32, 1, 1, 2, 29},
+      {GlyphOK, ProgramResFile, "PNG", "glyph_ok.svg", 16, 16},
+      {GlyphCancel, ProgramResFile, "PNG", "glyph_cancel.svg", 16, 16},
+      {GlyphHelp, ProgramResFile, "PNG", "glyph_help.svg", 16, 16},
+      {GlyphYes, ProgramResFile, "PNG", "glyph_yes.svg", 16, 16},
+      {GlyphNo, ProgramResFile, "PNG", "glyph_no.svg", 16, 16},
+      {GlyphClose, ProgramResFile, "PNG", "glyph_close.svg", 16, 16},
+      {GlyphRetry, ProgramResFile, "PNG", "glyph_retry.svg", 16, 16},
+      {GlyphAbort, ProgramResFile, "PNG", "glyph_abort.svg", 16, 16},
+      {GlyphAll, ProgramResFile, "PNG", "glyph_all.svg", 16, 16},
+  };
+  return table;
+}
+
+const SkinEntry* FindSkinEntry(const AnsiString& Name) {
+  for (const SkinEntry& e : SkinTable())
+    if (SameText(e.Name, Name)) return &e;
+  return nullptr;
+}
+
+AnsiString DoubleSizeName(const AnsiString& Name) { return Name + "@2X"; }
+
+bool LoadProgramResources(const AnsiString& FileName) {
+  const AnsiString path = FileName.empty() ? vn::graphics::ModuleFolder() + ProgramResFile : FileName;
+  if (!FileExists(path)) return false;
+  // Read everything first, so that a damaged pack registers nothing.
+  std::vector<std::pair<const SkinEntry*, std::vector<uint8_t>>> found[2];
+  try {
+    for (const SkinEntry& e : SkinTable()) {
+      if (AnsiString(e.File) != ProgramResFile) continue;
+      for (int twice = 0; twice < 2; ++twice) {
+        TMemoryStream data;
+        LoadResFileEntry(data, path, IsBitmapType(e) ? TResId(2) : TResId(AnsiString(e.Type)), TResId(twice ? DoubleSizeName(e.Name) : e.Name));
+        const auto* bytes = static_cast<const uint8_t*>(data.Memory());
+        found[twice].emplace_back(&e, std::vector<uint8_t>(bytes, bytes + data.Size()));
+      }
+    }
+  } catch (const Exception&) {
+    return false;
+  }
+  for (int twice = 0; twice < 2; ++twice)
+    for (auto& [e, bytes] : found[twice]) {
+      const AnsiString name = twice ? DoubleSizeName(e->Name) : AnsiString(e->Name);
+      vn::graphics::RegisterModuleResource(IsBitmapType(*e) ? TResId(2) : TResId(AnsiString(e->Type)), name,
+                                           std::move(bytes));
+    }
+  return true;
+}
+
+}  // namespace vn::skin

@@ -1,0 +1,69 @@
+#pragma once
+// The program's own artwork: every picture the code takes from a resource,
+// by name, in one table. The skin builder (tools/skin_builder) renders each
+// entry from its SVG under data/skin at its size and at twice its size into
+// the pack file the entry names; the code asks for pictures by these names.
+#include <vector>
+
+#include "platform/rtl/ansi_string.h"
+
+namespace vn::skin {
+
+// The pack files, beside the program.
+constexpr const char* ImagesResFile = "Images.res";    // the main window's packs and other RT_BITMAP pictures
+constexpr const char* ProgramResFile = "Program.res";  // the program's own resources (module resources)
+
+struct SkinEntry {
+  const char* Name;  // resource name
+  const char* File;  // ImagesResFile or ProgramResFile
+  const char* Type;  // "RT_BITMAP" (a DIB), "PNG" (with alpha), "CURSOR" (PNG, hot spot below)
+  const char* Svg;   // source file under data/skin
+  int Width, Height;  // size in logical pixels
+  int Cols = 1, Rows = 1;  // the grid the users cut it into
+  int HotX = 0, HotY = 0;  // cursors only
+  uint32_t Background = 0xF0F0F0;  // RGB under a RT_BITMAP picture
+};
+
+// The resource type of an entry as the pack stores it (RT_BITMAP is type 2).
+inline bool IsBitmapType(const SkinEntry& e) { return AnsiString(e.Type) == "RT_BITMAP"; }
+
+// The whole table, in the order the pack files hold it.
+const std::vector<SkinEntry>& SkinTable();
+// The entry of that name (case-insensitive), null when there is none.
+const SkinEntry* FindSkinEntry(const AnsiString& Name);
+// The name of the picture at twice the size.
+AnsiString DoubleSizeName(const AnsiString& Name);
+// Device pixel ratios from this on draw the double-size picture.
+constexpr double DoubleSizeRatio = 1.5;
+
+// Resource names, so that no caller spells one of its own.
+namespace names {
+constexpr const char* DialogPattern = "DIALOGBASEPATTERN";
+constexpr const char* Ver1Mark = "VER1MARK";
+constexpr const char* BtnBase = "BTNBASE";
+constexpr const char* BtnProfileEdit = "BTNPROFILEEDIT";
+constexpr const char* BtnProfileSelect = "BTNPROFILESELECT";
+constexpr const char* BtnPaperSelect = "BTNPAPERSELECT";
+constexpr const char* TransformPattern = "TransformPattern";
+constexpr const char* Shadow = "SHADOW";
+constexpr const char* ProgressAnime = "PROGRESSANIME";
+constexpr const char* CursorRotate = "Rotate";
+constexpr const char* CursorSpuit = "SPUIT";
+// Glyphs of the standard bitmap-button kinds.
+constexpr const char* GlyphOK = "BBOK";
+constexpr const char* GlyphCancel = "BBCANCEL";
+constexpr const char* GlyphHelp = "BBHELP";
+constexpr const char* GlyphYes = "BBYES";
+constexpr const char* GlyphNo = "BBNO";
+constexpr const char* GlyphClose = "BBCLOSE";
+constexpr const char* GlyphRetry = "BBRETRY";
+constexpr const char* GlyphAbort = "BBABORT";
+constexpr const char* GlyphAll = "BBALL";
+}  // namespace names
+
+// Registers every entry of the program's pack (at both sizes) as a module
+// resource; FileName empty: ProgramResFile beside the program. A missing
+// or damaged pack registers nothing and answers false.
+bool LoadProgramResources(const AnsiString& FileName = AnsiString());
+
+}  // namespace vn::skin

@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QDropEvent>
+#include <QUrl>
+#include <QWidget>
+#include <filesystem>
+#include <fstream>
+
+#include "base/controls/notifiers.h"
+#include "graphics/image_packs.h"
+#include "platform/vcl/application.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(DropFile, OneFileOnlyKeepsTheFirstAndCountsAll) {
+  TDropFile drop;
+  int drops = 0;
+  drop.OnDrop = [&](TObject*) { ++drops; };
+  drop.SetOneFileOnly(true);
+  drop.DropFiles({"/a/one.kd6", "/a/two.kd6", "/a/three.kd6"});
+  EXPECT_EQ(drops, 1);
+  EXPECT_EQ(drop.FileCount(), 3);
+  ASSERT_EQ(drop.Files().Count(), 1);
+  EXPECT_EQ(drop.Files()[0], "/a/one.kd6");
+}
+
+TEST(DropFile, ExpandFolderGivesTheFilesBelowIt) {
+  const fs::path root = fs::temp_directory_path() / "dropfolder";
+  fs::create_directories(root / "sub");
+  std::ofstream(root / "a.jpg") << "x";
+  std::ofstream(root / "sub" / "b.jpg") << "x";
+  std::ofstream(root / ".hidden") << "x";
+  TDropFile drop;
+  drop.SetExpandFolder(true);
+  drop.DropFiles({root.string()});
+  EXPECT_EQ(drop.Files().Count(), 2);
+  for (int i = 0; i < drop.Files().Count(); ++i) EXPECT_NE(drop.Files()[i], root.string());
+}
+
+TEST(DropFile, WidgetDropReachesTheComponent) {
+  vn::vcl::EnsureQtApplication();
+  TDropFile drop;
+  auto target = std::make_unique<QWidget>();
+  drop.SetTarget(target.get());
+  EXPECT_TRUE(target->acceptDrops());
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile("/tmp/label.kd6")});
+  target->resize(50, 50);
+  target->show();
+  QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(target.get(), &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  QDropEvent event(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(target.get(), &event);
+  ASSERT_EQ(drop.Files().Count(), 1);
+  EXPECT_EQ(drop.Files()[0], "/tmp/label.kd6");
+  target.reset();  // the target may go first
+  EXPECT_EQ(drop.Target(), nullptr);
+}
+
+TEST(ClipboardNotify, FiresOnceWhenListeningThenOnEveryChangeAndSwallowsErrors) {
+  vn::vcl::EnsureQtApplication();
+  TClipboardNotify notify;
+  int changes = 0;
+  notify.OnChange = [&](TObject*) {
+    ++changes;
+    throw Exception("handler failed");
+  };
+  notify.Loaded();
+  EXPECT_TRUE(notify.Listening());
+  EXPECT_EQ(changes, 1);
+  QGuiApplication::clipboard()->setText("changed");
+  QCoreApplication::processEvents();
+  EXPECT_GE(changes, 2);
+}
+
+TEST(BroadcastCatcher, CatchesOnlyItsKindWithTheBroadcasterAsSender) {
+  TFreeImagePack pack;  // any broadcaster
+  TBroadcastCatcher catcher;
+  std::vector<TObject*> senders;
+  catcher.OnCatch = [&](TObject* s) { senders.push_back(s); };
+  catcher.ListenTo(pack.Broadcaster());
+  pack.Changed();  // NK_ImagePackChanged, not yet the kind
+  EXPECT_TRUE(senders.empty());
+  catcher.SetGUIDText(GUIDToString(NK_ImagePackChanged));
+  pack.Changed();
+  ASSERT_EQ(senders.size(), 1u);
+  EXPECT_EQ(senders[0], &pack);
+  catcher.SetGUIDText("not a guid");
+  EXPECT_EQ(catcher.Kind(), GUID{});
+}
+
+}  // namespace

@@ -1,0 +1,149 @@
+// Renders the artwork of data/skin into the resource packs the program
+// reads: every entry of the skin table at its size and at twice its size,
+// as entries of a 32-bit resource file (see graphics/skin_resources.h).
+//   vn_skin_builder <data/skin folder> <output folder>
+#include <QBuffer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QSaveFile>
+#include <QSvgRenderer>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "graphics/skin_resources.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+void Put16(Bytes& b, uint32_t v) {
+  b.push_back(uint8_t(v));
+  b.push_back(uint8_t(v >> 8));
+}
+void Put32(Bytes& b, uint32_t v) {
+  Put16(b, v & 0xFFFF);
+  Put16(b, v >> 16);
+}
+void Align4(Bytes& b) {
+  while (b.size() % 4) b.push_back(0);
+}
+
+// A type or name field: a number as $FFFF + id, a text as UTF-16 + 0.
+void PutId(Bytes& b, const std::string& text, int number) {
+  if (number >= 0) {
+    Put16(b, 0xFFFF);
+    Put16(b, uint32_t(number));
+    return;
+  }
+  for (QChar c : QString::fromStdString(text)) Put16(b, c.unicode());
+  Put16(b, 0);
+}
+
+void PutEntry(Bytes& file, const std::string& type, int typeNumber, const std::string& name, const Bytes& data) {
+  Bytes header;
+  PutId(header, type, typeNumber);
+  PutId(header, name, name.empty() ? 0 : -1);
+  Align4(header);
+  Put32(header, 0);       // data version
+  Put16(header, 0x1030);  // memory flags: movable, pure, discardable
+  Put16(header, 0x0411);  // language: Japanese
+  Put32(header, 0);       // version
+  Put32(header, 0);       // characteristics
+  Put32(file, uint32_t(data.size()));
+  Put32(file, uint32_t(header.size() + 8));
+  file.insert(file.end(), header.begin(), header.end());
+  file.insert(file.end(), data.begin(), data.end());
+  Align4(file);
+}
+
+// A 24-bit DIB without file header, bottom-up rows padded to 4 bytes.
+Bytes Dib24(const QImage& source) {
+  const QImage img = source.convertToFormat(QImage::Format_RGB888);
+  const int w = img.width(), h = img.height(), stride = (w * 3 + 3) & ~3;
+  Bytes b;
+  Put32(b, 40);
+  Put32(b, uint32_t(w));
+  Put32(b, uint32_t(h));
+  Put16(b, 1);
+  Put16(b, 24);
+  Put32(b, 0);
+  Put32(b, uint32_t(stride * h));
+  Put32(b, 2835);
+  Put32(b, 2835);
+  Put32(b, 0);
+  Put32(b, 0);
+  for (int y = h - 1; y >= 0; --y) {
+    const uchar* row = img.constScanLine(y);
+    for (int x = 0; x < w; ++x) {
+      b.push_back(row[x * 3 + 2]);
+      b.push_back(row[x * 3 + 1]);
+      b.push_back(row[x * 3]);
+    }
+    for (int pad = w * 3; pad < stride; ++pad) b.push_back(0);
+  }
+  return b;
+}
+
+Bytes Png(const QImage& img) {
+  QByteArray out;
+  QBuffer buffer(&out);
+  buffer.open(QIODevice::WriteOnly);
+  img.save(&buffer, "PNG");
+  return Bytes(out.begin(), out.end());
+}
+
+QImage Render(QSvgRenderer& svg, const vn::skin::SkinEntry& e, int scale) {
+  const bool bitmap = vn::skin::IsBitmapType(e);
+  QImage img(e.Width * scale, e.Height * scale, QImage::Format_ARGB32_Premultiplied);
+  img.fill(bitmap ? QColor(QRgb(0xFF000000 | e.Background)) : QColor(Qt::transparent));
+  QPainter p(&img);
+  p.setRenderHint(QPainter::Antialiasing);
+  svg.render(&p, QRectF(0, 0, img.width(), img.height()));
+  return img;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: %s <skin source folder> <output folder>\n", argv[0]);
+    return 2;
+  }
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  const QString source = QString::fromLocal8Bit(argv[1]) + "/";
+  const QString output = QString::fromLocal8Bit(argv[2]) + "/";
+
+  std::map<std::string, Bytes> files;
+  for (const auto& e : vn::skin::SkinTable()) {
+    Bytes& file = files[e.File];
+    if (file.empty()) PutEntry(file, "", 0, "", {});  // the customary empty first entry
+    QSvgRenderer svg(source + e.Svg);
+    if (!svg.isValid()) {
+      std::fprintf(stderr, "%s: not a readable SVG picture\n", qPrintable(source + e.Svg));
+      return 1;
+    }
+    for (int scale = 1; scale <= 2; ++scale) {
+      const QImage img = Render(svg, e, scale);
+      const std::string name = scale == 1 ? std::string(e.Name) : vn::skin::DoubleSizeName(e.Name);
+      if (vn::skin::IsBitmapType(e))
+        PutEntry(file, "", 2, name, Dib24(img));
+      else
+        PutEntry(file, e.Type, -1, name, Png(img));
+    }
+  }
+  for (const auto& [name, bytes] : files) {
+    QSaveFile out(output + QString::fromStdString(name));
+    if (!out.open(QIODevice::WriteOnly) ||
+        out.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size())) != qint64(bytes.size()) ||
+        !out.commit()) {
+      std::fprintf(stderr, "%s: cannot write\n", qPrintable(out.fileName()));
+      return 1;
+    }
+  }
+  return 0;
+}
