@@ -70,4 +70,17 @@ TRect CoverRect(const TRect& Source, const TRect& Target) {
   return CenterRectAt(CoverRectSize(Source, RectWidth(Target), RectHeight(Target)), RectCenter(Target));
 }
 
+TRect ScaleRectBetween(const TRect& OldLabel, const TRect& Bounds, const TRect& NewLabel, bool KeepAspect) {
+  const int ow = RectWidth(OldLabel), oh = RectHeight(OldLabel);
+  if (ow == 0 || oh == 0) return Bounds;
+  const double rx = double(RectWidth(NewLabel)) / ow, ry = double(RectHeight(NewLabel)) / oh;
+  const double w = RectWidth(Bounds), h = RectHeight(Bounds);
+  TRect r;
+  r.Left = int(Round((w / 2 + Bounds.Left - OldLabel.Left) * rx + NewLabel.Left - w * rx / 2));
+  r.Top = int(Round((h / 2 + Bounds.Top - OldLabel.Top) * ry + NewLabel.Top - h * ry / 2));
+  r.Right = r.Left + int(Round(w * rx));
+  r.Bottom = r.Top + int(Round(h * ry));
+  return KeepAspect ? FitRect(Bounds, r) : r;
+}
+
 int RoundOff(double X) { return static_cast<int>(X >= 0 ? Trunc(X + 0.5) : Trunc(X - 0.5)); }

@@ -28,5 +28,11 @@ TRect FitRect(const TRect& Source, const TRect& Target);
 TRect CoverRectSize(const TRect& Source, int W, int H);
 TRect CoverRect(const TRect& Source, const TRect& Target);
 
+// Bounds, on a label OldLabel, carried onto NewLabel: its centre keeps its
+// place relative to the label and its size scales by the ratios of the
+// labels' widths and heights (halves rounded to even); KeepAspect then fits
+// Bounds' proportions into that. An empty OldLabel leaves Bounds as it is.
+TRect ScaleRectBetween(const TRect& OldLabel, const TRect& Bounds, const TRect& NewLabel, bool KeepAspect);
+
 // Halves away from zero (unlike Round, which rounds them to even).
 int RoundOff(double X);

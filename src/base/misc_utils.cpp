@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "base/macro_strings.h"
+#include "platform/rtl/file_utils.h"
 #include "platform/rtl/mbcs.h"
 #include "platform/rtl/str_utils.h"
 
@@ -45,4 +46,37 @@ AnsiString FormatDateWithMonthNames(const AnsiString& Format, TDateTime Date) {
   table.SetValues("ShortMonthB", quoted(LowerCase(shortName)));
   table.SetValues("ShortMonthC", quoted(UpperCase(shortName)));
   return FormatDateTime(table.Expand(Format), Date);
+}
+
+namespace {
+
+// Lower case, every delimiter as "/"; a trail byte is left as it is, so the
+// byte positions stay those of S.
+AnsiString FolderForm(const AnsiString& S) {
+  AnsiString r = AnsiLowerCase(S);
+  for (std::size_t i = 0; i < r.size(); i += vn::SjisCharLen(r, i))
+    if (r[i] == '\\') r[i] = '/';
+  return r;
+}
+
+}  // namespace
+
+bool IsInDataFolder(const AnsiString& FileName, const AnsiString& Path) {
+  const AnsiString file = FolderForm(FileName);
+  const std::size_t data = file.find("/data/");
+  if (data == AnsiString::npos) return false;
+  const std::size_t nameAt = file.rfind('/') + 1;
+  const AnsiString name = FileName.substr(nameAt);
+  const AnsiString tail = file.substr(data, nameAt - data);
+  const AnsiString path = FolderForm(Path);
+  const std::size_t folderEnd = path.rfind('/');
+  if (folderEnd == AnsiString::npos || name.empty()) return false;
+  const AnsiString folder = path.substr(0, folderEnd + 1);
+  const std::size_t at = folder.find(tail);
+  if (at == AnsiString::npos || at + tail.size() != folder.size()) return false;
+  return FileExists(Path.substr(0, folderEnd + 1) + name);
+}
+
+bool SameSizeWithin2mm(const TPoint& A, const TPoint& B) {
+  return std::llabs(int64_t(A.X) - B.X) <= 20 && std::llabs(int64_t(A.Y) - B.Y) <= 20;
 }

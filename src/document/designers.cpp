@@ -106,6 +106,23 @@ TComponent* ReadDrawObjectStream(TStream& Stream, TComponent* Root) {
   return result;
 }
 
+// --- TOwnedDOList ------------------------------------------------------------
+
+void TOwnedDOList::Add(std::unique_ptr<TDrawObject> Obj) {
+  if (!Obj) return;
+  FList.Add(Obj.get());
+  Obj.release();
+}
+
+void TOwnedDOList::MoveTo(TDOList& Target) {
+  // One at a time: a failing append leaves each object on exactly one list.
+  for (int i = 0; i < FList.Count(); ++i) {
+    Target.Add(FList.Items(i));
+    FList.SetItems(i, nullptr);
+  }
+  FList.Clear();
+}
+
 // --- TDOList streams ---------------------------------------------------------
 
 void TDOList::SaveToStream(TStream& Stream) const {

@@ -2,10 +2,13 @@
 // Designers: everything kind-specific that lives outside an object (making
 // it for a tool or by class name, its property dialog, grips and ghosts),
 // reached through one global list asked newest first. Also the reader that
-// makes every component of a stream through that list.
+// makes every component of a stream through that list, and the list that
+// owns what was read until its owner takes it.
+#include <memory>
 #include <vector>
 
 #include "base/interface_base.h"
+#include "document/draw_objects.h"
 #include "document/lo_interfaces.h"
 #include "platform/classes/filer.h"
 
@@ -68,3 +71,25 @@ class TDOReader : public TReader {
 // One component stream; Root null: the root is made by the designer list
 // from the class name as written.
 TComponent* ReadDrawObjectStream(TStream& Stream, TComponent* Root);
+
+// Objects read from a stream (or made from older ones) belong to nobody
+// until they are handed on. This list owns them meanwhile: whatever it
+// still holds when it goes, an error on the way included, is freed with it.
+class TOwnedDOList {
+ public:
+  TOwnedDOList() = default;
+  ~TOwnedDOList() { FList.FreeObjects(); }
+  TOwnedDOList(const TOwnedDOList&) = delete;
+  TOwnedDOList& operator=(const TOwnedDOList&) = delete;
+
+  // For the operations on lists; what they insert or replace is owned too.
+  TDOList& List() { return FList; }
+  int Count() const { return FList.Count(); }
+  void Add(std::unique_ptr<TDrawObject> Obj);
+  // Appends every object to Target (which owns nothing), so that the caller
+  // of the read owns them from here on; this list is left empty.
+  void MoveTo(TDOList& Target);
+
+ private:
+  TDOList FList;
+};

@@ -1,6 +1,7 @@
 #include "document/object_creator.h"
 
 #include <map>
+#include <memory>
 
 #include "base/interface_base.h"
 #include "document/back_image.h"
@@ -105,13 +106,12 @@ TComponent* TLOCreator::CreateComponent(const AnsiString& Name) {
 
 bool TLOCreator::InsertObject(TDrawSite* Site, const AnsiString& Tool) {
   if (!Site) return false;
-  TComponent* made = DODesignerList().CreateComponent(Tool);
-  auto* obj = dynamic_cast<TDrawObject*>(made);
-  if (!obj) {
-    delete made;
-    return false;
-  }
+  std::unique_ptr<TComponent> made(DODesignerList().CreateComponent(Tool));
+  auto* obj = dynamic_cast<TDrawObject*>(made.get());
+  if (!obj) return false;
+  // A failing set-up (a clipboard picture that does not read) frees it.
   SetUpForTool(obj, Tool, Site);
+  made.release();
   const bool editFirst = Is(Tool, {"TLOJANCode", "TLODecoLine", "TLODecoString", "TLOAlphaMask", "TLOImage",
                                    "TLOOnePoint", "TLOTwain", "TLOText", "TLODate", "TLOBackImage", "TLOFacePhoto",
                                    "TLOLogoPhoto", "TLOField", "TLOLogo", "TLOInsertionCreator", "TLOProfileQR"});
@@ -125,8 +125,12 @@ TLOCreatorHooks& LOCreatorHooks() {
 }
 
 bool InsertNewObject(TDrawSite* Site, TDrawObject* Obj, bool EditFirst, bool DragCreate) {
-  if (!Site || !Obj) return false;
+  if (!Obj) return false;
+  // From here on the site owns it.
+  std::unique_ptr<TDrawObject> taken(Obj);
+  if (!Site) return false;
   Site->InsertComponent(Obj);
+  taken.release();
   if (TGhostList* ghosts = GhostList()) ghosts->CancelGhosts();
   if (LOCreatorHooks().NewObject) {
     LOCreatorHooks().NewObject(Obj);
@@ -138,10 +142,10 @@ bool InsertNewObject(TDrawSite* Site, TDrawObject* Obj, bool EditFirst, bool Dra
     return false;
   }
   if (auto* placeholder = dynamic_cast<TLOInsertionCreator*>(Obj)) {
-    if (TLabelObject* expanded = placeholder->Expand()) {
+    if (std::unique_ptr<TLabelObject> expanded{placeholder->Expand()}) {
+      Site->InsertComponent(expanded.get());
+      Obj = expanded.release();
       delete placeholder;
-      Obj = expanded;
-      Site->InsertComponent(Obj);
     }
   }
   Obj->SetCursor(crHandPoint);

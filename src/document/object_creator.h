@@ -23,9 +23,9 @@ struct TLOCreatorHooks {
 };
 TLOCreatorHooks& LOCreatorHooks();
 
-// Places a new object: owned by the site, optionally edited first
-// (cancelled: freed, false), then either dragged into shape or placed in
-// view with an undo step "追加" and selected.
+// Places a new object, which it takes over (also when it fails): owned by
+// the site, optionally edited first (cancelled: freed, false), then either
+// dragged into shape or placed in view with an undo step "追加" and selected.
 bool InsertNewObject(TDrawSite* Site, TDrawObject* Obj, bool EditFirst, bool DragCreate);
 
 // The layout classes that exist, and the aliases "TLOBackImage",

@@ -5,7 +5,10 @@
 
 #include "base/geometry_utils.h"
 #include "base/interface_base.h"
+#include "document/back_image.h"
 #include "document/draw_site.h"
+#include "document/image_objects.h"
+#include "document/line_objects.h"
 #include "graphics/canvas_helpers.h"
 #include "graphics/resampling.h"
 #include "graphics/scaler.h"
@@ -58,6 +61,102 @@ void MapObjectsToRect(const TDOList& List, const TRect& OldRect, const TRect& Ne
     const TRect m{mapX(b.Left), mapY(b.Top), mapX(b.Right), mapY(b.Bottom)};
     eb->MoveBy(m.Left - b.Left, m.Top - b.Top);
     eb->SetSize(RectWidth(m), RectHeight(m));
+  }
+}
+
+void ReparentThroughTempSite(TDrawObject* Obj) {
+  if (!Obj) return;
+  TWinControl* parent = Obj->Parent();
+  auto site = std::make_unique<TDrawSite>(nullptr);
+  try {
+    Obj->SetParent(site.get());
+    Obj->SetParent(parent);
+  } catch (...) {
+    Obj->SetParent(parent);
+    throw;
+  }
+}
+
+void ScaleObjectFont(TDrawObject* Obj, double Ratio) {
+  IPtr<IDOEncloseBounds> eb;
+  IPtr<IDOAlign> align;
+  IPtr<IDOFont> font;
+  IPtr<IDOVertical> vertical;
+  if (!Obj || !QueryObjectInterface(Obj, eb) || !QueryObjectInterface(Obj, align) ||
+      !QueryObjectInterface(Obj, font) || !QueryObjectInterface(Obj, vertical) || !font->GetFont())
+    return;
+  TRect b1, b2;
+  eb->GetBoundsRect(b1);
+  TFont scaled;
+  scaled.Assign(font->GetFont());
+  const int size = scaled.Size();
+  int newSize = int(Round(Ratio * size));
+  // A size of 0 would be the device's default size, not a small text.
+  if (newSize == 0 && size != 0) newSize = size > 0 ? 1 : -1;
+  scaled.SetSize(newSize);
+  font->SetFont(&scaled);
+  ReparentThroughTempSite(Obj);
+  eb->GetBoundsRect(b2);
+  // Along the writing direction the alignment picks the edge (0, 2) or the
+  // middle (1) that stays; 3 leaves that axis alone. Across it the middle stays.
+  auto anchor = [](int a, int b, int kind, bool& use) {
+    use = kind >= 0 && kind <= 2;
+    return kind == 0 ? a : kind == 2 ? b : (a + b) / 2;
+  };
+  const int kind = align->GetAlign();
+  int dx = 0, dy = 0;
+  bool use = false;
+  if (!vertical->GetVertical()) {
+    const int x1 = anchor(b1.Left, b1.Right, kind, use), x2 = anchor(b2.Left, b2.Right, kind, use);
+    if (use) dx = x1 - x2;
+    dy = (b1.Top + b1.Bottom) / 2 - (b2.Top + b2.Bottom) / 2;
+  } else {
+    const int y1 = anchor(b1.Top, b1.Bottom, kind, use), y2 = anchor(b2.Top, b2.Bottom, kind, use);
+    if (use) dy = y1 - y2;
+    dx = (b1.Left + b1.Right) / 2 - (b2.Left + b2.Right) / 2;
+  }
+  if (dx != 0 || dy != 0) eb->MoveBy(dx, dy);
+}
+
+void ResizeLineObject(TLOLine* Line, int W, int H) {
+  if (!Line) return;
+  TPoint s, e;
+  Line->GetStartPoint(s);
+  Line->GetEndPoint(e);
+  const int lw = Line->LineWidth();
+  auto span = [lw](int& a, int& b, int extent) {
+    if (a < b)
+      b = a + extent - lw;
+    else if (b < a)
+      a = b + extent - lw;
+  };
+  span(s.X, e.X, W);
+  span(s.Y, e.Y, H);
+  Line->SetStartPoint(s);
+  Line->SetEndPoint(e);
+}
+
+void FitObjectsToRect(const TDOList& List, const TRect& OldRect, const TRect& NewRect) {
+  const int ow = RectWidth(OldRect), oh = RectHeight(OldRect);
+  if (ow == RectWidth(NewRect) && oh == RectHeight(NewRect)) return;
+  // An empty label gives no ratio to scale by.
+  if (ow == 0 || oh == 0) return;
+  const double rx = double(RectWidth(NewRect)) / ow, ry = double(RectHeight(NewRect)) / oh;
+  for (TDrawObject* obj : List) {
+    IPtr<IDOEncloseBounds> eb;
+    if (!obj || dynamic_cast<TLOBackImage*>(obj) || !QueryObjectInterface(obj, eb)) continue;
+    eb->MoveBy(OldRect.Left, OldRect.Top);
+    TRect b;
+    eb->GetBoundsRect(b);
+    IPtr<IDOFont> font;
+    const bool keepAspect = dynamic_cast<TLOImage*>(obj) || QueryObjectInterface(obj, font);
+    const TRect n = ScaleRectBetween(OldRect, b, NewRect, keepAspect);
+    eb->MoveBy(n.Left - b.Left - NewRect.Left, n.Top - b.Top - NewRect.Top);
+    if (auto* line = dynamic_cast<TLOLine*>(obj))
+      ResizeLineObject(line, RectWidth(n), RectHeight(n));
+    else
+      eb->SetSize(RectWidth(n), RectHeight(n));
+    ScaleObjectFont(obj, std::min(rx, ry));
   }
 }
 

@@ -6,6 +6,7 @@
 #include "document/face_info.h"
 
 class TGraphic;
+class TLOLine;
 
 void ReverseObjectList(TDOList& List);
 // The offset that brings ObjRect's centre at least 10 units inside Bounds.
@@ -14,6 +15,20 @@ void CalcKeepInsideOffset(const TRect& ObjRect, const TRect& Bounds, TPoint& Off
 void KeepObjectsInside(const TDOList& List, const TRect& Bounds);
 // Moves and sizes every object with IDOEncloseBounds as OldRect becomes NewRect.
 void MapObjectsToRect(const TDOList& List, const TRect& OldRect, const TRect& NewRect);
+// A design moves from a label of OldRect to one of NewRect (object
+// coordinates relative to their label): every object but a background keeps
+// its centre's relative place and scales its size, pictures and texts
+// keeping their proportions, and font sizes scale by the smaller ratio.
+void FitObjectsToRect(const TDOList& List, const TRect& OldRect, const TRect& NewRect);
+// A text's font size times Ratio; the text keeps the point its alignment
+// anchors (and its centre across the writing direction). Other objects stay.
+void ScaleObjectFont(TDrawObject* Obj, double Ratio);
+// The line's end points span W x H with the line's width counted in; each
+// keeps its direction, a level or upright line stays so.
+void ResizeLineObject(TLOLine* Line, int W, int H);
+// Parented to a temporary site and back, which makes the object measure
+// itself again; its parent is back also after a failure.
+void ReparentThroughTempSite(TDrawObject* Obj);
 // Sizes a new object to fit the site and centres it on the visible part.
 void FitObjectToView(TDrawObject* Obj, TDrawSite* Site);
 // Pixels counted at 180 dpi, in document units; each side at least 30.

@@ -64,7 +64,8 @@ TLabelData::TLabelData(TComponent* AOwner)
       FGuide(std::make_unique<TGuide>()),
       FImagePaperInfo(std::make_unique<TImagePaperInfo>()),
       FExPaperInfo(std::make_unique<TExPaperInfo>()),
-      FExVardelInfo(std::make_unique<TExVardelInfo>()) {
+      FExVardelInfo(std::make_unique<TExVardelInfo>()),
+      FDataInfo(std::make_unique<TDataInfo>()) {
   RegisterDocumentClasses();
   FSheetList = std::make_unique<TDocStorageList>(FStorage.get(), kSheetList);
   FDataVersion = GetExeVersionNumber();
@@ -318,7 +319,7 @@ void TLabelData::ReadSheetSettings() {
 // ---- root streams ----
 
 void TLabelData::WriteDataInfo() {
-  TDataInfo info;
+  TDataInfo& info = *FDataInfo;
   info.SetSheetCount(GetSheetCount());
   info.DataName = FDataName;
   info.CurrentSheetNo = FCurrentSheetNo;
@@ -326,34 +327,48 @@ void TLabelData::WriteDataInfo() {
   info.LastSave = FLastSave;
   info.SheetMode = FSheetMode;
   info.DataVersion = FDataVersion;
-  auto* legacy = new TProfileInfo(&info);
-  legacy->SetName("ProfileInfo");
+  TProfileInfo* legacy = info.ProfileInfo();
+  if (!legacy) {
+    legacy = new TProfileInfo(&info);
+    info.SetProfileInfo(legacy);
+  }
   ProfileToLegacy(*FProfile, *legacy);
-  info.SetProfileInfo(legacy);
-  WriteResource(*FStorage, kDataInfo, &info);
+  // Named only while it is written.
+  legacy->SetName("ProfileInfo");
+  try {
+    WriteResource(*FStorage, kDataInfo, &info);
+  } catch (...) {
+    legacy->SetName("");
+    throw;
+  }
+  legacy->SetName("");
 }
 
 void TLabelData::ReadDataInfo() {
-  TDataInfo info;
+  auto info = std::make_unique<TDataInfo>();
   {
     TDocStream s(FStorage.get(), fmOpenRead, kDataInfo);
     ReadResHeader(s);
-    ReadComponentFromStream(s, &info);
+    ReadComponentFromStream(s, info.get());
   }
-  FDataName = info.DataName;
+  FDataName = info->DataName;
   // A stored number outside the sheets is damage; the nearest sheet is taken.
-  FCurrentSheetNo = std::clamp<int>(info.CurrentSheetNo, 0, std::max(0, GetSheetCount() - 1));
-  FLastPrint = info.LastPrint;
-  FLastSave = info.LastSave;
-  FSheetMode = info.SheetMode;
-  FDataVersion = info.DataVersion;
+  FCurrentSheetNo = std::clamp<int>(info->CurrentSheetNo, 0, std::max(0, GetSheetCount() - 1));
+  FLastPrint = info->LastPrint;
+  FLastSave = info->LastSave;
+  FSheetMode = info->SheetMode;
+  FDataVersion = info->DataVersion;
   FOpenTime = Now();
   FLegacyProfileRead = false;
-  if (auto* legacy = dynamic_cast<TProfileInfo*>(info.FindComponent("ProfileInfo"))) {
+  auto* legacy = dynamic_cast<TProfileInfo*>(info->FindComponent("ProfileInfo"));
+  info->SetProfileInfo(legacy);
+  if (legacy) {
     legacy->EnsureFieldItems();
     ProfileFromLegacy(*legacy, *FProfile);
+    legacy->SetName("");
     FLegacyProfileRead = true;
   }
+  FDataInfo = std::move(info);
 }
 
 void TLabelData::WriteProfile() {

@@ -115,6 +115,7 @@ class TLabelData : public TComponent {
   AnsiString GetSheetPath() const;
 
   // --- root streams ---
+  // Written from the document's own TDataInfo; the one read becomes it.
   void WriteDataInfo();
   void ReadDataInfo();
   void WriteProfile();
@@ -183,6 +184,9 @@ class TLabelData : public TComponent {
   std::unique_ptr<TExVardelInfo> FExVardelInfo;
   int32_t FDataVersion = 0;
   bool FLegacyProfileRead = false;
+  // The carrier of "DataInfo" for the document's whole life, so that the
+  // older profile it writes keeps its GUID from save to save.
+  std::unique_ptr<TDataInfo> FDataInfo;
 };
 
 namespace vn::label {

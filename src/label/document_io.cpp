@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "base/zlib_container.h"
+#include "document/designers.h"
 #include "document/object_list_utils.h"
 #include "document/profile_db.h"
 #include "label/document.h"
@@ -68,6 +69,7 @@ void TLabelData::SwapContents(TLabelData& Other) {
   std::swap(FExVardelInfo, Other.FExVardelInfo);
   std::swap(FDataVersion, Other.FDataVersion);
   std::swap(FLegacyProfileRead, Other.FLegacyProfileRead);
+  std::swap(FDataInfo, Other.FDataInfo);
 }
 
 void TLabelData::LoadFromFile(const AnsiString& FileName) {
@@ -127,17 +129,11 @@ void TLabelData::ForEachLabel(bool AllSheets, F&& Change) {
     const int faces = FPaper ? FPaper->GetFaceCount() : 0;
     const int positions = FSeparatelyDesign ? faces : std::min(faces, 1);
     for (int p = 0; p < positions; ++p) {
-      TDOList list;
-      try {
-        ReadLabelObjects(p, list);
-        Change(list);
-        ReverseObjectList(list);
-        WriteLabelObjects(p, list);
-      } catch (...) {
-        list.FreeObjects();
-        throw;
-      }
-      list.FreeObjects();
+      TOwnedDOList list;
+      ReadLabelObjects(p, list.List());
+      Change(list.List());
+      ReverseObjectList(list.List());
+      WriteLabelObjects(p, list.List());
     }
   };
   if (!AllSheets) return visit();

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "base/zlib_container.h"
+#include "document/designers.h"
 #include "graphics/picture_ex.h"
 #include "graphics/png_image.h"
 #include "label/document.h"
@@ -125,26 +126,25 @@ void TLabelData::ReadLabelObjects(int LabelNo, TDOList& List) {
   ReadResHeader(*s);
   ReadComponentFromStream(*s, &root);
   s.reset();
-  std::vector<TComponent*> children;
-  for (int i = 0; i < root.ComponentCount(); ++i) children.push_back(root.Components(i));
-  TDOList read;
-  for (TComponent* c : children) {
-    // Taken out of the reading root: the caller owns what the list holds.
+  // Taken out of the reading root, they are owned by this list until the
+  // caller's list takes them, so a failing adjustment frees them.
+  TOwnedDOList read;
+  while (root.ComponentCount() > 0) {
+    TComponent* c = root.Components(0);
     root.RemoveComponent(c);
+    std::unique_ptr<TComponent> taken(c);
     c->SetName("");
-    auto* obj = dynamic_cast<TDrawObject*>(c);
-    if (!obj) {
-      delete c;
-      continue;
+    if (auto* obj = dynamic_cast<TDrawObject*>(c)) {
+      taken.release();
+      read.Add(std::unique_ptr<TDrawObject>(obj));
     }
-    read.Add(obj);
   }
   TRect bleed{0, 0, 0, 0};
   if (FPaper && LabelNo >= 0 && LabelNo < FPaper->GetFaceCount()) FPaper->GetFaceBleedRect(LabelNo, bleed);
   TDocumentTimes times{FOpenTime, FLastPrint, FLastSave};
-  AdjustReadObjects(read, FPaper.get(), LabelNo, times);
-  for (TDrawObject* o : read) List.Add(o);
-  KeepLabelObjectsInside(read, bleed);
+  AdjustReadObjects(read.List(), FPaper.get(), LabelNo, times);
+  KeepLabelObjectsInside(read.List(), bleed);
+  read.MoveTo(List);
 }
 
 void TLabelData::DeleteLabelData(int LabelNo) {
@@ -193,14 +193,14 @@ void TLabelData::DeletePreview(int LabelNo) {
 
 void TLabelData::MakePreview(int LabelNo) {
   if (!HasLabelData(LabelNo) || HasPreview(LabelNo)) return;
-  TDOList objects;
-  ReadLabelObjects(LabelNo, objects);
+  TOwnedDOList objects;
+  ReadLabelObjects(LabelNo, objects.List());
   if (objects.Count() == 0) return;
   TFaceInfo face;
   if (FPaper && LabelNo >= 0 && LabelNo < FPaper->GetFaceCount()) FPaper->GetFaceInfo(LabelNo, face);
   TPictureEx picture;
   auto png = std::make_unique<TPNGImage>();
-  RenderPreview(face, objects, *png, 200);
+  RenderPreview(face, objects.List(), *png, 200);
   picture.SetGraphicOwned(std::move(png));
   TMemoryStream data;
   picture.SaveToStream(data);

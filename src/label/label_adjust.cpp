@@ -1,6 +1,7 @@
 #include "label/label_adjust.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "base/interface_base.h"
 #include "document/alpha_mask.h"
@@ -36,16 +37,17 @@ void AdjustReadObjects(TDOList& List, const TPaperInfo* Paper, int LabelNo, cons
       }
       auto* v3 = dynamic_cast<TLOBackImageV3*>(back);
       if (v3 && v3->HasFigure()) {
-        auto* mask = new TLOAlphaMask;
-        v3->ExtractFigure(mask);
-        List.Insert(std::min(1, List.Count()), mask);
+        auto mask = std::make_unique<TLOAlphaMask>();
+        v3->ExtractFigure(mask.get());
+        List.Insert(std::min(1, List.Count()), mask.get());
+        mask.release();
       }
       continue;
     }
     if (auto* image = dynamic_cast<TLOImageV3*>(obj); image && IsOneColorFigure(image)) {
-      auto* mask = new TLOAlphaMask;
-      ConvertImageToAlphaMask(image, mask);
-      List.SetItems(List.IndexOf(image), mask);
+      auto mask = std::make_unique<TLOAlphaMask>();
+      ConvertImageToAlphaMask(image, mask.get());
+      List.SetItems(List.IndexOf(image), mask.release());
       delete image;
       continue;
     }
@@ -85,9 +87,10 @@ bool UpgradeGroup(TDOGroup* Group) {
   for (int i = members.Count() - 1; i >= 0; --i) {
     TDrawObject* m = members.Items(i);
     if (auto* inner = dynamic_cast<TDOGroup*>(m)) any |= UpgradeGroup(inner);
-    if (TLabelObject* n = Upgraded(m)) {
+    if (std::unique_ptr<TLabelObject> n{Upgraded(m)}) {
       // The replacement becomes the group's last member.
-      Group->InsertComponent(n);
+      Group->InsertComponent(n.get());
+      n.release();
       delete m;
       any = true;
     }

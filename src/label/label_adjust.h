@@ -19,7 +19,8 @@ struct TDocumentTimes {
 // An empty list, or one blank background alone, stores nothing.
 bool IsBlankLabel(const TDOList& List);
 // Adjusts freshly read objects (bottom-most first) for label position
-// LabelNo of Paper (which may be null); may insert objects into List.
+// LabelNo of Paper (which may be null); may insert objects into List and
+// replace (and free) some of them, so List should be an owning one.
 void AdjustReadObjects(TDOList& List, const TPaperInfo* Paper, int LabelNo, const TDocumentTimes& Times);
 // Keeps the objects inside the bleed rectangle moved to the origin.
 void KeepLabelObjectsInside(const TDOList& List, const TRect& Bleed);

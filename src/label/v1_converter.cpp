@@ -9,6 +9,7 @@
 #include "document/alpha_mask.h"
 #include "document/back_image.h"
 #include "document/deco_line.h"
+#include "document/designers.h"
 #include "document/photo_objects.h"
 #include "document/image_objects.h"
 #include "label/document.h"
@@ -526,19 +527,13 @@ void FixOrientation(TLabelData& Doc, const TDrawSite* Site) {
 
 void ConvertSite(TLabelData& Doc, TDrawSite* Site) {
   if (!Site) return;
-  TDOList list;
-  try {
-    for (int i = Site->ComponentCount() - 1; i >= 0; --i) {
-      auto* old = dynamic_cast<TDrawObjectVer1*>(Site->Components(i));
-      if (!old || dynamic_cast<TMOCutImgVer1*>(old)) continue;
-      if (TDrawObject* made = old->CreateCurrent()) list.Add(made);
-    }
-    Doc.WriteLabelObjects(0, list);
-  } catch (...) {
-    list.FreeObjects();
-    throw;
+  TOwnedDOList list;
+  for (int i = Site->ComponentCount() - 1; i >= 0; --i) {
+    auto* old = dynamic_cast<TDrawObjectVer1*>(Site->Components(i));
+    if (!old || dynamic_cast<TMOCutImgVer1*>(old)) continue;
+    list.Add(std::unique_ptr<TDrawObject>(old->CreateCurrent()));
   }
-  list.FreeObjects();
+  Doc.WriteLabelObjects(0, list.List());
 }
 
 void ConvertSheet(TLabelData& Doc, int SheetNo, const TLPLabelVer1* Paper, const AnsiString& Name, TDrawSite* Site) {

@@ -84,6 +84,10 @@ void TPaperInfo::Assign(const TPersistent* Source) {
   FPurposeList->Assign(src->FPurposeList);
 }
 
+void GetOrientedPaperSize(const TPaperInfo& PaperInfo, TPoint& Size) {
+  Size = {PaperInfo.Width(), PaperInfo.Height()};
+}
+
 void TPaperInfo::GetFaceBleedRect(int Index, TRect& Rect) const {
   TRect r;
   GetFaceRect(Index, r);

@@ -221,6 +221,9 @@ class TFreePaperInfo : public TPaperInfo {
   TFaces* FFaces;
 };
 
+// The paper's width and height in 0.1 mm as it lies: exchanged for landscape.
+void GetOrientedPaperSize(const TPaperInfo& PaperInfo, TPoint& Size);
+
 // Index of the first face whose bleed rect leaves (0, 0, Width, Height); -1 when all fit.
 int FindFaceOutsidePaper(const TPaperInfo* Paper);
 // Index of the first face whose shape meets a face before it; -1 when none do.

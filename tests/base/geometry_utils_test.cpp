@@ -50,6 +50,20 @@ TEST(Geometry, Rectangles) {
   EXPECT_EQ(AddPoint(TRect{1, 2, 50, 50}, TRect{10, 20, 0, 0}), (TPoint{11, 22}));
 }
 
+TEST(Geometry, ScaleRectBetweenLabels) {
+  // A 20 x 10 box at (10, 10) on a 100 x 50 label, carried onto a label
+  // twice as wide at (200, 0): its centre keeps its relative place.
+  const TRect oldLabel{0, 0, 100, 50}, box{10, 10, 30, 20};
+  EXPECT_EQ(ScaleRectBetween(oldLabel, box, {200, 0, 400, 50}, false), (TRect{220, 10, 260, 20}));
+  // Kept proportions: the box's shape fitted into that, about the same centre.
+  EXPECT_EQ(ScaleRectBetween(oldLabel, box, {200, 0, 400, 50}, true), (TRect{230, 10, 250, 20}));
+  // Halves go to the even side: 5 x 1.5 = 7.5 -> 8 and 3 x 1.5 = 4.5 -> 4.
+  EXPECT_EQ(ScaleRectBetween({0, 0, 10, 10}, {0, 0, 5, 3}, {0, 0, 15, 15}, false), (TRect{0, 0, 8, 4}));
+  // Labels of the same size move the box only by their offset.
+  EXPECT_EQ(ScaleRectBetween(oldLabel, box, {5, 7, 105, 57}, false), (TRect{15, 17, 35, 27}));
+  EXPECT_EQ(ScaleRectBetween({0, 0, 0, 50}, box, {0, 0, 100, 50}, false), box);  // no ratio to scale by
+}
+
 TEST(Geometry, RoundOffHalvesAwayFromZero) {
   struct Case {
     double x;

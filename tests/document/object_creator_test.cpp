@@ -19,6 +19,9 @@
 #include "document/undo.h"
 #include "platform/classes/class_registry.h"
 #include "platform/classes/filer.h"
+#include "platform/vcl/clipboard.h"
+#include "document/image_objects.h"
+#include "graphics/picture_registry.h"
 
 namespace {
 
@@ -254,4 +257,36 @@ TEST_F(ObjectCreator, ABackgroundCoversTheWholeSiteAndStaysUnselectable) {
   EXPECT_FALSE(back->Selected());
   EXPECT_EQ(back->FillColor().Color(), TColor(0xFFFFFF));
   EXPECT_EQ(UndoList.Count(), 1);
+}
+
+namespace {
+
+// Makes a counted picture object for the paste tool.
+class TCountedImage : public TLOImage {
+ public:
+  TCountedImage() { ++Live; }
+  ~TCountedImage() override { --Live; }
+  static inline int Live = 0;
+};
+
+class TCountedImageDesigner : public TDODesigner {
+ public:
+  TComponent* CreateComponent(const AnsiString& Name) override {
+    return Name == "TLOImagePaste" ? new TCountedImage : nullptr;
+  }
+};
+
+}  // namespace
+
+TEST_F(ObjectCreator, AFailingSetUpFreesTheNewObject) {
+  vn::graphics::InitializePictureFormats();
+  auto* designer = new TCountedImageDesigner;
+  DODesignerList().Add(designer);
+  // A picture on the clipboard that does not read.
+  Clipboard()->SetAsBytes(CF_DIB_FORMAT, std::string("\x28\0\0\0damaged", 11));
+  EXPECT_THROW(DODesignerList().InsertObject(&site, "TLOImagePaste"), Exception);
+  EXPECT_EQ(TCountedImage::Live, 0);
+  EXPECT_EQ(SiteObjects(), 0);
+  EXPECT_EQ(UndoList.Count(), 0);
+  DODesignerList().Remove(designer);
 }

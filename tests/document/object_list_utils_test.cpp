@@ -5,8 +5,12 @@
 #include <memory>
 
 #include "../support/shape_site.h"
+#include "document/back_image.h"
+#include "document/image_objects.h"
 #include "document/line_objects.h"
 #include "document/rect_objects.h"
+#include "document/text_object.h"
+#include "text_object_fixture.h"
 
 namespace {
 
@@ -65,6 +69,151 @@ TEST(ObjectListUtils, ReverseKeepInsideAndMap) {
   EXPECT_EQ(Bounds(a.get()), (TRect{100, 10, 140, 30}));
   MapObjectsToRect(one, {0, 0, 0, 100}, {0, 0, 200, 100});  // nothing to map from
   EXPECT_EQ(Bounds(a.get()), (TRect{100, 10, 140, 30}));
+}
+
+// An automatically sized text of one line at 20 points.
+std::unique_ptr<TLOText> Caption(int Align, bool Vertical) {
+  auto t = std::make_unique<TLOText>();
+  TStringList lines;
+  lines.Add("Card");
+  t->SetText(lines);
+  t->Font().SetSize(20);
+  t->SetAlign(Align);
+  t->SetVertical(Vertical);
+  t->SetObjectRect({300, 300, 400, 400});
+  t->SetAutoSize(true);
+  ReparentThroughTempSite(t.get());
+  return t;
+}
+
+TEST(ObjectListUtils, ScaledFontsKeepTheirAnchor) {
+  vn::test::TextSite site;  // text output and the document module
+  struct Case {
+    int Align;
+    bool Vertical;
+  };
+  for (const Case c : {Case{0, false}, Case{1, false}, Case{2, false}, Case{0, true}, Case{1, true}, Case{2, true}}) {
+    SCOPED_TRACE(testing::Message() << "align " << c.Align << (c.Vertical ? " vertical" : ""));
+    auto t = Caption(c.Align, c.Vertical);
+    const TRect b1 = Bounds(t.get());
+    ScaleObjectFont(t.get(), 0.5);
+    EXPECT_EQ(t->Font().Size(), 10);
+    const TRect b2 = Bounds(t.get());
+    ASSERT_LT(b2.Width() + b2.Height(), b1.Width() + b1.Height()) << "measured again";
+    auto keeps = [&](int a1, int a2, int z1, int z2) {
+      const int kept[3] = {a1, (a1 + a2) / 2, a2};
+      const int now[3] = {z1, (z1 + z2) / 2, z2};
+      EXPECT_EQ(kept[c.Align], now[c.Align]);
+    };
+    if (!c.Vertical) {
+      keeps(b1.Left, b1.Right, b2.Left, b2.Right);
+      EXPECT_EQ((b1.Top + b1.Bottom) / 2, (b2.Top + b2.Bottom) / 2);
+    } else {
+      keeps(b1.Top, b1.Bottom, b2.Top, b2.Bottom);
+      EXPECT_EQ((b1.Left + b1.Right) / 2, (b2.Left + b2.Right) / 2);
+    }
+  }
+  // A tiny ratio keeps a size of its own; a shape without a font stays.
+  auto t = Caption(1, false);
+  ScaleObjectFont(t.get(), 0.01);
+  EXPECT_EQ(t->Font().Size(), 1);
+  auto r = Framed({0, 0, 100, 100});
+  ScaleObjectFont(r.get(), 0.5);
+  EXPECT_EQ(Bounds(r.get()), (TRect{0, 0, 100, 100}));
+}
+
+TEST(ObjectListUtils, ResizedLinesKeepTheirDirection) {
+  struct Case {
+    TPoint S, E, S2, E2;
+  } cases[] = {
+      {{10, 20}, {110, 70}, {10, 20}, {200, 100}},    // down to the right: the end moves
+      {{110, 70}, {10, 20}, {200, 100}, {10, 20}},    // drawn the other way: the start moves
+      {{10, 20}, {10, 90}, {10, 20}, {10, 100}},      // upright: x stays
+      {{10, 50}, {110, 50}, {10, 50}, {200, 50}},     // level: y stays
+  };
+  for (const Case& c : cases) {
+    TLOLine line;
+    line.SetLineWidth(10);
+    line.SetStartPoint(c.S);
+    line.SetEndPoint(c.E);
+    ResizeLineObject(&line, 200, 90);
+    TPoint s, e;
+    line.GetStartPoint(s);
+    line.GetEndPoint(e);
+    EXPECT_EQ(s, c.S2);
+    EXPECT_EQ(e, c.E2);
+  }
+}
+
+// Parented elsewhere than its site, it refuses.
+class TRefusingRect : public TLORect {
+ public:
+  TWinControl* Home = nullptr;
+  void SetParent(TWinControl* Value) override {
+    TLORect::SetParent(Value);
+    if (Value && Value != Home) throw Exception("refused");
+  }
+};
+
+TEST(ObjectListUtils, ReparentingThroughATempSiteComesBackAlsoAfterAFailure) {
+  ShapeSite s(200, 100);
+  auto refusing = std::make_unique<TRefusingRect>();
+  refusing->Home = &s.Site;
+  auto& r = s.Add(std::move(refusing));
+  EXPECT_THROW(ReparentThroughTempSite(&r), Exception);
+  EXPECT_EQ(r.Parent(), &s.Site);
+  auto& text = s.Add(Caption(0, false));
+  ReparentThroughTempSite(&text);
+  EXPECT_EQ(text.Parent(), &s.Site);
+}
+
+TEST(ObjectListUtils, FitToAnotherLabelScalesAboutRelativeCentres) {
+  vn::test::TextSite site;
+  auto rect = Framed({10, 10, 110, 60});
+  auto image = std::make_unique<TLOImage>();
+  image->SetObjectRect({10, 100, 110, 150});
+  auto line = std::make_unique<TLOLine>();
+  line->SetLineWidth(10);
+  line->SetStartPoint({10, 200});
+  line->SetEndPoint({110, 200});
+  auto back = std::make_unique<TLOBackImage>();
+  back->SetObjectRect({0, 0, 910, 550});
+  auto text = Caption(1, false);
+  TDOList list;
+  for (TDrawObject* o : std::initializer_list<TDrawObject*>{rect.get(), image.get(), line.get(), back.get(), text.get()})
+    list.Add(o);
+  const TRect imageBefore = Bounds(image.get()), textBefore = Bounds(text.get());
+
+  // The same size elsewhere changes nothing.
+  FitObjectsToRect(list, {100, 50, 1010, 600}, {0, 0, 910, 550});
+  EXPECT_EQ(Bounds(rect.get()), (TRect{10, 10, 110, 60}));
+
+  // Twice as wide, as high as before.
+  FitObjectsToRect(list, {100, 50, 1010, 600}, {0, 0, 1820, 550});
+  EXPECT_EQ(Bounds(rect.get()), (TRect{20, 10, 220, 60}));
+  // The picture keeps its shape about the scaled centre.
+  const TRect i = Bounds(image.get());
+  EXPECT_EQ(i.Width(), imageBefore.Width());
+  EXPECT_EQ(i.Height(), imageBefore.Height());
+  EXPECT_EQ((i.Left + i.Right) / 2, 2 * (imageBefore.Left + imageBefore.Right) / 2);
+  TPoint s, e;
+  line->GetStartPoint(s);
+  line->GetEndPoint(e);
+  EXPECT_EQ(s.Y, e.Y) << "still level";
+  EXPECT_GT(e.X - s.X, 180);
+  EXPECT_EQ(back->ObjectRect(), (TRect{0, 0, 910, 550})) << "backgrounds follow their face, not this";
+  // Fonts follow the smaller ratio (1): the text keeps its size, its centre moves out.
+  EXPECT_EQ(text->Font().Size(), 20);
+  const TRect t = Bounds(text.get());
+  EXPECT_EQ(t.Width(), textBefore.Width());
+  EXPECT_NEAR((t.Left + t.Right) / 2, (textBefore.Left + textBefore.Right), 1);
+
+  // Half as high: the font halves.
+  FitObjectsToRect(list, {0, 0, 1820, 550}, {0, 0, 1820, 275});
+  EXPECT_EQ(text->Font().Size(), 10);
+  EXPECT_EQ(Bounds(rect.get()), (TRect{20, 5, 220, 30}));
+  FitObjectsToRect(list, {0, 0, 0, 275}, {0, 0, 100, 100});  // no ratio from an empty label
+  EXPECT_EQ(Bounds(rect.get()), (TRect{20, 5, 220, 30}));
 }
 
 TEST(ObjectListUtils, NaturalSizeCountsPixelsAt180Dpi) {

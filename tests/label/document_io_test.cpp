@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <map>
 #include <sys/resource.h>
 
 #include "base/zlib_container.h"
@@ -154,6 +155,41 @@ std::string Describe(TLabelData& doc) {
   return out;
 }
 
+// Every stream of a compound file by its path, with its bytes.
+void CollectElements(TDocStorage& Storage, const std::string& Prefix, std::map<std::string, std::string>& Out) {
+  TStringList names;
+  Storage.GetStreamNames(names);
+  for (int i = 0; i < names.Count(); ++i) {
+    TDocStream s(&Storage, fmOpenRead, names[i]);
+    TMemoryStream copy;
+    copy.CopyFrom(s, 0);
+    Out[Prefix + names[i]] = std::string(static_cast<const char*>(copy.Memory()), size_t(copy.Size()));
+  }
+  names.Clear();
+  Storage.GetStorageNames(names);
+  for (int i = 0; i < names.Count(); ++i) {
+    TDocStorage sub(&Storage, false, names[i]);
+    CollectElements(sub, Prefix + names[i] + "\\", Out);
+  }
+}
+
+std::map<std::string, std::string> Elements(const std::string& Path) {
+  TFileStorage file(Path, fmOpenRead | fmShareDenyWrite);
+  std::map<std::string, std::string> out;
+  CollectElements(file, "", out);
+  return out;
+}
+
+std::vector<std::string> DifferingElements(const std::map<std::string, std::string>& A,
+                                           const std::map<std::string, std::string>& B) {
+  std::vector<std::string> names;
+  for (const auto& [name, bytes] : A)
+    if (!B.count(name) || B.at(name) != bytes) names.push_back(name);
+  for (const auto& [name, bytes] : B)
+    if (!A.count(name)) names.push_back(name);
+  return names;
+}
+
 int CountFiles(const fs::path& d) {
   int n = 0;
   for (auto& e : fs::directory_iterator(d)) (void)e, ++n;
@@ -195,6 +231,28 @@ TEST_F(DocumentFiles, SavedDocumentsReopenEqualPlainAndPacked) {
   EXPECT_THROW(TLabelData::ReadPreviewFromFile(preview, Path("packed.vnd"), 0, 0), Exception);
   EXPECT_THROW(TLabelData::ReadPreviewFromFile(preview, Path("a.vnd"), 2, 0), Exception);
   EXPECT_FALSE(TLabelData::ReadPreviewFromFile(preview, Path("a.vnd"), 0, 3)) << "no design, no preview";
+}
+
+// The older profile in "DataInfo" is the document's own from save to save
+// and across closing and reopening: saves of an unchanged document differ
+// in nothing but the save time.
+TEST_F(DocumentFiles, UnchangedDocumentsSaveTheSameContent) {
+  TLabelData doc;
+  Fill(doc);
+  doc.SetLastSave(EncodeDate(2024, 5, 1));
+  doc.SaveToFile(Path("a.vnd"));
+  doc.SaveToFile(Path("b.vnd"));
+  const auto first = Elements(Path("a.vnd"));
+  ASSERT_TRUE(first.count("DataInfo"));
+  EXPECT_EQ(DifferingElements(first, Elements(Path("b.vnd"))), std::vector<std::string>{});
+  doc.SetLastSave(EncodeDate(2024, 5, 2));
+  doc.SaveToFile(Path("c.vnd"));
+  EXPECT_EQ(DifferingElements(first, Elements(Path("c.vnd"))), std::vector<std::string>{"DataInfo"});
+
+  TLabelData back;
+  back.LoadFromFile(Path("a.vnd"));
+  back.SaveToFile(Path("d.vnd"));
+  EXPECT_EQ(DifferingElements(first, Elements(Path("d.vnd"))), std::vector<std::string>{});
 }
 
 TEST_F(DocumentFiles, SheetOrientationComesFromTheStoredPaper) {

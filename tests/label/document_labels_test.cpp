@@ -220,3 +220,37 @@ TEST_F(DocumentLabels, BackgroundsFitTheirFaceAndGiveUpTheirFigure) {
   EXPECT_EQ(Values(list)[2], 1);
   list.FreeObjects();
 }
+
+// What was read belongs to the read until the caller's list takes it: an
+// error while the objects are adjusted frees every one of them.
+TEST_F(DocumentLabels, AFailingAdjustmentFreesWhatWasRead) {
+  {
+    TDOList list;
+    for (int i = 0; i < 3; ++i) list.Add(new TCountedLabelObject);
+    list.Insert(1, new TFailingBackImage);
+    doc.WriteLabelObjects(0, list);
+    list.FreeObjects();
+  }
+  ASSERT_EQ(TCountedLabelObject::Live, 0);
+  TDOList caller;
+  caller.Add(NewTestObject(1));  // the caller's own, untouched
+  EXPECT_THROW(doc.ReadLabelObjects(0, caller), EReadError);
+  EXPECT_EQ(TCountedLabelObject::Live, 0);
+  EXPECT_EQ(TFailingBackImage::Live, 0);
+  EXPECT_EQ(caller.Count(), 1);
+  caller.FreeObjects();
+  // Making the preview reads the label too.
+  EXPECT_THROW(doc.MakePreview(0), EReadError);
+  EXPECT_EQ(TCountedLabelObject::Live, 0);
+  // Without a face to fit there is no failure, and the caller owns them all.
+  TLabelData faceless;
+  TDOList list;
+  list.Add(new TCountedLabelObject);
+  list.Add(new TFailingBackImage);
+  faceless.WriteLabelObjects(0, list);
+  list.FreeObjects();
+  faceless.ReadLabelObjects(0, list);
+  EXPECT_EQ(list.Count(), 2);
+  EXPECT_EQ(TCountedLabelObject::Live, 1);
+  list.FreeObjects();
+}

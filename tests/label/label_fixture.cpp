@@ -9,3 +9,6 @@ VN_PUBLISHED(TTestLabelObject) {
 }
 
 VN_PUBLISHED(TOldTestLabelObject) { p.Integer("Value", &TOldTestLabelObject::Value, &TOldTestLabelObject::Value); }
+
+VN_PUBLISHED(TCountedLabelObject) {}
+VN_PUBLISHED(TFailingBackImage) {}

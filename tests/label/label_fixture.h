@@ -9,6 +9,7 @@
 #include <iterator>
 #include <string>
 
+#include "document/back_image.h"
 #include "document/document_init.h"
 #include "document/label_object.h"
 #include "document/object_group.h"
@@ -70,6 +71,25 @@ class TOldTestLabelObject : public TLabelObject, public IDOUpgrade {
   }
 };
 
+// Counts the instances alive, so that a test sees what an error left behind.
+class TCountedLabelObject : public TTestLabelObject {
+  VN_CLASS(TCountedLabelObject, TTestLabelObject)
+ public:
+  explicit TCountedLabelObject(TComponent* AOwner = nullptr) : TTestLabelObject(AOwner) { ++Live; }
+  ~TCountedLabelObject() override { --Live; }
+  static inline int Live = 0;
+};
+
+// A background that fails when it is fitted to its face after a read.
+class TFailingBackImage : public TLOBackImageV3 {
+  VN_CLASS(TFailingBackImage, TLOBackImageV3)
+ public:
+  explicit TFailingBackImage(TComponent* AOwner = nullptr) : TLOBackImageV3(AOwner) { ++Live; }
+  ~TFailingBackImage() override { --Live; }
+  void SetFaceInfo(TFaceInfo*) override { throw EReadError("injected"); }
+  static inline int Live = 0;
+};
+
 inline void InitLabelTests() {
   static bool done = false;
   if (done) return;
@@ -77,7 +97,8 @@ inline void InitLabelTests() {
   vn::graphics::InitializePictureFormats();
   InitializeDocumentModule();
   InitializeLabelModule();
-  RegisterClasses({&TTestLabelObject::StaticClass(), &TOldTestLabelObject::StaticClass()});
+  RegisterClasses({&TTestLabelObject::StaticClass(), &TOldTestLabelObject::StaticClass(),
+                   &TCountedLabelObject::StaticClass(), &TFailingBackImage::StaticClass()});
 }
 
 inline TTestLabelObject* NewTestObject(int32_t Value, const char* Caption = "") {

@@ -35,7 +35,43 @@ TDOList ConvertFront(Version1& Test, const std::function<void(TDrawSite*)>& Fill
   return list;
 }
 
+// Old objects of the tests' own: one becomes a counted object, one fails.
+class TCountedOldObject : public TDrawObjectVer1 {
+  VN_CLASS(TCountedOldObject, TDrawObjectVer1)
+ public:
+  using TDrawObjectVer1::TDrawObjectVer1;
+  TDrawObject* CreateCurrent() const override { return new TCountedLabelObject; }
+};
+
+class TFailingOldObject : public TDrawObjectVer1 {
+  VN_CLASS(TFailingOldObject, TDrawObjectVer1)
+ public:
+  using TDrawObjectVer1::TDrawObjectVer1;
+  TDrawObject* CreateCurrent() const override { throw EReadError("injected"); }
+};
+
 }  // namespace
+
+VN_PUBLISHED(TCountedOldObject) {}
+VN_PUBLISHED(TFailingOldObject) {}
+
+// The objects made from the old ones belong to the converter until the
+// label takes them: a failure on the way frees those made so far.
+TEST_F(Version1, AFailingConversionFreesWhatItMade) {
+  RegisterClasses({&TCountedOldObject::StaticClass(), &TFailingOldObject::StaticClass()});
+  auto old = MakeOldDocument(200, 100);
+  TDrawSite* front = old->DsFront;
+  for (TDrawObject* o : std::initializer_list<TDrawObject*>{new TCountedOldObject(front), new TFailingOldObject(front),
+                                                            new TCountedOldObject(front)})
+    front->AddObject(o);
+  WriteBytes(Path("card.knb"), OldFileBytes(old.get(), false));
+  TVer1Converter converter;
+  converter.LoadFromFile(Path("card.knb"));
+  TLabelData doc;
+  EXPECT_THROW(converter.Convert(doc), EReadError);
+  EXPECT_EQ(TCountedLabelObject::Live, 0);
+  UnRegisterClasses({&TCountedOldObject::StaticClass(), &TFailingOldObject::StaticClass()});
+}
 
 TEST_F(Version1, OldPaperBecomesAMatrixPaperAndBothSheetsAreNamed) {
   auto old = MakeOldDocument(200, 100);

@@ -51,6 +51,13 @@ TEST_F(PaperInfoTest, LandscapeSwapsSizesAndTurnsFaces) {
   m->SetWidth(320);  // writes the portrait height
   EXPECT_EQ(m->PortraitHeight(), 320);
   EXPECT_EQ(m->PortraitWidth(), 400);
+  TPoint size;
+  GetOrientedPaperSize(*m, size);
+  EXPECT_EQ(size, (TPoint{320, 400}));
+  m->SetLandscape(false);
+  GetOrientedPaperSize(*m, size);
+  EXPECT_EQ(size, (TPoint{400, 320}));
+  m->SetLandscape(true);
 
   TRect bleed;
   m->GetFaceBleedRect(0, bleed);  // portrait bleed (27, 17, 133, 73)
