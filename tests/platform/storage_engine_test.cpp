@@ -14,64 +14,21 @@
 #include <map>
 
 #include "platform/storage/structured_storage.h"
+#include "storage_test_files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-constexpr uint32_t kRW = STGM_READWRITE | STGM_SHARE_EXCLUSIVE;
-constexpr uint32_t kR = STGM_READ | STGM_SHARE_EXCLUSIVE;
-constexpr uint32_t kCreate = STGM_CREATE | kRW;
-
-std::string TempName(const std::string& base) { return (fs::temp_directory_path() / base).string(); }
-
-std::vector<uint8_t> Pattern(uint32_t seed, size_t size) {
-  std::vector<uint8_t> v(size);
-  uint32_t x = seed * 2654435761u + 1;
-  for (auto& b : v) {
-    x = x * 1103515245u + 12345u;
-    b = uint8_t(x >> 16);
-  }
-  return v;
-}
-
-void Put(IStorage& s, const AnsiString& path, const std::vector<uint8_t>& data) {
-  auto st = s.CreateStream(path, kCreate);
-  if (!data.empty()) {
-    ASSERT_EQ(st->Write(data.data(), uint32_t(data.size())), data.size());
-  }
-}
-
-std::vector<uint8_t> Get(IStorage& s, const AnsiString& path) {
-  auto st = s.OpenStream(path, kR);
-  std::vector<uint8_t> v(st->Stat().cbSize);
-  if (!v.empty()) {
-    EXPECT_EQ(st->Read(v.data(), uint32_t(v.size())), v.size());
-  }
-  return v;
-}
+using namespace vn::test;
+constexpr uint32_t kRW = kStgRW;
+constexpr uint32_t kR = kStgR;
+constexpr uint32_t kCreate = kStgCreate;
 
 std::vector<AnsiString> Names(IStorage& s) {
   std::vector<AnsiString> out;
   for (auto& e : s.EnumElements()) out.push_back(e.pwcsName);
   return out;
 }
-
-std::vector<uint8_t> ReadFile(const std::string& name) {
-  std::ifstream f(name, std::ios::binary);
-  return {std::istreambuf_iterator<char>(f), {}};
-}
-
-void WriteFile(const std::string& name, const std::vector<uint8_t>& data) {
-  std::ofstream f(name, std::ios::binary | std::ios::trunc);
-  f.write(reinterpret_cast<const char*>(data.data()), std::streamsize(data.size()));
-}
-
-uint32_t Get32(const std::vector<uint8_t>& v, size_t at) {
-  uint32_t x;
-  std::memcpy(&x, v.data() + at, 4);
-  return x;
-}
-void Set32(std::vector<uint8_t>& v, size_t at, uint32_t x) { std::memcpy(v.data() + at, &x, 4); }
 
 TEST(StorageEngine, RoundTripKeepsEveryStreamAndTheFormatOrder) {
   const std::string name = TempName("roundtrip.cfb");

@@ -1,46 +1,32 @@
 #include "platform/storage/compound_file.h"
 
-#include <chrono>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <map>
 #include <new>
 
+#include "platform/rtl/durable_save.h"
 #include "platform/rtl/streams.h"
+#include "platform/storage/compound_format.h"
+#include "platform/storage/io_hook.h"
+#include "platform/storage/sibling_tree.h"
 
 namespace vn::storage {
+
+using namespace format;
+
 namespace {
 
-constexpr uint32_t kFreeSect = 0xFFFFFFFF;
-constexpr uint32_t kEndOfChain = 0xFFFFFFFE;
-constexpr uint32_t kFatSect = 0xFFFFFFFD;
-constexpr uint32_t kDifSect = 0xFFFFFFFC;
-constexpr uint32_t kMaxRegSect = 0xFFFFFFFA;
-constexpr uint32_t kNoStream = 0xFFFFFFFF;
-constexpr uint32_t kMiniCutoff = 4096;
-constexpr uint32_t kMiniShift = 6;
-constexpr uint32_t kMiniSize = 1u << kMiniShift;
-constexpr size_t kDirEntrySize = 128;
 constexpr int kMaxDepth = 1000;
-const uint8_t kSignature[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
 
 [[noreturn]] void Corrupt(const char* what) { RaiseStg(STG_E_INVALIDHEADER, what); }
-
-uint16_t Get16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
-uint32_t Get32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
-uint64_t Get64(const uint8_t* p) { return uint64_t(Get32(p)) | uint64_t(Get32(p + 4)) << 32; }
-void Put16(uint8_t* p, uint16_t v) { p[0] = uint8_t(v); p[1] = uint8_t(v >> 8); }
-void Put32(uint8_t* p, uint32_t v) { for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i)); }
-void Put64(uint8_t* p, uint64_t v) { Put32(p, uint32_t(v)); Put32(p + 4, uint32_t(v >> 32)); }
 
 char16_t Upper(char16_t c) {
   if (c >= u'a' && c <= u'z') return char16_t(c - 0x20);
@@ -55,46 +41,6 @@ char16_t Upper(char16_t c) {
 }
 
 uint64_t Ceil(uint64_t n, uint64_t unit) { return (n + unit - 1) / unit; }
-
-// Sectors handed out by a commit: never one the committed state uses.
-class Allocator {
- public:
-  Allocator(const std::vector<uint8_t>& committed, uint32_t committedCount)
-      : FCommitted(committed), FCommittedCount(committedCount) {}
-  uint32_t Alloc() {
-    while (FCursor < FCommittedCount && FCommitted[FCursor]) ++FCursor;
-    uint32_t s = FCursor++;
-    if (s >= kMaxRegSect) RaiseStg(STG_E_MEDIUMFULL, "compound file too large");
-    Mark(s, kEndOfChain);
-    return s;
-  }
-  // Marks s as used by the new state with FAT value v.
-  void Mark(uint32_t s, uint32_t v) {
-    if (s >= FFat.size()) FFat.resize(size_t(s) + 1, kFreeSect);
-    FFat[s] = v;
-    FEnd = std::max<uint64_t>(FEnd, uint64_t(s) + 1);
-  }
-  void Chain(const std::vector<uint32_t>& sectors) {
-    for (size_t i = 0; i < sectors.size(); ++i)
-      Mark(sectors[i], i + 1 < sectors.size() ? sectors[i + 1] : kEndOfChain);
-  }
-  std::vector<uint32_t> AllocChain(uint64_t count) {
-    std::vector<uint32_t> out;
-    out.reserve(count);
-    for (uint64_t i = 0; i < count; ++i) out.push_back(Alloc());
-    Chain(out);
-    return out;
-  }
-  uint64_t End() const { return FEnd; }
-  std::vector<uint32_t>& Fat() { return FFat; }
-
- private:
-  const std::vector<uint8_t>& FCommitted;
-  uint32_t FCommittedCount;
-  uint32_t FCursor = 0;
-  uint64_t FEnd = 0;
-  std::vector<uint32_t> FFat;
-};
 
 }  // namespace
 
@@ -133,24 +79,6 @@ int Node::Find(const WideString& n, size_t* pos) const {
   return -1;
 }
 
-void Node::Insert(std::shared_ptr<Node> child) {
-  size_t pos = 0;
-  Find(child->name, &pos);
-  child->parent = this;
-  children.insert(children.begin() + ptrdiff_t(pos), std::move(child));
-}
-
-std::shared_ptr<Node> Node::Detach(Node* child) {
-  for (auto it = children.begin(); it != children.end(); ++it)
-    if (it->get() == child) {
-      auto keep = *it;
-      children.erase(it);
-      keep->parent = nullptr;
-      return keep;
-    }
-  return nullptr;
-}
-
 bool Node::AnyOpen() const {
   if (openCount > 0) return true;
   for (auto& c : children)
@@ -162,9 +90,7 @@ bool Node::AnyOpen() const {
 
 namespace {
 
-int OpenLocked(const std::string& path, int flags, uint32_t mode, bool writable) {
-  int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
-  if (fd < 0) RaiseStgErrno(errno, STG_E_FILENOTFOUND, path);
+void Lock(int fd, const std::string& path, uint32_t mode, bool writable) {
   uint32_t share = mode & 0x70;
   int lock = writable ? LOCK_EX : (share == STGM_SHARE_DENY_NONE || share == STGM_SHARE_DENY_READ ? 0 : LOCK_SH);
   if (lock && ::flock(fd, lock | LOCK_NB) != 0) {
@@ -172,6 +98,12 @@ int OpenLocked(const std::string& path, int flags, uint32_t mode, bool writable)
     ::close(fd);
     RaiseStg(err == EWOULDBLOCK ? STG_E_LOCKVIOLATION : STG_E_ACCESSDENIED, path);
   }
+}
+
+int OpenLocked(const std::string& path, int flags, uint32_t mode, bool writable) {
+  int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
+  if (fd < 0) RaiseStgErrno(errno, STG_E_FILENOTFOUND, path);
+  Lock(fd, path, mode, writable);
   return fd;
 }
 
@@ -196,27 +128,28 @@ std::shared_ptr<CompoundFile> CompoundFile::Create(const AnsiString& fileName, u
   f->FRoot = std::make_shared<Node>();
   f->FRoot->type = STGTY_ROOT;
   f->FRoot->name = u"Root Entry";
+  f->FRoot->slot = 0;
   f->FWritable = true;
   f->FDirty = true;
+  f->FSlots.assign(f->SectorSize() / sizeof(DirectoryEntry), nullptr);
+  f->FSlots[0] = f->FRoot.get();
+  for (uint32_t s = 1; s < f->FSlots.size(); ++s) f->FFreeSlots.insert(s);
+  f->FChangedSlots.insert(0);
   if (exists && S_ISREG(st.st_mode) && !f->FDeleteOnRelease) {
     // Replacing a file: the old one stays, locked, until the new one is
     // committed beside it and renamed over it.
     f->FTargetLock = OpenLocked(f->FSysPath, O_RDWR, mode, true);
     f->FReplaceTarget = f->FSysPath;
-    static std::atomic<unsigned> serial{0};
-    for (;;) {
-      f->FSysPath = f->FReplaceTarget + "." + std::to_string(::getpid()) + "-" + std::to_string(serial++) + ".tmp";
-      f->FHandle = ::open(f->FSysPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-      if (f->FHandle >= 0) break;
-      if (errno != EEXIST) RaiseStgErrno(errno, STG_E_WRITEFAULT, fileName);
-    }
-    ::fchmod(f->FHandle, st.st_mode & 07777);
+    f->FHandle = CreateReplacementFile(f->FReplaceTarget, f->FSysPath);
+    if (f->FHandle < 0) RaiseStgErrno(errno, STG_E_WRITEFAULT, fileName);
     ::flock(f->FHandle, LOCK_EX | LOCK_NB);
     return f;
   }
   f->FHandle = OpenLocked(f->FSysPath, O_RDWR | O_CREAT, mode, true);
   if (::ftruncate(f->FHandle, 0) != 0) RaiseStgErrno(errno, STG_E_WRITEFAULT, fileName);
   f->Commit();
+  // The new name itself reaches the disk.
+  if (!f->FDeleteOnRelease && !exists) SyncFolderOf(f->FSysPath);
   return f;
 }
 
@@ -232,7 +165,7 @@ std::shared_ptr<CompoundFile> CompoundFile::Open(const AnsiString& fileName, uin
 
 CompoundFile::~CompoundFile() {
   if (FHandle >= 0) {
-    if (FWritable && !FDeleteOnRelease) {
+    if (FWritable && !FDeleteOnRelease && !FDead) {
       try {
         Commit();
       } catch (...) {
@@ -247,6 +180,10 @@ CompoundFile::~CompoundFile() {
 }
 
 // ---- raw I/O ----
+
+void CompoundFile::CheckAlive() const {
+  if (FDead) RaiseStg(STG_E_WRITEFAULT, "the file was cut off by the test hook");
+}
 
 void CompoundFile::ReadAt(uint64_t offset, void* buffer, size_t count) {
   auto* p = static_cast<uint8_t*>(buffer);
@@ -267,8 +204,16 @@ void CompoundFile::ReadAt(uint64_t offset, void* buffer, size_t count) {
 }
 
 void CompoundFile::WriteAt(uint64_t offset, const void* buffer, size_t count) {
+  CheckAlive();
+  IoHook* hook = IoHook::Current();
+  if (hook && (hook->Watches(FSysPath) || hook->Watches(FReplaceTarget)) &&
+      !hook->OnWrite(FSysPath, offset, buffer, count)) {
+    FDead = true;
+    CheckAlive();
+  }
   auto* p = static_cast<const uint8_t*>(buffer);
   FUnsynced = true;
+  FFileBytes = std::max(FFileBytes, offset + count);
   while (count > 0) {
     ssize_t n = ::pwrite(FHandle, p, count, off_t(offset));
     if (n < 0) {
@@ -282,181 +227,278 @@ void CompoundFile::WriteAt(uint64_t offset, const void* buffer, size_t count) {
   }
 }
 
+void CompoundFile::Resize(uint64_t bytes) {
+  CheckAlive();
+  IoHook* hook = IoHook::Current();
+  if (hook && (hook->Watches(FSysPath) || hook->Watches(FReplaceTarget))) hook->OnResize(FSysPath, bytes);
+  if (::ftruncate(FHandle, off_t(bytes)) == 0) FFileBytes = bytes;
+}
+
+void CompoundFile::Sync() {
+  CheckAlive();
+  if (FUnsynced && !FDeleteOnRelease) {
+    IoHook* hook = IoHook::Current();
+    if (hook && (hook->Watches(FSysPath) || hook->Watches(FReplaceTarget))) hook->OnFlush(FSysPath);
+    if (::fdatasync(FHandle) != 0) RaiseStgErrno(errno, STG_E_WRITEFAULT, FSysPath);
+    FLastSync = std::chrono::steady_clock::now();
+  }
+  FUnsynced = false;
+  // The last header written is on disk now: the states before it are gone.
+  if (!FReserved.empty()) {
+    for (uint32_t s : FReserved) FSectorState[s] &= uint8_t(~kReserved);
+    FReserved.clear();
+    FFreeHint = 0;
+  }
+}
+
+// Writes data over the given chain, one call per run of adjacent sectors;
+// the last sector may be short.
+void CompoundFile::WriteRuns(const std::vector<uint32_t>& sectors, const uint8_t* data, size_t size) {
+  const uint64_t ss = SectorSize();
+  for (size_t k = 0; k < sectors.size();) {
+    size_t run = 1;
+    while (k + run < sectors.size() && sectors[k + run] == sectors[k] + run) ++run;
+    uint64_t from = uint64_t(k) * ss;
+    if (from >= size) break;
+    WriteAt(SectorOffset(sectors[k]), data + from, size_t(std::min<uint64_t>(run * ss, size - from)));
+    k += run;
+  }
+}
+
+// ---- sector states ----
+
+uint32_t CompoundFile::TakeSector(uint8_t state) {
+  uint32_t s = FFreeHint;
+  while (s < FSectorState.size() && FSectorState[s]) ++s;
+  if (s >= kMaxRegSect) RaiseStg(STG_E_MEDIUMFULL, "compound file too large");
+  if (s >= FSectorState.size()) FSectorState.resize(size_t(s) + 1, 0);
+  FSectorState[s] = state;
+  FFreeHint = s + 1;
+  return s;
+}
+
+void CompoundFile::FreeSectors(const std::vector<uint32_t>& sectors, uint8_t state) {
+  for (uint32_t s : sectors) {
+    if (s >= FSectorState.size()) continue;
+    FSectorState[s] &= uint8_t(~state);
+    if (!FSectorState[s]) FFreeHint = std::min(FFreeHint, s);
+  }
+}
+
+uint32_t CompoundFile::SectorEnd() const {
+  size_t end = FSectorState.size();
+  while (end > 0 && !FSectorState[end - 1]) --end;
+  return uint32_t(end);
+}
+
 // ---- reading the structure ----
 
-void CompoundFile::ReadStructure() {
-  struct stat st{};
-  if (::fstat(FHandle, &st) != 0) RaiseStgErrno(errno, STG_E_READFAULT, FSysPath);
-  uint64_t fileSize = uint64_t(st.st_size);
-  if (fileSize < 512) Corrupt("file shorter than a header");
-  uint8_t h[512];
-  ReadAt(0, h, sizeof h);
-  if (std::memcmp(h, kSignature, 8) != 0) Corrupt("bad signature");
-  if (Get16(h + 0x1C) != 0xFFFE) Corrupt("bad byte order");
-  FMajorVersion = Get16(h + 0x1A);
-  uint16_t shift = Get16(h + 0x1E);
-  if (!((FMajorVersion == 3 && shift == 9) || (FMajorVersion == 4 && shift == 12))) Corrupt("bad version");
-  if (Get16(h + 0x20) != kMiniShift) Corrupt("bad mini sector size");
-  if (Get32(h + 0x38) != kMiniCutoff) Corrupt("bad mini stream cutoff");
-  FSectorShift = shift;
-  const uint32_t ss = 1u << shift;
-  const uint32_t perSector = ss / 4;
-  uint64_t count = fileSize > ss ? Ceil(fileSize - ss, ss) : 0;
-  if (count >= kMaxRegSect) Corrupt("file too large");
-  FSectorCount = uint32_t(count);
-  FUsed.assign(FSectorCount, 0);
-  std::vector<uint8_t>& used = FUsed;
-  auto claim = [&](uint32_t s) {
-    if (s >= FSectorCount) Corrupt("sector beyond the end");
-    if (used[s]) Corrupt("sector used twice");
-    used[s] = 1;
-  };
-  std::vector<uint8_t> sector(ss);
-  auto readSector = [&](uint32_t s) { ReadAt(SectorOffset(s), sector.data(), ss); };
-
-  // DIFAT: the FAT's own sectors.
-  uint32_t numFat = Get32(h + 0x2C);
-  if (numFat > FSectorCount) Corrupt("FAT larger than the file");
-  std::vector<uint32_t> fatSectors;
-  fatSectors.reserve(numFat);
-  for (uint32_t i = 0; i < 109 && fatSectors.size() < numFat; ++i) fatSectors.push_back(Get32(h + 0x4C + 4 * i));
-  uint32_t difat = Get32(h + 0x44);
-  uint32_t numDifat = Get32(h + 0x48);
-  if (numDifat > FSectorCount) Corrupt("DIFAT larger than the file");
-  for (uint32_t i = 0; fatSectors.size() < numFat; ++i) {
-    if (i >= numDifat) Corrupt("DIFAT too short");
-    claim(difat);
-    readSector(difat);
-    for (uint32_t j = 0; j + 1 < perSector && fatSectors.size() < numFat; ++j)
-      fatSectors.push_back(Get32(sector.data() + 4 * j));
-    difat = Get32(sector.data() + 4 * (perSector - 1));
-  }
+struct CompoundFile::Layout {
+  uint64_t fileSize = 0;
+  uint32_t sectorCount = 0;
+  uint32_t perSector = 0;  // 32-bit entries in a sector
+  FileHeader header{};
+  std::vector<uint8_t> claimed;
   std::vector<uint32_t> fat;
-  fat.reserve(size_t(numFat) * perSector);
-  for (uint32_t s : fatSectors) {
-    claim(s);
-    readSector(s);
-    for (uint32_t j = 0; j < perSector; ++j) fat.push_back(Get32(sector.data() + 4 * j));
+  std::vector<DirectoryEntry> entries;
+  std::vector<uint8_t> miniClaimed;
+  uint32_t miniCount = 0;
+
+  void Claim(uint32_t s) {
+    if (s >= sectorCount) Corrupt("sector beyond the end");
+    if (claimed[s]) Corrupt("sector used twice");
+    claimed[s] = 1;
   }
-  // A chain of the FAT: every sector in range and used once, so no cycle.
-  auto chain = [&](uint32_t start, uint64_t need) {
+  // A whole chain of the FAT: every sector in range and used once, so no
+  // cycle. need is the count its size asks for (~0: any).
+  std::vector<uint32_t> Chain(uint32_t start, uint64_t need) {
     std::vector<uint32_t> out;
     for (uint32_t s = start; s != kEndOfChain;) {
       if (s >= fat.size()) Corrupt("sector beyond the FAT");
-      claim(s);
-      if (out.size() < need) out.push_back(s);
+      Claim(s);
+      out.push_back(s);
       s = fat[s];
     }
     if (need != ~uint64_t(0) && out.size() < need) Corrupt("chain shorter than its size");
     return out;
-  };
-  const uint64_t all = ~uint64_t(0);
-
-  std::vector<uint32_t> dirSectors = chain(Get32(h + 0x30), all);
-  if (dirSectors.empty()) Corrupt("no directory");
-  std::vector<uint8_t> dir(dirSectors.size() * ss);
-  for (size_t i = 0; i < dirSectors.size(); ++i) ReadAt(SectorOffset(dirSectors[i]), dir.data() + i * ss, ss);
-  const uint32_t entryCount = uint32_t(dir.size() / kDirEntrySize);
-
-  uint32_t miniFatStart = Get32(h + 0x3C);
-  if (miniFatStart != kEndOfChain) FMiniFatSectors = chain(miniFatStart, all);
-  FMiniFat.clear();
-  for (uint32_t s : FMiniFatSectors) {
-    readSector(s);
-    for (uint32_t j = 0; j < perSector; ++j) FMiniFat.push_back(Get32(sector.data() + 4 * j));
   }
+};
 
-  auto entry = [&](uint32_t id) { return dir.data() + size_t(id) * kDirEntrySize; };
-  auto streamSize = [&](const uint8_t* e) {
-    uint64_t size = Get64(e + 0x78);
-    return FMajorVersion == 3 ? size & 0xFFFFFFFFu : size;
-  };
-  auto readName = [&](const uint8_t* e) {
-    uint16_t len = Get16(e + 0x40);
-    if (len > 64 || (len & 1)) Corrupt("bad name length");
-    WideString name;
-    for (uint16_t i = 0; i + 2 <= len; i += 2) {
-      char16_t c = char16_t(Get16(e + i));
-      if (c == 0) break;
-      name.push_back(c);
-    }
-    return name;
-  };
-  auto fillNode = [&](Node& n, const uint8_t* e) {
-    n.name = readName(e);
-    std::memcpy(n.clsid.data(), e + 0x50, 16);
-    n.stateBits = Get32(e + 0x60);
-    n.ctime = Get64(e + 0x64);
-    n.mtime = Get64(e + 0x6C);
-  };
+void CompoundFile::ReadStructure() {
+  Layout l;
+  ReadHeader(l);
+  ReadFat(l);
+  ReadDirectory(l);
+  ReadMiniFat(l);
+  ReadTree(l);
+  // What the header describes is the committed state; every sector it
+  // claims stays untouched until a later header no longer needs it.
+  FSectorState.assign(l.sectorCount, 0);
+  for (uint32_t s = 0; s < l.sectorCount; ++s)
+    if (l.claimed[s]) FSectorState[s] = kCommitted;
+  FFat = std::move(l.fat);
+  FMiniUsed = std::move(l.miniClaimed);
+  FFileBytes = l.fileSize;
+}
 
-  const uint8_t* rootEntry = entry(0);
-  if (rootEntry[0x42] != STGTY_ROOT) Corrupt("no root entry");
-  FRoot = std::make_shared<Node>();
-  fillNode(*FRoot, rootEntry);
-  FRoot->type = STGTY_ROOT;
-  FMiniStreamSize = streamSize(rootEntry);
-  if (FMiniStreamSize > 0) {
-    FMiniStream = chain(Get32(rootEntry + 0x74), Ceil(FMiniStreamSize, ss));
+void CompoundFile::ReadHeader(Layout& l) {
+  struct stat st{};
+  if (::fstat(FHandle, &st) != 0) RaiseStgErrno(errno, STG_E_READFAULT, FSysPath);
+  l.fileSize = uint64_t(st.st_size);
+  if (l.fileSize < sizeof(FileHeader)) Corrupt("file shorter than a header");
+  FileHeader& h = l.header;
+  ReadAt(0, &h, sizeof h);
+  if (std::memcmp(h.signature, kSignature, sizeof kSignature) != 0) Corrupt("bad signature");
+  if (h.byteOrder != kByteOrderMark) Corrupt("bad byte order");
+  if (!((h.majorVersion == 3 && h.sectorShift == 9) || (h.majorVersion == 4 && h.sectorShift == 12)))
+    Corrupt("bad version");
+  if (h.miniSectorShift != kMiniShift) Corrupt("bad mini sector size");
+  if (h.miniStreamCutoff != kMiniCutoff) Corrupt("bad mini stream cutoff");
+  FMajorVersion = h.majorVersion;
+  FSectorShift = h.sectorShift;
+  const uint32_t ss = SectorSize();
+  l.perSector = ss / 4;
+  uint64_t count = l.fileSize > ss ? Ceil(l.fileSize - ss, ss) : 0;
+  if (count >= kMaxRegSect) Corrupt("file too large");
+  l.sectorCount = uint32_t(count);
+  l.claimed.assign(l.sectorCount, 0);
+}
+
+// The DIFAT names the FAT's own sectors: the first ones in the header, the
+// rest in a chain of DIFAT sectors, each ending with the next one's number.
+void CompoundFile::ReadFat(Layout& l) {
+  const FileHeader& h = l.header;
+  const uint32_t ss = SectorSize();
+  if (h.fatSectorCount > l.sectorCount) Corrupt("FAT larger than the file");
+  if (h.difatSectorCount > l.sectorCount) Corrupt("DIFAT larger than the file");
+  std::vector<uint32_t> sector(l.perSector);
+  FFatSectors.clear();
+  FFatSectors.reserve(h.fatSectorCount);
+  for (uint32_t i = 0; i < kHeaderDifatCount && FFatSectors.size() < h.fatSectorCount; ++i)
+    FFatSectors.push_back(h.difat[i]);
+  FDifatSectors.clear();
+  uint32_t difat = h.firstDifatSector;
+  while (FFatSectors.size() < h.fatSectorCount) {
+    if (FDifatSectors.size() >= h.difatSectorCount) Corrupt("DIFAT too short");
+    l.Claim(difat);
+    FDifatSectors.push_back(difat);
+    ReadAt(SectorOffset(difat), sector.data(), ss);
+    for (uint32_t j = 0; j + 1 < l.perSector && FFatSectors.size() < h.fatSectorCount; ++j)
+      FFatSectors.push_back(sector[j]);
+    difat = sector[l.perSector - 1];
   }
-  const uint64_t miniCount = std::min<uint64_t>(Ceil(FMiniStreamSize, kMiniSize), FMiniFat.size());
-  FMiniUsed.assign(miniCount, 0);
-  std::vector<uint8_t>& miniUsed = FMiniUsed;
+  l.fat.clear();
+  l.fat.reserve(size_t(h.fatSectorCount) * l.perSector);
+  for (uint32_t s : FFatSectors) {
+    l.Claim(s);
+    ReadAt(SectorOffset(s), sector.data(), ss);
+    l.fat.insert(l.fat.end(), sector.begin(), sector.end());
+  }
+}
+
+void CompoundFile::ReadDirectory(Layout& l) {
+  const uint32_t ss = SectorSize();
+  FDirSectors = l.Chain(l.header.firstDirectorySector, ~uint64_t(0));
+  if (FDirSectors.empty()) Corrupt("no directory");
+  FDirectory.resize(FDirSectors.size() * ss);
+  for (size_t i = 0; i < FDirSectors.size(); ++i) ReadAt(SectorOffset(FDirSectors[i]), FDirectory.data() + i * ss, ss);
+  l.entries.resize(FDirectory.size() / sizeof(DirectoryEntry));
+  std::memcpy(l.entries.data(), FDirectory.data(), FDirectory.size());
+}
+
+void CompoundFile::ReadMiniFat(Layout& l) {
+  const uint32_t ss = SectorSize();
+  FMiniFatSectors.clear();
+  if (l.header.firstMiniFatSector != kEndOfChain) FMiniFatSectors = l.Chain(l.header.firstMiniFatSector, ~uint64_t(0));
+  FMiniFat.resize(FMiniFatSectors.size() * l.perSector);
+  for (size_t i = 0; i < FMiniFatSectors.size(); ++i)
+    ReadAt(SectorOffset(FMiniFatSectors[i]), FMiniFat.data() + i * l.perSector, ss);
+
+  const DirectoryEntry& root = l.entries[0];
+  if (root.type != STGTY_ROOT) Corrupt("no root entry");
+  FMiniStreamSize = FMajorVersion == 3 ? root.size & 0xFFFFFFFFu : root.size;
+  FMiniStream.clear();
+  if (FMiniStreamSize > 0) FMiniStream = l.Chain(root.startSector, Ceil(FMiniStreamSize, ss));
+  l.miniCount = uint32_t(std::min<uint64_t>(Ceil(FMiniStreamSize, kMiniSize), FMiniFat.size()));
+  l.miniClaimed.assign(l.miniCount, 0);
+}
+
+// Walks the storages from the root without recursion: each entry may be
+// reached only once, so a damaged tree cannot loop.
+void CompoundFile::ReadTree(Layout& l) {
+  const uint32_t ss = SectorSize();
+  const uint32_t entryCount = uint32_t(l.entries.size());
+  auto streamSize = [&](const DirectoryEntry& e) { return FMajorVersion == 3 ? e.size & 0xFFFFFFFFu : e.size; };
   auto miniChain = [&](uint32_t start, uint64_t need) {
     std::vector<uint32_t> out;
     for (uint32_t s = start; s != kEndOfChain;) {
-      if (s >= miniCount) Corrupt("mini sector beyond the mini stream");
-      if (miniUsed[s]) Corrupt("mini sector used twice");
-      miniUsed[s] = 1;
-      if (out.size() < need) out.push_back(s);
+      if (s >= l.miniCount) Corrupt("mini sector beyond the mini stream");
+      if (l.miniClaimed[s]) Corrupt("mini sector used twice");
+      l.miniClaimed[s] = 1;
+      out.push_back(s);
       s = FMiniFat[s];
     }
     if (out.size() < need) Corrupt("mini chain shorter than its size");
     return out;
   };
+  auto fill = [&](Node& n, const DirectoryEntry& e, uint32_t id) {
+    if (e.nameBytes > 64 || (e.nameBytes & 1)) Corrupt("bad name length");
+    n.name.clear();
+    for (uint16_t i = 0; i + 2 <= e.nameBytes && e.name[i / 2]; i += 2) n.name.push_back(e.name[i / 2]);
+    std::memcpy(n.clsid.data(), e.clsid, 16);
+    n.stateBits = e.stateBits;
+    n.ctime = e.ctime.Value();
+    n.mtime = e.mtime.Value();
+    n.slot = id;
+    n.red = e.color == kRed;
+  };
 
-  // Walk the tree without recursion: each entry may be reached only once.
+  FRoot = std::make_shared<Node>();
+  fill(*FRoot, l.entries[0], 0);
+  FRoot->type = STGTY_ROOT;
+  FSlots.assign(entryCount, nullptr);
+  FSlots[0] = FRoot.get();
   std::vector<uint8_t> seen(entryCount, 0);
   seen[0] = 1;
-  struct Work { Node* storage; uint32_t child; int depth; };
-  std::vector<Work> work{{FRoot.get(), Get32(rootEntry + 0x4C), 0}};
+  struct Work { Node* storage; int depth; };
+  std::vector<Work> work{{FRoot.get(), 0}};
   while (!work.empty()) {
     Work w = work.back();
     work.pop_back();
     if (w.depth > kMaxDepth) Corrupt("storages nested too deep");
+    const uint32_t first = l.entries[w.storage->slot].child;
     std::vector<uint32_t> stack;
-    if (w.child != kNoStream) stack.push_back(w.child);
+    if (first != kNoStream) stack.push_back(first);
     while (!stack.empty()) {
       uint32_t id = stack.back();
       stack.pop_back();
       if (id >= entryCount) Corrupt("directory link out of range");
       if (seen[id]) Corrupt("directory cycle");
       seen[id] = 1;
-      const uint8_t* e = entry(id);
-      for (uint32_t link : {Get32(e + 0x44), Get32(e + 0x48)})
+      const DirectoryEntry& e = l.entries[id];
+      for (uint32_t link : {e.left, e.right})
         if (link != kNoStream) stack.push_back(link);
       auto n = std::make_shared<Node>();
-      fillNode(*n, e);
-      uint8_t type = e[0x42];
-      if (type == STGTY_STORAGE) {
+      fill(*n, e, id);
+      if (e.type == STGTY_STORAGE) {
         n->type = STGTY_STORAGE;
-        work.push_back({n.get(), Get32(e + 0x4C), w.depth + 1});
-      } else if (type == STGTY_STREAM) {
+        work.push_back({n.get(), w.depth + 1});
+      } else if (e.type == STGTY_STREAM) {
         n->type = STGTY_STREAM;
         n->size = streamSize(e);
-        uint32_t start = Get32(e + 0x74);
         if (n->size == 0) {
         } else if (n->size < kMiniCutoff) {
           n->mini = true;
-          n->sectors = miniChain(start, Ceil(n->size, kMiniSize));
+          n->sectors = miniChain(e.startSector, Ceil(n->size, kMiniSize));
         } else {
-          n->sectors = chain(start, Ceil(n->size, ss));
+          n->sectors = l.Chain(e.startSector, Ceil(n->size, ss));
         }
       } else {
         Corrupt("bad entry type in the tree");
       }
       if (n->name.empty()) Corrupt("empty element name");
       n->parent = w.storage;
+      FSlots[id] = n.get();
       w.storage->children.push_back(std::move(n));
     }
     auto& kids = w.storage->children;
@@ -465,7 +507,22 @@ void CompoundFile::ReadStructure() {
     });
     for (size_t i = 1; i < kids.size(); ++i)
       if (CompareElementNames(kids[i - 1]->name, kids[i]->name) == 0) Corrupt("duplicate element name");
+    // The sibling tree as it is on disk; one that breaks the format's rules
+    // is built anew (and written with the next commit).
+    auto link = [&](uint32_t id) { return id == kNoStream ? nullptr : FSlots[id]; };
+    w.storage->treeRoot = link(first);
+    for (auto& k : kids) {
+      const DirectoryEntry& e = l.entries[k->slot];
+      k->left = link(e.left);
+      k->right = link(e.right);
+      if (k->left) k->left->up = k.get();
+      if (k->right) k->right->up = k.get();
+    }
+    if (!sibling_tree::IsValid(*w.storage))
+      sibling_tree::Rebuild(*w.storage, [this](Node* n) { MarkEntry(n); });
   }
+  for (uint32_t id = 0; id < entryCount; ++id)
+    if (!FSlots[id]) FFreeSlots.insert(id);
 }
 
 // ---- contents ----
@@ -476,12 +533,14 @@ void CompoundFile::ReadContent(const Node& n, uint64_t pos, void* buffer, size_t
     return;
   }
   auto* out = static_cast<uint8_t*>(buffer);
-  const uint32_t ss = 1u << FSectorShift;
+  const uint32_t ss = SectorSize();
+  const bool mini = !n.changed && n.mini;
+  const std::vector<uint32_t>& chain = n.changed ? n.spilled : n.sectors;
   while (count > 0) {
     uint64_t file;
     size_t piece;
-    if (n.mini) {
-      uint64_t inMini = (uint64_t(n.sectors[pos >> kMiniShift]) << kMiniShift) + (pos & (kMiniSize - 1));
+    if (mini) {
+      uint64_t inMini = (uint64_t(chain[pos >> kMiniShift]) << kMiniShift) + (pos & (kMiniSize - 1));
       piece = std::min<size_t>(count, kMiniSize - (pos & (kMiniSize - 1)));
       file = SectorOffset(FMiniStream[inMini >> FSectorShift]) + (inMini & (ss - 1));
     } else {
@@ -489,11 +548,11 @@ void CompoundFile::ReadContent(const Node& n, uint64_t pos, void* buffer, size_t
       uint32_t off = uint32_t(pos & (ss - 1));
       piece = std::min<size_t>(count, ss - off);
       // Consecutive sectors read in one call.
-      while (piece < count && idx + 1 < n.sectors.size() && n.sectors[idx + 1] == n.sectors[idx] + 1) {
+      while (piece < count && idx + 1 < chain.size() && chain[idx + 1] == chain[idx] + 1) {
         ++idx;
         piece = std::min<size_t>(count, piece + ss);
       }
-      file = SectorOffset(n.sectors[size_t(pos >> FSectorShift)]) + off;
+      file = SectorOffset(chain[size_t(pos >> FSectorShift)]) + off;
     }
     ReadAt(file, out, piece);
     out += piece;
@@ -514,326 +573,176 @@ std::vector<uint8_t> CompoundFile::LoadContent(const Node& n) {
   return out;
 }
 
+void CompoundFile::MarkEntry(Node* n) {
+  if (n && n->slot != kNoSlot) FChangedSlots.insert(n->slot);
+}
+
+// The committed place of n goes back to the next commit, which frees it.
+void CompoundFile::ReleasePlace(Node& n) {
+  if (n.mini) {
+    FReleasedMini.insert(FReleasedMini.end(), n.sectors.begin(), n.sectors.end());
+    n.formerMini = std::move(n.sectors);
+  } else {
+    FReleasedSectors.insert(FReleasedSectors.end(), n.sectors.begin(), n.sectors.end());
+  }
+  n.sectors.clear();
+  n.mini = false;
+}
+
+void CompoundFile::MarkChanged(Node& n) {
+  if (n.changed) return;
+  ReleasePlace(n);
+  n.changed = true;
+  FChangedNodes.push_back(n.shared_from_this());
+  MarkEntry(&n);
+}
+
 std::vector<uint8_t>& CompoundFile::MutableContent(Node& n) {
   if (!n.data) {
-    n.data = std::make_unique<std::vector<uint8_t>>(LoadContent(n));
-    if (n.mini) FMiniChanged = true;
+    auto content = std::make_unique<std::vector<uint8_t>>(LoadContent(n));
+    FreeSectors(n.spilled, kSpilled);
+    n.spilled.clear();
+    n.data = std::move(content);
   }
+  MarkChanged(n);
   return *n.data;
+}
+
+// A closed large stream goes to free sectors now, so that memory holds no
+// more than the streams still open. A failure keeps it in memory for the
+// commit to write.
+void CompoundFile::Spill(Node& n) {
+  if (!FWritable || FDead || !n.changed || !n.data || n.removed || n.size < kMiniCutoff) return;
+  std::vector<uint32_t> chain;
+  try {
+    chain.reserve(size_t(Ceil(n.size, SectorSize())));
+    while (chain.size() < chain.capacity()) chain.push_back(TakeSector(kSpilled));
+    WriteRuns(chain, n.data->data(), size_t(n.size));
+  } catch (...) {
+    FreeSectors(chain, kSpilled);
+    return;
+  }
+  n.spilled = std::move(chain);
+  n.data.reset();
+}
+
+void CompoundFile::Released(Node& n) {
+  if (n.openCount == 0) Spill(n);
+}
+
+// ---- the element tree ----
+
+uint32_t CompoundFile::TakeSlot() {
+  if (FFreeSlots.empty()) {
+    const uint32_t perSector = SectorSize() / sizeof(DirectoryEntry);
+    const uint32_t from = uint32_t(FSlots.size());
+    FSlots.resize(FSlots.size() + perSector, nullptr);
+    for (uint32_t s = from; s < FSlots.size(); ++s) FFreeSlots.insert(s);
+  }
+  uint32_t slot = *FFreeSlots.begin();
+  FFreeSlots.erase(FFreeSlots.begin());
+  return slot;
+}
+
+void CompoundFile::Attach(Node& folder, std::shared_ptr<Node> n) {
+  size_t pos = 0;
+  folder.Find(n->name, &pos);
+  n->parent = &folder;
+  if (n->slot == kNoSlot) n->slot = TakeSlot();
+  FSlots[n->slot] = n.get();
+  Node* raw = n.get();
+  folder.children.insert(folder.children.begin() + ptrdiff_t(pos), std::move(n));
+  sibling_tree::Insert(folder, raw, [this](Node* t) { MarkEntry(t); });
+}
+
+std::shared_ptr<Node> CompoundFile::Detach(Node& folder, Node& n) {
+  for (auto it = folder.children.begin(); it != folder.children.end(); ++it)
+    if (it->get() == &n) {
+      sibling_tree::Erase(folder, &n, [this](Node* t) { MarkEntry(t); });
+      auto keep = *it;
+      folder.children.erase(it);
+      keep->parent = nullptr;
+      return keep;
+    }
+  return nullptr;
+}
+
+std::shared_ptr<Node> CompoundFile::AddElement(Node& folder, const WideString& name, uint32_t type) {
+  auto n = std::make_shared<Node>();
+  n->name = name;
+  n->type = type;
+  if (type == STGTY_STORAGE) n->ctime = n->mtime = NowFileTime();
+  Attach(folder, n);
+  if (type == STGTY_STREAM) {
+    MarkChanged(*n);
+    n->data = std::make_unique<std::vector<uint8_t>>();
+  }
+  Touch(&folder);
+  return n;
+}
+
+void CompoundFile::EmptyStream(Node& n, const WideString& name) {
+  MarkChanged(n);
+  FreeSectors(n.spilled, kSpilled);
+  n.spilled.clear();
+  n.data = std::make_unique<std::vector<uint8_t>>();
+  n.size = 0;
+  n.name = name;
+  Touch(n.parent);
+}
+
+void CompoundFile::DestroyElement(Node& folder, Node& n) {
+  auto keep = Detach(folder, n);
+  if (!keep) return;
+  std::vector<Node*> todo{keep.get()};
+  while (!todo.empty()) {
+    Node* x = todo.back();
+    todo.pop_back();
+    for (auto& c : x->children) todo.push_back(c.get());
+    x->removed = true;
+    if (x->changed) {
+      x->data.reset();
+      FreeSectors(x->spilled, kSpilled);
+      x->spilled.clear();
+    } else {
+      ReleasePlace(*x);
+    }
+    if (x->slot != kNoSlot) {
+      FSlots[x->slot] = nullptr;
+      FFreeSlots.insert(x->slot);
+      FChangedSlots.insert(x->slot);
+      x->slot = kNoSlot;
+    }
+  }
+  Touch(&folder);
+}
+
+void CompoundFile::MoveElement(Node& n, Node& folder, const WideString& name) {
+  Node* from = n.parent;
+  auto keep = Detach(*from, n);
+  keep->name = name;
+  MarkEntry(keep.get());
+  Attach(folder, std::move(keep));
+  Touch(from);
+  Touch(&folder);
+}
+
+void CompoundFile::SetClass(Node& n, const CLSID& clsid) {
+  n.clsid = clsid;
+  MarkEntry(&n);
+  Touch(nullptr);
 }
 
 void CompoundFile::Touch(Node* s) {
   FDirty = true;
   ++FChangeCount;
   uint64_t now = NowFileTime();
-  if (s && s->IsStorage()) s->mtime = now;
+  if (s && s->IsStorage()) {
+    s->mtime = now;
+    MarkEntry(s);
+  }
   FRoot->mtime = now;
-}
-
-void CompoundFile::NodeRemoved(const Node& n) {
-  if (n.mini) FMiniChanged = true;
-  for (auto& c : n.children) NodeRemoved(*c);
-}
-
-// ---- commit ----
-
-void CompoundFile::Sync() {
-  if (FDeleteOnRelease || !FUnsynced) return;
-  if (::fdatasync(FHandle) != 0) RaiseStgErrno(errno, STG_E_WRITEFAULT, FSysPath);
-  FUnsynced = false;
-  FLastSync = std::chrono::steady_clock::now();
-}
-
-// Writes data over the given chain, one call per run of adjacent sectors;
-// the last sector may be short.
-void CompoundFile::WriteRuns(const std::vector<uint32_t>& sectors, const uint8_t* data, size_t size) {
-  const uint64_t ss = uint64_t(1) << FSectorShift;
-  for (size_t k = 0; k < sectors.size();) {
-    size_t run = 1;
-    while (k + run < sectors.size() && sectors[k + run] == sectors[k] + run) ++run;
-    uint64_t from = uint64_t(k) * ss;
-    if (from >= size) break;
-    WriteAt(SectorOffset(sectors[k]), data + from, size_t(std::min<uint64_t>(run * ss, size - from)));
-    k += run;
-  }
-}
-
-void CompoundFile::Commit(bool toDisk) {
-  if (!FWritable) return;
-  // Only a burst of commits stays in the cache, for at most a second: a
-  // lone change still reaches the disk at once.
-  if (!toDisk && std::chrono::steady_clock::now() - FLastSync >= std::chrono::seconds(1)) toDisk = true;
-  if (!FDirty) {
-    if (toDisk) Sync();
-    return;
-  }
-  const uint32_t ss = 1u << FSectorShift;
-  const uint32_t perSector = ss / 4;
-  Allocator alloc(FUsed, FSectorCount);
-
-  // Directory order: the root first, then depth first.
-  std::vector<Node*> nodes{FRoot.get()};
-  for (size_t i = 0; i < nodes.size(); ++i)
-    for (auto& c : nodes[i]->children) nodes.push_back(c.get());
-
-  struct Place { bool mini = false; std::vector<uint32_t> sectors; };
-  std::vector<Place> places(nodes.size());
-  bool miniChanged = FMiniChanged;
-  for (Node* n : nodes)
-    if (n->type == STGTY_STREAM && n->data && n->size > 0 && n->size < kMiniCutoff) miniChanged = true;
-
-  // Large streams: unchanged ones stay where they are.
-  std::vector<uint8_t> buffer;
-  for (size_t i = 0; i < nodes.size(); ++i) {
-    Node* n = nodes[i];
-    if (n->type != STGTY_STREAM || n->size < kMiniCutoff) continue;
-    if (!n->data && !n->mini) {
-      alloc.Chain(n->sectors);
-      places[i].sectors = n->sectors;
-      continue;
-    }
-    std::vector<uint8_t>& content = MutableContent(*n);
-    places[i].sectors = alloc.AllocChain(Ceil(n->size, ss));
-    const auto& sec = places[i].sectors;
-    WriteRuns(sec, content.data(), size_t(n->size));
-  }
-
-  // Small streams: unchanged ones keep their mini sectors; changed ones get
-  // free mini sectors, and each container sector they touch is copied to a
-  // new sector first.
-  std::vector<uint32_t> miniStream = FMiniStream, miniFatSectors = FMiniFatSectors;
-  std::vector<uint32_t> miniFat = FMiniFat;
-  std::vector<uint8_t> miniUsed = FMiniUsed;
-  uint64_t miniSize = FMiniStreamSize;
-  if (miniChanged) {
-    miniFat.clear();
-    std::vector<uint8_t> taken;
-    auto take = [&](uint32_t m, uint32_t next) {
-      if (m >= miniFat.size()) {
-        miniFat.resize(size_t(m) + 1, kFreeSect);
-        taken.resize(size_t(m) + 1, 0);
-      }
-      miniFat[m] = next;
-      taken[m] = 1;
-    };
-    for (size_t i = 0; i < nodes.size(); ++i) {
-      Node* n = nodes[i];
-      if (n->type == STGTY_STREAM && n->mini && !n->data) {
-        places[i].mini = true;
-        places[i].sectors = n->sectors;
-        for (size_t k = 0; k < n->sectors.size(); ++k)
-          take(n->sectors[k], k + 1 < n->sectors.size() ? n->sectors[k + 1] : kEndOfChain);
-      }
-    }
-    std::map<size_t, std::vector<uint8_t>> touched;  // container index -> new content
-    uint32_t cursor = 0;
-    for (size_t i = 0; i < nodes.size(); ++i) {
-      Node* n = nodes[i];
-      if (n->type != STGTY_STREAM || !n->data || n->size == 0 || n->size >= kMiniCutoff) continue;
-      places[i].mini = true;
-      auto& sec = places[i].sectors;
-      for (uint64_t k = 0; k < Ceil(n->size, kMiniSize); ++k) {
-        while ((cursor < FMiniUsed.size() && FMiniUsed[cursor]) || (cursor < taken.size() && taken[cursor])) ++cursor;
-        sec.push_back(cursor);
-        take(cursor, kEndOfChain);
-        if (k) miniFat[sec[k - 1]] = cursor;
-        uint64_t at = uint64_t(cursor) << kMiniShift;
-        size_t c = size_t(at >> FSectorShift);
-        auto it = touched.find(c);
-        if (it == touched.end()) {
-          it = touched.emplace(c, std::vector<uint8_t>(ss, 0)).first;
-          if (c < FMiniStream.size()) ReadAt(SectorOffset(FMiniStream[c]), it->second.data(), ss);
-        }
-        size_t len = size_t(std::min<uint64_t>(kMiniSize, n->size - k * kMiniSize));
-        std::memset(it->second.data() + (at & (ss - 1)), 0, kMiniSize);
-        std::memcpy(it->second.data() + (at & (ss - 1)), n->data->data() + k * kMiniSize, len);
-        ++cursor;
-      }
-    }
-    while (!miniFat.empty() && miniFat.back() == kFreeSect) miniFat.pop_back();
-    miniSize = uint64_t(miniFat.size()) << kMiniShift;
-    miniStream.resize(size_t(Ceil(miniSize, ss)));
-    for (auto& [c, content] : touched) {
-      if (c >= miniStream.size()) continue;
-      miniStream[c] = alloc.Alloc();
-      WriteAt(SectorOffset(miniStream[c]), content.data(), ss);
-    }
-    alloc.Chain(miniStream);
-    miniUsed.assign(miniFat.size(), 0);
-    for (size_t k = 0; k < miniFat.size(); ++k) miniUsed[k] = miniFat[k] != kFreeSect;
-    std::vector<uint8_t> table(size_t(Ceil(miniFat.size(), perSector)) * ss, 0xFF);
-    for (size_t k = 0; k < miniFat.size(); ++k) Put32(table.data() + 4 * k, miniFat[k]);
-    miniFatSectors = alloc.AllocChain(table.size() / ss);
-    WriteRuns(miniFatSectors, table.data(), table.size());
-  } else {
-    alloc.Chain(miniStream);
-    alloc.Chain(miniFatSectors);
-    for (size_t i = 0; i < nodes.size(); ++i)
-      if (nodes[i]->type == STGTY_STREAM && nodes[i]->mini) {
-        places[i].mini = true;
-        places[i].sectors = nodes[i]->sectors;
-      }
-  }
-
-  // Directory: each storage's children as a red-black tree built balanced,
-  // the incomplete bottom level red.
-  std::vector<uint8_t> dir(size_t(Ceil(nodes.size() * kDirEntrySize, ss)) * ss, 0);
-  for (size_t i = nodes.size(); i < dir.size() / kDirEntrySize; ++i) {
-    uint8_t* e = dir.data() + i * kDirEntrySize;
-    Put32(e + 0x44, kNoStream);
-    Put32(e + 0x48, kNoStream);
-    Put32(e + 0x4C, kNoStream);
-  }
-  std::vector<uint32_t> ids(nodes.size());
-  for (size_t i = 0; i < nodes.size(); ++i) ids[i] = uint32_t(i);
-  std::vector<uint32_t> left(nodes.size(), kNoStream), right(nodes.size(), kNoStream), child(nodes.size(), kNoStream);
-  std::vector<uint8_t> red(nodes.size(), 0);
-  {
-    size_t next = 1;
-    for (size_t i = 0; i < nodes.size(); ++i) {
-      size_t k = nodes[i]->children.size();
-      if (!k) continue;
-      uint32_t base = uint32_t(next);
-      next += k;
-      int full = 0;
-      while ((size_t(2) << full) - 1 <= k) ++full;  // complete levels
-      // build(lo, hi, depth) over the sorted children base+lo .. base+hi-1
-      struct Range { size_t lo, hi; int depth; uint32_t* slot; };
-      std::vector<Range> todo{{0, k, 0, &child[i]}};
-      while (!todo.empty()) {
-        Range r = todo.back();
-        todo.pop_back();
-        if (r.lo >= r.hi) continue;
-        size_t mid = (r.lo + r.hi) / 2;
-        uint32_t id = base + uint32_t(mid);
-        *r.slot = id;
-        red[id] = r.depth >= full;
-        todo.push_back({r.lo, mid, r.depth + 1, &left[id]});
-        todo.push_back({mid + 1, r.hi, r.depth + 1, &right[id]});
-      }
-    }
-  }
-  for (size_t i = 0; i < nodes.size(); ++i) {
-    Node* n = nodes[i];
-    uint8_t* e = dir.data() + i * kDirEntrySize;
-    size_t len = std::min<size_t>(n->name.size(), 31);
-    for (size_t k = 0; k < len; ++k) Put16(e + 2 * k, n->name[k]);
-    Put16(e + 0x40, uint16_t((len + 1) * 2));
-    e[0x42] = uint8_t(n->type);
-    e[0x43] = red[i] ? 0 : 1;
-    Put32(e + 0x44, left[i]);
-    Put32(e + 0x48, right[i]);
-    Put32(e + 0x4C, child[i]);
-    if (n->IsStorage()) {
-      std::memcpy(e + 0x50, n->clsid.data(), 16);
-      Put32(e + 0x60, n->stateBits);
-      Put64(e + 0x64, n->ctime);
-      Put64(e + 0x6C, n->mtime);
-    }
-    if (n->type == STGTY_ROOT) {
-      Put32(e + 0x74, miniStream.empty() ? kEndOfChain : miniStream[0]);
-      Put64(e + 0x78, miniSize);
-    } else if (n->type == STGTY_STREAM) {
-      Put32(e + 0x74, places[i].sectors.empty() ? kEndOfChain : places[i].sectors[0]);
-      Put64(e + 0x78, n->size);
-    } else {
-      Put32(e + 0x74, 0);
-    }
-  }
-  std::vector<uint32_t> dirSectors = alloc.AllocChain(dir.size() / ss);
-  WriteRuns(dirSectors, dir.data(), dir.size());
-
-  // FAT and DIFAT, grown until they cover every sector including themselves.
-  std::vector<uint32_t> fatSectors, difatSectors;
-  for (;;) {
-    uint64_t needFat = Ceil(alloc.End(), perSector);
-    uint64_t needDifat = needFat > 109 ? Ceil(needFat - 109, perSector - 1) : 0;
-    if (fatSectors.size() >= needFat && difatSectors.size() >= needDifat) break;
-    if (fatSectors.size() < needFat) {
-      uint32_t s = alloc.Alloc();
-      alloc.Mark(s, kFatSect);
-      fatSectors.push_back(s);
-    } else {
-      uint32_t s = alloc.Alloc();
-      alloc.Mark(s, kDifSect);
-      difatSectors.push_back(s);
-    }
-  }
-  std::vector<uint32_t> fat = alloc.Fat();
-  fat.resize(fatSectors.size() * perSector, kFreeSect);
-  {
-    std::vector<uint8_t> table(fat.size() * 4);
-    for (size_t k = 0; k < fat.size(); ++k) Put32(table.data() + 4 * k, fat[k]);
-    WriteRuns(fatSectors, table.data(), table.size());
-    std::vector<uint8_t> sec(ss);
-    for (size_t d = 0; d < difatSectors.size(); ++d) {
-      std::fill(sec.begin(), sec.end(), 0xFF);
-      for (uint32_t j = 0; j + 1 < perSector; ++j) {
-        size_t idx = 109 + d * (perSector - 1) + j;
-        if (idx < fatSectors.size()) Put32(sec.data() + 4 * j, fatSectors[idx]);
-      }
-      Put32(sec.data() + 4 * (perSector - 1), d + 1 < difatSectors.size() ? difatSectors[d + 1] : kEndOfChain);
-      WriteAt(SectorOffset(difatSectors[d]), sec.data(), ss);
-    }
-  }
-
-  // Everything the header points at is on disk before the header changes.
-  if (toDisk) Sync();
-  std::vector<uint8_t> h(ss, 0);
-  std::memcpy(h.data(), kSignature, 8);
-  Put16(h.data() + 0x18, 0x003E);
-  Put16(h.data() + 0x1A, FMajorVersion);
-  Put16(h.data() + 0x1C, 0xFFFE);
-  Put16(h.data() + 0x1E, uint16_t(FSectorShift));
-  Put16(h.data() + 0x20, kMiniShift);
-  Put32(h.data() + 0x28, FMajorVersion == 4 ? uint32_t(dirSectors.size()) : 0);
-  Put32(h.data() + 0x2C, uint32_t(fatSectors.size()));
-  Put32(h.data() + 0x30, dirSectors[0]);
-  Put32(h.data() + 0x38, kMiniCutoff);
-  Put32(h.data() + 0x3C, miniFatSectors.empty() ? kEndOfChain : miniFatSectors[0]);
-  Put32(h.data() + 0x40, uint32_t(miniFatSectors.size()));
-  Put32(h.data() + 0x44, difatSectors.empty() ? kEndOfChain : difatSectors[0]);
-  Put32(h.data() + 0x48, uint32_t(difatSectors.size()));
-  for (uint32_t k = 0; k < 109; ++k) Put32(h.data() + 0x4C + 4 * k, k < fatSectors.size() ? fatSectors[k] : kFreeSect);
-  WriteAt(0, h.data(), ss);
-  if (toDisk) Sync();
-
-  // The new state is committed: sectors only the old one used are free now.
-  uint64_t end = alloc.End();
-  ::ftruncate(FHandle, off_t((end + 1) << FSectorShift));
-  FSectorCount = uint32_t(end);
-  FUsed.assign(FSectorCount, 0);
-  for (uint32_t s = 0; s < FSectorCount; ++s) FUsed[s] = fat[s] != kFreeSect;
-  FMiniStream = std::move(miniStream);
-  FMiniStreamSize = miniSize;
-  FMiniFatSectors = std::move(miniFatSectors);
-  FMiniFat = std::move(miniFat);
-  FMiniUsed = std::move(miniUsed);
-  for (size_t i = 0; i < nodes.size(); ++i) {
-    Node* n = nodes[i];
-    if (n->type != STGTY_STREAM) continue;
-    n->mini = places[i].mini;
-    n->sectors = std::move(places[i].sectors);
-    n->data.reset();
-  }
-  FDirty = false;
-  FMiniChanged = false;
-  if (!FReplaceTarget.empty()) {
-    if (::rename(FSysPath.c_str(), FReplaceTarget.c_str()) != 0) {
-      FDirty = true;
-      RaiseStgErrno(errno, STG_E_WRITEFAULT, FReplaceTarget);
-    }
-    FSysPath = FReplaceTarget;
-    FReplaceTarget.clear();
-    ::close(FTargetLock);
-    FTargetLock = -1;
-    std::string folder = std::filesystem::path(FSysPath).parent_path().string();
-    int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-      ::fsync(dir);
-      ::close(dir);
-    }
-  }
+  MarkEntry(FRoot.get());
 }
 
 }  // namespace vn::storage

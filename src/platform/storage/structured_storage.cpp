@@ -21,11 +21,6 @@ bool IsWithin(const Node* n, const Node* ancestor) {
   return false;
 }
 
-void MarkRemoved(Node& n) {
-  n.removed = true;
-  for (auto& c : n.children) MarkRemoved(*c);
-}
-
 STATSTG StatOf(const Node& n, uint32_t flags) {
   STATSTG s;
   if (!(flags & STATFLAG_NONAME)) s.pwcsName = vn::WideToSjis(n.name);
@@ -42,19 +37,9 @@ STATSTG StatOf(const Node& n, uint32_t flags) {
 void ReplaceSlot(CompoundFile& file, Node& folder, const WideString& name) {
   int i = folder.Find(name);
   if (i < 0) return;
-  auto& old = folder.children[size_t(i)];
-  if (old->AnyOpen()) vn::storage::RaiseStg(STG_E_ACCESSDENIED, vn::WideToSjis(name));
-  file.NodeRemoved(*old);
-  MarkRemoved(*old);
-  folder.Detach(old.get());
-}
-
-std::shared_ptr<Node> NewNode(const WideString& name, uint32_t type) {
-  auto n = std::make_shared<Node>();
-  n->name = name;
-  n->type = type;
-  if (type == STGTY_STORAGE) n->ctime = n->mtime = vn::storage::NowFileTime();
-  return n;
+  Node& old = *folder.children[size_t(i)];
+  if (old.AnyOpen()) vn::storage::RaiseStg(STG_E_ACCESSDENIED, vn::WideToSjis(name));
+  file.DestroyElement(folder, old);
 }
 
 // Copies src (of srcFile) into folder under name; storages merge into a
@@ -67,17 +52,18 @@ void CopyElement(CompoundFile& srcFile, const Node& src, CompoundFile& dstFile, 
     target = folder.children[size_t(i)].get();
   } else {
     ReplaceSlot(dstFile, folder, name);
-    auto n = NewNode(name, src.IsStorage() ? STGTY_STORAGE : STGTY_STREAM);
+    auto n = dstFile.AddElement(folder, name, src.IsStorage() ? STGTY_STORAGE : STGTY_STREAM);
     if (!src.IsStorage()) {
-      n->data = std::make_unique<std::vector<uint8_t>>(srcFile.LoadContent(src));
+      dstFile.MutableContent(*n) = srcFile.LoadContent(src);
       n->size = src.size;
+      // Copies of whole files stay within the memory of their largest stream.
+      dstFile.Released(*n);
     }
     target = n.get();
-    folder.Insert(std::move(n));
   }
   if (src.IsStorage()) {
-    target->clsid = src.clsid;
     target->stateBits = src.stateBits;
+    dstFile.SetClass(*target, src.clsid);
     std::vector<std::shared_ptr<Node>> kids = src.children;  // src may be folder's sibling
     for (auto& c : kids) CopyElement(srcFile, *c, dstFile, *target, c->name);
   }
@@ -132,15 +118,19 @@ std::shared_ptr<Node> IStorage::AddElement(const AnsiString& path, uint32_t mode
   auto folder = Resolve(path, last);
   WideString name = vn::storage::CheckElementName(last);
   CheckWritable();
-  if (folder->Find(name) >= 0) {
+  int i = folder->Find(name);
+  if (i >= 0) {
     if (!(mode & STGM_CREATE)) vn::storage::RaiseStg(STG_E_FILEALREADYEXISTS, path);
+    auto& old = folder->children[size_t(i)];
+    // A stream replaced by a stream keeps its entry and place in the file,
+    // so rewriting a record costs only its content.
+    if (type == STGTY_STREAM && !old->IsStorage() && !old->AnyOpen()) {
+      FFile->EmptyStream(*old, name);
+      return old;
+    }
     ReplaceSlot(*FFile, *folder, name);
   }
-  auto n = NewNode(name, type);
-  if (type == STGTY_STREAM) n->data = std::make_unique<std::vector<uint8_t>>();
-  folder->Insert(n);
-  FFile->Touch(folder.get());
-  return n;
+  return FFile->AddElement(*folder, name, type);
 }
 
 std::shared_ptr<Node> IStorage::FindElement(const AnsiString& path, uint32_t mode, bool storage) {
@@ -177,7 +167,6 @@ void IStorage::DestroyElement(const AnsiString& name) {
   CheckWritable();
   if (folder->Find(w) < 0) vn::storage::RaiseStg(STG_E_FILENOTFOUND, name);
   ReplaceSlot(*FFile, *folder, w);
-  FFile->Touch(folder.get());
 }
 
 void IStorage::RenameElement(const AnsiString& oldName, const AnsiString& newName) {
@@ -190,10 +179,7 @@ void IStorage::RenameElement(const AnsiString& oldName, const AnsiString& newNam
   if (j >= 0 && j != i) vn::storage::RaiseStg(STG_E_FILEALREADYEXISTS, newName);
   auto n = FNode->children[size_t(i)];
   if (n->AnyOpen()) vn::storage::RaiseStg(STG_E_ACCESSDENIED, oldName);
-  FNode->Detach(n.get());
-  n->name = to;
-  FNode->Insert(n);
-  FFile->Touch(FNode.get());
+  FFile->MoveElement(*n, *FNode, to);
 }
 
 void IStorage::MoveElementTo(const AnsiString& name, IStorage& dest, const AnsiString& newName, uint32_t flags) {
@@ -212,11 +198,7 @@ void IStorage::MoveElementTo(const AnsiString& name, IStorage& dest, const AnsiS
       return;
     }
     ReplaceSlot(*FFile, *dest.FNode, to);
-    FNode->Detach(n.get());
-    n->name = to;
-    dest.FNode->Insert(n);
-    FFile->Touch(FNode.get());
-    FFile->Touch(dest.FNode.get());
+    FFile->MoveElement(*n, *dest.FNode, to);
     return;
   }
   CopyElement(*FFile, *n, *dest.FFile, *dest.FNode, to);
@@ -227,7 +209,7 @@ void IStorage::CopyTo(IStorage& dest) {
   if (FNode->removed) vn::storage::RaiseStg(STG_E_REVERTED);
   dest.CheckWritable();
   if (FFile == dest.FFile && IsWithin(dest.FNode.get(), FNode.get())) vn::storage::RaiseStg(STG_E_ACCESSDENIED);
-  dest.FNode->clsid = FNode->clsid;
+  dest.FFile->SetClass(*dest.FNode, FNode->clsid);
   std::vector<std::shared_ptr<Node>> kids = FNode->children;
   for (auto& c : kids) CopyElement(*FFile, *c, *dest.FFile, *dest.FNode, c->name);
   dest.FFile->Touch(dest.FNode.get());
@@ -250,8 +232,7 @@ STATSTG IStorage::Stat(uint32_t flags) {
 
 void IStorage::SetClass(const CLSID& clsid) {
   CheckWritable();
-  FNode->clsid = clsid;
-  FFile->Touch(nullptr);
+  FFile->SetClass(*FNode, clsid);
 }
 
 void IStorage::Commit(uint32_t flags) {
@@ -268,7 +249,9 @@ IStream::IStream(std::shared_ptr<CompoundFile> file, std::shared_ptr<Node> node,
   ++FNode->openCount;
 }
 
-IStream::~IStream() { --FNode->openCount; }
+IStream::~IStream() {
+  if (--FNode->openCount == 0) FFile->Released(*FNode);
+}
 
 void IStream::CheckLive() const {
   if (FNode->removed) vn::storage::RaiseStg(STG_E_REVERTED);

@@ -1,0 +1,50 @@
+#include "platform/rtl/durable_save.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+
+namespace vn {
+
+int CreateReplacementFile(const std::string& sysTarget, std::string& sysTemp) {
+  struct stat old{};
+  const bool hadOld = ::stat(sysTarget.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+  static std::atomic<unsigned> serial{0};
+  for (int attempt = 0; attempt < 1000; ++attempt) {
+    char suffix[48];
+    std::snprintf(suffix, sizeof suffix, ".%ld-%u.tmp", long(::getpid()), serial++);
+    sysTemp = sysTarget + suffix;
+    // Private until it holds the old file's bits: nobody else sees a
+    // half-written file with wider rights.
+    int fd = ::open(sysTemp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, hadOld ? 0600 : 0666);
+    if (fd >= 0) {
+      if (hadOld) (void)::fchmod(fd, old.st_mode & 07777);
+      return fd;
+    }
+    if (errno != EEXIST) return -1;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+int CommitReplacement(const std::string& sysTemp, const std::string& sysTarget) {
+  if (::rename(sysTemp.c_str(), sysTarget.c_str()) != 0) return errno;
+  SyncFolderOf(sysTarget);
+  return 0;
+}
+
+bool SyncFolderOf(const std::string& sysPath) {
+  const size_t slash = sysPath.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : sysPath.substr(0, slash);
+  int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool ok = ::fsync(fd) == 0;
+  ::close(fd);
+  return ok;
+}
+
+}  // namespace vn

@@ -1,0 +1,23 @@
+#pragma once
+// Whole-file saves that survive a power loss. The new content goes into a
+// file beside the target, which takes the target's permission bits; once it
+// is complete and flushed, it is renamed over the target and the folder is
+// flushed, so that the rename itself is on disk. Until the rename the old
+// file stays as it was. Paths here are the file system's (UTF-8).
+#include <string>
+
+namespace vn {
+
+// Creates a new, empty file beside sysTarget (exclusively, with a unique
+// name) and returns its descriptor; sysTemp receives its path. -1 with errno
+// set on failure.
+int CreateReplacementFile(const std::string& sysTarget, std::string& sysTemp);
+// Renames sysTemp over sysTarget and flushes the folder. The caller has
+// flushed sysTemp's data. 0, or the errno of the failed rename (sysTemp then
+// still exists).
+int CommitReplacement(const std::string& sysTemp, const std::string& sysTarget);
+// Flushes the folder holding sysPath, so that a new or renamed name in it
+// reaches the disk. False when the folder cannot be flushed.
+bool SyncFolderOf(const std::string& sysPath);
+
+}  // namespace vn
