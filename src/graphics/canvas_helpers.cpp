@@ -1,5 +1,7 @@
 #include "graphics/canvas_helpers.h"
 
+#include "platform/vcl/controls.h"
+
 #include "base/interface_base.h"
 
 // ---------------------------------------------------------------------------
@@ -67,6 +69,9 @@ HDC GetCanvasDC(TCanvas* Canvas) {
 }
 
 int GetCanvasPixelsPerInch(TCanvas* Canvas) {
+  // A control not yet placed in a window has no device of its own.
+  if (auto* c = dynamic_cast<TControlCanvas*>(Canvas); c && c->Control() && !c->Control()->Parent())
+    return vn::ScreenPixelsPerInch();
   if (auto* m = dynamic_cast<TMemoryCanvas*>(Canvas); m && m->FixedPixelsPerInch != 0)
     return m->FixedPixelsPerInch;
   return GetDeviceCaps(GetCanvasDC(Canvas), LOGPIXELSY);

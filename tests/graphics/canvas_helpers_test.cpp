@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "graphics/canvas_helpers.h"
+#include "platform/vcl/controls.h"
 
 namespace {
 
@@ -101,4 +102,19 @@ TEST(MemoryCanvas, ResolutionComesFromFixedValueReferenceOrScreen) {
   EXPECT_FALSE(m.HasSelectedObject());
   EXPECT_FALSE(IsPrinterCanvas(BitmapCanvas().get()));
   EXPECT_EQ(GetCanvasPixelsPerInch(BitmapCanvas(300).get()), 300);
+}
+
+TEST(ControlCanvas, AControlWithoutParentReportsTheScreenResolution) {
+  const int screen = vn::ScreenPixelsPerInch();
+  vn::SetScreenPixelsPerInch(144);
+  TCustomControl alone;
+  alone.SetBounds(0, 0, 10, 10);
+  EXPECT_EQ(GetCanvasPixelsPerInch(alone.Canvas()), 144);
+  TCustomControl top;
+  top.SetBounds(0, 0, 20, 20);
+  top.SetSurface(std::make_shared<vn::vcl::BitmapSurface>(&top, 300));
+  alone.SetParent(&top);
+  EXPECT_EQ(GetCanvasPixelsPerInch(alone.Canvas()), 300);
+  alone.SetParent(nullptr);
+  vn::SetScreenPixelsPerInch(screen);
 }

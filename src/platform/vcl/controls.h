@@ -138,6 +138,7 @@ class TControlCanvas : public TCanvas {
  public:
   explicit TControlCanvas(TControl* control) : FControl(control) {}
   ~TControlCanvas() override;
+  TControl* Control() const { return FControl; }
   // Drops a context the canvas made itself.
   void FreeHandle();
   // Runs paint with dc as the canvas's context, detached again on every path.

@@ -1,0 +1,70 @@
+#include "base/controls/input_helpers.h"
+
+#include <QGuiApplication>
+#include <QTimer>
+
+TShiftState GetShiftState() {
+  TShiftState s;
+  if (!QGuiApplication::instance()) return s;
+  const Qt::KeyboardModifiers mods = QGuiApplication::queryKeyboardModifiers();
+  const Qt::MouseButtons buttons = QGuiApplication::mouseButtons();
+  if (mods & Qt::ShiftModifier) s.Include(ssShift);
+  if (mods & Qt::ControlModifier) s.Include(ssCtrl);
+  if (mods & Qt::AltModifier) s.Include(ssAlt);
+  if (buttons & Qt::LeftButton) s.Include(ssLeft);
+  if (buttons & Qt::RightButton) s.Include(ssRight);
+  if (buttons & Qt::MiddleButton) s.Include(ssMiddle);
+  return s;
+}
+
+namespace {
+// Watches the target until the posted click arrives, then frees itself.
+class PostedClick : public TComponent {
+ public:
+  PostedClick(TWinControl* target, TPoint at) : FTarget(target), FAt(at) { FTarget->FreeNotification(this); }
+  ~PostedClick() override {
+    if (FTarget) FTarget->RemoveFreeNotification(this);
+  }
+  void Deliver() {
+    if (FTarget) {
+      FTarget->DispatchMouseDown(mbLeft, TShiftState{ssLeft}, FAt.X, FAt.Y, false);
+      if (FTarget) FTarget->DispatchMouseUp(mbLeft, TShiftState{}, FAt.X, FAt.Y);
+    }
+    delete this;
+  }
+
+ protected:
+  void Notification(TComponent* component, TOperation operation) override {
+    TComponent::Notification(component, operation);
+    if (operation == opRemove && component == FTarget) FTarget = nullptr;
+  }
+
+ private:
+  TWinControl* FTarget;
+  TPoint FAt;
+};
+}  // namespace
+
+void SimulateClick(TControl* Control) {
+  if (!Control) return;
+  auto* target = dynamic_cast<TWinControl*>(Control);
+  TPoint at{0, 0};
+  if (!target) {
+    target = Control->Parent();
+    at = {Control->Left(), Control->Top()};
+  }
+  if (!target) return;
+  auto* click = new PostedClick(target, at);
+  QTimer::singleShot(0, [click] { click->Deliver(); });
+}
+
+bool ClickMenuItem(TMenuItem* Item) {
+  if (!Item) return false;
+  std::vector<TMenuItem*> path;
+  for (TMenuItem* i = Item; i; i = i->Parent()) path.insert(path.begin(), i);
+  for (TMenuItem* i : path) {
+    if (!i->Enabled()) return false;
+    i->Click();
+  }
+  return true;
+}

@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+
+#include "base/controls/input_helpers.h"
+#include "platform/vcl/application.h"
+
+namespace {
+
+struct Counter : TGraphicControl {
+  int Downs = 0, Clicks = 0;
+  TPoint At{-1, -1};
+  Counter() { SetOnClick([this](TObject*) { ++Clicks; }); }
+  void MouseDown(TMouseButton b, TShiftState s, int x, int y) override {
+    ++Downs;
+    At = {x, y};
+    TGraphicControl::MouseDown(b, s, x, y);
+  }
+};
+
+TEST(SimulateClick, ArrivesLaterAtTheControlsOrigin) {
+  vn::vcl::EnsureQtApplication();
+  TCustomControl top;
+  top.SetBounds(0, 0, 100, 100);
+  auto* child = new Counter;
+  child->SetBounds(30, 40, 20, 20);
+  child->SetParent(&top);
+  SimulateClick(child);
+  EXPECT_EQ(child->Downs, 0);  // posted, not sent
+  QCoreApplication::processEvents();
+  EXPECT_EQ(child->Downs, 1);
+  EXPECT_EQ(child->Clicks, 1);
+  EXPECT_EQ(child->At, (TPoint{0, 0}));
+}
+
+TEST(SimulateClick, AWindowFreedBeforeDeliveryGetsNothing) {
+  vn::vcl::EnsureQtApplication();
+  auto top = std::make_unique<TCustomControl>();
+  SimulateClick(top.get());
+  top.reset();
+  QCoreApplication::processEvents();  // no use after free
+}
+
+TEST(ClickMenuItem, ClicksParentsFirstAndStopsAtADisabledOne) {
+  TMenuItem root, file, recent, entry;
+  root.Add(&file);
+  file.Add(&recent);
+  recent.Add(&entry);
+  std::vector<TMenuItem*> clicked;
+  for (TMenuItem* i : {&root, &file, &recent, &entry}) i->SetOnClick([&clicked, i](TObject*) { clicked.push_back(i); });
+  EXPECT_TRUE(ClickMenuItem(&entry));
+  EXPECT_EQ(clicked, (std::vector<TMenuItem*>{&root, &file, &recent, &entry}));
+  clicked.clear();
+  recent.SetEnabled(false);
+  EXPECT_FALSE(ClickMenuItem(&entry));
+  EXPECT_EQ(clicked, (std::vector<TMenuItem*>{&root, &file}));
+  file.Remove(&recent);
+  recent.Remove(&entry);
+  root.Remove(&file);
+}
+
+TEST(GetShiftState, NothingHeldInATest) {
+  vn::vcl::EnsureQtApplication();
+  EXPECT_FALSE(GetShiftState().Contains(ssShift));
+  EXPECT_FALSE(GetShiftState().Contains(ssLeft));
+}
+
+}  // namespace
