@@ -131,6 +131,10 @@ class HostWidget : public QWidget {
   }
   void mousePressEvent(QMouseEvent* e) override { Press(e, false); }
   void mouseDoubleClickEvent(QMouseEvent* e) override { Press(e, true); }
+  void leaveEvent(QEvent* e) override {
+    MouseLeftWindow();
+    QWidget::leaveEvent(e);
+  }
   void mouseMoveEvent(QMouseEvent* e) override {
     if (auto s = FSurface.lock()) {
       const QPoint p = e->position().toPoint();

@@ -10,6 +10,16 @@ TWinControl* gFocused = nullptr;
 // The top-level control the last mouse message came to, and where.
 TWinControl* gMouseRoot = nullptr;
 TPoint gMousePos{};
+// The control that received the last mouse message (enter and leave follow it).
+TControl* gMouseInside = nullptr;
+
+void MouseReaches(TControl* target) {
+  if (target == gMouseInside) return;
+  TControl* old = gMouseInside;
+  gMouseInside = target;
+  if (old) old->CMMouseLeave();
+  if (target && gMouseInside == target) target->CMMouseEnter();
+}
 std::vector<TControlCanvas*>& CanvasesWithContext() {
   static std::vector<TControlCanvas*> list;
   return list;
@@ -122,6 +132,7 @@ TControl::TControl(TComponent* owner) : TComponent(owner) {}
 TControl::~TControl() {
   if (gCapture == this) gCapture = nullptr;
   if (gMouseRoot == this) gMouseRoot = nullptr;
+  if (gMouseInside == this) gMouseInside = nullptr;
   if (FParent) FParent->RemoveControl(this);
   FCanvas.reset();
 }
@@ -516,12 +527,16 @@ TPoint ToClientOf(TControl* target, TWinControl* root, TPoint p) {
 TControl* TWinControl::InputTarget(int x, int y, TPoint& local) {
   gMouseRoot = this;
   gMousePos = Point(x, y);
-  if (TControl* target = gCapture) {
+  TControl* target = gCapture;
+  if (target)
     local = ToClientOf(target, this, Point(x, y));
-    return target;
-  }
-  return MouseTarget(Point(x, y), local);
+  else
+    target = MouseTarget(Point(x, y), local);
+  MouseReaches(target);
+  return target;
 }
+
+void vn::vcl::MouseLeftWindow() { MouseReaches(nullptr); }
 
 void TWinControl::DispatchMouseDown(TMouseButton button, TShiftState shift, int x, int y, bool doubleClick) {
   TPoint local;

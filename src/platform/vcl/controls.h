@@ -249,6 +249,9 @@ class TControl : public TComponent {
   // Focus or capture lost in the middle of an action.
   virtual void CMCancelMode(TControl* sender);
   virtual void CMVisibleChanged() {}
+  // The mouse messages start or stop reaching this control.
+  virtual void CMMouseEnter() {}
+  virtual void CMMouseLeave() {}
 
   // Events.
   const TNotifyEvent& OnClick() const { return FOnClick; }
@@ -466,4 +469,6 @@ namespace vn::vcl {
 // Gives back the contexts that control canvases took for the event just
 // handled (the window layer calls it after each event it delivers).
 void FreeDeviceContexts();
+// The pointer has left the window: the control it was over is told.
+void MouseLeftWindow();
 }  // namespace vn::vcl

@@ -1,0 +1,139 @@
+#pragma once
+// The skinned push button: six looks drawn from images of a pack, flat hot
+// tracking, toggle groups, default and cancel keys, a menu item run after
+// each click, and a caption with shadow, emboss and vertical variants.
+#include "base/controls/image_pack_controls.h"
+#include "platform/vcl/menus.h"
+
+// The image of each look.
+class TButtonIndex : public TIntegerList {
+  VN_CLASS(TButtonIndex, TIntegerList)
+ public:
+  TButtonIndex();
+#define VN_INDEX(Name, I) \
+  int Name() const { return GetValue(I); } \
+  void Set##Name(int V) { SetValue(I, V); }
+  VN_INDEX(Up, 0)
+  VN_INDEX(Down, 1)
+  VN_INDEX(Disable, 2)
+  VN_INDEX(Push, 3)
+  VN_INDEX(Hot, 4)
+  VN_INDEX(DownHot, 5)
+#undef VN_INDEX
+};
+
+// Caption offsets for the down and up looks.
+class TOffsetCaption : public TIntegerList {
+  VN_CLASS(TOffsetCaption, TIntegerList)
+ public:
+  TOffsetCaption();
+  int DownHorz() const { return GetValue(0); }
+  void SetDownHorz(int V) { SetValue(0, V); }
+  int DownVert() const { return GetValue(1); }
+  void SetDownVert(int V) { SetValue(1, V); }
+  int UpHorz() const { return GetValue(2); }
+  void SetUpHorz(int V) { SetValue(2, V); }
+  int UpVert() const { return GetValue(3); }
+  void SetUpVert(int V) { SetValue(3, V); }
+};
+
+enum TBitmapButtonState { bbsUp, bbsDown, bbsPush, bbsHot, bbsDownHot, bbsDisabled };
+
+class TBitmapButton : public TBitmapControl {
+  VN_CLASS(TBitmapButton, TBitmapControl)
+ public:
+  explicit TBitmapButton(TComponent* Owner = nullptr);
+  ~TBitmapButton() override;
+
+  TButtonIndex& ImageIndex() const { return *FImageIndex; }
+  void SetImageIndex(const TButtonIndex& V) { FImageIndex->Assign(&V); }
+  TOffsetCaption& TextPosition() const { return *FTextPosition; }
+  void SetTextPosition(const TOffsetCaption& V) { FTextPosition->Assign(&V); }
+  TFont& Font() const { return *FFont; }
+  void SetFont(const TFont& V) { FFont->Assign(&V); }
+  const AnsiString& Caption() const { return FCaption; }
+  void SetCaption(const AnsiString& V);
+  TMenuItem* ExecMenu() const { return FExecMenu; }
+  void SetExecMenu(TMenuItem* V) { FExecMenu = V; }
+  bool AutoSize() const { return FAutoSize; }
+  void SetAutoSize(bool V);
+  bool Down() const { return FDown; }
+  void SetDown(bool V);
+  int ModalResult() const { return FModalResult; }
+  void SetModalResult(int V) { FModalResult = V; }
+  bool Flat() const { return FFlat; }
+  void SetFlat(bool V) { FFlat = V; UpdateState(false); }
+  int GroupIndex() const { return FGroupIndex; }
+  void SetGroupIndex(int V);
+  bool AllowAllUp() const { return FAllowAllUp; }
+  void SetAllowAllUp(bool V);
+  bool Default() const { return FDefault; }
+  void SetDefault(bool V) { FDefault = V; }
+  bool Cancel() const { return FCancel; }
+  void SetCancel(bool V) { FCancel = V; }
+  bool Shadow() const { return FShadow; }
+  void SetShadow(bool V) { Store(FShadow, V); }
+  int ShadowSize() const { return FShadowSize; }
+  void SetShadowSize(int V) { Store(FShadowSize, V); }
+  TColor ShadowColor() const { return FShadowColor; }
+  void SetShadowColor(TColor V) { Store(FShadowColor, V); }
+  bool ExtraBold() const { return FExtraBold; }
+  void SetExtraBold(bool V) { Store(FExtraBold, V); }
+  bool Vertical() const { return FVertical; }
+  void SetVertical(bool V) { Store(FVertical, V); }
+  bool TextOffset() const { return FTextOffset; }
+  void SetTextOffset(bool V) { Store(FTextOffset, V); }
+  const AnsiString& TextSeparater() const { return FTextSeparater; }
+  void SetTextSeparater(const AnsiString& V) { Store(FTextSeparater, V); }
+
+  TBitmapButtonState State() const { return FState; }
+  bool ShowFrame() const { return FShowFrame; }
+  bool MouseInside() const { return FMouseInside; }
+  virtual bool IsMouseInside();
+  void UpdateState(bool Repaint);
+  void SetEnabled(bool Value) override;
+  // Enter on a default button or Escape on a cancel one clicks it; true
+  // when the key was taken.
+  bool CMDialogKey(uint16_t Key, TShiftState Shift);
+
+  void Click() override;
+  void DblClick() override;
+  void CMMouseEnter() override;
+  void CMMouseLeave() override;
+
+ protected:
+  void Paint() override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void Notification(TComponent* Component, TOperation Operation) override;
+
+ private:
+  template <class T>
+  void Store(T& field, const T& value) {
+    if (field == value) return;
+    field = value;
+    Invalidate();
+  }
+  bool HasImage(int Index) const { return Index >= 0 && ValidImage(Index); }
+  void UpdateGroup();
+  void DrawCaption(TCanvas& Canvas);
+  void DrawText(TCanvas& Canvas, int X, int Y, TColor Color);
+  void TextOut3(TCanvas& Canvas, int X, int Y, const AnsiString& Text);
+
+  std::unique_ptr<TButtonIndex> FImageIndex;
+  std::unique_ptr<TOffsetCaption> FTextPosition;
+  std::unique_ptr<TFont> FFont;
+  AnsiString FCaption, FTextSeparater;
+  TMenuItem* FExecMenu = nullptr;
+  bool FAutoSize = true, FDown = false, FFlat = false, FAllowAllUp = false, FDefault = false, FCancel = false;
+  bool FShadow = false, FExtraBold = false, FVertical = false, FTextOffset = false;
+  int FModalResult = 0, FGroupIndex = 0, FShadowSize = 0;
+  TColor FShadowColor = clBlack;
+  bool FMouseInside = false, FShowFrame = false;
+  TBitmapButtonState FState = bbsUp;
+};
+
+// Offers a dialog key (Enter, Escape) to the bitmap buttons under Root;
+// true when one of them took it.
+bool BroadcastDialogKey(TWinControl* Root, uint16_t Key, TShiftState Shift);
