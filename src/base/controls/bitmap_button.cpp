@@ -1,5 +1,6 @@
 #include "base/controls/bitmap_button.h"
 
+#include "platform/classes/ident_maps.h"
 #include "platform/rtl/mbcs.h"
 
 namespace {
@@ -45,7 +46,7 @@ VN_PUBLISHED(TBitmapButton) {
   p.Bool("Cancel", &TBitmapButton::Cancel, &TBitmapButton::SetCancel).Default(false);
   p.Bool("Shadow", &TBitmapButton::Shadow, &TBitmapButton::SetShadow);
   p.Integer("ShadowSize", &TBitmapButton::ShadowSize, &TBitmapButton::SetShadowSize);
-  p.Integer("ShadowColor", &TBitmapButton::ShadowColor, &TBitmapButton::SetShadowColor);
+  p.Integer("ShadowColor", &TBitmapButton::ShadowColor, &TBitmapButton::SetShadowColor).Idents(vn::ColorIdents());
   p.Bool("ExtraBold", &TBitmapButton::ExtraBold, &TBitmapButton::SetExtraBold);
   p.Bool("Vertical", &TBitmapButton::Vertical, &TBitmapButton::SetVertical);
   p.Bool("TextOffset", &TBitmapButton::TextOffset, &TBitmapButton::SetTextOffset);

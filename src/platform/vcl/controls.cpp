@@ -288,7 +288,10 @@ void TControl::ContextPopup(int x, int y) {
   }
 }
 
-bool TControl::CMHitTest(TPoint) { return true; }
+bool TControl::CMHitTest(TPoint p) {
+  const vn::Region* shape = WindowRegion();
+  return !shape || shape->Contains(p.X, p.Y);
+}
 void TControl::CMCancelMode(TControl*) {}
 
 void TControl::Click() {
@@ -482,6 +485,13 @@ void TWinControl::PaintControls(HDC dc, TControl* first) {
     try {
       OffsetWindowOrgEx(dc, -c->Left(), -c->Top(), nullptr);
       IntersectClipRect(dc, 0, 0, c->Width(), c->Height());
+      if (const vn::Region* shape = c->WindowRegion()) {
+        TPoint origin{0, 0};
+        LPtoDP(dc, &origin, 1);
+        vn::Region device = *shape;
+        device.Offset(origin.X, origin.Y);
+        ExtSelectClipRgn(dc, &device, RGN_AND);
+      }
       if (auto* w = dynamic_cast<TWinControl*>(c)) {
         TRect clip;
         GetClipBox(dc, clip);

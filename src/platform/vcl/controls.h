@@ -246,6 +246,9 @@ class TControl : public TComponent {
   // Per-point hit test of a lightweight child (client point); the framework
   // asks the topmost child that answers true.
   virtual bool CMHitTest(TPoint clientPoint);
+  // The shape of the control in client pixels (null: its whole rectangle);
+  // outside it the parent shows and the mouse reaches what lies below.
+  virtual const vn::Region* WindowRegion() const { return nullptr; }
   // Focus or capture lost in the middle of an action.
   virtual void CMCancelMode(TControl* sender);
   virtual void CMVisibleChanged() {}

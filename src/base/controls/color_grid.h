@@ -1,0 +1,75 @@
+#pragma once
+// The colour chooser: a grid of swatches with an optional button row for
+// "その他の色" (any colour through the colour dialog) and "透過" (no colour).
+#include <functional>
+#include <optional>
+
+#include "base/controls/control_base.h"
+#include "platform/rtl/string_list.h"
+
+using TOnChangeEvent = std::function<void(TObject* Sender, TColor Color, bool Trans)>;
+
+class TColGrid : public TOriginalControl {
+  VN_CLASS(TColGrid, TOriginalControl)
+ public:
+  explicit TColGrid(TComponent* Owner = nullptr);
+  ~TColGrid() override;
+  int ColCount() const { return FColCount; }
+  void SetColCount(int V);
+  int RowCount() const { return FRowCount; }
+  void SetRowCount(int V);
+  TStringList& ColorList() const { return *FColorList; }
+  void SetColorList(const TStrings& V) { FColorList->Assign(V); }
+  TStringList& HintList() const { return *FHintList; }
+  bool UseOtherColor() const { return FUseOtherColor; }
+  void SetUseOtherColor(bool V);
+  bool UseTransparent() const { return FUseTransparent; }
+  void SetUseTransparent(bool V);
+  TColor DefaultColor() const { return FDefaultColor; }
+  void SetDefaultColor(TColor V);
+  bool Transparent() const { return FDefaultColor == clNone; }
+  void SetTransparent(bool V);
+  int ButtonFrameWidth() const { return FButtonFrameWidth; }
+  void SetButtonFrameWidth(int V);
+  TOnChangeEvent OnChangeColor;
+  // Asks for a colour (the custom colours as text in and out); false when
+  // the user cancels. The system colour dialog unless a test sets another.
+  std::function<bool(TColor& Color, AnsiString& CustomColors)> ColorDialog;
+
+  void LayoutCells();
+  const std::vector<TRect>& Cells() const { return FCells; }
+  int OtherIndex() const { return FUseTransparent ? int(FCells.size()) - 2 : int(FCells.size()) - 1; }
+  int TransparentIndex() const { return int(FCells.size()) - 1; }
+  int CellAt(int X, int Y) const;
+  bool IsSelected(int Index) const;
+  // The colour of a swatch; none for a missing or unreadable entry.
+  std::optional<TColor> CellColor(int Index) const;
+  int PressedIndex() const { return FPressed; }
+  int HotIndex() const { return FHot; }
+  // The hint of the cell at a point, empty when it has none.
+  AnsiString HintAt(int X, int Y) const;
+
+  void Loaded() override;
+  void Click() override;
+  void CMMouseLeave() override;
+
+ protected:
+  void Paint() override;
+  void Resize() override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+
+ private:
+  bool IsColorCell(int Index) const { return Index >= 0 && Index < FColCount * FRowCount; }
+  void DrawCell(TCanvas& Canvas, int Index, bool Down, bool Hot);
+  void SetPair(int Pressed, int Hot);
+  bool RunColorDialog(TColor& Color, AnsiString& Custom);
+
+  int FColCount = 8, FRowCount = 2, FButtonFrameWidth = 2;
+  std::unique_ptr<TStringList> FColorList, FHintList;
+  bool FUseOtherColor = false, FUseTransparent = false;
+  TColor FDefaultColor = clBlack;
+  std::vector<TRect> FCells;
+  int FPressed = -1, FHot = -1;
+};

@@ -1,0 +1,130 @@
+#pragma once
+// The panels most dialogs are laid out on: a picture fitted into a panel,
+// a framed group box with a drop shadow and caption, and a bevelled panel
+// with a centred caption.
+#include "base/controls/control_base.h"
+#include "platform/gdi/graphic.h"
+#include "platform/gdi/region.h"
+
+#include <optional>
+
+class TImagePanel : public TPaintPanel {
+  VN_CLASS(TImagePanel, TPaintPanel)
+ public:
+  explicit TImagePanel(TComponent* Owner = nullptr);
+  ~TImagePanel() override;
+  TPicture& Picture() const { return *FPicture; }
+  void SetPicture(const TPicture& V) { FPicture->Assign(&V); }
+  TColor BorderColor() const { return FBorderColor; }
+  void SetBorderColor(TColor V);
+  bool Border() const { return FBorder; }
+  void SetBorder(bool V);
+  bool Transparent() const { return FTransparent; }
+  void SetTransparent(bool V);
+  bool ImageBorder() const { return FImageBorder; }
+  void SetImageBorder(bool V);
+  // Where the picture is drawn, in client pixels.
+  const TRect& ImageRect() const { return FImageRect; }
+  void UpdateImageRect();
+  void PictureChanged();
+
+ protected:
+  void Paint() override;
+  void Resize() override;
+
+ private:
+  void DrawBackground(TCanvas& Canvas);
+  std::unique_ptr<TPicture> FPicture;
+  TColor FBorderColor = clBlack;
+  bool FBorder = true, FTransparent = false, FImageBorder = false;
+  TRect FImageRect{};
+};
+
+enum TAlignmentEx { taeLeftJustify, taeRightJustify, taeCenter, taeLeftRight };
+
+class TShadowPanel : public TPaintPanel {
+  VN_CLASS(TShadowPanel, TPaintPanel)
+ public:
+  explicit TShadowPanel(TComponent* Owner = nullptr);
+  ~TShadowPanel() override;
+  const AnsiString& Caption() const { return FCaption; }
+  void SetCaption(const AnsiString& V);
+  TFont& Font() const { return *FFont; }
+  void SetFont(const TFont& V) { FFont->Assign(&V); }
+  TPen& Pen() const { return *FPen; }
+  void SetPen(const TPen& V) { FPen->Assign(&V); }
+  bool Shadow() const { return FShadow; }
+  void SetShadow(bool V);
+  TColor ShadowColor() const { return FShadowColor; }
+  void SetShadowColor(TColor V);
+  int ShadowWidth() const { return FShadowWidth; }
+  void SetShadowWidth(int V);
+  TAlignmentEx Alignment() const { return FAlignment; }
+  void SetAlignment(TAlignmentEx V);
+  const vn::Region* WindowRegion() const override { return FShape ? &*FShape : nullptr; }
+
+ protected:
+  void Paint() override;
+  void Resize() override;
+
+ private:
+  void UpdateShape();
+  void DrawOne(TCanvas& Canvas, const TRect& Inset, const AnsiString& Text, TAlignmentEx Align);
+  AnsiString FCaption;
+  std::unique_ptr<TFont> FFont;
+  std::unique_ptr<TPen> FPen;
+  bool FShadow = true;
+  TColor FShadowColor = clBlack;
+  int FShadowWidth = 2;
+  TAlignmentEx FAlignment = taeLeftJustify;
+  std::optional<vn::Region> FShape;
+};
+
+enum TBevelCut { bvNone, bvLowered, bvRaised, bvSpace };
+enum TAlignment { taLeftJustify, taRightJustify, taCenter };
+
+class TPanelEx : public TPaintPanel {
+  VN_CLASS(TPanelEx, TPaintPanel)
+ public:
+  explicit TPanelEx(TComponent* Owner = nullptr);
+  ~TPanelEx() override;
+  TNoDefaultBrush& HighlightBrush() const { return *FHighlight; }
+  TNoDefaultBrush& ShadowBrush() const { return *FShadowBrush; }
+  TNoDefaultBrush& BorderBrush() const { return *FBorderBrush; }
+  TBevelCut BevelInner() const { return FBevelInner; }
+  void SetBevelInner(TBevelCut V) { Store(FBevelInner, V); }
+  TBevelCut BevelOuter() const { return FBevelOuter; }
+  void SetBevelOuter(TBevelCut V) { Store(FBevelOuter, V); }
+  int BevelWidth() const { return FBevelWidth; }
+  void SetBevelWidth(int V) { Store(FBevelWidth, V); }
+  int BorderWidth() const { return FBorderWidth; }
+  void SetBorderWidth(int V) { Store(FBorderWidth, V); }
+  TAlignment Alignment() const { return FAlignment; }
+  void SetAlignment(TAlignment V) { Store(FAlignment, V); }
+  const AnsiString& Caption() const { return FCaption; }
+  void SetCaption(const AnsiString& V) { Store(FCaption, V); }
+  TFont& Font() const { return *FFont; }
+
+ protected:
+  void Paint() override;
+
+ private:
+  template <class T>
+  void Store(T& field, const T& value) {
+    if (field == value) return;
+    field = value;
+    Invalidate();
+  }
+  void Frame(TCanvas& Canvas, TRect& R, int Width, TBrush& TopLeft, TBrush& BottomRight);
+  std::unique_ptr<TNoDefaultBrush> FHighlight, FShadowBrush, FBorderBrush;
+  TBevelCut FBevelInner = bvNone, FBevelOuter = bvRaised;
+  int FBevelWidth = 1, FBorderWidth = 0;
+  TAlignment FAlignment = taCenter;
+  AnsiString FCaption;
+  std::unique_ptr<TFont> FFont;
+};
+
+namespace vn::controls {
+// Text drawn on one line with tabs expanded to 8 average characters.
+AnsiString ExpandTabs(const AnsiString& Text);
+}  // namespace vn::controls
