@@ -186,7 +186,7 @@ void TMatrixImagePack::ImageChangedInternal() {
 
 void TMatrixImagePack::LoadDoubleImage() {
   FDoubleImage->SetGraphic(nullptr);
-  if (!FImage->ResourceLoaded() || FImageLoader->ResName().empty()) return;
+  if (FImageLoader->ResName().empty() || FImageLoader->ResType().empty() || !FImage->Graphic()) return;
   TResourceImageLoader twice(FDoubleImage.get());
   twice.SetResFile(FImageLoader->ResFile());
   twice.SetResType(FImageLoader->ResType());
