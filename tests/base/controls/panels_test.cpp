@@ -125,7 +125,7 @@ TEST(TabbedPanel, SlotsHiddenTabsClicksAndShape) {
   tabs->SetParent(&top);
   tabs->SetBounds(0, 0, 300, 24);
   tabs->SetEndMargin(4);
-  for (const char* t : {"文字", "文字色", "変形", "影"}) tabs->Tabs().Add(vn::Utf8ToSjis(t));
+  for (const AnsiString& t : {"文字"_sj, "文字色"_sj, "変形"_sj, "影"_sj}) tabs->Tabs().Add(t);
   const auto& r = tabs->TabRects();
   for (int k = 0; k < 4; ++k) EXPECT_EQ(r[std::size_t(k)], (TRect{74 * k, 2, 74 * k + 74, 26})) << k;
   tabs->SetTabVisible(1, false);
