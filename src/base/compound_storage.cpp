@@ -1,6 +1,6 @@
 #include "base/compound_storage.h"
 
-#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,6 +10,7 @@
 #include <string>
 
 #include "base/path_utils.h"
+#include "platform/rtl/durable_save.h"
 #include "platform/rtl/file_utils.h"
 #include "platform/rtl/str_utils.h"
 
@@ -252,24 +253,21 @@ void TTemporaryStorage::SaveToFile(const AnsiString& FileName) {
   do {
     temp = FileName + "." + std::to_string(::getpid()) + "-" + std::to_string(serial++) + ".tmp";
   } while (FileExists(temp));
+  const std::string target = vn::SysPath(FileName), sysTemp = vn::SysPath(temp);
   try {
     {
       IStoragePtr out = StgCreateDocfile(temp, STGM_READWRITE | STGM_SHARE_EXCLUSIVE);
       Storage()->CopyTo(*out);
       out->Commit();
     }
-    if (::rename(vn::SysPath(temp).c_str(), vn::SysPath(FileName).c_str()) != 0)
-      vn::storage::RaiseStgErrno(errno, STG_E_WRITEFAULT, FileName);
+    // The new file takes the old one's permission bits, then its place; the
+    // rename reaches the disk with the folder.
+    struct stat old{};
+    if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) (void)::chmod(sysTemp.c_str(), old.st_mode & 07777);
+    if (int err = vn::CommitReplacement(sysTemp, target)) vn::storage::RaiseStgErrno(err, STG_E_WRITEFAULT, FileName);
   } catch (...) {
-    ::unlink(vn::SysPath(temp).c_str());
+    ::unlink(sysTemp.c_str());
     throw;
-  }
-  // The rename itself reaches the disk with the folder.
-  AnsiString dir = ExtractFilePath(FileName);
-  int fd = ::open(vn::SysPath(dir.empty() ? AnsiString(".") : dir).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd >= 0) {
-    ::fsync(fd);
-    ::close(fd);
   }
   TakeSnapshot();
 }

@@ -108,7 +108,9 @@ TEST(CompoundStorage, TemporaryStorageLoadsAndSavesWholeFiles) {
     temp.SaveToFile(file);
     EXPECT_FALSE(temp.HasChanged());
     WriteText(temp, "DataInfo", "v2");
-    temp.SaveToFile(file);  // replaces the earlier file
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    temp.SaveToFile(file);  // replaces the earlier file, keeping its permissions
+    EXPECT_EQ(fs::status(file).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   }
   {
     TTemporaryStorage temp;

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <random>
 
+#include "platform/rtl/durable_save.h"
+
 namespace vn {
 std::string SysPath(const AnsiString& fileName) { return SjisToUtf8(fileName); }
 }  // namespace vn
@@ -257,8 +259,8 @@ void WriteFileReplacing(const AnsiString& fileName, const std::function<void(TSt
       write(f);
       f.Flush();
     }
-    if (::rename(SysPath(tempName).c_str(), target.c_str()) != 0)
-      throw EWriteError("Cannot write file \"" + fileName + "\". " + std::strerror(errno));
+    if (int err = CommitReplacement(SysPath(tempName), target))
+      throw EWriteError("Cannot write file \"" + fileName + "\". " + std::strerror(err));
   } catch (...) {
     ::unlink(SysPath(tempName).c_str());
     throw;

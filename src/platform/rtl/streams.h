@@ -115,6 +115,7 @@ std::string SysPath(const AnsiString& fileName);
 
 namespace vn {
 // Saves without destroying the old file: write writes a new file beside it,
-// which is flushed and renamed over fileName. On failure the old file stays.
+// which is flushed and renamed over fileName, and the folder is flushed. On
+// failure the old file stays.
 void WriteFileReplacing(const AnsiString& fileName, const std::function<void(TStream&)>& write);
 }  // namespace vn
