@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstring>
 #include <map>
+#include <set>
 #include <unordered_map>
 
 #include "platform/rtl/durable_save.h"
@@ -26,6 +27,7 @@ class FatDelta {
  public:
   FatDelta(const std::vector<uint32_t>& base, uint32_t perSector) : FBase(base), FPer(perSector) {}
   uint32_t Get(uint32_t s) const {
+    if (FLast && s / FPer == FLastIndex) return (*FLast)[s % FPer];
     auto it = FSectors.find(s / FPer);
     if (it != FSectors.end()) return it->second[s % FPer];
     return s < FBase.size() ? FBase[s] : kFreeSect;
@@ -36,7 +38,10 @@ class FatDelta {
   }
   // The entries of FAT sector i.
   std::vector<uint32_t>& Sector(uint32_t i) {
+    if (FLast && i == FLastIndex) return *FLast;
     auto [it, fresh] = FSectors.try_emplace(i);
+    FLast = &it->second;
+    FLastIndex = i;
     if (fresh) {
       it->second.assign(FPer, kFreeSect);
       const size_t from = size_t(i) * FPer;
@@ -59,6 +64,8 @@ class FatDelta {
   const std::vector<uint32_t>& FBase;
   uint32_t FPer;
   std::map<uint32_t, std::vector<uint32_t>> FSectors;
+  std::vector<uint32_t>* FLast = nullptr;  // the sector touched last (runs of a chain share one)
+  uint32_t FLastIndex = 0;
 };
 
 }  // namespace
@@ -274,7 +281,7 @@ void CommitPlan::WriteDirectory() {
   const uint32_t perSector = FSs / sizeof(DirectoryEntry);
   const size_t count = F.FSlots.size() / perSector, committed = F.FDirSectors.size();
   std::set<uint32_t> sectors{0};  // the root entry holds the mini stream
-  for (uint32_t slot : F.FChangedSlots) sectors.insert(slot / perSector);
+  sectors.insert(F.FChangedDirSectors.begin(), F.FChangedDirSectors.end());
   for (size_t i = committed; i < count; ++i) sectors.insert(uint32_t(i));
   FDirSectors = F.FDirSectors;
   FDirSectors.resize(std::min(count, committed));
@@ -430,7 +437,8 @@ void CommitPlan::Apply() {
   F.FChangedNodes.clear();
   F.FReleasedSectors.clear();
   F.FReleasedMini.clear();
-  F.FChangedSlots.clear();
+  for (uint32_t i : F.FChangedDirSectors) F.FChangedDirFlags[i] = 0;
+  F.FChangedDirSectors.clear();
 }
 
 void CommitPlan::Abandon() {
@@ -450,10 +458,14 @@ void CompoundFile::Commit(bool toDisk) {
     if (toDisk) Sync();
     return;
   }
+  // A file that has no committed state yet (a new one, or one written
+  // beside the file it replaces) has no old state to keep: the flush after
+  // its header is enough.
+  const bool journal = !FDirSectors.empty();
   CommitPlan plan(*this, toDisk);
   try {
     plan.Run();
-    if (toDisk) Sync();
+    if (toDisk && journal) Sync();
     plan.WriteHeader();
     if (toDisk) Sync();
   } catch (...) {

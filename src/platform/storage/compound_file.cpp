@@ -25,6 +25,7 @@ using namespace format;
 namespace {
 
 constexpr int kMaxDepth = 1000;
+constexpr uint64_t kWritebackStep = 4 << 20;
 
 [[noreturn]] void Corrupt(const char* what) { RaiseStg(STG_E_INVALIDHEADER, what); }
 
@@ -134,7 +135,7 @@ std::shared_ptr<CompoundFile> CompoundFile::Create(const AnsiString& fileName, u
   f->FSlots.assign(f->SectorSize() / sizeof(DirectoryEntry), nullptr);
   f->FSlots[0] = f->FRoot.get();
   for (uint32_t s = 1; s < f->FSlots.size(); ++s) f->FFreeSlots.insert(s);
-  f->FChangedSlots.insert(0);
+  f->MarkSlot(0);
   if (exists && S_ISREG(st.st_mode) && !f->FDeleteOnRelease) {
     // Replacing a file: the old one stays, locked, until the new one is
     // committed beside it and renamed over it.
@@ -224,6 +225,13 @@ void CompoundFile::WriteAt(uint64_t offset, const void* buffer, size_t count) {
     p += n;
     offset += uint64_t(n);
     count -= size_t(n);
+    FUnstarted += uint64_t(n);
+  }
+  // Long writes start on their way to the disk while more follow, so that
+  // the commit's flush has little left to wait for.
+  if (FUnstarted >= kWritebackStep && !FDeleteOnRelease) {
+    ::sync_file_range(FHandle, 0, 0, SYNC_FILE_RANGE_WRITE);
+    FUnstarted = 0;
   }
 }
 
@@ -573,8 +581,17 @@ std::vector<uint8_t> CompoundFile::LoadContent(const Node& n) {
   return out;
 }
 
+void CompoundFile::MarkSlot(uint32_t slot) {
+  const uint32_t sector = slot / uint32_t(SectorSize() / sizeof(DirectoryEntry));
+  if (sector >= FChangedDirFlags.size()) FChangedDirFlags.resize(size_t(sector) + 1, 0);
+  if (!FChangedDirFlags[sector]) {
+    FChangedDirFlags[sector] = 1;
+    FChangedDirSectors.push_back(sector);
+  }
+}
+
 void CompoundFile::MarkEntry(Node* n) {
-  if (n && n->slot != kNoSlot) FChangedSlots.insert(n->slot);
+  if (n && n->slot != kNoSlot) MarkSlot(n->slot);
 }
 
 // The committed place of n goes back to the next commit, which frees it.
@@ -710,7 +727,7 @@ void CompoundFile::DestroyElement(Node& folder, Node& n) {
     if (x->slot != kNoSlot) {
       FSlots[x->slot] = nullptr;
       FFreeSlots.insert(x->slot);
-      FChangedSlots.insert(x->slot);
+      MarkSlot(x->slot);
       x->slot = kNoSlot;
     }
   }

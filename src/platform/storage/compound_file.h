@@ -134,6 +134,7 @@ class CompoundFile {
   uint32_t SectorEnd() const;  // one past the last sector in any state
 
   void MarkEntry(Node* n);
+  void MarkSlot(uint32_t slot);
   void MarkChanged(Node& n);
   void ReleasePlace(Node& n);
   void Spill(Node& n);
@@ -152,6 +153,7 @@ class CompoundFile {
   bool FDirty = false;
   bool FUnsynced = false;  // written since the last flush
   uint64_t FFileBytes = 0;
+  uint64_t FUnstarted = 0;  // bytes written since writeback was last started
   std::chrono::steady_clock::time_point FLastSync{};
   uint64_t FChangeCount = 0;
   uint32_t FSectorShift = 9;
@@ -161,7 +163,8 @@ class CompoundFile {
   // What changed since the last commit.
   std::vector<Node*> FSlots;  // directory slot -> its element, null when free
   std::set<uint32_t> FFreeSlots;
-  std::set<uint32_t> FChangedSlots;
+  std::vector<uint8_t> FChangedDirFlags;    // per directory sector: an entry in it changed
+  std::vector<uint32_t> FChangedDirSectors;
   std::vector<std::shared_ptr<Node>> FChangedNodes;
   std::vector<uint32_t> FReleasedSectors;  // committed sectors the next commit frees
   std::vector<uint32_t> FReleasedMini;

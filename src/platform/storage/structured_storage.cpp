@@ -237,7 +237,7 @@ void IStorage::SetClass(const CLSID& clsid) {
 
 void IStorage::Commit(uint32_t flags) {
   if (FNode->removed) vn::storage::RaiseStg(STG_E_REVERTED);
-  FFile->Commit((flags & STGC_DANGEROUSLYCOMMITMERELYTODISKCACHE) == 0);
+  FFile->Commit(FNode->type == STGTY_ROOT && (flags & STGC_DANGEROUSLYCOMMITMERELYTODISKCACHE) == 0);
 }
 
 uint64_t IStorage::ChangeCount() const { return FFile->ChangeCount(); }
@@ -273,12 +273,17 @@ uint32_t IStream::Write(const void* buffer, uint32_t count) {
   uint64_t end = FPosition + count;
   if (end > kMaxV3Stream) vn::storage::RaiseStg(STG_E_MEDIUMFULL, "stream too large");
   auto& data = FFile->MutableContent(*FNode);
+  const auto* bytes = static_cast<const uint8_t*>(buffer);
   try {
-    if (end > data.size()) data.resize(size_t(end), 0);
+    if (FPosition == data.size()) {
+      data.insert(data.end(), bytes, bytes + count);
+    } else {
+      if (end > data.size()) data.resize(size_t(end), 0);
+      std::memcpy(data.data() + FPosition, bytes, count);
+    }
   } catch (const std::bad_alloc&) {
     vn::storage::RaiseStg(STG_E_INSUFFICIENTMEMORY);
   }
-  std::memcpy(data.data() + FPosition, buffer, count);
   FNode->size = data.size();
   FPosition = end;
   FFile->Touch(nullptr);
@@ -317,9 +322,9 @@ STATSTG IStream::Stat(uint32_t flags) {
   return s;
 }
 
-void IStream::Commit(uint32_t flags) {
+void IStream::Commit(uint32_t) {
   CheckLive();
-  FFile->Commit((flags & STGC_DANGEROUSLYCOMMITMERELYTODISKCACHE) == 0);
+  FFile->Commit(false);
 }
 
 // ---- files ----

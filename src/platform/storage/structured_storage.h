@@ -84,7 +84,11 @@ class IStorage {
   std::vector<STATSTG> EnumElements();
   STATSTG Stat(uint32_t flags = STATFLAG_DEFAULT);
   void SetClass(const CLSID& clsid);
-  // Writes everything to the file (durably unless it is a temporary file).
+  // Writes every change of the file into it. The root's commit waits until
+  // the new state is on disk (unless it is a temporary file or flags ask for
+  // the cache); a sub-storage's, as in direct mode, publishes it the way a
+  // commit to the cache does, and the root's next commit makes it durable.
+  // As a sub-storage's commit.
   void Commit(uint32_t flags = STGC_DEFAULT);
   // Counts every change of the file, for change detection.
   uint64_t ChangeCount() const;
