@@ -118,19 +118,9 @@ void TSPRspritesBase::InvalidateAll() {
   Repaint();
 }
 
-namespace {
-// The canvas's logical origin in device pixels: regions here are logical.
-TPoint DeviceOrigin(HDC dc) {
-  TPoint p{0, 0};
-  LPtoDP(dc, &p, 1);
-  return p;
-}
-}  // namespace
-
 void TSPRspritesBase::Repaint() {
   if (!Canvas) return;
   HDC dc = Canvas->Handle();
-  const TPoint origin = DeviceOrigin(dc);
   vn::Region saved;
   const bool hadClip = GetClipRgn(dc, saved) == 1;
   auto restoreClip = [&] { SelectClipRgn(dc, hadClip ? &saved : nullptr); };
@@ -141,8 +131,7 @@ void TSPRspritesBase::Repaint() {
         if (s && s->FVisible && !s->FShape.IsEmpty()) CombineRgn(FDirty, FDirty, s->CanvasShape(), RGN_DIFF);
       }
       if (!FDirty.IsEmpty()) {
-        vn::Region clip = FDirty;
-        clip.Offset(origin.X, origin.Y);
+        const vn::Region clip = LPtoDPRegion(dc, FDirty);
         SelectClipRgn(dc, &clip);
         StretchDrawPart(*Canvas, {0, 0, FBackground->Width(), FBackground->Height()}, *FBackground,
                         {0, 0, FBackground->Width(), FBackground->Height()});
@@ -160,7 +149,6 @@ void TSPRspritesBase::Repaint() {
 
 void TSPRspritesBase::DrawSprites() {
   HDC dc = Canvas->Handle();
-  const TPoint origin = DeviceOrigin(dc);
   Canvas->SetCopyMode(cmSrcCopy);
   const vn::Region base(FBaseRect);
   vn::Region done;
@@ -170,8 +158,8 @@ void TSPRspritesBase::DrawSprites() {
     if (CombineRgn(part, s->CanvasShape(), base, RGN_AND) == NULLREGION) continue;
     if (CombineRgn(part, part, done, RGN_DIFF) == NULLREGION) continue;
     CombineRgn(done, done, part, RGN_OR);
-    part.Offset(origin.X, origin.Y);
-    SelectClipRgn(dc, &part);
+    const vn::Region device = LPtoDPRegion(dc, part);
+    SelectClipRgn(dc, &device);
     StretchDrawPart(*Canvas, s->CanvasRect(), *s->FGraphic, s->FSrcRect);
   }
 }

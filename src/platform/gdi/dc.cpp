@@ -327,6 +327,12 @@ bool LPtoDP(HDC dc, TPoint* points, int count) {
   for (int i = 0; i < count; ++i) points[i] = dc->ToDevice(points[i]);
   return true;
 }
+vn::Region LPtoDPRegion(HDC dc, const vn::Region& rgn) {
+  if (!dc) return rgn;
+  std::vector<TRect> rects = rgn.Rects();
+  for (TRect& r : rects) r = dc->ToDeviceRect(r);
+  return vn::Region::FromRects(rects);
+}
 bool DPtoLP(HDC dc, TPoint* points, int count) {
   if (!dc || (!points && count > 0)) return false;
   for (int i = 0; i < count; ++i) points[i] = dc->ToLogical(points[i]);

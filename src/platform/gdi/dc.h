@@ -255,6 +255,8 @@ bool GetViewportOrgEx(HDC dc, TPoint* p);
 bool GetWindowExtEx(HDC dc, TSize* s);
 bool GetViewportExtEx(HDC dc, TSize* s);
 bool LPtoDP(HDC dc, TPoint* points, int count);
+// A region of logical units as the device pixels it covers.
+vn::Region LPtoDPRegion(HDC dc, const vn::Region& rgn);
 bool DPtoLP(HDC dc, TPoint* points, int count);
 
 // State.

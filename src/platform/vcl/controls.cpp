@@ -486,10 +486,7 @@ void TWinControl::PaintControls(HDC dc, TControl* first) {
       OffsetWindowOrgEx(dc, -c->Left(), -c->Top(), nullptr);
       IntersectClipRect(dc, 0, 0, c->Width(), c->Height());
       if (const vn::Region* shape = c->WindowRegion()) {
-        TPoint origin{0, 0};
-        LPtoDP(dc, &origin, 1);
-        vn::Region device = *shape;
-        device.Offset(origin.X, origin.Y);
+        const vn::Region device = LPtoDPRegion(dc, *shape);
         ExtSelectClipRgn(dc, &device, RGN_AND);
       }
       if (auto* w = dynamic_cast<TWinControl*>(c)) {

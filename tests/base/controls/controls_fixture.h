@@ -42,7 +42,8 @@ inline std::unique_ptr<TMatrixImagePack> SkinPack(const char* Name, TComponent* 
 inline QImage Render(TWinControl& Control, int Ratio = 1) {
   HBITMAP bits = CreateBitmap(Control.Width() * Ratio, Control.Height() * Ratio, 24);
   bits->Fill(bits->ColorToValue(0xFF00FF));
-  auto dc = CreateBitmapDC(bits, 96 * Ratio);
+  // Controls keep their logical sizes: the resolution stays 96, the mapping scales.
+  auto dc = CreateBitmapDC(bits, 96);
   SetMapMode(dc.get(), MM_ANISOTROPIC);
   SetWindowExtEx(dc.get(), 1, 1, nullptr);
   SetViewportExtEx(dc.get(), Ratio, Ratio, nullptr);
