@@ -77,12 +77,12 @@ void ShrinkGraphic(TGraphic& Source, TBitmap& Dest) {
   const int w1 = src.Width(), h1 = src.Height(), w2 = Dest.Width(), h2 = Dest.Height();
   if (w1 <= 0 || h1 <= 0 || w2 <= 0 || h2 <= 0) return;
   std::vector<long long> row(static_cast<size_t>(w1) * 3);
-  int sy = 0;
+  // Row y covers the source rows from y * h1 / h2 up to (y + 1) * h1 / h2,
+  // at least one: when reducing, where the row before ended; when enlarging,
+  // the source row under it.
   for (int y = 0; y < h2; ++y) {
-    // Rows from where the previous one ended, at least one, never past the end.
-    int sy2 = std::max(static_cast<int>((static_cast<long long>(y) + 1) * h1 / h2), sy + 1);
-    sy = std::min(sy, h1 - 1);
-    sy2 = std::min(sy2, h1);
+    const int sy = static_cast<int>(static_cast<long long>(y) * h1 / h2);
+    const int sy2 = std::max(static_cast<int>((static_cast<long long>(y) + 1) * h1 / h2), sy + 1);
     std::fill(row.begin(), row.end(), 0);
     for (int yy = sy; yy < sy2; ++yy) {
       const uint8_t* line = src.ScanLine(yy);
@@ -90,20 +90,16 @@ void ShrinkGraphic(TGraphic& Source, TBitmap& Dest) {
     }
     const int rows = sy2 - sy;
     uint8_t* out = Dest.ScanLine(y);
-    int sx = 0;
     for (int x = 0; x < w2; ++x) {
-      int sx2 = std::max(static_cast<int>((static_cast<long long>(x) + 1) * w1 / w2), sx + 1);
-      sx = std::min(sx, w1 - 1);
-      sx2 = std::min(sx2, w1);
+      const int sx = static_cast<int>(static_cast<long long>(x) * w1 / w2);
+      const int sx2 = std::max(static_cast<int>((static_cast<long long>(x) + 1) * w1 / w2), sx + 1);
       const long long count = static_cast<long long>(rows) * (sx2 - sx);
       for (int c = 0; c < 3; ++c) {
         long long sum = 0;
         for (int xx = sx; xx < sx2; ++xx) sum += row[static_cast<size_t>(xx) * 3 + c];
         out[x * 3 + c] = static_cast<uint8_t>(sum / count);
       }
-      sx = sx2;
     }
-    sy = sy2;
   }
   Dest.Changed(&Dest);
 }

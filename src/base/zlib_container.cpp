@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -13,7 +15,14 @@ constexpr char kSignature[13] = {'Z', 'L', 'I', 'B', 'C', 'o', 'm', 'p', 'r', 'e
 constexpr int kHeaderSize = 17;
 constexpr int32_t kChunk = 64 * 1024;
 
-[[noreturn]] void Fail() { throw EZLibError("error"); }
+[[noreturn]] void Fail(const AnsiString& reason, int64_t offset = -1) { throw EZLibError(reason, offset); }
+
+// zlib's words for a failed call.
+AnsiString ZReason(const z_stream& z, int rc) {
+  if (z.msg) return z.msg;
+  const char* text = zError(rc);
+  return text ? text : "zlib error " + std::to_string(rc);
+}
 
 int MapLevel(int level) {
   switch (level) {
@@ -22,13 +31,14 @@ int MapLevel(int level) {
     case 2: return Z_DEFAULT_COMPRESSION;
     case 3: return 9;
   }
-  Fail();
+  Fail("unknown level " + std::to_string(level));
 }
 
 struct Deflater {
   z_stream z{};
   explicit Deflater(int level) {
-    if (deflateInit2(&z, level, Z_DEFLATED, MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) Fail();
+    if (const int rc = deflateInit2(&z, level, Z_DEFLATED, MAX_WBITS, 8, Z_DEFAULT_STRATEGY); rc != Z_OK)
+      Fail(ZReason(z, rc));
   }
   ~Deflater() { deflateEnd(&z); }
 };
@@ -36,12 +46,15 @@ struct Deflater {
 struct Inflater {
   z_stream z{};
   Inflater() {
-    if (inflateInit(&z) != Z_OK) Fail();
+    if (const int rc = inflateInit(&z); rc != Z_OK) Fail(ZReason(z, rc));
   }
   ~Inflater() { inflateEnd(&z); }
 };
 
 }  // namespace
+
+EZLibError::EZLibError(AnsiString Reason, int64_t Offset)
+    : Exception("error"), FReason(std::move(Reason)), FOffset(Offset) {}
 
 bool ReadZLIBHeader(TStream& Stream, int32_t& Size) {
   const int64_t start = Stream.Position();
@@ -60,7 +73,7 @@ bool ReadZLIBHeader(TStream& Stream, int32_t& Size) {
 void ZLIBCompressStream(TStream& Source, TStream& Dest, int Level) {
   const int zlevel = MapLevel(Level);
   const int64_t remaining = Source.Size() - Source.Position();
-  if (remaining < 0 || remaining > INT32_MAX) Fail();
+  if (remaining < 0 || remaining > INT32_MAX) Fail("source larger than 2 GB", Source.Position());
   const auto count = static_cast<uint32_t>(remaining);
   unsigned char head[kHeaderSize];
   std::memcpy(head, kSignature, sizeof kSignature);
@@ -83,14 +96,15 @@ void ZLIBCompressStream(TStream& Source, TStream& Dest, int Level) {
     d.z.next_out = out.data();
     d.z.avail_out = kChunk;
     const int rc = deflate(&d.z, flush);
-    if (rc == Z_STREAM_ERROR) Fail();
+    if (rc == Z_STREAM_ERROR) Fail(ZReason(d.z, rc));
     Dest.WriteBuffer(out.data(), kChunk - static_cast<int32_t>(d.z.avail_out));
     if (rc == Z_STREAM_END) break;
   } while (true);
 }
 
 void ZLIBDecompressStream(TStream& Source, TStream& Dest, int32_t Count) {
-  if (Count < 0) Fail();
+  const int64_t start = Source.Position();
+  if (Count < 0) Fail("negative size " + std::to_string(Count), start);
   // A memory stream that already has room for Count bytes at its position is
   // inflated into directly. The size field never decides what is allocated.
   unsigned char* direct = nullptr;
@@ -103,7 +117,7 @@ void ZLIBDecompressStream(TStream& Source, TStream& Dest, int32_t Count) {
   while (rc != Z_STREAM_END) {
     if (f.z.avail_in == 0) {
       const int32_t n = Source.Read(in.data(), kChunk);
-      if (n <= 0) Fail();  // the data ended before the zlib stream did
+      if (n <= 0) Fail("the data end before the zlib stream does", start + int64_t(f.z.total_in));
       f.z.next_in = in.data();
       f.z.avail_in = static_cast<uInt>(n);
     }
@@ -113,16 +127,45 @@ void ZLIBDecompressStream(TStream& Source, TStream& Dest, int32_t Count) {
     f.z.next_out = target;
     f.z.avail_out = room;
     rc = inflate(&f.z, Z_NO_FLUSH);
-    if (rc != Z_OK && rc != Z_STREAM_END) Fail();
+    if (rc != Z_OK && rc != Z_STREAM_END) Fail(ZReason(f.z, rc), start + int64_t(f.z.total_in));
     const int64_t got = room - f.z.avail_out;
     // More output than announced means the size field does not fit the data.
-    if (produced + got > Count) Fail();
+    if (produced + got > Count)
+      Fail("more data than the " + std::to_string(Count) + " bytes announced", start + int64_t(f.z.total_in));
     if (!intoDest) Dest.WriteBuffer(target, static_cast<int32_t>(got));
     produced += got;
   }
-  if (produced != Count) Fail();
+  if (produced != Count)
+    Fail(std::to_string(produced) + " bytes of the " + std::to_string(Count) + " announced",
+         start + int64_t(f.z.total_in));
   if (direct) Dest.Seek(Count, soCurrent);
   if (f.z.avail_in > 0) Source.Seek(-static_cast<int64_t>(f.z.avail_in), soCurrent);
+}
+
+int32_t ZLIBPeekStream(TStream& Source, void* Buffer, int32_t Count) {
+  const int64_t start = Source.Position();
+  if (Count <= 0) return 0;
+  Inflater f;
+  std::vector<unsigned char> in(std::min<int32_t>(kChunk, 4096));
+  f.z.next_out = static_cast<unsigned char*>(Buffer);
+  f.z.avail_out = static_cast<uInt>(Count);
+  int rc = Z_OK;
+  try {
+    while (rc == Z_OK && f.z.avail_out > 0) {
+      if (f.z.avail_in == 0) {
+        const int32_t n = Source.Read(in.data(), int32_t(in.size()));
+        if (n <= 0) break;
+        f.z.next_in = in.data();
+        f.z.avail_in = static_cast<uInt>(n);
+      }
+      rc = inflate(&f.z, Z_NO_FLUSH);
+    }
+  } catch (...) {
+    Source.SetPosition(start);
+    throw;
+  }
+  Source.SetPosition(start);
+  return Count - static_cast<int32_t>(f.z.avail_out);
 }
 
 bool IsZLIBCompressedFile(const AnsiString& FileName) {

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/gdi/picture_budget.h"
+
 namespace vn::graphics {
 
 namespace {
@@ -180,6 +182,8 @@ Dib ReadBmp(TStream& stream, bool withFileHeader) {
     default: Invalid();
   }
   if (h.biClrUsed > uint32_t(bits <= 8 ? ColorCountOfBits(bits) : 256)) Invalid();
+  const int64_t height64 = h.biHeight < 0 ? -int64_t(h.biHeight) : h.biHeight;
+  CheckPictureBudget(h.biWidth, height64);
 
   uint32_t masks[3] = {0, 0, 0};
   if (h.biCompression == BI_BITFIELDS) {
@@ -241,6 +245,21 @@ Dib ReadBmp(TStream& stream, bool withFileHeader) {
   // Masks the pixel formats have no room for become 24 bits per pixel.
   if (custom) return UnpackBitFields(dib, masks);
   return dib;
+}
+
+bool PeekBmpSize(const uint8_t* Data, size_t Size, int64_t& Width, int64_t& Height) {
+  if (Size < 26 || LE16(Data) != 19778) return false;
+  const uint32_t header = LE32(Data + 14);
+  if (header == 12) {
+    Width = LE16(Data + 18);
+    Height = LE16(Data + 20);
+    return true;
+  }
+  if (!KnownHeaderSize(header)) return false;
+  Width = int32_t(LE32(Data + 18));
+  Height = int32_t(LE32(Data + 22));
+  if (Height < 0) Height = -Height;
+  return true;
 }
 
 void WriteBmp(const Dib& dib, TStream& stream) {

@@ -46,6 +46,10 @@ const AnsiString& InvalidBitmapMessage();
 // (also of 32 bits) 24 bits; RLE data are unpacked.
 Dib ReadBmp(TStream& stream, bool withFileHeader = true);
 
+// The size a BMP file image announces, read from its first bytes (26 are
+// enough); false when they hold no file and info header.
+bool PeekBmpSize(const uint8_t* Data, size_t Size, int64_t& Width, int64_t& Height);
+
 // Writes the bitmap as a BMP file with a 40-byte header, rows bottom-up.
 void WriteBmp(const Dib& dib, TStream& stream);
 

@@ -1,5 +1,6 @@
 #include "graphics/jpeg_image.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include <jerror.h>
 
 #include "graphics/picture_registry.h"
+#include "platform/gdi/picture_budget.h"
 #include "platform/rtl/ansi_string.h"
 
 VN_PUBLISHED(TJPEGImage) {}
@@ -34,9 +36,10 @@ struct ErrorMgr {
   std::longjmp(e->jump, 1);
 }
 
-// Data that end early would be padded with grey; we call them damaged.
+// Data that end early, or a scan cut short by a marker, would be padded
+// with grey; we call them damaged.
 void EmitMessage(j_common_ptr c, int level) {
-  if (level < 0 && c->err->msg_code == JWRN_JPEG_EOF) ErrorExit(c);
+  if (level < 0 && (c->err->msg_code == JWRN_JPEG_EOF || c->err->msg_code == JWRN_HIT_MARKER)) ErrorExit(c);
   if (level < 0) c->err->num_warnings++;
 }
 
@@ -54,35 +57,81 @@ void InitErrors(ErrorMgr& e) {
   throw EInvalidGraphic(AnsiString("JPEG error: ") + message);
 }
 
+// What the header says, and what the data must hold at least.
+struct HeaderFacts {
+  int Width = 0, Height = 0, Components = 0;
+  bool Progressive = false, Arithmetic = false;
+  // Blocks of 8 x 8 samples, of the first component and of all of them.
+  int64_t FirstBlocks = 0, AllBlocks = 0;
+};
+
 // No C++ object with a destructor may live in the frames that setjmp spans.
-bool RunHeader(jpeg_decompress_struct* ci, ErrorMgr* err, const uint8_t* data, size_t size) {
+bool RunHeader(jpeg_decompress_struct* ci, ErrorMgr* err, const uint8_t* data, size_t size, HeaderFacts* f) {
   if (setjmp(err->jump)) return false;
   jpeg_mem_src(ci, data, static_cast<unsigned long>(size));
   jpeg_read_header(ci, TRUE);
+  f->Width = int(ci->image_width);
+  f->Height = int(ci->image_height);
+  f->Components = ci->num_components;
+  f->Progressive = ci->progressive_mode != 0;
+  f->Arithmetic = ci->arith_code != 0;
+  for (int i = 0; i < ci->num_components; ++i) {
+    const jpeg_component_info& c = ci->comp_info[i];
+    const int64_t blocks = int64_t(c.width_in_blocks) * c.height_in_blocks;
+    if (i == 0) f->FirstBlocks = blocks;
+    f->AllBlocks += blocks;
+  }
   return true;
 }
 
+// Rows are asked for a batch at a time, so the bitmap grows with the data.
+constexpr int kRowBatch = 32;
+
+void CMYKToBGR(const uint8_t* in, uint8_t* out, int width, bool inverted) {
+  for (int x = 0; x < width; ++x, in += 4, out += 3) {
+    // Adobe's files store the ink inverted: 255 is no ink.
+    const unsigned k = inverted ? in[3] : 255u - in[3];
+    for (int c = 0; c < 3; ++c) {
+      const unsigned v = inverted ? in[c] : 255u - in[c];
+      out[2 - c] = uint8_t((v * k + 127) / 255);
+    }
+  }
+}
+
 bool RunDecode(jpeg_decompress_struct* ci, ErrorMgr* err, const uint8_t* data, size_t size,
-               const vn::graphics::JPEGDecodeOptions* o, vn::Dib* out) {
+               const vn::graphics::JPEGDecodeOptions* o, std::unique_ptr<vn::DibRows>* rows,
+               std::vector<uint8_t>* cmyk) {
   if (setjmp(err->jump)) return false;
   ci->mem->max_memory_to_use = kMaxDecoderMemory;
   jpeg_mem_src(ci, data, static_cast<unsigned long>(size));
   jpeg_read_header(ci, TRUE);
-  if (ci->image_width > unsigned(vn::Dib::kMaxSide) || ci->image_height > unsigned(vn::Dib::kMaxSide)) {
-    std::strcpy(err->message, "picture too large");
+  if (!vn::FitsPictureBudget(ci->image_width, ci->image_height)) {
+    std::snprintf(err->message, sizeof err->message, "%s",
+                  vn::PictureTooLargeMessage(ci->image_width, ci->image_height).c_str());
     return false;
   }
+  const bool four = ci->num_components == 4;
   ci->scale_num = 1;
   ci->scale_denom = unsigned(o->ScaleDenom);
-  ci->out_color_space = JCS_EXT_BGR;
+  ci->out_color_space = four ? JCS_CMYK : JCS_EXT_BGR;
   ci->dct_method = o->Fast ? JDCT_IFAST : JDCT_ISLOW;
   ci->do_fancy_upsampling = o->Smoothing && !o->Fast;
   ci->do_block_smoothing = o->Smoothing;
   jpeg_start_decompress(ci);
-  *out = vn::Dib(int(ci->output_width), int(ci->output_height), 24, true);
+  const int width = int(ci->output_width), height = int(ci->output_height);
+  *rows = std::make_unique<vn::DibRows>(width, height, 24);
+  if (four) cmyk->resize(size_t(width) * 4 * kRowBatch);
+  const size_t stride = size_t((*rows)->Stride());
+  const bool inverted = ci->saw_Adobe_marker;
+  JSAMPROW batch[kRowBatch];
   while (ci->output_scanline < ci->output_height) {
-    JSAMPROW row = out->ScanLine(int(ci->output_scanline));
-    jpeg_read_scanlines(ci, &row, 1);
+    const int y = int(ci->output_scanline);
+    const int n = std::min(kRowBatch, height - y);
+    uint8_t* first = (*rows)->Rows(y, n);
+    for (int i = 0; i < n; ++i) batch[i] = four ? cmyk->data() + size_t(i) * width * 4 : first + size_t(i) * stride;
+    const int got = int(jpeg_read_scanlines(ci, batch, JDIMENSION(n)));
+    if (four)
+      for (int i = 0; i < got; ++i) CMYKToBGR(batch[i], first + size_t(i) * stride, width, inverted);
   }
   jpeg_finish_decompress(ci);
   return true;
@@ -134,21 +183,39 @@ namespace vn::graphics {
 
 const AnsiString& UnsupportedJPEGMessage() { return "未対応のJPEG形式です"_sj; }
 
-void ReadJPEGHeader(const uint8_t* Data, size_t Size, int& Width, int& Height) {
+JPEGHeader ReadJPEGHeader(const uint8_t* Data, size_t Size) {
   if (Size == 0) Fail("no data");
   Decompressor d;
-  if (!RunHeader(&d.ci, &d.err, Data, Size)) Fail(d.err.message);
-  Width = int(d.ci.image_width);
-  Height = int(d.ci.image_height);
-  if (Width <= 0 || Height <= 0) Fail("empty picture");
+  HeaderFacts f;
+  if (!RunHeader(&d.ci, &d.err, Data, Size, &f)) Fail(d.err.message);
+  if (f.Width <= 0 || f.Height <= 0) Fail("empty picture");
+  JPEGHeader h;
+  h.Width = f.Width;
+  h.Height = f.Height;
+  h.Components = f.Components;
+  // Huffman codes take at least one bit for every block: data that cannot
+  // hold the picture are cut short, and are refused before anything is
+  // allocated for them.
+  h.Truncated = !f.Arithmetic && int64_t(Size) * 8 < f.FirstBlocks;
+  // A progressive picture keeps every coefficient until its last scan.
+  h.DecoderMemory = f.Progressive ? f.AllBlocks * 64 * int64_t(sizeof(JCOEF)) : 0;
+  return h;
+}
+
+void CheckJPEGHeader(const JPEGHeader& Header) {
+  vn::CheckPictureBudget(Header.Width, Header.Height);
+  if (Header.Truncated) Fail("the data end before the picture does");
+  if (Header.DecoderMemory > kMaxDecoderMemory) Fail("progressive picture too large to decode");
 }
 
 Dib DecodeJPEG(const uint8_t* Data, size_t Size, const JPEGDecodeOptions& Options) {
   if (Size == 0) Fail("no data");
   Decompressor d;
-  Dib out;
-  if (!RunDecode(&d.ci, &d.err, Data, Size, &Options, &out)) Fail(d.err.message);
-  return out;
+  // Owned here: the frame of the decoding call must hold nothing with a destructor.
+  std::unique_ptr<vn::DibRows> rows;
+  std::vector<uint8_t> cmyk;
+  if (!RunDecode(&d.ci, &d.err, Data, Size, &Options, &rows, &cmyk)) Fail(d.err.message);
+  return rows->Finish();
 }
 
 std::vector<uint8_t> EncodeJPEG(const Dib& Image, int Quality) {
@@ -189,11 +256,12 @@ int TJPEGImage::Height() const {
 }
 
 void TJPEGImage::SetData(std::vector<uint8_t> Data) {
-  int w = 0, h = 0;
-  vn::graphics::ReadJPEGHeader(Data.data(), Data.size(), w, h);
+  const vn::graphics::JPEGHeader h = vn::graphics::ReadJPEGHeader(Data.data(), Data.size());
+  // Refused now, not when first drawn.
+  vn::graphics::CheckJPEGHeader(h);
   FData = std::move(Data);
-  FImageWidth = w;
-  FImageHeight = h;
+  FImageWidth = h.Width;
+  FImageHeight = h.Height;
   FBitmap.reset();
   Changed(this);
 }

@@ -97,8 +97,20 @@ struct JPEGDecodeOptions {
   bool Fast = false;
   bool Smoothing = true;
 };
-// Size of the data at full scale; EInvalidGraphic when the header is bad.
-void ReadJPEGHeader(const uint8_t* Data, size_t Size, int& Width, int& Height);
+struct JPEGHeader {
+  int Width = 0, Height = 0, Components = 0;
+  // The data are too short for the picture they announce.
+  bool Truncated = false;
+  // Bytes the decoder keeps for a progressive picture (0 for others).
+  int64_t DecoderMemory = 0;
+};
+// The frame at full scale; EInvalidGraphic when the header is bad.
+JPEGHeader ReadJPEGHeader(const uint8_t* Data, size_t Size);
+// EInvalidGraphic for a picture beyond the pixel budget, data cut short, or
+// a progressive picture the decoder has no memory for.
+void CheckJPEGHeader(const JPEGHeader& Header);
+// Any frame, also of four components (CMYK and YCCK, turned into RGB), into
+// a 24-bit bitmap; memory grows with the rows the data deliver.
 Dib DecodeJPEG(const uint8_t* Data, size_t Size, const JPEGDecodeOptions& Options);
 std::vector<uint8_t> EncodeJPEG(const Dib& Image, int Quality);
 }  // namespace vn::graphics

@@ -2,6 +2,7 @@
 
 #include "platform/gdi/dc.h"
 #include "platform/gdi/graphics_errors.h"
+#include "platform/gdi/picture_budget.h"
 
 VN_PUBLISHED(TPCDBitmap) {}
 
@@ -113,6 +114,8 @@ bool TPCDAccess::LoadToStream(TStream& Stream) {
   uint64_t kept = 0, bitsAt = 0;  // header and table written; where the bits start
   if (header == 40) {
     if (size < 40) return false;
+    const int64_t height = int32_t(LE32(p + 8));
+    if (!vn::FitsPictureBudget(int32_t(LE32(p + 4)), height < 0 ? -height : height)) return false;
     const int bits = LE16(p + 14);
     const uint64_t used = LE32(p + 32);
     if (used == 0) {
@@ -129,6 +132,7 @@ bool TPCDAccess::LoadToStream(TStream& Stream) {
     }
   } else {
     if (header < 12 || header > size) return false;
+    if (!vn::FitsPictureBudget(LE16(p + 4), LE16(p + 6))) return false;
     kept = bitsAt = header + DIBColorCount(LE16(p + 10)) * 3;
   }
   if (bitsAt > size || kept > size) return false;

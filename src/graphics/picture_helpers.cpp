@@ -4,7 +4,6 @@
 
 #include "base/geometry_utils.h"
 #include "base/picture_utils.h"
-#include "graphics/resampling.h"
 
 TJPEGScale JPEGScaleFor(int PictureW, int PictureH, int W, int H) {
   const TRect fitted = FitRectSize(TRect{0, 0, PictureW, PictureH}, W, H);
@@ -81,7 +80,7 @@ void DrawPictureToBitmap(TPicture* Picture, TBitmap* Dest, TColor TransparentCol
     return;
   }
   if (TransparentColor == clNone) {
-    StretchBitmap(Dest, bitmap, 1);
+    ShrinkGraphic(*bitmap, *Dest);
     return;
   }
   SetPictureTransparent(Picture, TransparentColor, TransparentColor != TColor(-1));
@@ -91,7 +90,7 @@ void DrawPictureToBitmap(TPicture* Picture, TBitmap* Dest, TColor TransparentCol
   back.Canvas().Brush().SetColor(BackColor);
   back.Canvas().FillRect(TRect{0, 0, back.Width(), back.Height()});
   LockedDraw(back.Canvas(), 0, 0, Picture->Graphic());
-  StretchBitmap(Dest, &back, 1);
+  ShrinkGraphic(back, *Dest);
 }
 
 void RenderPictureToJPEG(TPicture* Picture, TJPEGImage* JPEG, int Width, int Height, TColor TransparentColor,

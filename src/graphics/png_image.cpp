@@ -1,10 +1,15 @@
 #include "graphics/png_image.h"
 
+#include <algorithm>
 #include <csetjmp>
+#include <cstdio>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include <png.h>
+
+#include "platform/gdi/picture_budget.h"
 
 VN_PUBLISHED(TPNGImage) {}
 
@@ -48,28 +53,55 @@ void OnWrite(png_structp png, png_bytep data, png_size_t length) {
 
 void OnFlush(png_structp) {}
 
+// Deflate packs at most about 1032 bytes into one.
+constexpr int64_t kMaxDeflateRatio = 1032;
+constexpr int kRowBatch = 32;
+
 // No C++ object with a destructor may live in the frames that setjmp spans.
-bool RunRead(png_structp png, png_infop info, vn::Dib* out, bool* alpha, std::vector<png_bytep>* rows) {
+bool RunRead(png_structp png, png_infop info, IoState* io, std::unique_ptr<vn::DibRows>* out, bool* alpha,
+             std::vector<png_bytep>* rows) {
   if (setjmp(png_jmpbuf(png))) return false;
   png_set_user_limits(png, vn::Dib::kMaxSide, vn::Dib::kMaxSide);
   png_set_chunk_malloc_max(png, 64 * 1024 * 1024);
   png_read_info(png, info);
   const int type = png_get_color_type(png, info);
   const int depth = png_get_bit_depth(png, info);
+  const png_uint_32 w0 = png_get_image_width(png, info), h0 = png_get_image_height(png, info);
+  if (!vn::FitsPictureBudget(w0, h0)) {
+    std::snprintf(io->Message, sizeof io->Message, "%s", vn::PictureTooLargeMessage(w0, h0).c_str());
+    return false;
+  }
+  // The pixels must fit into what is left of the data, however well packed.
+  const int64_t packed = int64_t(w0) * h0 * png_get_channels(png, info) * depth / 8;
+  if (packed > (io->Stream->Size() - io->Stream->Position()) * kMaxDeflateRatio) png_error(png, "the data end before the picture does");
   *alpha = (type & PNG_COLOR_MASK_ALPHA) != 0 || png_get_valid(png, info, PNG_INFO_tRNS) != 0;
   png_set_expand(png);
   if (depth == 16) png_set_strip_16(png);
   if (!(type & PNG_COLOR_MASK_COLOR)) png_set_gray_to_rgb(png);
   png_set_bgr(png);
-  png_set_interlace_handling(png);
+  const int passes = png_set_interlace_handling(png);
   png_read_update_info(png, info);
   const png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
   const size_t channels = *alpha ? 4 : 3;
   if (png_get_rowbytes(png, info) != w * channels) png_error(png, "unexpected pixel layout");
-  *out = vn::Dib(int(w), int(h), *alpha ? 32 : 24, true);
-  rows->resize(h);
-  for (png_uint_32 y = 0; y < h; ++y) (*rows)[y] = out->ScanLine(int(y));
-  png_read_image(png, rows->data());
+  *out = std::make_unique<vn::DibRows>(int(w), int(h), *alpha ? 32 : 24);
+  vn::DibRows& dib = **out;
+  const size_t stride = size_t(dib.Stride());
+  if (passes > 1) {
+    // Every pass touches rows all over the picture.
+    uint8_t* bits = dib.Rows(0, int(h));
+    rows->resize(h);
+    for (png_uint_32 y = 0; y < h; ++y) (*rows)[y] = bits + y * stride;
+    png_read_image(png, rows->data());
+  } else {
+    rows->resize(kRowBatch);
+    for (int y = 0; y < int(h); y += kRowBatch) {
+      const int n = std::min(kRowBatch, int(h) - y);
+      uint8_t* first = dib.Rows(y, n);
+      for (int i = 0; i < n; ++i) (*rows)[size_t(i)] = first + size_t(i) * stride;
+      png_read_rows(png, rows->data(), nullptr, png_uint_32(n));
+    }
+  }
   png_read_end(png, nullptr);
   return true;
 }
@@ -101,11 +133,11 @@ Dib ReadPNG(TStream& Stream, bool& Alpha) {
     throw EInvalidGraphic("PNG error: out of memory");
   }
   png_set_read_fn(png, &io, OnRead);
-  Dib out;
+  std::unique_ptr<DibRows> out;
   std::vector<png_bytep> rows;
   bool alpha = false, ok = false;
   try {
-    ok = RunRead(png, info, &out, &alpha, &rows);
+    ok = RunRead(png, info, &io, &out, &alpha, &rows);
   } catch (...) {
     png_destroy_read_struct(&png, &info, nullptr);
     throw;
@@ -113,7 +145,7 @@ Dib ReadPNG(TStream& Stream, bool& Alpha) {
   png_destroy_read_struct(&png, &info, nullptr);
   if (!ok) throw EInvalidGraphic(AnsiString("PNG error: ") + io.Message);
   Alpha = alpha;
-  return out;
+  return out->Finish();
 }
 
 void WritePNG(const Dib& Image, bool Alpha, TStream& Stream) {

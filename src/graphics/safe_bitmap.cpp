@@ -4,6 +4,7 @@
 #include "graphics/canvas_helpers.h"
 #include "graphics/picture_registry.h"
 #include "platform/classes/class_registry.h"
+#include "platform/gdi/picture_budget.h"
 #include "platform/gdi/picture_formats_extra.h"
 
 namespace {
@@ -23,6 +24,13 @@ void TDIB::LoadFromStream(TStream& Stream) {
     const int64_t packed = Stream.Size() - Stream.Position();
     if (size < 0 || size > kMaxPackedBitmap || size > packed * kMaxDeflateRatio + 64)
       throw EInvalidGraphic(vn::graphics::InvalidBitmapMessage());
+    // The size the packed picture announces is checked before it is unpacked.
+    uint8_t head[26];
+    int64_t width = 0, height = 0;
+    const int32_t got = ZLIBPeekStream(Stream, head, sizeof head);
+    if (!vn::graphics::PeekBmpSize(head, size_t(got), width, height) || width < 1 || height < 1)
+      throw EInvalidGraphic(vn::graphics::InvalidBitmapMessage());
+    vn::CheckPictureBudget(width, height);
     TMemoryStream unpacked;
     try {
       ZLIBDecompressStream(Stream, unpacked, size);

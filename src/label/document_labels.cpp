@@ -5,6 +5,7 @@
 #include "base/zlib_container.h"
 #include "document/designers.h"
 #include "graphics/picture_ex.h"
+#include "graphics/picture_registry.h"
 #include "graphics/png_image.h"
 #include "label/document.h"
 #include "label/document_streams.h"
@@ -221,7 +222,6 @@ bool PngAt(TStream& S, int64_t Pos) {
   return yes;
 }
 
-}  // namespace
 
 // "BM": a plain bitmap; otherwise a picture stream. Its PNG data may stand
 // with or without a 4-byte size in front.
@@ -257,15 +257,32 @@ void ReadPreviewData(TStream& S, TPicture& Picture) {
   }
   S.SetPosition(start);
   TPictureEx ex;
-  ex.LoadFromStream(S);
+  ReadPictureData(ex, S);
   Picture.Assign(&ex);
 }
+
+// A preview that cannot be read is no preview: the picture is left as it was.
+bool ReadPreviewSafely(TStream& S, TPicture& Picture) {
+  TPicture read;
+  try {
+    ReadPreviewData(S, read);
+  } catch (const EInvalidGraphic&) {
+    return false;
+  } catch (const EStreamError&) {
+    return false;
+  } catch (const EZLibError&) {
+    return false;
+  }
+  Picture.Assign(&read);
+  return true;
+}
+
+}  // namespace
 
 bool TLabelData::ReadPreview(int LabelNo, TPicture& Picture) {
   std::unique_ptr<TStream> s = OpenPreviewStream(LabelNo, false);
   if (!s || s->Size() == 0) return false;
-  ReadPreviewData(*s, Picture);
-  return true;
+  return ReadPreviewSafely(*s, Picture);
 }
 
 bool TLabelData::ReadPreviewFromFile(TPicture& Picture, const AnsiString& FileName, int SheetNo, int LabelNo) {
@@ -281,8 +298,7 @@ bool TLabelData::ReadPreviewFromFile(TPicture& Picture, const AnsiString& FileNa
   if (LabelNo < 0 || LabelNo >= previews.Count() || !previews.StreamExists(LabelNo)) return false;
   std::unique_ptr<TDocStream> s = previews.OpenStream(LabelNo, fmOpenRead);
   if (s->Size() == 0) return false;
-  ReadPreviewData(*s, Picture);
-  return true;
+  return ReadPreviewSafely(*s, Picture);
 }
 
 bool TLabelData::IsSheetLandscape(int SheetNo) {

@@ -311,7 +311,7 @@ TEST(BmpFormat, DamagedFilesRaiseThePictureError) {
       {"cut in the file header", good.substr(0, 9), true},
       {"cut in the info header", good.substr(0, 30), true},
       {"cut in the pixels", good.substr(0, good.size() - 1), true},
-      {"huge picture, little data", patched(patched(good, 18, 20000), 22, 20000), true},
+      {"large picture, little data", patched(patched(good, 18, 10000), 22, 10000), true},
   };
   for (const Case& c : cases) {
     try {
@@ -319,7 +319,7 @@ TEST(BmpFormat, DamagedFilesRaiseThePictureError) {
       ADD_FAILURE() << c.name << ": loaded";
     } catch (const EInvalidGraphic& e) {
       EXPECT_FALSE(c.readError) << c.name;
-      EXPECT_EQ(e.Message(), "ビットマップイメージが不正です"_sj);
+      EXPECT_EQ(e.Message(), "ビットマップイメージが不正です"_sj) << c.name;
     } catch (const EReadError&) {
       EXPECT_TRUE(c.readError) << c.name;
     }

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/gdi/picture_budget.h"
 #include "platform/rtl/streams.h"
 
 struct PCDBitmapBlock {
@@ -271,9 +272,10 @@ int16_t PCDloadImage(uint32_t Handle, int32_t, HPCDBITMAP* Bitmap) {
   return WithImage(Handle, [&](Image& i) -> int16_t {
     const int r = i.Resolution;
     if (r < PCD_BASE_16 || r > PCD_BASE) return PCD_ERR_RESOLUTION;
+    int w = kBaseWidths[r], h = kBaseHeights[r];
+    if (!vn::FitsPictureBudget(w, h)) return PCD_ERR_TOO_LARGE;
     std::vector<uint8_t> planes(BaseBytes(r));
     if (!ReadAt(i.Fd, kBaseOffsets[r], planes.data(), planes.size())) return PCD_ERR_READ;
-    int w = kBaseWidths[r], h = kBaseHeights[r];
     const std::vector<Rgb> pixels = Transformed(Decode(planes, w, h), w, h, i.Transform);
     *Bitmap = PackedDib(pixels, w, h, i.Format).release();
     return PCD_OK;

@@ -17,6 +17,7 @@ constexpr int16_t PCD_ERR_HANDLE = -3;      // no image open under that handle
 constexpr int16_t PCD_ERR_PARAM = -4;       // a format or transform not offered
 constexpr int16_t PCD_ERR_RESOLUTION = -5;  // a resolution the file does not hold
 constexpr int16_t PCD_ERR_READ = -6;        // the file ended or failed while reading
+constexpr int16_t PCD_ERR_TOO_LARGE = -7;   // the picture exceeds the pixel budget
 
 // Resolutions (bit r of the count mask).
 constexpr int PCD_BASE_16 = 1;  // 192 x 128

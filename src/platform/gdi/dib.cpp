@@ -82,7 +82,7 @@ Dib::Dib(int width, int height, int bitCount, bool topDown)
   if (width < 0 || height < 0 || width > kMaxSide || height > kMaxSide)
     throw EInvalidGraphicOperation("Bitmap size out of range");
   FStride = StrideOf(width, bitCount);
-  FBits.assign(std::size_t(FStride) * std::size_t(height), 0);
+  FBits = PixelBuffer(std::size_t(FStride) * std::size_t(height));
   if (bitCount == 1) FColors = MonoColorTable();
   else if (bitCount == 4) FColors = Vga16ColorTable();
   else if (bitCount == 8) FColors = GreyColorTable();
@@ -213,7 +213,7 @@ Dib Dib::Converted(int bitCount, const std::vector<RGBQUAD>* table) const {
 
 void Dib::SetTopDown(bool topDown) {
   if (topDown == FTopDown) return;
-  std::vector<uint8_t> flipped(FBits.size());
+  PixelBuffer flipped(FBits.size());
   for (int r = 0; r < FHeight; ++r)
     std::memcpy(flipped.data() + std::size_t(r) * FStride,
                 FBits.data() + std::size_t(FHeight - 1 - r) * FStride, FStride);
@@ -230,6 +230,31 @@ void Dib::Resize(int width, int height) {
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) out.SetPixel(x, y, Pixel(x, y));
   *this = std::move(out);
+}
+
+DibRows::DibRows(int width, int height, int bitCount) : FDib(0, 0, bitCount, true) {
+  if (width < 0 || height < 0 || width > Dib::kMaxSide || height > Dib::kMaxSide)
+    throw EInvalidGraphicOperation("Bitmap size out of range");
+  FDib.FWidth = width;
+  FDib.FHeight = height;
+  FDib.FStride = Dib::StrideOf(width, bitCount);
+}
+
+uint8_t* DibRows::Rows(int y, int count) {
+  if (y < 0 || count < 0 || y + count > FDib.FHeight) throw EInvalidGraphicOperation("Scan line index out of range");
+  const std::size_t stride = std::size_t(FDib.FStride);
+  const std::size_t need = std::size_t(y + count) * stride;
+  if (need > FDib.FBits.size()) {
+    // Doubling keeps the number of moves small; never past the whole picture.
+    const std::size_t all = std::size_t(FDib.FHeight) * stride;
+    FDib.FBits.Grow(std::min(all, std::max({need, FDib.FBits.size() * 2, 64 * stride})));
+  }
+  return FDib.FBits.data() + std::size_t(y) * stride;
+}
+
+Dib DibRows::Finish() {
+  FDib.FBits.Grow(std::size_t(FDib.FHeight) * std::size_t(FDib.FStride));
+  return std::move(FDib);
 }
 
 bool operator==(const Dib& a, const Dib& b) {

@@ -8,6 +8,7 @@
 
 #include "platform/gdi/colors.h"
 #include "platform/gdi/graphics_errors.h"
+#include "platform/gdi/pixel_buffer.h"
 
 struct RGBQUAD {
   uint8_t rgbBlue = 0, rgbGreen = 0, rgbRed = 0, rgbReserved = 0;
@@ -98,11 +99,32 @@ class Dib {
   friend bool operator==(const Dib& a, const Dib& b);
 
  private:
+  friend class DibRows;
   int FWidth = 0, FHeight = 0, FBitCount = 24, FStride = 0;
   bool FTopDown = true;
-  std::vector<uint8_t> FBits;
+  PixelBuffer FBits;
   std::vector<RGBQUAD> FColors;
   uint32_t FMasks[3] = {0, 0, 0};
+};
+
+// A top-down picture whose rows arrive in order, as a decoder delivers them:
+// memory is taken as rows are asked for, so data that end early cost only
+// what they delivered.
+class DibRows {
+ public:
+  // Raises EInvalidGraphicOperation on a bad size or depth.
+  DibRows(int width, int height, int bitCount);
+  int Width() const { return FDib.Width(); }
+  int Height() const { return FDib.Height(); }
+  int Stride() const { return FDib.Stride(); }
+  // Rows y .. y + count - 1, ready to be written. Rows asked for earlier may
+  // have moved; their content stays.
+  uint8_t* Rows(int y, int count);
+  // The picture; rows never asked for are zero.
+  Dib Finish();
+
+ private:
+  Dib FDib;
 };
 
 }  // namespace vn
