@@ -105,11 +105,6 @@ bool RunDecode(jpeg_decompress_struct* ci, ErrorMgr* err, const uint8_t* data, s
   ci->mem->max_memory_to_use = kMaxDecoderMemory;
   jpeg_mem_src(ci, data, static_cast<unsigned long>(size));
   jpeg_read_header(ci, TRUE);
-  if (!vn::FitsPictureBudget(ci->image_width, ci->image_height)) {
-    std::snprintf(err->message, sizeof err->message, "%s",
-                  vn::PictureTooLargeMessage(ci->image_width, ci->image_height).c_str());
-    return false;
-  }
   const bool four = ci->num_components == 4;
   ci->scale_num = 1;
   ci->scale_denom = unsigned(o->ScaleDenom);
@@ -117,6 +112,13 @@ bool RunDecode(jpeg_decompress_struct* ci, ErrorMgr* err, const uint8_t* data, s
   ci->dct_method = o->Fast ? JDCT_IFAST : JDCT_ISLOW;
   ci->do_fancy_upsampling = o->Smoothing && !o->Fast;
   ci->do_block_smoothing = o->Smoothing;
+  // What is decoded must keep to the budget; a reduced scale decodes less.
+  jpeg_calc_output_dimensions(ci);
+  if (!vn::FitsPictureBudget(ci->output_width, ci->output_height)) {
+    std::snprintf(err->message, sizeof err->message, "%s",
+                  vn::PictureTooLargeMessage(ci->output_width, ci->output_height).c_str());
+    return false;
+  }
   jpeg_start_decompress(ci);
   const int width = int(ci->output_width), height = int(ci->output_height);
   *rows = std::make_unique<vn::DibRows>(width, height, 24);

@@ -191,7 +191,7 @@ TSize FitSizeToBudget(int Width, int Height) {
   const double budget = double(vn::PictureBudget());
   double f = std::sqrt(budget / (double(Width) * double(Height)));
   f = std::min({f, double(vn::Dib::kMaxSide) / Width, double(vn::Dib::kMaxSide) / Height});
-  int64_t w = std::max<int64_t>(1, int64_t(Width * f)), h = std::max<int64_t>(1, int64_t(Height * f));
+  int64_t w = std::max<int64_t>(1, std::llround(Width * f)), h = std::max<int64_t>(1, std::llround(Height * f));
   // Rounding may leave a row too many.
   while (!vn::FitsPictureBudget(w, h) && (w > 1 || h > 1)) {
     if (w >= h) --w;

@@ -130,23 +130,41 @@ TEST(ZlibContainer, ContainersBackToBackUnpackInSequence) {
 TEST(ZlibContainer, DamagedContainersAreCompressionErrors) {
   const AnsiString good = Pack(Corpus(5000));
   const AnsiString body = good.substr(17);
+  // The message stays "error"; the reason and the offset in the source say
+  // what went wrong where. The data sit behind 3 bytes of something else.
+  const int64_t at = 3;
   struct Case {
     const char* what;
     AnsiString bytes;
     int32_t count;
+    const char* reason;
+    int64_t offset;  // -1: anywhere inside the data
   } cases[] = {
-      {"truncated", body.substr(0, body.size() / 2), 5000},
-      {"no trailer", body.substr(0, body.size() - 2), 5000},
-      {"negative size", body, -1},
-      {"size larger than the data", body, 5001},
-      {"size smaller than the data", body, 4999},
-      {"huge size", body, INT32_MAX},
-      {"garbage", "not zlib at all", 10},
+      {"truncated", body.substr(0, body.size() / 2), 5000, "the data end before the zlib stream does",
+       at + int64_t(body.size() / 2)},
+      {"no trailer", body.substr(0, body.size() - 2), 5000, "the data end before the zlib stream does",
+       at + int64_t(body.size()) - 2},
+      {"negative size", body, -1, "negative size -1", at},
+      {"size larger than the data", body, 5001, "5000 bytes of the 5001 announced", at + int64_t(body.size())},
+      {"size smaller than the data", body, 4999, "more data than the 4999 bytes announced", -1},
+      {"huge size", body, INT32_MAX, "5000 bytes of the 2147483647 announced", at + int64_t(body.size())},
+      {"garbage", "not zlib at all", 10, "incorrect header check", at + 2},
   };
   for (const Case& c : cases) {
-    TStringStream s(c.bytes), out;
-    EXPECT_THROW(ZLIBDecompressStream(s, out, c.count), EZLibError) << c.what;
-    EXPECT_LE(out.Size(), 5000) << c.what;
+    SCOPED_TRACE(c.what);
+    TStringStream s("abc" + c.bytes), out;
+    s.SetPosition(at);
+    try {
+      ZLIBDecompressStream(s, out, c.count);
+      ADD_FAILURE() << "unpacked";
+    } catch (const EZLibError& e) {
+      EXPECT_EQ(e.Message(), "error");
+      EXPECT_EQ(e.Reason(), c.reason);
+      if (c.offset >= 0) EXPECT_EQ(e.Offset(), c.offset);
+      else EXPECT_GT(e.Offset(), at);
+      EXPECT_LE(e.Offset(), at + int64_t(c.bytes.size()));
+    }
+    EXPECT_LE(out.Size(), 5000);
   }
 }
 

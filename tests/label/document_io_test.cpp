@@ -255,6 +255,21 @@ TEST_F(DocumentFiles, UnchangedDocumentsSaveTheSameContent) {
   EXPECT_EQ(DifferingElements(first, Elements(Path("d.vnd"))), std::vector<std::string>{});
 }
 
+TEST_F(DocumentFiles, ADamagedPreviewInAFileIsNoPreview) {
+  TLabelData doc;
+  Fill(doc);
+  {
+    std::unique_ptr<TStream> s = doc.OpenPreviewStream(0, true);
+    s->SetSize(0);
+    s->WriteBuffer("\x09TPNGImage\x89PNG", 14);
+  }
+  doc.SaveToFile(Path("a.vnd"));
+  TPicture preview;
+  EXPECT_FALSE(TLabelData::ReadPreviewFromFile(preview, Path("a.vnd"), 0, 0));
+  EXPECT_EQ(preview.Graphic(), nullptr);
+  EXPECT_TRUE(TLabelData::ReadPreviewFromFile(preview, Path("a.vnd"), 1, 0)) << "the other sheet's is whole";
+}
+
 TEST_F(DocumentFiles, SheetOrientationComesFromTheStoredPaper) {
   TLabelData doc;
   auto paper = MakePaper("Turned", 2, 5);

@@ -133,6 +133,29 @@ TEST_F(DocumentLabels, WritingDropsThePreviewAndPreviewsReadWithOrWithoutASize) 
   }
 }
 
+TEST_F(DocumentLabels, ADamagedPreviewIsNoPreview) {
+  const std::string png = "\x89PNG\r\n\x1A\n";
+  const std::string cases[] = {
+      "BM" + std::string(60, '\x7F'),                              // a bitmap header of nonsense
+      "\x09TPNGImage" + png + std::string(30, '\0'),              // PNG data cut short
+      "\x0ATJPEGImage" + std::string("\x10\0\0\0\xFF\xD8", 6),    // stored JPEG longer than the data
+      "\x0BTNoSuchPict" + std::string(8, '\0'),                   // a class nobody registered
+      "\x0ETSafetyBitmap" + std::string("\x04\0\0\0BM\0\0", 8),  // a bitmap of four bytes
+  };
+  for (const std::string& bytes : cases) {
+    SCOPED_TRACE(bytes.substr(0, 14));
+    WriteValues(doc, 0, {1});
+    {
+      std::unique_ptr<TStream> s = doc.OpenPreviewStream(0, true);
+      s->WriteBuffer(bytes.data(), int32_t(bytes.size()));
+    }
+    TPicture picture;
+    picture.Bitmap().SetSize(7, 7);
+    EXPECT_FALSE(doc.ReadPreview(0, picture));
+    EXPECT_EQ(picture.Width(), 7) << "the picture is left as it was";
+  }
+}
+
 TEST_F(DocumentLabels, MakePreviewFitsTheFaceIntoTwoHundredPixels) {
   doc.MakePreview(0);
   EXPECT_FALSE(doc.HasPreview(0)) << "no design, no preview";
