@@ -1,11 +1,12 @@
 // A paper database of 1,000 papers with their maker records: written and
 // saved, reopened with its papers read, every paper's record looked up, and
-// merged as a paper update into a copy of itself. Each step reports papers
-// per second.
+// merged as a paper update into a copy of itself. Each step reports and
+// prints papers per second of wall time.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 
+#include "figures.h"
 #include "paper/papers.h"
 
 namespace {
@@ -50,52 +51,60 @@ void Once() {
   written = true;
 }
 
+const char* const kWrite = "1,000 papers written and saved";
+const char* const kReopen = "reopened with its papers read";
+const char* const kLookUp = "every paper's record looked up";
+const char* const kMerge = "merged as an update into a copy";
+
 void BM_WriteAndSave(benchmark::State& state) {
   vn::paper::RegisterPaperClasses();
-  for (auto _ : state) WriteDatabase(FileName("bench_papers.ppr"));
+  for (auto _ : state) vn::bench::Timed(state, kWrite, [] { WriteDatabase(FileName("bench_papers.ppr")); });
   PaperRate(state);
 }
 
 void BM_Reopen(benchmark::State& state) {
   vn::paper::RegisterPaperClasses();
   Once();
-  for (auto _ : state) {
-    TPapersV2 db(FileName("bench_papers.ppr"), true);
-    benchmark::DoNotOptimize(db.GetCount());
-  }
+  for (auto _ : state)
+    vn::bench::Timed(state, kReopen, [] {
+      TPapersV2 db(FileName("bench_papers.ppr"), true);
+      benchmark::DoNotOptimize(db.GetCount());
+    });
   PaperRate(state);
 }
 
 void BM_LookUpRecords(benchmark::State& state) {
   vn::paper::RegisterPaperClasses();
   Once();
-  for (auto _ : state) {
-    TPapersV2 db(FileName("bench_papers.ppr"), true);
-    db.AddStandardExtraInfos();
-    // From the last paper back, so that the first search fills the cache.
-    for (int i = db.GetCount() - 1; i >= 0; --i)
-      benchmark::DoNotOptimize(db.GetExtraPaperInfo("ExtraInfos", db.GetPaper(i)->PaperName()));
-  }
+  for (auto _ : state)
+    vn::bench::Timed(state, kLookUp, [] {
+      TPapersV2 db(FileName("bench_papers.ppr"), true);
+      db.AddStandardExtraInfos();
+      // From the last paper back, so that the first search fills the cache.
+      for (int i = db.GetCount() - 1; i >= 0; --i)
+        benchmark::DoNotOptimize(db.GetExtraPaperInfo("ExtraInfos", db.GetPaper(i)->PaperName()));
+    });
   PaperRate(state);
 }
 
 void BM_MergeUpdate(benchmark::State& state) {
   vn::paper::RegisterPaperClasses();
   Once();
-  for (auto _ : state) {
-    TPapersV2 target(FileName("bench_papers.ppr"), true);
-    target.AddStandardExtraInfos();
-    TPapersV2 source(FileName("bench_papers.ppr"), true);
-    source.AddStandardExtraInfos();
-    MergeSystemPapers(target, source);
-  }
+  for (auto _ : state)
+    vn::bench::Timed(state, kMerge, [] {
+      TPapersV2 target(FileName("bench_papers.ppr"), true);
+      target.AddStandardExtraInfos();
+      TPapersV2 source(FileName("bench_papers.ppr"), true);
+      source.AddStandardExtraInfos();
+      MergeSystemPapers(target, source);
+    });
   PaperRate(state);
 }
 
-BENCHMARK(BM_WriteAndSave)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_Reopen)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LookUpRecords)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MergeUpdate)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_WriteAndSave)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Reopen)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LookUpRecords)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MergeUpdate)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
@@ -103,6 +112,7 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  for (const char* name : {kWrite, kReopen, kLookUp, kMerge}) vn::bench::PrintRate(name, kPapers, "papers");
   std::filesystem::remove(vn::SysPath(FileName("bench_papers.ppr")));
   return 0;
 }

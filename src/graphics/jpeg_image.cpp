@@ -86,6 +86,9 @@ bool RunHeader(jpeg_decompress_struct* ci, ErrorMgr* err, const uint8_t* data, s
 
 // Rows are asked for a batch at a time, so the bitmap grows with the data.
 constexpr int kRowBatch = 32;
+// A photograph packs to about a tenth of its pixels: memory for 32 times the
+// data holds most pictures at once, and the rest grows as rows arrive.
+constexpr size_t kExpectedExpansion = 32;
 
 void CMYKToBGR(const uint8_t* in, uint8_t* out, int width, bool inverted) {
   for (int x = 0; x < width; ++x, in += 4, out += 3) {
@@ -121,7 +124,7 @@ bool RunDecode(jpeg_decompress_struct* ci, ErrorMgr* err, const uint8_t* data, s
   }
   jpeg_start_decompress(ci);
   const int width = int(ci->output_width), height = int(ci->output_height);
-  *rows = std::make_unique<vn::DibRows>(width, height, 24);
+  *rows = std::make_unique<vn::DibRows>(width, height, 24, size * kExpectedExpansion);
   if (four) cmyk->resize(size_t(width) * 4 * kRowBatch);
   const size_t stride = size_t((*rows)->Stride());
   const bool inverted = ci->saw_Adobe_marker;

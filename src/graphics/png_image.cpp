@@ -56,6 +56,9 @@ void OnFlush(png_structp) {}
 // Deflate packs at most about 1032 bytes into one.
 constexpr int64_t kMaxDeflateRatio = 1032;
 constexpr int kRowBatch = 32;
+// Memory for 32 times the data holds most pictures at once; the rest grows
+// as rows arrive.
+constexpr int64_t kExpectedExpansion = 32;
 
 // No C++ object with a destructor may live in the frames that setjmp spans.
 bool RunRead(png_structp png, png_infop info, IoState* io, std::unique_ptr<vn::DibRows>* out, bool* alpha,
@@ -73,7 +76,8 @@ bool RunRead(png_structp png, png_infop info, IoState* io, std::unique_ptr<vn::D
   }
   // The pixels must fit into what is left of the data, however well packed.
   const int64_t packed = int64_t(w0) * h0 * png_get_channels(png, info) * depth / 8;
-  if (packed > (io->Stream->Size() - io->Stream->Position()) * kMaxDeflateRatio) png_error(png, "the data end before the picture does");
+  const int64_t rest = io->Stream->Size() - io->Stream->Position();
+  if (packed > rest * kMaxDeflateRatio) png_error(png, "the data end before the picture does");
   *alpha = (type & PNG_COLOR_MASK_ALPHA) != 0 || png_get_valid(png, info, PNG_INFO_tRNS) != 0;
   png_set_expand(png);
   if (depth == 16) png_set_strip_16(png);
@@ -84,7 +88,7 @@ bool RunRead(png_structp png, png_infop info, IoState* io, std::unique_ptr<vn::D
   const png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
   const size_t channels = *alpha ? 4 : 3;
   if (png_get_rowbytes(png, info) != w * channels) png_error(png, "unexpected pixel layout");
-  *out = std::make_unique<vn::DibRows>(int(w), int(h), *alpha ? 32 : 24);
+  *out = std::make_unique<vn::DibRows>(int(w), int(h), *alpha ? 32 : 24, size_t(rest * kExpectedExpansion));
   vn::DibRows& dib = **out;
   const size_t stride = size_t(dib.Stride());
   if (passes > 1) {

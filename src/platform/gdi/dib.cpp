@@ -232,23 +232,25 @@ void Dib::Resize(int width, int height) {
   *this = std::move(out);
 }
 
-DibRows::DibRows(int width, int height, int bitCount) : FDib(0, 0, bitCount, true) {
+DibRows::DibRows(int width, int height, int bitCount, std::size_t expected) : FDib(0, 0, bitCount, true) {
   if (width < 0 || height < 0 || width > Dib::kMaxSide || height > Dib::kMaxSide)
     throw EInvalidGraphicOperation("Bitmap size out of range");
   FDib.FWidth = width;
   FDib.FHeight = height;
   FDib.FStride = Dib::StrideOf(width, bitCount);
+  FDib.FBits.Reserve(std::min(expected, std::size_t(FDib.FStride) * std::size_t(height)));
 }
 
 uint8_t* DibRows::Rows(int y, int count) {
   if (y < 0 || count < 0 || y + count > FDib.FHeight) throw EInvalidGraphicOperation("Scan line index out of range");
   const std::size_t stride = std::size_t(FDib.FStride);
   const std::size_t need = std::size_t(y + count) * stride;
-  if (need > FDib.FBits.size()) {
+  if (need > FDib.FBits.capacity()) {
     // Doubling keeps the number of moves small; never past the whole picture.
     const std::size_t all = std::size_t(FDib.FHeight) * stride;
-    FDib.FBits.Grow(std::min(all, std::max({need, FDib.FBits.size() * 2, 64 * stride})));
+    FDib.FBits.Reserve(std::min(all, std::max({need, FDib.FBits.capacity() * 2, 64 * stride})));
   }
+  FDib.FBits.Grow(need, false);
   return FDib.FBits.data() + std::size_t(y) * stride;
 }
 

@@ -112,8 +112,10 @@ class Dib {
 // what they delivered.
 class DibRows {
  public:
-  // Raises EInvalidGraphicOperation on a bad size or depth.
-  DibRows(int width, int height, int bitCount);
+  // Expected: the bytes the caller's data will probably fill, taken at once
+  // (at most the whole picture). Raises EInvalidGraphicOperation on a bad
+  // size or depth.
+  DibRows(int width, int height, int bitCount, std::size_t expected = 0);
   int Width() const { return FDib.Width(); }
   int Height() const { return FDib.Height(); }
   int Stride() const { return FDib.Stride(); }

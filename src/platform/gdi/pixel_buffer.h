@@ -1,9 +1,7 @@
 #pragma once
-// The memory of a bitmap's pixels. Large blocks are mapped from the system,
-// so they start zeroed, cost physical memory only where they are written,
-// and grow in place without being copied: a decoder that grows its bitmap
-// row by row pays for the rows its data delivered. The sanitizer builds use
-// the ordinary heap, so that they watch pixel memory too.
+// The memory of a bitmap's pixels, from the ordinary heap. It can grow
+// without clearing what it adds, so that a decoder writes each row once and
+// takes memory as its rows arrive.
 #include <cstddef>
 #include <cstdint>
 
@@ -23,19 +21,18 @@ class PixelBuffer {
   uint8_t* data() { return FData; }
   const uint8_t* data() const { return FData; }
   std::size_t size() const { return FSize; }
+  std::size_t capacity() const { return FCapacity; }
   void swap(PixelBuffer& Other) noexcept;
 
-  // Grows to Size bytes; the new bytes are zero. Raises std::bad_alloc.
-  void Grow(std::size_t Size);
-  // Gives back what lies beyond Size bytes.
-  void Shrink(std::size_t Size);
+  // Room for Capacity bytes without moving again. Raises std::bad_alloc.
+  void Reserve(std::size_t Capacity);
+  // Grows to Size bytes; the new bytes are zero unless Clear is false (the
+  // caller writes them). Raises std::bad_alloc.
+  void Grow(std::size_t Size, bool Clear = true);
 
  private:
-  void Release() noexcept;
   uint8_t* FData = nullptr;
-  std::size_t FSize = 0;
-  std::size_t FCapacity = 0;  // bytes taken (a mapping rounds up to pages)
-  bool FMapped = false;
+  std::size_t FSize = 0, FCapacity = 0;
 };
 
 }  // namespace vn
