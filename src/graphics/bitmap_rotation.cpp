@@ -6,6 +6,7 @@
 
 #include "graphics/polygon_scan.h"
 #include "graphics/transformer.h"
+#include "platform/gdi/picture_budget.h"
 
 namespace {
 
@@ -65,6 +66,8 @@ void MapBitmapToQuad(TBitmap& Dest, TRect& Bounds, TPoint P0, TPoint P1, TPoint 
   Dest.SetPixelFormat(format);
   Dest.SetPalette(Source.Palette());
   const int w = Bounds.Right - Bounds.Left, h = Bounds.Bottom - Bounds.Top;
+  // A picture made here keeps to the budget of every other picture.
+  if (w > 0 && h > 0) vn::CheckPictureBudget(w, h);
   Dest.SetSize(w, h);
   if (!Dest.Empty()) {
     HBITMAP image = Dest.Handle();

@@ -5,6 +5,7 @@
 #include "graphics/safe_bitmap.h"
 #include "graphics/stored_pictures.h"
 #include "platform/classes/filer.h"
+#include "platform/gdi/picture_budget.h"
 
 VN_PUBLISHED(TImageFilter) {}
 VN_PUBLISHED(TClipFilter) {}
@@ -79,6 +80,9 @@ void TClipFilter::Apply(TPicture* Source, TPicture* Dest, TRect& ResultRect) {
     ResultRect = TRect{0, 0, Dest->Width(), Dest->Height()};
     return;
   }
+  // The clip comes from the document: it may not make a picture larger
+  // than any decoder would.
+  vn::CheckPictureBudget(c.Width(), c.Height());
   auto out = std::make_unique<TSafetyBitmap>();
   if (auto* b = dynamic_cast<TBitmap*>(g); b && !b->Empty()) {
     out->SetPixelFormat(b->PixelFormat() == pfDevice ? pf24bit : b->PixelFormat());

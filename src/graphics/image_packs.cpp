@@ -113,9 +113,9 @@ bool TImagePack::GetImageSafe(TPicture* Picture, int Index) {
   }
 }
 
-TPictureEx& GetImageErrorPicture() {
+const TPictureEx& GetImageErrorPicture() {
   // Drawn once on a bitmap: metafiles cannot be drawn on here yet.
-  static TPictureEx* picture = [] {
+  static const TPictureEx* picture = [] {
     auto* p = new TPictureEx;
     TSafetyBitmap& b = p->GetSafetyBitmap();
     b.SetPixelFormat(pf24bit);

@@ -53,8 +53,10 @@ class TImagePack : public TComponent {
   std::unique_ptr<TChangeNotify> FBroadcaster;
 };
 
-// The shared picture shown for pictures that could not be loaded.
-TPictureEx& GetImageErrorPicture();
+// The shared picture shown for pictures that could not be loaded. Made once
+// and never changed, so that the loader thread and the interface thread may
+// copy it at the same time; whoever shows it makes a copy of its own.
+const TPictureEx& GetImageErrorPicture();
 
 class TCachedImagePack : public TImagePack {
   VN_CLASS(TCachedImagePack, TImagePack)

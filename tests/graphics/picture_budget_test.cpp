@@ -8,6 +8,8 @@
 #include <fstream>
 
 #include "base/zlib_container.h"
+#include "graphics/bitmap_rotation.h"
+#include "graphics/image_filters.h"
 #include "graphics/safe_bitmap.h"
 #include "jpeg_writer.h"
 #include "picture_test_data.h"
@@ -144,6 +146,26 @@ TEST(PictureBudget, TheBudgetIsOneSettingForEveryDecoder) {
   const std::string dib = bmp(large).substr(14);
   TSafetyBitmap pasted;
   EXPECT_THROW(pasted.LoadFromClipboardFormat(CF_DIB, dib.data(), dib.size()), EInvalidGraphic);
+}
+
+// Effects make pictures too: a clip or a turn out of a document keeps to the
+// same budget.
+TEST(PictureBudget, EffectsKeepToTheBudget) {
+  Budget budget(10000);
+  TPicture source;
+  source.Bitmap().SetPixelFormat(pf24bit);
+  source.Bitmap().SetSize(10, 10);
+  TClipFilter clip;
+  TRect result;
+  TPicture dest;
+  clip.SetClipRect({0, 0, 100, 100});
+  EXPECT_NO_THROW(clip.Apply(&source, &dest, result));
+  EXPECT_EQ(dest.Width(), 100);
+  clip.SetClipRect({0, 0, 101, 100});
+  EXPECT_THROW(clip.Apply(&source, &dest, result), EInvalidGraphic);
+  TBitmap turned;
+  EXPECT_NO_THROW(RotateBitmap(source.Bitmap(), turned, 0, {100, 100}, clWhite));
+  EXPECT_THROW(RotateBitmap(source.Bitmap(), turned, 45, {100, 100}, clWhite), EInvalidGraphic);
 }
 
 // In the child of a death test: Body with an address space that may grow by

@@ -7,7 +7,9 @@
 #include <mutex>
 #include <random>
 #include <thread>
+#include <type_traits>
 
+#include "base/picture_utils.h"
 #include "picture_test_data.h"
 #include "platform/vcl/application.h"
 
@@ -194,6 +196,46 @@ TEST(PictureLoader, StopEndsAWorkerThatNeverRan) {
   EXPECT_TRUE(idle.Done());
   TImageLoadThread dropped;  // freed without Stop
   dropped.Request(1);
+}
+
+// A pack that is no cached pack and whose every picture fails.
+class BrokenPack : public TImagePack {
+ public:
+  int GetCount() override { return 1000; }
+  void GetImageRect(int, TRect& Rect) override { Rect = TRect{}; }
+  void GetImage(TPicture*, int) override { throw EInvalidGraphic("broken"); }
+};
+
+// The worker hands out copies of the shared error picture while the
+// interface thread shows it as the browsers do, made transparent and drawn.
+// Nobody can change the shared picture itself (its mask included).
+static_assert(std::is_const_v<std::remove_reference_t<decltype(GetImageErrorPicture())>>);
+
+TEST(PictureLoader, FailedLoadsCopyTheSharedErrorPictureSafely) {
+  BrokenPack pack;
+  TImageLoadThread loader;
+  loader.SetPack(&pack);
+  constexpr int kCount = 300;
+  for (int i = 0; i < kCount; ++i) loader.Request(i);
+  TBitmap target;
+  target.SetPixelFormat(pf24bit);
+  target.SetSize(64, 32);
+  TPictureEx picture;
+  int results = 0, turns = 0;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (results < kCount && std::chrono::steady_clock::now() < end) {
+    TPictureEx shown;
+    shown.Assign(&GetImageErrorPicture());
+    SetPictureTransparent(&shown, clWhite, ++turns % 2 == 0);
+    shown.GetSafetyBitmap().UpdateMask();
+    target.Canvas().Draw(0, 0, shown.Graphic());
+    if (loader.GetResult(picture) >= 0) {
+      ++results;
+      EXPECT_EQ(picture.Width(), GetImageErrorPicture().Width());
+    }
+  }
+  EXPECT_EQ(results, kCount);
+  loader.Stop();
 }
 
 TEST(ExFileInfo, OneRecordPerExtensionWhateverItsCase) {
