@@ -1,9 +1,17 @@
 #pragma once
 // A table of CSV text lines with an optional header row. Rows are split on
 // demand; the row handed out writes itself back into its line when changed.
-// Quoted fields may hold line breaks: they are saved inside the quotes and
-// read back as one field of one record.
+//
+// Records end at line breaks. A quoted field may hold line breaks: they are
+// saved inside the quotes and read back as one field of one record, when the
+// field closes on a later line with a quote that ends it (one followed by a
+// comma, a control byte or the end of the text). A quote that never closes
+// so ends its field at the end of its line, and the lines after it stay
+// records of their own.
+#include <cstdint>
 #include <functional>
+#include <string_view>
+#include <vector>
 
 #include "platform/rtl/streams.h"
 #include "platform/rtl/string_list.h"
@@ -26,8 +34,56 @@ class TCSVStringList : public TStringList {
   void Changing() override;
 
  private:
+  friend class TCSVData;
+  void Parse(std::string_view Line);
   void Extend(int index);
   bool FSilent = false;
+  AnsiString FScratch;
+};
+
+// The lines of a table, kept back to back in a few large blocks rather than
+// one allocation per line, so that a loaded file costs little more than its
+// own size. Objects may be attached as to any string list.
+class TCSVLines : public TStrings {
+ public:
+  int Count() const override { return static_cast<int>(FLines.size()); }
+  int Add(const AnsiString& s) override;
+  void Clear() override;
+  void Delete(int index) override;
+  void Insert(int index, const AnsiString& s) override;
+  void InsertObject(int index, const AnsiString& s, TObject* obj) override;
+  void Exchange(int index1, int index2) override;
+  void Move(int curIndex, int newIndex) override;
+
+  // The bytes of a line without a copy; valid until the list changes.
+  std::string_view View(int index) const;
+  // Replaces the lines by the records of text, which the list keeps.
+  void SetRecordText(AnsiString&& text);
+  void SetOnChange(TNotifyEvent handler) { FOnChange = std::move(handler); }
+
+ protected:
+  AnsiString Get(int index) const override { return AnsiString(View(index)); }
+  void Put(int index, const AnsiString& s) override;
+  TObject* GetObject(int index) const override;
+  void PutObject(int index, TObject* obj) override;
+  void SetUpdateState(bool updating) override;
+
+ private:
+  struct Line {
+    uint64_t offset;
+    uint32_t length;
+    uint32_t block;
+  };
+  void CheckIndex(int index) const;
+  Line Store(std::string_view s);
+  void Release(const Line& line);
+  void Changed();
+
+  std::vector<Line> FLines;
+  std::vector<AnsiString> FBlocks;
+  std::vector<TObject*> FObjects;  // empty until an object is attached
+  uint64_t FLiveBytes = 0, FDeadBytes = 0;
+  TNotifyEvent FOnChange;
 };
 
 using TCSVCompare = std::function<int(const AnsiString& S1, const AnsiString& S2)>;
@@ -72,7 +128,7 @@ class TCSVData : public TCSVDataBase {
 
  private:
   int Compare(const AnsiString& a, const AnsiString& b) const;
-  TStringList FLines;
+  TCSVLines FLines;
   TCSVStringList FCurrentRow;
   int FCurrentRowIndex = -1;
   bool FLoadingRow = false;

@@ -186,3 +186,112 @@ TEST(CsvTable, Sort) {
   EXPECT_EQ(d.GetLines()[0], "a,3");
   EXPECT_EQ(d.Find(1, "2"), 1);
 }
+
+TEST(CsvTable, QuoteThatNeverClosesEndsWithItsLine) {
+  using V = std::vector<AnsiString>;
+  struct Case {
+    const char* what;
+    AnsiString text;
+    V lines;
+  } cases[] = {
+      {"unclosed", "a,\"open\r\nb,c\r\nd\r\n", {"a,\"open", "b,c", "d"}},
+      {"unclosed, a later quote opens a field", "x,\"never\r\ny,\"z\",w\r\n", {"x,\"never", "y,\"z\",w"}},
+      {"unclosed on the last line", "a\r\n\"open", {"a", "\"open"}},
+      {"closed on a later line", "a,\"line 1\r\nline 2\",b\r\nc\r\n", {"a,\"line 1\r\nline 2\",b", "c"}},
+      {"closed at the end of the text", "\"x\ny\"", {"\"x\ny\""}},
+      {"closed after doubled quotes", "\"say \"\"hi\"\"\nthere\",1\nz", {"\"say \"\"hi\"\"\nthere\",1", "z"}},
+      {"opened after a tab", "a\t\"b\r\nc\",d", {"a\t\"b\r\nc\",d"}},
+      {"a quote inside an unquoted field", "ab\"c\r\nd\"", {"ab\"c", "d\""}},
+      {"a quote taken by a lead byte", "\"\x81\"\r\nb\r\n", {"\"\x81\"", "b"}},
+      {"a comma taken by a lead byte", "\x81,\"x\r\ny\",z", {"\x81,\"x", "y\",z"}},
+  };
+  for (const Case& c : cases) {
+    TCSVData d;
+    Load(d, c.text);
+    V lines;
+    for (int i = 0; i < d.GetLines().Count(); ++i) lines.push_back(d.GetLines()[i]);
+    EXPECT_EQ(lines, c.lines) << c.what;
+  }
+
+  TCSVData d;
+  Load(d, "x,\"never\r\ny,\"z\",w\r\na,\"line 1\r\nline 2\",b\r\n");
+  EXPECT_EQ(Fields(d.GetLines()[0]), (V{"x", "never"}));
+  EXPECT_EQ(Fields(d.GetLines()[1]), (V{"y", "z", "w"}));
+  EXPECT_EQ(d.GetRow(2)[1], "line 1\r\nline 2");
+  EXPECT_EQ(Fields("\"\x81\""), V{"\x81\""});  // the lead byte takes the quote along
+
+  // A file of lines that each open a quote and never close it: every line
+  // stays a record of its own, and each costs only its own line.
+  AnsiString text;
+  for (int i = 0; i < 50000; ++i) text += "\"q" + std::to_string(i) + ",x\r\n";
+  TCSVData many;
+  Load(many, text);
+  ASSERT_EQ(many.GetLines().Count(), 50000);
+  EXPECT_EQ(many.GetRow(49999)[0], "q49999,x");
+  EXPECT_EQ(Saved(many), text);
+}
+
+// The compact line list behaves as a string list through any series of
+// edits, with lines long enough to fill blocks and replaced often enough to
+// make it move its lines together.
+TEST(CsvTable, LineListMatchesAStringList) {
+  TCSVData d;
+  Load(d, "first\r\nsecond,\"2\"\r\nthird\r\n");
+  TStrings& lines = d.GetLines();
+  TStringList model;
+  model.Assign(lines);
+  TObject tags[3];
+  uint32_t seed = 12345;
+  auto next = [&](uint32_t n) {
+    seed = seed * 1103515245 + 12345;
+    return (seed >> 8) % n;
+  };
+  for (int step = 0; step < 3000; ++step) {
+    const int count = model.Count();
+    const AnsiString s = AnsiString(next(3) ? 5 + next(40) : 70000, char('a' + step % 26)) + std::to_string(step);
+    switch (count == 0 ? 0 : next(7)) {
+      case 0:
+        lines.Add(s), model.Add(s);
+        break;
+      case 1: {
+        const int at = static_cast<int>(next(count + 1));
+        lines.Insert(at, s), model.Insert(at, s);
+        break;
+      }
+      case 2: {
+        const int at = static_cast<int>(next(count));
+        lines.Delete(at), model.Delete(at);
+        break;
+      }
+      case 3: {
+        const int at = static_cast<int>(next(count));
+        lines.SetStrings(at, s), model.SetStrings(at, s);
+        break;
+      }
+      case 4: {
+        const int a = static_cast<int>(next(count)), b = static_cast<int>(next(count));
+        lines.Exchange(a, b), model.Exchange(a, b);
+        break;
+      }
+      case 5: {
+        const int a = static_cast<int>(next(count)), b = static_cast<int>(next(count));
+        lines.Move(a, b), model.Move(a, b);
+        break;
+      }
+      default: {
+        const int at = static_cast<int>(next(count));
+        TObject* tag = next(4) ? &tags[next(3)] : nullptr;
+        lines.SetObjects(at, tag), model.SetObjects(at, tag);
+      }
+    }
+    if (step % 500 == 0 || step == 2999) {
+      ASSERT_EQ(lines.Text(), model.Text()) << "step " << step;
+      for (int i = 0; i < model.Count(); ++i) ASSERT_EQ(lines.Objects(i), model.Objects(i)) << i;
+    }
+  }
+  EXPECT_THROW(lines.Delete(model.Count()), EStringListError);
+  EXPECT_THROW(lines.SetStrings(-1, "x"), EStringListError);
+  lines.Clear();
+  EXPECT_EQ(lines.Count(), 0);
+  EXPECT_EQ(Saved(d), "");
+}

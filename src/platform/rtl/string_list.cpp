@@ -20,30 +20,7 @@ std::size_t FindChar(const AnsiString& s, char c) {
   return AnsiString::npos;
 }
 
-// BeginUpdate ... EndUpdate, also when an edit throws.
-class UpdateScope {
- public:
-  explicit UpdateScope(TStrings& list) : FList(list), FUncaught(std::uncaught_exceptions()) {
-    FList.BeginUpdate();
-  }
-  // A change handler may throw; not while another exception is unwinding.
-  ~UpdateScope() noexcept(false) {
-    if (std::uncaught_exceptions() == FUncaught) {
-      FList.EndUpdate();
-      return;
-    }
-    try {
-      FList.EndUpdate();
-    } catch (...) {
-    }
-  }
-  UpdateScope(const UpdateScope&) = delete;
-  UpdateScope& operator=(const UpdateScope&) = delete;
-
- private:
-  TStrings& FList;
-  int FUncaught;
-};
+using vn::UpdateScope;
 
 bool IsBlank(char c) { return c != 0 && static_cast<unsigned char>(c) <= ' '; }
 }  // namespace

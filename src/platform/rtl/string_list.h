@@ -2,7 +2,9 @@
 // String lists as the run-time library has them. Text splits on CR, LF and
 // CRLF (a final break adds no line) and joins with CRLF; names of
 // "name=value" lines compare without case; Objects are not owned.
+#include <exception>
 #include <functional>
+#include <string_view>
 #include <vector>
 
 #include "platform/rtl/ansi_string.h"
@@ -139,6 +141,17 @@ class TStringList : public TStrings {
   virtual void Changed();
   virtual void Changing();
   void InsertItem(int index, const AnsiString& s, TObject* obj);
+  // Entry index becomes s without an object, keeping its memory and sending
+  // no change notice: for lists that bracket a series of changes.
+  void PutInPlace(int index, std::string_view s) {
+    if (index < 0 || static_cast<std::size_t>(index) >= FItems.size()) CheckIndex(index);
+    Item& item = FItems[static_cast<std::size_t>(index)];
+    if (s.empty())
+      item.FString.clear();
+    else
+      item.FString.assign(s);
+    item.FObject = nullptr;
+  }
 
  private:
   struct Item {
@@ -153,3 +166,30 @@ class TStringList : public TStrings {
   TNotifyEvent FOnChange;
   TNotifyEvent FOnChanging;
 };
+
+namespace vn {
+// BeginUpdate ... EndUpdate, also when an edit throws.
+class UpdateScope {
+ public:
+  explicit UpdateScope(TStrings& list) : FList(list), FUncaught(std::uncaught_exceptions()) {
+    FList.BeginUpdate();
+  }
+  // A change handler may throw; not while another exception is unwinding.
+  ~UpdateScope() noexcept(false) {
+    if (std::uncaught_exceptions() == FUncaught) {
+      FList.EndUpdate();
+      return;
+    }
+    try {
+      FList.EndUpdate();
+    } catch (...) {
+    }
+  }
+  UpdateScope(const UpdateScope&) = delete;
+  UpdateScope& operator=(const UpdateScope&) = delete;
+
+ private:
+  TStrings& FList;
+  int FUncaught;
+};
+}  // namespace vn
