@@ -1,7 +1,9 @@
 #include "base/stream_array.h"
 
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
+#include <exception>
 
 #include "platform/rtl/file_utils.h"
 #include "platform/rtl/str_utils.h"
@@ -180,6 +182,10 @@ std::unique_ptr<TStream> TStorage::OpenStream(const AnsiString& name) {
   return std::make_unique<TOleStream>(std::move(s));
 }
 
+std::unique_ptr<TStream> TStorage::CreateStream(const AnsiString& name) {
+  return std::make_unique<TOleStream>(FStorage->CreateStream(name, kCreateMode));
+}
+
 void TStorage::DeleteElement(const AnsiString& name) { FStorage->DestroyElement(name); }
 
 void TStorage::GetStreamNames(TStrings& list) {
@@ -189,16 +195,15 @@ void TStorage::GetStreamNames(TStrings& list) {
 
 // ---- TStreamArray ----
 
+TStreamArrayUpdate::TStreamArrayUpdate(TStreamArray& Array) : FArray(Array) { FArray.BeginUpdate(); }
+TStreamArrayUpdate::~TStreamArrayUpdate() noexcept(false) { FArray.EndUpdate(); }
+
 TStreamArray::~TStreamArray() {
   try {
     CloseStream();
-    if (FStorage) {
-      WriteLastID();
-      WriteIndex();
-    }
+    if (FStorage) Finish();
   } catch (const Exception&) {
-    // "LastID" was kept current on every new id; the index of the last
-    // change may be lost, never an id handed out twice.
+    // The file keeps the state of the last commit.
   }
 }
 
@@ -207,50 +212,81 @@ TStorage& TStreamArray::Storage() {
   return *FStorage;
 }
 
+void TStreamArray::BeginUpdate() {
+  if (FUpdateCount++ == 0) FUncaught = std::uncaught_exceptions();
+}
+
+void TStreamArray::EndUpdate() {
+  if (FUpdateCount <= 0) return;
+  if (--FUpdateCount > 0 || !FStorage) return;
+  if (std::uncaught_exceptions() > FUncaught) {
+    try {
+      Finish();
+    } catch (...) {
+    }
+    return;
+  }
+  Finish();
+}
+
+void TStreamArray::Finish() {
+  if (FStorage->ReadOnly()) return;
+  if (FLastIDChanged) WriteLastID();
+  if (FIndexChanged) WriteIndex();
+  if (FStorage->ChangeCount() == FCommittedChanges) return;
+  FStorage->Commit();
+  FCommittedChanges = FStorage->ChangeCount();
+}
+
 void TStreamArray::Open(const AnsiString& fileName) {
   CloseStream();
   if (FStorage) {
-    WriteLastID();
-    WriteIndex();
+    Finish();
     FStorage.reset();
   }
+  FNextID = 0;
+  FIndex.Clear();
+  FLastIDChanged = FIndexChanged = false;
   FStorage = OpenStorageFile(fileName, false);
-  if (!FStorage->ElementExists(kLastID)) {
-    FNextID = 0;
-    WriteLastID();
-  }
-  {
+  FCommittedChanges = FStorage->ChangeCount();
+  TStreamArrayUpdate action(*this);
+  if (FStorage->ElementExists(kLastID)) {
     auto s = FStorage->OpenStream(kLastID);
     s->ReadBuffer(&FNextID, 4);
+  } else {
+    FLastIDChanged = true;
   }
-  if (!FStorage->ElementExists(kIndex)) {
-    FIndex.Clear();
-    WriteIndex();
+  if (FStorage->ElementExists(kIndex)) {
+    auto s = FStorage->OpenStream(kIndex);
+    FIndex.LoadFromStream(*s);
+  } else {
+    FIndexChanged = true;
   }
-  auto s = FStorage->OpenStream(kIndex);
-  FIndex.LoadFromStream(*s);
+  // A damaged "LastID" behind the ids in use would hand one of them out again.
+  for (int32_t id : IDs())
+    if (id >= FNextID && id < INT32_MAX) {
+      FNextID = id + 1;
+      FLastIDChanged = true;
+    }
 }
 
-void TStreamArray::WriteLastID(bool commit) {
+void TStreamArray::WriteLastID() {
   auto s = Storage().OpenStream(kLastID);
   s->WriteBuffer(&FNextID, 4);
-  s.reset();
-  if (commit) FStorage->Commit(false);
+  FLastIDChanged = false;
 }
 
 void TStreamArray::WriteIndex() {
   auto s = Storage().OpenStream(kIndex);
   FIndex.SaveToStream(*s);
-  s.reset();
-  FStorage->Commit(false);
+  FIndexChanged = false;
 }
 
 int32_t TStreamArray::NewID() {
-  int32_t id = FNextID++;
-  // Committed with the element that takes the id, so that no committed
-  // element ever holds an id that "LastID" does not cover.
-  WriteLastID(false);
-  return id;
+  // "LastID" reaches the file in the commit of the element that takes the
+  // id, so no committed element ever holds an id that it does not cover.
+  FLastIDChanged = true;
+  return FNextID++;
 }
 
 void TStreamArray::Grow(int32_t index) {
@@ -258,6 +294,7 @@ void TStreamArray::Grow(int32_t index) {
   while (FIndex.GetCount() <= index) {
     int32_t id = NewID();
     FIndex.SetItem(FIndex.GetCount(), id);
+    FIndexChanged = true;
   }
 }
 
@@ -268,11 +305,20 @@ AnsiString TStreamArray::GetStreamName(int32_t index) {
   return buf;
 }
 
+std::vector<int32_t> TStreamArray::IDs() const {
+  TIntArray& index = const_cast<TIntArray&>(FIndex);  // reads within the array never grow it
+  std::vector<int32_t> ids(static_cast<size_t>(index.GetCount()));
+  for (size_t i = 0; i < ids.size(); ++i) ids[i] = index.GetItem(static_cast<int32_t>(i));
+  return ids;
+}
+
 TStream* TStreamArray::GetStream(int32_t index) {
   Storage();
-  AnsiString name = GetStreamName(index);
   CloseStream();
-  FCurrentStream = FStorage->OpenStream(name);
+  const bool created = index >= FIndex.GetCount();
+  AnsiString name = GetStreamName(index);
+  // A new id has no stream yet; creating it at once saves a failed open.
+  FCurrentStream = created ? FStorage->CreateStream(name) : FStorage->OpenStream(name);
   FCurrentName = name;
   return FCurrentStream.get();
 }
@@ -281,32 +327,44 @@ void TStreamArray::CloseStream() {
   if (!FCurrentStream) return;
   FCurrentStream.reset();
   FCurrentName.clear();
-  // The record written through the stream reaches the disk now.
-  if (FStorage && !FStorage->ReadOnly()) FStorage->Commit(false);
+  if (FUpdateCount == 0) Finish();
 }
 
 void TStreamArray::Delete(int32_t index) {
   if (index < 0) throw EStreamArray("Index < 0");
   if (index >= FIndex.GetCount()) throw EListError("List index out of bounds (" + std::to_string(index) + ")");
+  TStreamArrayUpdate action(*this);
   AnsiString name = GetStreamName(index);
   if (AnsiSameText(name, FCurrentName)) CloseStream();
   if (Storage().ElementExists(name)) FStorage->DeleteElement(name);
   FIndex.Delete(index);
-  WriteIndex();
+  FIndexChanged = true;
 }
 
 void TStreamArray::Move(int32_t curIndex, int32_t newIndex) {
+  TStreamArrayUpdate action(*this);
   Grow(std::max(curIndex, newIndex));
   FIndex.Move(curIndex, newIndex);
-  WriteIndex();
+  FIndexChanged = true;
+}
+
+void TStreamArray::SetOrder(const std::vector<int32_t>& ids) {
+  std::vector<int32_t> have = IDs(), want = ids;
+  std::sort(have.begin(), have.end());
+  std::sort(want.begin(), want.end());
+  if (have != want) throw EStreamArray("The new order does not hold the ids of the array");
+  TStreamArrayUpdate action(*this);
+  for (size_t i = 0; i < ids.size(); ++i) FIndex.SetItem(static_cast<int32_t>(i), ids[i]);
+  FIndexChanged = true;
 }
 
 void TStreamArray::Clear() {
+  TStreamArrayUpdate action(*this);
   CloseStream();
   TStringList names;
   Storage().GetStreamNames(names);
   for (int i = 0; i < names.Count(); ++i) FStorage->DeleteElement(names[i]);
   FNextID = 0;
   FIndex.Clear();
-  WriteIndex();
+  FLastIDChanged = FIndexChanged = true;
 }

@@ -3,6 +3,7 @@
 // records kept as numbered streams of a compound file.
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "platform/classes/persistent.h"
 #include "platform/rtl/streams.h"
@@ -62,11 +63,14 @@ class TStorage {
   bool ElementExists(const AnsiString& name);
   // Opened with the access mode when it exists, else created; the caller owns it.
   std::unique_ptr<TStream> OpenStream(const AnsiString& name);
+  // A new empty stream, replacing any element of that name.
+  std::unique_ptr<TStream> CreateStream(const AnsiString& name);
   void DeleteElement(const AnsiString& name);
   void GetStreamNames(TStrings& list);
-  // toDisk false: the commit reaches the system's cache; the release of the
-  // file brings it to the disk.
-  void Commit(bool toDisk = true) { FStorage->Commit(toDisk ? STGC_DEFAULT : STGC_DANGEROUSLYCOMMITMERELYTODISKCACHE); }
+  // Durable: the file opens with the new state after a power loss.
+  void Commit() { FStorage->Commit(STGC_DEFAULT); }
+  // Counts every change of the file.
+  uint64_t ChangeCount() const { return FStorage->ChangeCount(); }
   const IStoragePtr& Storage() const { return FStorage; }
   bool ReadOnly() const { return FReadOnly; }
 
@@ -78,6 +82,28 @@ class TStorage {
 // Opens fileName, or creates it when it does not exist.
 std::unique_ptr<TStorage> OpenStorageFile(const AnsiString& fileName, bool readOnly);
 
+class TStreamArray;
+
+// One action on a stream array, from construction to destruction.
+class TStreamArrayUpdate {
+ public:
+  explicit TStreamArrayUpdate(TStreamArray& Array);
+  // A failed commit is raised, except while an exception unwinds.
+  ~TStreamArrayUpdate() noexcept(false);
+  TStreamArrayUpdate(const TStreamArrayUpdate&) = delete;
+  TStreamArrayUpdate& operator=(const TStreamArrayUpdate&) = delete;
+
+ private:
+  TStreamArray& FArray;
+};
+
+// Every change is part of an action, and the file gets an action's changes,
+// with "LastID" and "Index" as they stand at its end, in one durable commit
+// when it ends: a crash or a power loss leaves the file as the last action
+// left it. An action runs from BeginUpdate to the matching EndUpdate (an
+// import, a sort, a paste of many records); outside them each change is one
+// (Delete, Move, Clear, Open), and so are the writes through an element
+// stream, which end when the stream is closed.
 class TStreamArray {
  public:
   TStreamArray() = default;
@@ -97,13 +123,25 @@ class TStreamArray {
   void Clear();
   void CloseStream();
   int32_t NextID() const { return FNextID; }
-  TIntArray& Index() { return FIndex; }
+  // The ids in element order.
+  std::vector<int32_t> IDs() const;
+  // Puts the elements in the order of ids, which must hold the ids of the
+  // array, each once; anything else raises EStreamArray and changes nothing.
+  void SetOrder(const std::vector<int32_t>& ids);
+
+  void BeginUpdate();
+  // The end of the outermost one commits. Its failure is raised, except
+  // while another exception unwinds: the changes then wait for the next
+  // commit.
+  void EndUpdate();
+  int UpdateCount() const { return FUpdateCount; }
 
  private:
   void Grow(int32_t index);
   int32_t NewID();
-  // commit false: the next commit of the file takes it along.
-  void WriteLastID(bool commit = true);
+  // Writes what changed and commits it when anything did.
+  void Finish();
+  void WriteLastID();
   void WriteIndex();
   TStorage& Storage();
 
@@ -112,4 +150,8 @@ class TStreamArray {
   std::unique_ptr<TStorage> FStorage;
   std::unique_ptr<TStream> FCurrentStream;
   AnsiString FCurrentName;
+  int FUpdateCount = 0;
+  int FUncaught = 0;  // exceptions already unwinding when the outermost update began
+  bool FLastIDChanged = false, FIndexChanged = false;
+  uint64_t FCommittedChanges = 0;
 };

@@ -1,12 +1,13 @@
 #include "document/profile_db.h"
 
-#include <filesystem>
-#include <system_error>
+#include <algorithm>
+#include <cstring>
 #include <utility>
 #include <vector>
 
 #include "base/app_frame.h"
 #include "base/csv_table.h"
+#include "platform/rtl/durable_save.h"
 #include "platform/rtl/file_utils.h"
 
 TProfileDB2::TProfileDB2() : FArray(std::make_unique<TStreamArray>()) {}
@@ -31,23 +32,52 @@ TStream& TProfileDB2::RecordStream(int Index) {
   return *s;
 }
 
+// The record form is written and read in many small pieces; the file sees
+// each record in one piece.
 void TProfileDB2::Write(int Index, const TProfileInfo2& Record) {
   CheckIndex(Index, GetCount() + 1);
+  TMemoryStream form;
+  Record.SaveToStream(form);
+  TProfileDBUpdate action(*this);
   TStream& s = RecordStream(Index);
-  Record.SaveToStream(s);
+  const auto* bytes = static_cast<const uint8_t*>(form.Memory());
+  for (int64_t done = 0; done < form.Size();) {
+    const auto n = static_cast<int32_t>(std::min<int64_t>(form.Size() - done, 1 << 30));
+    s.WriteBuffer(bytes + done, n);
+    done += n;
+  }
   // Nothing of a longer earlier record stays behind in the file.
-  if (s.Size() > s.Position()) s.SetSize(s.Position());
+  if (s.Size() > form.Size()) s.SetSize(form.Size());
   FArray->CloseStream();
 }
 
-bool TProfileDB2::Read(int Index, TProfileInfo2& Record) {
+void TProfileDB2::LoadRecord(int Index, TMemoryStream& Form) {
   CheckIndex(Index, GetCount());
-  return Record.LoadFromStream(RecordStream(Index));
+  TStream& s = RecordStream(Index);
+  // Memory grows with what was read, not with the size the file claims.
+  int64_t done = 0;
+  while (true) {
+    const int64_t want = std::min<int64_t>(s.Size() - done, 1 << 20);
+    if (want <= 0) break;
+    Form.SetSize(done + want);
+    const int32_t got = s.Read(static_cast<uint8_t*>(Form.Memory()) + done, static_cast<int32_t>(want));
+    done += std::max(got, 0);
+    if (got < want) break;
+  }
+  Form.SetSize(done);
+  Form.SetPosition(0);
+}
+
+bool TProfileDB2::Read(int Index, TProfileInfo2& Record) {
+  TMemoryStream form;
+  LoadRecord(Index, form);
+  return Record.LoadFromStream(form);
 }
 
 bool TProfileDB2::ReadText(int Index, TProfileInfo2& Record) {
-  CheckIndex(Index, GetCount());
-  return Record.LoadTextFromStream(RecordStream(Index));
+  TMemoryStream form;
+  LoadRecord(Index, form);
+  return Record.LoadTextFromStream(form);
 }
 
 int TProfileDB2::IndexOf(const TProfileInfo2& Record) {
@@ -71,12 +101,12 @@ void TProfileDB2::Clear() { FArray->Clear(); }
 
 void TProfileDB2::SaveCopyAs(const AnsiString& NewFileName) {
   FArray.reset();
-  std::error_code ec;
-  std::filesystem::copy_file(vn::SysPath(FFileName), vn::SysPath(NewFileName),
-                             std::filesystem::copy_options::overwrite_existing, ec);
+  // The copy replaces an older one only once it is complete on the disk.
+  const int err = vn::CopyFileReplacing(vn::SysPath(FFileName), vn::SysPath(NewFileName));
   FArray = std::make_unique<TStreamArray>();
   FArray->Open(FFileName);
-  if (ec) throw EOSError("Cannot copy \"" + FFileName + "\" to \"" + NewFileName + "\": " + ec.message());
+  if (err)
+    throw EOSError("Cannot copy \"" + FFileName + "\" to \"" + NewFileName + "\": " + std::strerror(err));
 }
 
 // ---- keys ----
@@ -141,20 +171,24 @@ class TProfileSorter {
 
 void SortProfileDB(TProfileDB2& DB, const TProfileCompare& Compare, void* CompareData,
                    const TProfileMakeKey& MakeKey, void* MakeKeyData) {
+  TProfileDBUpdate action(DB);
   const int count = DB.GetCount();
+  const std::vector<int32_t> ids = DB.Array().IDs();
   std::vector<TSortPair> pairs;
   pairs.reserve(count);
   TCSVStringList keys;
   TProfileInfo2 record;
-  TIntArray& index = DB.Array().Index();
   for (int i = 0; i < count; ++i) {
     keys.Clear();
     DB.ReadText(i, record);
     MakeKey(MakeKeyData, keys, record);
-    pairs.push_back({keys.GetCommaText(), index.GetItem(i)});
+    pairs.push_back({keys.GetCommaText(), ids[static_cast<size_t>(i)]});
   }
   if (count > 1) TProfileSorter(pairs, Compare, CompareData).Sort(0, count - 1);
-  for (int i = 0; i < count; ++i) index.SetItem(i, pairs[i].ID);
+  std::vector<int32_t> order;
+  order.reserve(pairs.size());
+  for (const TSortPair& p : pairs) order.push_back(p.ID);
+  DB.Array().SetOrder(order);
   DB.Array().CloseStream();
 }
 

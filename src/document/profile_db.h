@@ -1,6 +1,14 @@
 #pragma once
 // The profile database: an ordered list of profile records in one compound
 // file, one numbered stream per record. Records are identified by GUID.
+//
+// Each user action reaches the file in one durable commit at its end: a
+// single change on its own (a write, a delete, a move), or everything
+// between BeginUpdate and the matching EndUpdate (an import, a sort, a paste
+// of many records; TProfileDBUpdate brackets one). A crash or a power loss
+// during an action leaves the database as it was before the action; an
+// action that ends early, by a cancel or an exception, commits what it did
+// up to there.
 #include <functional>
 #include <memory>
 
@@ -36,21 +44,32 @@ class TProfileDB2 {
   // EOSError.
   void SaveCopyAs(const AnsiString& NewFileName);
 
+  void BeginUpdate() { FArray->BeginUpdate(); }
+  void EndUpdate() { FArray->EndUpdate(); }
+
   TStreamArray& Array() { return *FArray; }
 
  private:
   void CheckIndex(int Index, int Limit) const;
   TStream& RecordStream(int Index);
+  void LoadRecord(int Index, TMemoryStream& Form);
 
   std::unique_ptr<TStreamArray> FArray;
   AnsiString FFileName;
 };
 
+// One user action on the database, from construction to destruction.
+// A failed commit is raised, except while an exception unwinds.
+class TProfileDBUpdate : public TStreamArrayUpdate {
+ public:
+  explicit TProfileDBUpdate(TProfileDB2& DB) : TStreamArrayUpdate(DB.Array()) {}
+};
+
 using TProfileMakeKey = std::function<void(void* MakeKeyData, TStrings& Keys, TProfileInfo2& Record)>;
 using TProfileCompare = std::function<int32_t(void* CompareData, TStrings& Keys1, TStrings& Keys2)>;
 
-// Reorders the records by the keys MakeKey gives each of them. Not stable:
-// records with equal keys may change their order.
+// Reorders the records by the keys MakeKey gives each of them, as one
+// action. Not stable: records with equal keys may change their order.
 void SortProfileDB(TProfileDB2& DB, const TProfileCompare& Compare, void* CompareData,
                    const TProfileMakeKey& MakeKey, void* MakeKeyData);
 

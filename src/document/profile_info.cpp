@@ -127,9 +127,11 @@ void TProfileInfo2::WritePicture(TStream& Stream, const TPictureEx& Picture) con
 }
 
 bool TProfileInfo2::ReadText(TStream& Stream, bool& HasFace, bool& HasMark) {
-  InitFields();
-  for (int i = 0; i < FValues.Count(); ++i) FValues.SetStrings(i, AnsiString());
-  const int before = FValues.Count();
+  // Every field empty first, as the plain names emptied line by line would be.
+  const int before = kProfileFieldCount;
+  vn::UpdateScope update(FValues);
+  FValues.Clear();
+  for (int i = 0; i < before; ++i) FValues.Add(AnsiString());
   if (Remaining(Stream) >= kGuidSize) {
     uint8_t b[kGuidSize];
     Stream.ReadBuffer(b, kGuidSize);
@@ -148,11 +150,18 @@ bool TProfileInfo2::ReadText(TStream& Stream, bool& HasFace, bool& HasMark) {
   AnsiString text(static_cast<std::size_t>(n), '\0');
   Stream.ReadBuffer(text.data(), n);
   if (const auto zero = text.find('\0'); zero != AnsiString::npos) text.resize(zero);
-  TStringList lines;
-  lines.SetText(text);
-  FValues.BeginUpdate();
+  // Lines end at CR, LF or CR LF; a final break adds no line. Only a line
+  // with a backslash can hold an escape.
   FValues.Clear();
-  for (int i = 0; i < lines.Count(); ++i) FValues.Add(UnescapeControlChars(lines[i]));
+  for (std::size_t i = 0; i < text.size();) {
+    std::size_t end = i;
+    while (end < text.size() && text[end] != '\r' && text[end] != '\n') ++end;
+    const std::string_view line(text.data() + i, end - i);
+    FValues.Add(line.find('\\') == line.npos ? AnsiString(line) : UnescapeControlChars(AnsiString(line)));
+    i = end;
+    if (i < text.size() && text[i] == '\r') ++i;
+    if (i < text.size() && text[i] == '\n') ++i;
+  }
   bool current = true;
   if (FValues.Count() < before) {
     // The older form lacked fields 0 and 2.
@@ -162,7 +171,6 @@ bool TProfileInfo2::ReadText(TStream& Stream, bool& HasFace, bool& HasMark) {
     while (FValues.Count() < before) FValues.Add(AnsiString());
     current = false;
   }
-  FValues.EndUpdate();
   return current;
 }
 

@@ -147,7 +147,7 @@ TEST_F(StreamArrayTest, NewFileAndGrowing) {
     TStream* s = a.GetStream(2);
     s->WriteBuffer("rec2", 4);
     EXPECT_EQ(a.GetCount(), 3);
-    EXPECT_EQ(Ids(a.Index()), (std::vector<int32_t>{0, 1, 2}));
+    EXPECT_EQ(a.IDs(), (std::vector<int32_t>{0, 1, 2}));
     EXPECT_EQ(a.GetStreamName(2), "00000002");
     EXPECT_THROW(a.GetStream(-1), EStreamArray);
   }
@@ -162,21 +162,21 @@ TEST_F(StreamArrayTest, DeleteMoveClearAndReopen) {
     a.Open(name);
     for (int i = 0; i < 3; ++i) a.GetStream(i)->WriteBuffer(&i, 4);
     a.Delete(0);
-    EXPECT_EQ(Ids(a.Index()), (std::vector<int32_t>{1, 2}));
+    EXPECT_EQ(a.IDs(), (std::vector<int32_t>{1, 2}));
     // Past the end: an error, and no phantom records.
     EXPECT_THROW(a.Delete(5), EListError);
     EXPECT_EQ(a.GetCount(), 2);
     EXPECT_EQ(a.NextID(), 3);
     a.GetStream(2);
-    EXPECT_EQ(Ids(a.Index()), (std::vector<int32_t>{1, 2, 3}));
+    EXPECT_EQ(a.IDs(), (std::vector<int32_t>{1, 2, 3}));
     a.Move(0, 2);
-    EXPECT_EQ(Ids(a.Index()), (std::vector<int32_t>{2, 3, 1}));
+    EXPECT_EQ(a.IDs(), (std::vector<int32_t>{2, 3, 1}));
   }
   EXPECT_EQ(Names(), (std::vector<AnsiString>{"Index", "LastID", "00000001", "00000002", "00000003"}));
   {
     TStreamArray a;
     a.Open(name);
-    EXPECT_EQ(Ids(a.Index()), (std::vector<int32_t>{2, 3, 1}));
+    EXPECT_EQ(a.IDs(), (std::vector<int32_t>{2, 3, 1}));
     EXPECT_EQ(a.NextID(), 4);
     int32_t v = 0;
     a.GetStream(2)->ReadBuffer(&v, 4);
@@ -199,7 +199,34 @@ TEST_F(StreamArrayTest, StaleIndexTailIsIgnoredAndNamesAreUpperCaseHex) {
   EXPECT_GT(Stream("Index").size(), 8u + 2 * 4);
   TStreamArray a;
   a.Open(name);
-  EXPECT_EQ(Ids(a.Index()), (std::vector<int32_t>{25, 26}));
+  EXPECT_EQ(a.IDs(), (std::vector<int32_t>{25, 26}));
+}
+
+TEST_F(StreamArrayTest, DamagedLastIDAndForeignOrdersNeverShareAnID) {
+  {
+    TStreamArray a;
+    a.Open(name);
+    for (int i = 0; i < 3; ++i) a.GetStream(i)->WriteBuffer(&i, 4);
+    EXPECT_THROW(a.SetOrder({2, 0}), EStreamArray);
+    EXPECT_THROW(a.SetOrder({2, 0, 0}), EStreamArray);
+    EXPECT_THROW(a.SetOrder({2, 0, 7}), EStreamArray);
+    EXPECT_EQ(a.IDs(), (std::vector<int32_t>{0, 1, 2}));
+    a.SetOrder({2, 0, 1});
+  }
+  {
+    // "LastID" behind the ids in use, as a damaged file may have it.
+    auto root = StgOpenStorage(name, STGM_READWRITE | STGM_SHARE_EXCLUSIVE);
+    const int32_t zero = 0;
+    root->OpenStream("LastID", STGM_READWRITE | STGM_SHARE_EXCLUSIVE)->Write(&zero, 4);
+    root->Commit();
+  }
+  TStreamArray a;
+  a.Open(name);
+  EXPECT_EQ(a.IDs(), (std::vector<int32_t>{2, 0, 1}));
+  EXPECT_EQ(a.GetStreamName(3), "00000003");
+  int32_t v = -1;
+  a.GetStream(1)->ReadBuffer(&v, 4);
+  EXPECT_EQ(v, 0);
 }
 
 TEST_F(StreamArrayTest, SecondOpenOfTheSameFileIsDenied) {

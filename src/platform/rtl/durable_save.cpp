@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <vector>
 
 namespace vn {
 
@@ -35,6 +36,39 @@ int CommitReplacement(const std::string& sysTemp, const std::string& sysTarget) 
   if (::rename(sysTemp.c_str(), sysTarget.c_str()) != 0) return errno;
   SyncFolderOf(sysTarget);
   return 0;
+}
+
+int CopyFileReplacing(const std::string& sysSource, const std::string& sysTarget) {
+  const int in = ::open(sysSource.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return errno;
+  std::string temp;
+  const int out = CreateReplacementFile(sysTarget, temp);
+  if (out < 0) {
+    const int err = errno;
+    ::close(in);
+    return err;
+  }
+  int err = 0;
+  std::vector<char> buffer(1 << 20);
+  while (!err) {
+    const ssize_t n = ::read(in, buffer.data(), buffer.size());
+    if (n < 0) {
+      if (errno != EINTR) err = errno;
+      continue;
+    }
+    if (n == 0) break;
+    for (ssize_t done = 0; done < n && !err;) {
+      const ssize_t w = ::write(out, buffer.data() + done, size_t(n - done));
+      if (w < 0 && errno != EINTR) err = errno;
+      if (w > 0) done += w;
+    }
+  }
+  if (!err && ::fdatasync(out) != 0) err = errno;
+  if (::close(out) != 0 && !err) err = errno;
+  ::close(in);
+  if (!err) err = CommitReplacement(temp, sysTarget);
+  if (err) ::unlink(temp.c_str());
+  return err;
 }
 
 bool SyncFolderOf(const std::string& sysPath) {

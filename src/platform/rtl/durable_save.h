@@ -16,6 +16,10 @@ int CreateReplacementFile(const std::string& sysTarget, std::string& sysTemp);
 // flushed sysTemp's data. 0, or the errno of the failed rename (sysTemp then
 // still exists).
 int CommitReplacement(const std::string& sysTemp, const std::string& sysTarget);
+// Copies sysSource over sysTarget the same way: the copy is written beside
+// the target, flushed and renamed over it. 0, or the errno of the failure
+// (the target is then as it was).
+int CopyFileReplacing(const std::string& sysSource, const std::string& sysTarget);
 // Flushes the folder holding sysPath, so that a new or renamed name in it
 // reaches the disk. False when the folder cannot be flushed.
 bool SyncFolderOf(const std::string& sysPath);
