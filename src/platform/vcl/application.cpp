@@ -16,7 +16,9 @@
 #include <typeinfo>
 
 #include "platform/vcl/event_hooks.h"
+#include "platform/vcl/forms.h"
 #include "platform/vcl/message_dialog.h"
+#include "platform/vcl/widget_link.h"
 
 namespace {
 
@@ -27,6 +29,9 @@ class TRoutedApplication : public QApplication {
   using QApplication::QApplication;
   bool notify(QObject* receiver, QEvent* event) override {
     try {
+      // Keys, the mouse of standard controls and hints pass the control
+      // layer first, once per event (not again as Qt hands it to parents).
+      if (vn::vcl::PreviewEvent(receiver, event)) return true;
       return QApplication::notify(receiver, event);
     } catch (...) {
       Application->HandleCurrentException();
@@ -207,6 +212,15 @@ void TApplication::DoIdle() {
       HandleCurrentException();
     }
     done = done && handlerDone;
+  }
+  // The actions that visible controls show follow their state once the
+  // idle handlers are done.
+  if (done) {
+    try {
+      vn::vcl::UpdateFormActions();
+    } catch (...) {
+      HandleCurrentException();
+    }
   }
   FInIdle = false;
   if (!done && !FIdleAgainQueued && QCoreApplication::instance()) {

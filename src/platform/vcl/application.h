@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/classes/component.h"
+#include "platform/gdi/colors.h"
 #include "platform/rtl/ansi_string.h"
 #include "platform/rtl/sysutils.h"
 
@@ -29,6 +30,8 @@ using TShowHintEvent = std::function<void(AnsiString& HintStr, bool& CanShow, TH
 using TShortCutEvent = std::function<void(TWMKey& Msg, bool& Handled)>;
 
 class TApplicationEvents;
+class TCustomForm;
+using TShortCut = uint16_t;
 
 class TApplication : public TObject {
  public:
@@ -83,6 +86,42 @@ class TApplication : public TObject {
   bool Minimized() const { return FMinimized; }
   void SetMinimized(bool Value);
 
+  // --- the widget layer's part (application_ui.cpp) ------------------------
+  // The first form made by CreateForm (or set here); closing it ends the program.
+  TCustomForm* MainForm() const { return FMainForm; }
+  void SetMainForm(TCustomForm* form) { FMainForm = form; }
+  // Makes a form owned by the application; the first becomes the main form.
+  template <class F>
+  F* CreateForm() {
+    F* form = new F(nullptr);
+    if (!FMainForm) FMainForm = form;
+    return form;
+  }
+  // Hints: shown at all, their colour and timing.
+  bool ShowHint() const { return FShowHint; }
+  void SetShowHint(bool value);
+  TColor HintColor() const { return FHintColor; }
+  void SetHintColor(TColor value) { FHintColor = value; }
+  int HintPause() const { return FHintPause; }
+  void SetHintPause(int ms) { FHintPause = ms; }
+  int HintHidePause() const { return FHintHidePause; }
+  void SetHintHidePause(int ms) { FHintHidePause = ms; }
+  // The long hint of the control under the mouse (or the menu item under
+  // it); a change reaches every application-events component's OnHint.
+  const AnsiString& Hint() const { return FHint; }
+  void SetHint(const AnsiString& value);
+  // OnShowHint of every application-events component, in turn.
+  void DoShowHint(AnsiString& hintStr, bool& canShow, THintInfo& info);
+  // OnShortCut of the components, then the main form's shortcuts (unless a
+  // modal window blocks it).
+  bool IsShortCut(TShortCut shortCut);
+  // OnActionExecute / OnActionUpdate of the components.
+  bool ExecuteAction(TBasicAction* action);
+  bool UpdateAction(TBasicAction* action);
+  // Target actions: the active form, then the main form; an action nothing
+  // handles and that has no OnExecute is disabled.
+  bool DispatchAction(bool execute, TBasicAction* action);
+
  private:
   void ConnectIdle();
   void ConnectWindowState();
@@ -102,6 +141,11 @@ class TApplication : public TObject {
   std::vector<std::pair<int, TIdleEvent>> FIdleHandlers;
   TExceptionEvent FOnException;
   std::vector<TApplicationEvents*> FEvents;
+  TCustomForm* FMainForm = nullptr;
+  bool FShowHint = true;
+  TColor FHintColor = TColor(0x80000018);  // clInfoBk
+  int FHintPause = 500, FHintHidePause = 2500;
+  AnsiString FHint;
 };
 
 // The one application object of the process.

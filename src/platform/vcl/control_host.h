@@ -1,12 +1,13 @@
 #pragma once
-// The window of a top-level control: a Qt widget that shows what the
-// control paints and forwards paint, mouse, key and focus events to it.
-// Everything else about the control works without it.
+// The window of a top-level control outside any form: a Qt widget that
+// shows what the control paints and forwards paint, mouse, key and focus
+// events to it. Everything else about the control works without it.
 class QWidget;
 class TWinControl;
 
 namespace vn::vcl {
-// A new widget (owned by parent, or by the caller without one) showing
-// control; it sizes itself to the control. Either may be freed first.
+// The control's widget (made now when it has none), placed in parent (or
+// owned by the caller without one); it takes the control's size. Either
+// may be freed first.
 QWidget* CreateControlHost(TWinControl* control, QWidget* parent = nullptr);
 }  // namespace vn::vcl

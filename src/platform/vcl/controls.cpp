@@ -1,88 +1,42 @@
 #include "platform/vcl/controls.h"
 
+#include "platform/classes/ident_maps.h"
 #include <algorithm>
 
+#include "platform/vcl/control_state.h"
+#include "platform/vcl/actions.h"
 #include "platform/vcl/menus.h"
 
-namespace {
-TControl* gCapture = nullptr;
-TWinControl* gFocused = nullptr;
-// The top-level control the last mouse message came to, and where.
-TWinControl* gMouseRoot = nullptr;
-TPoint gMousePos{};
-// The control that received the last mouse message (enter and leave follow it).
-TControl* gMouseInside = nullptr;
+namespace vn::vcl {
 
-void MouseReaches(TControl* target) {
-  if (target == gMouseInside) return;
-  TControl* old = gMouseInside;
-  gMouseInside = target;
-  if (old) old->CMMouseLeave();
-  if (target && gMouseInside == target) target->CMMouseEnter();
+const TEnumInfo AlignInfo{"TAlign", {"alNone", "alTop", "alBottom", "alLeft", "alRight", "alClient", "alCustom"}};
+const TEnumInfo AnchorKindInfo{"TAnchorKind", {"akLeft", "akTop", "akRight", "akBottom"}};
+const TEnumInfo AlignmentInfo{"TAlignment", {"taLeftJustify", "taRightJustify", "taCenter"}};
+
+ControlGlobals& Globals() {
+  static ControlGlobals g;
+  return g;
 }
+
+namespace {
 std::vector<TControlCanvas*>& CanvasesWithContext() {
   static std::vector<TControlCanvas*> list;
   return list;
 }
 }  // namespace
 
-// --- TPopupMenu --------------------------------------------------------------
-
-VN_PUBLISHED(TPopupMenu) {}
-
-TPopupMenu::TPopupMenu(TComponent* owner) : TComponent(owner), FItems(std::make_unique<TMenuItem>()) {}
-TPopupMenu::~TPopupMenu() = default;
-
-namespace {
-vn::vcl::PopupPresenter& Presenter() {
-  static vn::vcl::PopupPresenter presenter;
-  return presenter;
-}
-}  // namespace
-
-void vn::vcl::SetPopupPresenter(PopupPresenter presenter) { Presenter() = std::move(presenter); }
-
-void TPopupMenu::Popup(int X, int Y) {
-  if (FOnPopup) FOnPopup(this);
-  if (auto presenter = Presenter()) presenter(this, X, Y);
+void MouseReaches(TControl* target) {
+  auto& g = Globals();
+  if (target == g.MouseInside) return;
+  TControl* old = g.MouseInside;
+  g.MouseInside = target;
+  if (old) old->CMMouseLeave();
+  if (target && g.MouseInside == target) target->CMMouseEnter();
 }
 
-// --- capture and focus -------------------------------------------------------
+void MouseLeftWindow() { MouseReaches(nullptr); }
+TControl* MouseInsideControl() { return Globals().MouseInside; }
 
-TControl* GetCaptureControl() { return gCapture; }
-
-void SetCaptureControl(TControl* control) {
-  TControl* old = gCapture;
-  if (old == control) return;
-  gCapture = control;
-  // Another control taking the mouse ends what the old one was doing; a
-  // plain release does not.
-  if (old && control) old->CMCancelMode(control);
-}
-
-TWinControl* FocusedControl() { return gFocused; }
-
-// --- TControlCanvas ----------------------------------------------------------
-
-TControlCanvas::~TControlCanvas() { FreeHandle(); }
-
-void TControlCanvas::FreeHandle() {
-  if (!FOwnDC) return;
-  SetHandle(nullptr);
-  FOwnDC.reset();
-  auto& list = CanvasesWithContext();
-  list.erase(std::remove(list.begin(), list.end(), this), list.end());
-}
-
-void TControlCanvas::CreateHandle() {
-  FOwnDC = FControl->GetDeviceContext();
-  // Nowhere to draw: a context that keeps its drawing to itself.
-  if (!FOwnDC) FOwnDC = CreateCompatibleDC(nullptr);
-  SetHandle(FOwnDC.get());
-  CanvasesWithContext().push_back(this);
-}
-
-namespace vn::vcl {
 void FreeDeviceContexts() {
   auto list = CanvasesWithContext();
   for (TControlCanvas* c : list) c->FreeHandle();
@@ -120,19 +74,115 @@ void BitmapSurface::Update() {
   FInvalid = {};
   auto dc = CreateBitmapDC(FBitmap, FDpi);
   FControl->PaintTo(dc.get(), r);
+  if (FControl->HasOverlays()) {
+    IntersectClipRect(dc.get(), r.Left, r.Top, r.Right, r.Bottom);
+    FControl->PaintOverlays(dc.get());
+  }
 }
+
 }  // namespace vn::vcl
+
+using vn::vcl::Globals;
+
+// --- TSizeConstraints ----------------------------------------------------------
+
+VN_PUBLISHED(TSizeConstraints) {
+  p.Integer("MaxHeight", &TSizeConstraints::MaxHeight, &TSizeConstraints::SetMaxHeight).Default(0);
+  p.Integer("MaxWidth", &TSizeConstraints::MaxWidth, &TSizeConstraints::SetMaxWidth).Default(0);
+  p.Integer("MinHeight", &TSizeConstraints::MinHeight, &TSizeConstraints::SetMinHeight).Default(0);
+  p.Integer("MinWidth", &TSizeConstraints::MinWidth, &TSizeConstraints::SetMinWidth).Default(0);
+}
+
+void TSizeConstraints::Assign(const TPersistent* source) {
+  auto* s = dynamic_cast<const TSizeConstraints*>(source);
+  if (!s) return TPersistent::Assign(source);
+  FMinWidth = s->FMinWidth;
+  FMinHeight = s->FMinHeight;
+  FMaxWidth = s->FMaxWidth;
+  FMaxHeight = s->FMaxHeight;
+  if (FOnChange) FOnChange(this);
+}
+
+void TSizeConstraints::Set(int& field, int value) {
+  value = std::max(0, value);
+  if (field == value) return;
+  field = value;
+  // A maximum below the minimum follows it, and the other way round.
+  if (&field == &FMinWidth && FMaxWidth > 0 && FMaxWidth < value) FMaxWidth = value;
+  if (&field == &FMinHeight && FMaxHeight > 0 && FMaxHeight < value) FMaxHeight = value;
+  if (&field == &FMaxWidth && value > 0 && FMinWidth > value) FMinWidth = value;
+  if (&field == &FMaxHeight && value > 0 && FMinHeight > value) FMinHeight = value;
+  if (FOnChange) FOnChange(this);
+}
+
+void TSizeConstraints::Apply(int& width, int& height) const {
+  if (FMinWidth > 0) width = std::max(width, FMinWidth);
+  if (FMaxWidth > 0) width = std::min(width, FMaxWidth);
+  if (FMinHeight > 0) height = std::max(height, FMinHeight);
+  if (FMaxHeight > 0) height = std::min(height, FMaxHeight);
+}
+
+// --- capture and focus -------------------------------------------------------
+
+TControl* GetCaptureControl() { return Globals().Capture; }
+
+void SetCaptureControl(TControl* control) {
+  TControl* old = Globals().Capture;
+  if (old == control) return;
+  Globals().Capture = control;
+  // Another control taking the mouse ends what the old one was doing; a
+  // plain release does not.
+  if (old && control) old->CMCancelMode(control);
+}
+
+TWinControl* FocusedControl() { return Globals().Focused; }
+
+TCustomForm* GetParentForm(const TControl* control) {
+  if (!control) return nullptr;
+  while (control->Parent()) control = control->Parent();
+  return vn::vcl::AsForm(const_cast<TControl*>(control));
+}
+
+// --- TControlCanvas ----------------------------------------------------------
+
+TControlCanvas::~TControlCanvas() { FreeHandle(); }
+
+void TControlCanvas::FreeHandle() {
+  if (!FOwnDC) return;
+  SetHandle(nullptr);
+  FOwnDC.reset();
+  auto& list = vn::vcl::CanvasesWithContext();
+  list.erase(std::remove(list.begin(), list.end(), this), list.end());
+}
+
+void TControlCanvas::CreateHandle() {
+  FOwnDC = FControl->GetDeviceContext();
+  // Nowhere to draw: a context that keeps its drawing to itself.
+  if (!FOwnDC) FOwnDC = CreateCompatibleDC(nullptr);
+  SetHandle(FOwnDC.get());
+  vn::vcl::CanvasesWithContext().push_back(this);
+}
 
 // --- TControl ----------------------------------------------------------------
 
 VN_PUBLISHED(TControl) {}
 
-TControl::TControl(TComponent* owner) : TComponent(owner) {}
+TControl::TControl(TComponent* owner)
+    : TComponent(owner), FConstraints(std::make_unique<TSizeConstraints>(this)), FFont(std::make_unique<TFont>()) {
+  FFont->SetOnChange([this](TObject*) {
+    if (!FApplyingParentFont) FParentFont = false;
+    CMFontChanged();
+  });
+  FConstraints->SetOnChange([this](TObject*) { SetBounds(FLeft, FTop, FWidth, FHeight); });
+}
 
 TControl::~TControl() {
-  if (gCapture == this) gCapture = nullptr;
-  if (gMouseRoot == this) gMouseRoot = nullptr;
-  if (gMouseInside == this) gMouseInside = nullptr;
+  SetAction(nullptr);
+  auto& g = Globals();
+  if (g.Capture == this) g.Capture = nullptr;
+  if (g.MouseRoot == this) g.MouseRoot = nullptr;
+  if (g.MouseInside == this) g.MouseInside = nullptr;
+  vn::vcl::ControlGoing(this);
   if (FParent) FParent->RemoveControl(this);
   FCanvas.reset();
 }
@@ -141,24 +191,64 @@ void TControl::CreateCanvas() {
   if (!FCanvas) FCanvas = std::make_unique<TControlCanvas>(this);
 }
 
+void TControl::SetName(const AnsiString& newName) {
+  TComponent::SetName(newName);
+  if (auto* w = dynamic_cast<TWinControl*>(this); w && w->HandleAllocated()) vn::vcl::ApplyName(w);
+}
+
 void TControl::SetParent(TWinControl* value) {
   if (value == FParent) return;
   if (value == this) throw EInvalidOperation("A control cannot be its own parent");
   if (FParent) FParent->RemoveControl(this);
-  if (value) value->InsertControl(this);
+  if (value) {
+    value->InsertControl(this);
+    if (FParentFont) ApplyParentFont();
+    if (FParentColor) CMParentColorChanged();
+    if (FParentShowHint) CMParentShowHintChanged();
+    UpdateAnchorRules();
+    if (FAlign != alNone || FAnchors != TAnchors{akLeft, akTop}) value->AlignControl(this);
+  }
 }
 
 void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
+  AWidth = std::max(0, AWidth);
+  AHeight = std::max(0, AHeight);
+  FConstraints->Apply(AWidth, AHeight);
+  if (FAutoSize && !FAutoSizing) {
+    int w = AWidth, h = AHeight;
+    FAutoSizing = true;
+    const bool sized = CanAutoSize(w, h);
+    FAutoSizing = false;
+    if (sized) {
+      AWidth = w;
+      AHeight = h;
+      FConstraints->Apply(AWidth, AHeight);
+    }
+  }
   if (ALeft == FLeft && ATop == FTop && AWidth == FWidth && AHeight == FHeight) return;
+  const bool resized = AWidth != FWidth || AHeight != FHeight;
   Invalidate();
   // A context the canvas holds has its origin at the old place.
   if (FCanvas) FCanvas->FreeHandle();
   FLeft = ALeft;
   FTop = ATop;
-  FWidth = std::max(0, AWidth);
-  FHeight = std::max(0, AHeight);
+  FWidth = AWidth;
+  FHeight = AHeight;
   Invalidate();
+  if (!FParent || !FParent->FAligning) UpdateAnchorRules();
   BoundsChanged();
+  if (resized) Resize();
+  if (FParent && !FParent->FAligning && (FAlign != alNone)) FParent->AlignControl(this);
+}
+
+void TControl::Resize() {
+  if (FOnResize && !(ComponentState() & csLoading)) FOnResize(this);
+}
+
+void TControl::Loaded() {
+  TComponent::Loaded();
+  if (FAutoSize) AdjustSize();
+  UpdateAnchorRules();
 }
 
 TPoint TControl::ClientToParent(TPoint p, const TWinControl* parent) const {
@@ -171,11 +261,56 @@ TPoint TControl::ClientToParent(TPoint p, const TWinControl* parent) const {
   return p;
 }
 
-TPoint TControl::ClientToScreen(TPoint p) const { return ClientToParent(p, nullptr); }
+TPoint TControl::ClientToScreen(TPoint p) const {
+  if (!FParent) return p;
+  return FParent->ClientToScreen(Point(p.X + FLeft, p.Y + FTop));
+}
 
 TPoint TControl::ScreenToClient(TPoint p) const {
   const TPoint o = ClientToScreen(Point(0, 0));
   return Point(p.X - o.X, p.Y - o.Y);
+}
+
+void TControl::SetAlign(TAlign value) {
+  if (value == FAlign) return;
+  const TAlign old = FAlign;
+  FAlign = value;
+  if (FParent) {
+    if (old != alNone && value == alNone) UpdateAnchorRules();
+    FParent->AlignControl(this);
+  }
+}
+
+void TControl::SetAnchors(TAnchors value) {
+  if (value == FAnchors) return;
+  FAnchors = value;
+  UpdateAnchorRules();
+}
+
+void TControl::UpdateAnchorRules() {
+  if (!FParent) {
+    FAnchorRulesValid = false;
+    return;
+  }
+  const TRect client = FParent->ClientRect();
+  FAnchorBounds = BoundsRect();
+  FAnchorParentSize = TSize{client.Width(), client.Height()};
+  FAnchorRulesValid = true;
+}
+
+void TControl::SetAutoSize(bool value) {
+  if (value == FAutoSize) return;
+  FAutoSize = value;
+  if (value) AdjustSize();
+}
+
+bool TControl::CanAutoSize(int&, int&) { return false; }
+
+void TControl::AdjustSize() {
+  if (!FAutoSize) return;
+  int w = FWidth, h = FHeight;
+  if (!CanAutoSize(w, h)) return;
+  SetBounds(FLeft, FTop, w, h);
 }
 
 void TControl::SetVisible(bool value) {
@@ -184,6 +319,7 @@ void TControl::SetVisible(bool value) {
   FVisible = value;
   CMVisibleChanged();
   if (value) Invalidate();
+  if (FParent && (FAlign != alNone || FAnchors != TAnchors{akLeft, akTop})) FParent->AlignControl(this);
 }
 
 bool TControl::IsShowing() const {
@@ -195,7 +331,15 @@ bool TControl::IsShowing() const {
 void TControl::SetEnabled(bool value) {
   if (value == FEnabled) return;
   FEnabled = value;
-  Invalidate();
+  CMEnabledChanged();
+}
+
+void TControl::CMEnabledChanged() { Invalidate(); }
+
+void TControl::SetCursor(TCursor value) {
+  if (value == FCursor) return;
+  FCursor = value;
+  vn::vcl::CursorChanged(this);
 }
 
 void TControl::SetPopupMenu(TPopupMenu* value) {
@@ -206,15 +350,111 @@ void TControl::SetPopupMenu(TPopupMenu* value) {
 }
 
 void TControl::SetColor(TColor value) {
+  FParentColor = false;
   if (value == FColor) return;
   FColor = value;
-  FParentColor = false;
-  Invalidate();
+  CMColorChanged();
+}
+
+void TControl::SetParentColor(bool value) {
+  if (value == FParentColor) return;
+  FParentColor = value;
+  if (value) CMParentColorChanged();
+}
+
+void TControl::CMParentColorChanged() {
+  if (!FParentColor || !FParent || FParent->Color() == FColor) return;
+  FColor = FParent->Color();
+  CMColorChanged();
+}
+
+void TControl::CMColorChanged() { Invalidate(); }
+
+void TControl::SetParentFont(bool value) {
+  if (value == FParentFont) return;
+  FParentFont = value;
+  if (value) ApplyParentFont();
+}
+
+void TControl::ApplyParentFont() {
+  if (!FParent) return;
+  FApplyingParentFont = true;
+  try {
+    FFont->Assign(FParent->Font());
+  } catch (...) {
+    FApplyingParentFont = false;
+    throw;
+  }
+  FApplyingParentFont = false;
+}
+
+void TControl::CMParentFontChanged() {
+  if (FParentFont) ApplyParentFont();
+}
+
+void TControl::CMFontChanged() { Invalidate(); }
+
+void TControl::SetShowHint(bool value) {
+  FParentShowHint = false;
+  if (value == FShowHint) return;
+  FShowHint = value;
+  if (auto* w = dynamic_cast<TWinControl*>(this))
+    for (int i = 0; i < w->ControlCount(); ++i) w->Controls(i)->CMParentShowHintChanged();
+}
+
+void TControl::SetParentShowHint(bool value) {
+  if (value == FParentShowHint) return;
+  FParentShowHint = value;
+  if (value) CMParentShowHintChanged();
+}
+
+void TControl::CMParentShowHintChanged() {
+  if (!FParentShowHint || !FParent) return;
+  if (FShowHint != FParent->ShowHint()) {
+    FShowHint = FParent->ShowHint();
+    if (auto* w = dynamic_cast<TWinControl*>(this))
+      for (int i = 0; i < w->ControlCount(); ++i) w->Controls(i)->CMParentShowHintChanged();
+  }
+}
+
+void TControl::SetText(const AnsiString& value) {
+  if (value == GetText()) return;
+  SetTextValue(value);
+  CMTextChanged();
 }
 
 void TControl::Notification(TComponent* component, TOperation operation) {
   TComponent::Notification(component, operation);
   if (operation == opRemove && component == FPopupMenu) FPopupMenu = nullptr;
+  if (operation == opRemove && component == FAction) FAction = nullptr;
+}
+
+void TControl::SetAction(TBasicAction* value) {
+  if (value == FAction) return;
+  if (FAction) {
+    FAction->UnregisterClient(this);
+    FAction->RemoveFreeNotification(this);
+  }
+  FAction = value;
+  if (value) {
+    value->FreeNotification(this);
+    value->RegisterClient(this, [this] { ActionChange(FAction, false); });
+    ActionChange(value, true);
+  }
+}
+
+void TControl::ActionChange(TObject* Sender, bool CheckDefaults) {
+  auto* a = dynamic_cast<TCustomAction*>(Sender);
+  if (!a) return;
+  if (!CheckDefaults || Caption().empty()) SetCaption(a->Caption());
+  if (!CheckDefaults || Enabled()) SetEnabled(a->Enabled());
+  if (!CheckDefaults || FHint.empty()) SetHint(a->Hint());
+  if (!CheckDefaults || Visible()) SetVisible(a->Visible());
+  if (!CheckDefaults || FHelpContext == 0) SetHelpContext(a->HelpContext());
+}
+
+void TControl::InitiateAction() {
+  if (FAction) FAction->Update();
 }
 
 void TControl::Invalidate() {
@@ -245,7 +485,7 @@ std::unique_ptr<vn::DeviceContext> TControl::GetDeviceContext() {
 
 void TControl::SetMouseCapture(bool value) {
   if (value) SetCaptureControl(this);
-  else if (gCapture == this) SetCaptureControl(nullptr);
+  else if (Globals().Capture == this) SetCaptureControl(nullptr);
 }
 
 void TControl::MouseDownMessage(TMouseButton button, TShiftState shift, int x, int y, bool doubleClick) {
@@ -279,8 +519,13 @@ void TControl::MouseUpMessage(TMouseButton button, TShiftState shift, int x, int
 
 void TControl::ContextPopup(int x, int y) {
   for (TControl* c = this; c; c = c->Parent()) {
+    if (c->FOnContextPopup) {
+      bool handled = false;
+      c->FOnContextPopup(c, c == this ? Point(x, y) : c->ScreenToClient(ClientToScreen(Point(x, y))), handled);
+      if (handled) return;
+    }
     TPopupMenu* menu = c->PopupMenu();
-    if (!menu) continue;
+    if (!menu || !menu->AutoPopup()) continue;
     menu->SetPopupComponent(c);
     const TPoint p = ClientToScreen(Point(x, y));
     menu->Popup(p.X, p.Y);
@@ -294,7 +539,25 @@ bool TControl::CMHitTest(TPoint p) {
 }
 void TControl::CMCancelMode(TControl*) {}
 
+void TControl::CMMouseEnter() {
+  vn::vcl::MouseEntered(this);
+  if (FOnMouseEnter) FOnMouseEnter(this);
+}
+
+void TControl::CMMouseLeave() {
+  vn::vcl::MouseLeft(this);
+  if (FOnMouseLeave) FOnMouseLeave(this);
+}
+
 void TControl::Click() {
+  // A click runs the action, unless a handler of the control's own is set.
+  if (FAction && !FOnClick) {
+    TBasicAction* action = FAction;
+    action->SetActionComponent(this);
+    action->Execute();
+    if (FAction == action) action->SetActionComponent(nullptr);
+    return;
+  }
   if (FOnClick) FOnClick(this);
 }
 void TControl::DblClick() {
@@ -321,338 +584,4 @@ TGraphicControl::~TGraphicControl() = default;
 
 void TGraphicControl::PaintMessage(HDC dc) {
   if (dc) static_cast<TControlCanvas*>(Canvas())->PaintOn(dc, [this] { Paint(); });
-}
-
-// --- TWinControl -------------------------------------------------------------
-
-VN_PUBLISHED(TWinControl) {}
-
-TWinControl::TWinControl(TComponent* owner) : TControl(owner) {}
-
-TWinControl::~TWinControl() {
-  DestroyControls();
-  if (gFocused == this) gFocused = nullptr;
-}
-
-void TWinControl::DestroyControls() {
-  while (!FControls.empty()) delete FControls.back();
-}
-
-TControl* TWinControl::Controls(int index) const {
-  if (index < 0 || index >= ControlCount()) throw EListError("Control index out of bounds");
-  return FControls[static_cast<size_t>(index)];
-}
-
-int TWinControl::IndexOfControl(const TControl* control) const {
-  auto it = std::find(FControls.begin(), FControls.end(), control);
-  return it == FControls.end() ? -1 : static_cast<int>(it - FControls.begin());
-}
-
-void TWinControl::InsertControl(TControl* control) {
-  if (!control || control->FParent == this) return;
-  if (control->FParent) control->FParent->RemoveControl(control);
-  for (TWinControl* p = this; p; p = p->FParent)
-    if (p == control) throw EInvalidOperation("A control cannot hold its own parent");
-  FControls.push_back(control);
-  control->FParent = this;
-  ControlListChange(control, true);
-  control->Invalidate();
-}
-
-void TWinControl::RemoveControl(TControl* control) {
-  const int i = IndexOfControl(control);
-  if (i < 0) return;
-  ControlListChange(control, false);
-  control->Invalidate();
-  // The handler may have moved or removed it already.
-  const int j = IndexOfControl(control);
-  if (j >= 0) FControls.erase(FControls.begin() + j);
-  control->FParent = nullptr;
-  if (gCapture == control) gCapture = nullptr;
-  if (auto* w = dynamic_cast<TWinControl*>(control); w && gFocused && (gFocused == w)) gFocused = nullptr;
-}
-
-void TWinControl::ControlListChange(TControl*, bool) {}
-
-void TWinControl::SetChildOrder(TComponent* child, int order) {
-  auto* control = dynamic_cast<TControl*>(child);
-  const int i = IndexOfControl(control);
-  if (i < 0) return;
-  order = std::clamp(order, 0, ControlCount() - 1);
-  if (order == i) return;
-  FControls.erase(FControls.begin() + i);
-  FControls.insert(FControls.begin() + order, control);
-  control->Invalidate();
-}
-
-TControl* TWinControl::ControlAtPos(TPoint p, bool allowDisabled, bool allowWinControls) {
-  for (int i = ControlCount() - 1; i >= 0; --i) {
-    TControl* c = FControls[static_cast<size_t>(i)];
-    if (!c->Visible() || (!c->Enabled() && !allowDisabled)) continue;
-    if (!allowWinControls && dynamic_cast<TWinControl*>(c)) continue;
-    if (!PtInRect(c->BoundsRect(), p)) continue;
-    if (c->CMHitTest(Point(p.X - c->Left(), p.Y - c->Top()))) return c;
-  }
-  return nullptr;
-}
-
-void TWinControl::SetSurface(std::shared_ptr<vn::vcl::ControlSurface> surface) {
-  // Contexts taken before lead elsewhere now.
-  vn::vcl::FreeDeviceContexts();
-  FSurface = std::move(surface);
-}
-vn::vcl::ControlSurface* TWinControl::Surface() const { return FSurface.get(); }
-
-std::unique_ptr<vn::DeviceContext> TWinControl::GetDeviceContext() {
-  if (FSurface) return FSurface->CreateContext();
-  return TControl::GetDeviceContext();
-}
-
-void TWinControl::InvalidateRect(const TRect& rect) {
-  if (!Visible()) return;
-  if (FSurface) {
-    FSurface->InvalidateRect(rect);
-  } else if (Parent()) {
-    TRect r = rect;
-    OffsetRect(r, Left(), Top());
-    TRect clipped;
-    if (IntersectRect(clipped, r, BoundsRect())) Parent()->InvalidateRect(clipped);
-  }
-}
-
-void TWinControl::Invalidate() { InvalidateRect(ClientRect()); }
-
-void TWinControl::Update() {
-  if (FSurface) FSurface->Update();
-  else if (Parent()) Parent()->Update();
-}
-
-void TWinControl::Repaint() {
-  Invalidate();
-  Update();
-}
-
-bool TWinControl::CanFocus() const { return IsShowing() && Enabled(); }
-
-void TWinControl::SetFocus() {
-  if (gFocused == this) return;
-  TWinControl* old = gFocused;
-  gFocused = this;
-  if (old) {
-    old->CMCancelMode(this);
-    old->DoExit();
-  }
-  DoEnter();
-}
-
-void TWinControl::DoEnter() {
-  if (FOnEnter) FOnEnter(this);
-}
-void TWinControl::DoExit() {
-  if (FOnExit) FOnExit(this);
-}
-
-void TWinControl::PaintTo(HDC dc, const TRect& updateRect) {
-  const int saved = SaveDC(dc);
-  try {
-    IntersectClipRect(dc, updateRect.Left, updateRect.Top, updateRect.Right, updateRect.Bottom);
-    PaintMessage(dc);
-  } catch (...) {
-    RestoreDC(dc, saved);
-    throw;
-  }
-  RestoreDC(dc, saved);
-}
-
-void TWinControl::PaintMessage(HDC dc) {
-  PaintWindow(dc);
-  PaintControls(dc);
-}
-
-void TWinControl::PaintControls(HDC dc, TControl* first) {
-  size_t start = 0;
-  if (first) {
-    const int i = IndexOfControl(first);
-    if (i >= 0) start = static_cast<size_t>(i);
-  }
-  // A copy: a paint may add or remove controls.
-  const std::vector<TControl*> list(FControls.begin() + static_cast<std::ptrdiff_t>(std::min(start, FControls.size())),
-                                    FControls.end());
-  for (TControl* c : list) {
-    if (IndexOfControl(c) < 0 || !c->Visible()) continue;
-    if (!RectVisible(dc, c->BoundsRect())) continue;
-    const int saved = SaveDC(dc);
-    try {
-      OffsetWindowOrgEx(dc, -c->Left(), -c->Top(), nullptr);
-      IntersectClipRect(dc, 0, 0, c->Width(), c->Height());
-      if (const vn::Region* shape = c->WindowRegion()) {
-        const vn::Region device = LPtoDPRegion(dc, *shape);
-        ExtSelectClipRgn(dc, &device, RGN_AND);
-      }
-      if (auto* w = dynamic_cast<TWinControl*>(c)) {
-        TRect clip;
-        GetClipBox(dc, clip);
-        w->PaintTo(dc, clip);
-      } else {
-        c->PaintMessage(dc);
-      }
-    } catch (...) {
-      RestoreDC(dc, saved);
-      throw;
-    }
-    RestoreDC(dc, saved);
-  }
-}
-
-TControl* TWinControl::MouseTarget(TPoint p, TPoint& local) {
-  TWinControl* container = this;
-  for (;;) {
-    TControl* c = container->ControlAtPos(p, false);
-    if (!c) {
-      local = p;
-      return container;
-    }
-    p = Point(p.X - c->Left(), p.Y - c->Top());
-    auto* w = dynamic_cast<TWinControl*>(c);
-    if (!w) {
-      local = p;
-      return c;
-    }
-    container = w;
-  }
-}
-
-namespace {
-// A point in the client pixels of root, taken to the client pixels of target.
-TPoint ToClientOf(TControl* target, TWinControl* root, TPoint p) {
-  const TPoint r = root->ClientToScreen(Point(0, 0));
-  const TPoint t = target->ClientToScreen(Point(0, 0));
-  return Point(p.X + r.X - t.X, p.Y + r.Y - t.Y);
-}
-}  // namespace
-
-TControl* TWinControl::InputTarget(int x, int y, TPoint& local) {
-  gMouseRoot = this;
-  gMousePos = Point(x, y);
-  TControl* target = gCapture;
-  if (target)
-    local = ToClientOf(target, this, Point(x, y));
-  else
-    target = MouseTarget(Point(x, y), local);
-  MouseReaches(target);
-  return target;
-}
-
-void vn::vcl::MouseLeftWindow() { MouseReaches(nullptr); }
-
-void TWinControl::DispatchMouseDown(TMouseButton button, TShiftState shift, int x, int y, bool doubleClick) {
-  TPoint local;
-  InputTarget(x, y, local)->MouseDownMessage(button, shift, local.X, local.Y, doubleClick);
-  vn::vcl::FreeDeviceContexts();
-}
-
-void TWinControl::DispatchMouseMove(TShiftState shift, int x, int y) {
-  TPoint local;
-  InputTarget(x, y, local)->MouseMoveMessage(shift, local.X, local.Y);
-  vn::vcl::FreeDeviceContexts();
-}
-
-void TWinControl::DispatchMouseUp(TMouseButton button, TShiftState shift, int x, int y) {
-  TPoint local;
-  InputTarget(x, y, local)->MouseUpMessage(button, shift, local.X, local.Y);
-  vn::vcl::FreeDeviceContexts();
-}
-
-TCursor TWinControl::CursorAt(int x, int y) {
-  TPoint local;
-  for (TControl* c = gCapture ? gCapture : MouseTarget(Point(x, y), local); c; c = c->Parent())
-    if (c->Cursor() != crDefault) return c->Cursor();
-  return crDefault;
-}
-
-TPoint TWinControl::LastMousePos() const {
-  if (!gMouseRoot) return gMousePos;
-  return ToClientOf(const_cast<TWinControl*>(this), gMouseRoot, gMousePos);
-}
-
-namespace {
-TWinControl* KeyTarget(TWinControl* root) {
-  for (TControl* c = gFocused; c; c = c->Parent())
-    if (c == root) return gFocused;
-  return root;
-}
-}  // namespace
-
-void TWinControl::DispatchKeyDown(uint16_t key, TShiftState shift) { KeyTarget(this)->KeyDown(key, shift); }
-void TWinControl::DispatchKeyUp(uint16_t key, TShiftState shift) { KeyTarget(this)->KeyUp(key, shift); }
-void TWinControl::DispatchKeyPress(char key) { KeyTarget(this)->KeyPress(key); }
-
-void TWinControl::KeyDown(uint16_t& key, TShiftState shift) {
-  if (FOnKeyDown) FOnKeyDown(this, key, shift);
-}
-void TWinControl::KeyUp(uint16_t& key, TShiftState shift) {
-  if (FOnKeyUp) FOnKeyUp(this, key, shift);
-}
-void TWinControl::KeyPress(char& key) {
-  if (FOnKeyPress) FOnKeyPress(this, key);
-}
-
-// --- TCustomControl ----------------------------------------------------------
-
-VN_PUBLISHED(TCustomControl) {}
-
-TCustomControl::TCustomControl(TComponent* owner) : TWinControl(owner) { CreateCanvas(); }
-TCustomControl::~TCustomControl() = default;
-
-void TCustomControl::PaintWindow(HDC dc) {
-  static_cast<TControlCanvas*>(Canvas())->PaintOn(dc, [this] { Paint(); });
-}
-
-// --- scrolling ---------------------------------------------------------------
-
-VN_PUBLISHED(TControlScrollBar) {}
-
-int TControlScrollBar::Range() const {
-  int range = 0;
-  for (int i = 0; i < FControl->ControlCount(); ++i) {
-    TControl* c = FControl->Controls(i);
-    if (!c->Visible()) continue;
-    range = std::max(range, FHorizontal ? c->Left() + c->Width() : c->Top() + c->Height());
-  }
-  return range + FPosition;
-}
-
-void TControlScrollBar::SetPosition(int value) {
-  const int client = FHorizontal ? FControl->ClientWidth() : FControl->ClientHeight();
-  value = std::clamp(value, 0, std::max(0, Range() - client));
-  const int delta = value - FPosition;
-  if (delta == 0) return;
-  FPosition = value;
-  for (int i = 0; i < FControl->ControlCount(); ++i) {
-    TControl* c = FControl->Controls(i);
-    if (FHorizontal) c->SetLeft(c->Left() - delta);
-    else c->SetTop(c->Top() - delta);
-  }
-  FControl->Invalidate();
-}
-
-VN_PUBLISHED(TScrollBox) {}
-
-TScrollBox::TScrollBox(TComponent* owner)
-    : TWinControl(owner),
-      FHorz(std::make_unique<TControlScrollBar>(this, true)),
-      FVert(std::make_unique<TControlScrollBar>(this, false)) {
-  SetControlStyle(ControlStyle() | csAcceptsControls);
-}
-TScrollBox::~TScrollBox() {
-  // Children first: they may still ask for the scroll bars while they go.
-  DestroyControls();
-}
-
-void TScrollBox::PaintWindow(HDC dc) {
-  TCanvas canvas;
-  canvas.SetHandle(dc);
-  canvas.Brush().SetColor(Color());
-  canvas.FillRect(ClientRect());
-  canvas.SetHandle(nullptr);
 }

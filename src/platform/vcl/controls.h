@@ -1,10 +1,16 @@
 #pragma once
 // The control model: lightweight and windowed controls in plain C++. A
-// windowed control keeps its children in z-order (index 0 = bottom), paints
-// itself and then its lightweight children into any device context, and
-// routes mouse and key input to the topmost child that accepts the point.
-// Nothing here needs a widget: a surface (a bitmap, or the Qt host of
-// control_host.h) gives a top-level control somewhere to draw outside paint.
+// windowed control keeps its children in z-order (index 0 = bottom), lays
+// them out (Align, Anchors, Constraints), paints itself and then its
+// lightweight children into any device context, and routes mouse and key
+// input to the topmost child that accepts the point.
+//
+// Nothing here needs a widget: a surface (a bitmap, or a Qt widget) gives a
+// top-level control somewhere to draw outside paint. Once a windowed control
+// sits in a parent that has a widget (a shown form), it gets a widget of its
+// own (its Handle): standard controls are Qt widgets from the start, painted
+// controls get a host widget that forwards paint, mouse, key and focus. The
+// model's bounds are logical pixels and are applied to the widgets.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -13,30 +19,19 @@
 #include "platform/classes/component.h"
 #include "platform/classes/properties.h"
 #include "platform/gdi/canvas.h"
+#include "platform/vcl/input.h"
+#include "platform/vcl/menus.h"
 #include "platform/vcl/messages.h"
 
+class QWidget;
+class TControl;
 class TWinControl;
 class TMenuItem;
-
-enum TMouseButton { mbLeft, mbRight, mbMiddle };
-enum TShiftStateFlag { ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle, ssDouble };
-using TShiftState = TSet<TShiftStateFlag>;
-
-using TCursor = int16_t;
-constexpr TCursor crDefault = 0, crNone = -1, crArrow = -2, crCross = -3, crIBeam = -4, crSizeNESW = -6,
-                  crSizeNS = -7, crSizeNWSE = -8, crSizeWE = -9, crUpArrow = -10, crHourGlass = -11,
-                  crDrag = -12, crNoDrop = -13, crHSplit = -14, crVSplit = -15, crMultiDrag = -16,
-                  crSQLWait = -17, crNo = -18, crAppStart = -19, crHelp = -20, crHandPoint = -21,
-                  crSizeAll = -22;
-
-// Virtual key codes the controls look at.
-constexpr uint16_t VK_SHIFT = 0x10, VK_CONTROL = 0x11, VK_MENU = 0x12, VK_ESCAPE = 0x1B, VK_LEFT = 0x25,
-                   VK_UP = 0x26, VK_RIGHT = 0x27, VK_DOWN = 0x28, VK_DELETE = 0x2E;
-
-using TMouseEvent = std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
-using TMouseMoveEvent = std::function<void(TObject* Sender, TShiftState Shift, int X, int Y)>;
-using TKeyEvent = std::function<void(TObject* Sender, uint16_t& Key, TShiftState Shift)>;
-using TKeyPressEvent = std::function<void(TObject* Sender, char& Key)>;
+class TBasicAction;
+class TCustomForm;
+namespace vn::vcl {
+class WidgetLink;
+}
 
 // Control style flags.
 enum TControlStyleFlag : uint32_t {
@@ -47,6 +42,8 @@ enum TControlStyleFlag : uint32_t {
   csOpaque = 1 << 4,
   csDoubleClicks = 1 << 5,
   csReplicatable = 1 << 6,
+  csSetCaption = 1 << 7,
+  csNoStdEvents = 1 << 8,
 };
 using TControlStyle = uint32_t;
 
@@ -60,33 +57,44 @@ enum TControlStateFlag : uint32_t {
 };
 using TControlState = uint32_t;
 
+enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
+enum TAnchorKind { akLeft, akTop, akRight, akBottom };
+using TAnchors = TSet<TAnchorKind>;
+enum TAlignment { taLeftJustify, taRightJustify, taCenter };
 
-// The menu a control shows on a right click. The window layer shows it.
-class TPopupMenu : public TComponent {
-  VN_CLASS(TPopupMenu, TComponent)
+namespace vn::vcl {
+extern const TEnumInfo AlignInfo;
+extern const TEnumInfo AnchorKindInfo;
+extern const TEnumInfo AlignmentInfo;
+}  // namespace vn::vcl
+
+// The size limits of a control; 0 means no limit.
+class TSizeConstraints : public TPersistent {
+  VN_CLASS(TSizeConstraints, TPersistent)
  public:
-  explicit TPopupMenu(TComponent* owner = nullptr);
-  ~TPopupMenu() override;
-  TMenuItem* Items() const { return FItems.get(); }
-  TComponent* PopupComponent() const { return FPopupComponent; }
-  void SetPopupComponent(TComponent* value) { FPopupComponent = value; }
-  // Screen coordinates: OnPopup, then the window layer shows the menu.
-  virtual void Popup(int X, int Y);
-  const TNotifyEvent& OnPopup() const { return FOnPopup; }
-  void SetOnPopup(TNotifyEvent value) { FOnPopup = std::move(value); }
+  explicit TSizeConstraints(TControl* control = nullptr) : FControl(control) {}
+  void Assign(const TPersistent* source) override;
+  int MinWidth() const { return FMinWidth; }
+  int MinHeight() const { return FMinHeight; }
+  int MaxWidth() const { return FMaxWidth; }
+  int MaxHeight() const { return FMaxHeight; }
+  void SetMinWidth(int v) { Set(FMinWidth, v); }
+  void SetMinHeight(int v) { Set(FMinHeight, v); }
+  void SetMaxWidth(int v) { Set(FMaxWidth, v); }
+  void SetMaxHeight(int v) { Set(FMaxHeight, v); }
+  // A size brought inside the limits.
+  void Apply(int& width, int& height) const;
+  const TNotifyEvent& OnChange() const { return FOnChange; }
+  void SetOnChange(TNotifyEvent v) { FOnChange = std::move(v); }
 
  private:
-  std::unique_ptr<TMenuItem> FItems;
-  TComponent* FPopupComponent = nullptr;
-  TNotifyEvent FOnPopup;
+  void Set(int& field, int value);
+  TControl* FControl;
+  int FMinWidth = 0, FMinHeight = 0, FMaxWidth = 0, FMaxHeight = 0;
+  TNotifyEvent FOnChange;
 };
 
 namespace vn::vcl {
-// Shows a popup menu at a point in the top-level control's client pixels;
-// installed by the window layer (none: menus are not shown).
-using PopupPresenter = std::function<void(TPopupMenu* Menu, int X, int Y)>;
-void SetPopupPresenter(PopupPresenter presenter);
-
 // Where a top-level control draws outside paint and where its invalidations
 // go. A surface's device context covers the control's client area.
 class ControlSurface {
@@ -94,8 +102,10 @@ class ControlSurface {
   virtual ~ControlSurface() = default;
   // A context on the surface, origin at the control's client (0, 0).
   virtual std::unique_ptr<DeviceContext> CreateContext() = 0;
-  // A part of the client area needs painting (device pixels).
+  // A part of the client area needs painting (logical pixels).
   virtual void InvalidateRect(const TRect& rect) = 0;
+  // Only the overlays changed inside rect; the base repaints it whole.
+  virtual void InvalidateOverlay(const TRect& rect) { InvalidateRect(rect); }
   // Paint the pending parts now.
   virtual void Update() = 0;
   // The control has a window on screen (ghosts and grips draw only then).
@@ -103,8 +113,8 @@ class ControlSurface {
 };
 
 // A surface of memory: a 24-bit bitmap the size of the control, painted
-// through the control on Update. Lets tests and thumbnails run the paint
-// path of a shown control without any window.
+// through the control (and its overlays) on Update. Lets tests and
+// thumbnails run the paint path of a shown control without any window.
 class BitmapSurface : public ControlSurface {
  public:
   explicit BitmapSurface(TWinControl* control, int pixelsPerInch = 96);
@@ -124,6 +134,10 @@ class BitmapSurface : public ControlSurface {
   TRect FInvalid{};
 };
 
+// Painted over a windowed control after it and everything it paints (its
+// lightweight children, a draw site's after-layers), in the order added.
+using OverlayPaint = std::function<void(TCanvas* Canvas)>;
+
 }  // namespace vn::vcl
 
 class TControl;
@@ -131,6 +145,8 @@ TControl* GetCaptureControl();
 void SetCaptureControl(TControl* control);
 // The windowed control with the keyboard focus; null when none.
 TWinControl* FocusedControl();
+// The form at the top of the control's parents, null when that is no form.
+TCustomForm* GetParentForm(const TControl* control);
 
 // The canvas of a control: it asks the control for a context on first use
 // and gives it back at the end of the event that used it.
@@ -172,6 +188,7 @@ class TControl : public TComponent {
   TWinControl* Parent() const { return FParent; }
   virtual void SetParent(TWinControl* value);
   bool HasParent() const { return FParent != nullptr; }
+  void SetName(const AnsiString& newName) override;
 
   int Left() const { return FLeft; }
   int Top() const { return FTop; }
@@ -181,19 +198,35 @@ class TControl : public TComponent {
   void SetTop(int v) { SetBounds(FLeft, v, FWidth, FHeight); }
   void SetWidth(int v) { SetBounds(FLeft, FTop, v, FHeight); }
   void SetHeight(int v) { SetBounds(FLeft, FTop, FWidth, v); }
+  // Brought inside Constraints; realigns the parent when this control is aligned.
   virtual void SetBounds(int ALeft, int ATop, int AWidth, int AHeight);
   TRect BoundsRect() const { return Bounds(FLeft, FTop, FWidth, FHeight); }
   void SetBoundsRect(const TRect& r) { SetBounds(r.Left, r.Top, r.Width(), r.Height()); }
   virtual TRect ClientRect() const { return Rect(0, 0, FWidth, FHeight); }
   int ClientWidth() const { return ClientRect().Width(); }
   int ClientHeight() const { return ClientRect().Height(); }
-  // Client point of this control <-> of the top-level control.
+  // Sizes the control so that its client area has that size.
+  void SetClientWidth(int v) { SetWidth(FWidth - ClientWidth() + v); }
+  void SetClientHeight(int v) { SetHeight(FHeight - ClientHeight() + v); }
+  void SetClientSize(int w, int h) { SetBounds(FLeft, FTop, FWidth - ClientWidth() + w, FHeight - ClientHeight() + h); }
+  // Client point of this control <-> of a parent (the top-level control when null).
   TPoint ClientToParent(TPoint p, const TWinControl* parent = nullptr) const;
-  TPoint ClientToScreen(TPoint p) const;
+  // Screen coordinates: through the widgets once the control has a window,
+  // else relative to the top-level control.
+  virtual TPoint ClientToScreen(TPoint p) const;
   TPoint ScreenToClient(TPoint p) const;
+  TPoint ClientOrigin() const { return ClientToScreen(Point(0, 0)); }
+
+  TAlign Align() const { return FAlign; }
+  void SetAlign(TAlign value);
+  TAnchors Anchors() const { return FAnchors; }
+  void SetAnchors(TAnchors value);
+  TSizeConstraints* Constraints() const { return FConstraints.get(); }
+  bool AutoSize() const { return FAutoSize; }
+  virtual void SetAutoSize(bool value);
 
   bool Visible() const { return FVisible; }
-  void SetVisible(bool value);
+  virtual void SetVisible(bool value);
   void Show() { SetVisible(true); }
   void Hide() { SetVisible(false); }
   // Visible, and so is every parent.
@@ -201,19 +234,31 @@ class TControl : public TComponent {
   bool Enabled() const { return FEnabled; }
   virtual void SetEnabled(bool value);
   TCursor Cursor() const { return FCursor; }
-  void SetCursor(TCursor value) { FCursor = value; }
+  void SetCursor(TCursor value);
   const AnsiString& Hint() const { return FHint; }
   void SetHint(const AnsiString& value) { FHint = value; }
   bool ShowHint() const { return FShowHint; }
-  void SetShowHint(bool value) { FShowHint = value; FParentShowHint = false; }
+  void SetShowHint(bool value);
   bool ParentShowHint() const { return FParentShowHint; }
-  void SetParentShowHint(bool value) { FParentShowHint = value; }
+  void SetParentShowHint(bool value);
+  int HelpContext() const { return FHelpContext; }
+  void SetHelpContext(int value) { FHelpContext = value; }
   TPopupMenu* PopupMenu() const { return FPopupMenu; }
   void SetPopupMenu(TPopupMenu* value);
   TColor Color() const { return FColor; }
   void SetColor(TColor value);
   bool ParentColor() const { return FParentColor; }
-  void SetParentColor(bool value) { FParentColor = value; }
+  void SetParentColor(bool value);
+  // The font the control draws its text with; changing it clears ParentFont.
+  TFont* Font() const { return FFont.get(); }
+  void SetFont(const TFont* value) { FFont->Assign(value); }
+  bool ParentFont() const { return FParentFont; }
+  void SetParentFont(bool value);
+  // Caption and Text are the same string.
+  AnsiString Caption() const { return GetText(); }
+  void SetCaption(const AnsiString& value) { SetText(value); }
+  AnsiString Text() const { return GetText(); }
+  void SetText(const AnsiString& value);
 
   TControlStyle ControlStyle() const { return FControlStyle; }
   void SetControlStyle(TControlStyle value) { FControlStyle = value; }
@@ -227,6 +272,7 @@ class TControl : public TComponent {
   // Paints whatever is stale now.
   virtual void Update();
   virtual void Repaint();
+  void Refresh() { Repaint(); }
   void BringToFront() { SetZOrder(true); }
   void SendToBack() { SetZOrder(false); }
   virtual void SetZOrder(bool topMost);
@@ -252,9 +298,21 @@ class TControl : public TComponent {
   // Focus or capture lost in the middle of an action.
   virtual void CMCancelMode(TControl* sender);
   virtual void CMVisibleChanged() {}
-  // The mouse messages start or stop reaching this control.
-  virtual void CMMouseEnter() {}
-  virtual void CMMouseLeave() {}
+  // The mouse messages start or stop reaching this control (lightweight
+  // ones included); the hint follows them.
+  virtual void CMMouseEnter();
+  virtual void CMMouseLeave();
+  // Sent down the tree when a parent's font, colour or hint flag changed.
+  virtual void CMParentFontChanged();
+  virtual void CMParentColorChanged();
+  virtual void CMParentShowHintChanged();
+  virtual void CMFontChanged();
+  virtual void CMColorChanged();
+  virtual void CMEnabledChanged();
+  virtual void CMTextChanged() { Invalidate(); }
+  // The accelerator character of the caption (the letter after "&"), for
+  // controls that react to Alt+letter; true when it took the key.
+  virtual bool CMDialogChar(char key) { (void)key; return false; }
 
   // Events.
   const TNotifyEvent& OnClick() const { return FOnClick; }
@@ -267,43 +325,90 @@ class TControl : public TComponent {
   void SetOnMouseMove(TMouseMoveEvent v) { FOnMouseMove = std::move(v); }
   const TMouseEvent& OnMouseUp() const { return FOnMouseUp; }
   void SetOnMouseUp(TMouseEvent v) { FOnMouseUp = std::move(v); }
+  const TNotifyEvent& OnResize() const { return FOnResize; }
+  void SetOnResize(TNotifyEvent v) { FOnResize = std::move(v); }
+  const TNotifyEvent& OnMouseEnter() const { return FOnMouseEnter; }
+  void SetOnMouseEnter(TNotifyEvent v) { FOnMouseEnter = std::move(v); }
+  const TNotifyEvent& OnMouseLeave() const { return FOnMouseLeave; }
+  void SetOnMouseLeave(TNotifyEvent v) { FOnMouseLeave = std::move(v); }
+  const TContextPopupEvent& OnContextPopup() const { return FOnContextPopup; }
+  void SetOnContextPopup(TContextPopupEvent v) { FOnContextPopup = std::move(v); }
 
   virtual void Click();
   virtual void DblClick();
   virtual void MouseDown(TMouseButton button, TShiftState shift, int x, int y);
   virtual void MouseMove(TShiftState shift, int x, int y);
   virtual void MouseUp(TMouseButton button, TShiftState shift, int x, int y);
-  // A right-button release: the popup menu of this control or of the
-  // nearest parent that has one, at the client point.
+  // A right-button release: OnContextPopup, then the popup menu of this
+  // control or of the nearest parent that has one, at the client point.
   virtual void ContextPopup(int x, int y);
 
   // The canvas of controls that paint (lightweight and custom controls).
   TCanvas* Canvas() const { return FCanvas.get(); }
 
+  // The action the control shows and runs on a click (its caption, state,
+  // hint, checks and picture follow the action).
+  TBasicAction* Action() const { return FAction; }
+  void SetAction(TBasicAction* value);
+  // The action changed: the control takes its values (with checkDefaults,
+  // only where the control still has its own defaults).
+  virtual void ActionChange(TObject* Sender, bool CheckDefaults);
+  // Updates the action, as the forms do for every visible control at idle.
+  virtual void InitiateAction();
+
+  // Used by the window layer: the size a control with AutoSize wants.
+  virtual bool CanAutoSize(int& newWidth, int& newHeight);
+  // Recomputes the size now (AutoSize controls; others do nothing).
+  void AdjustSize();
+
  protected:
   void Notification(TComponent* component, TOperation operation) override;
+  void Loaded() override;
   // Subclasses that paint create their canvas.
   void CreateCanvas();
   // Called after SetBounds changed the bounds.
   virtual void BoundsChanged() {}
+  // The size changed: OnResize.
+  virtual void Resize();
   // Paint message with a context whose origin is this control's client (0, 0).
   virtual void PaintMessage(HDC dc);
+  // The caption as stored; windowed standard controls keep it in their widget.
+  virtual AnsiString GetText() const { return FText; }
+  virtual void SetTextValue(const AnsiString& value) { FText = value; }
+  // Records the distances anchors keep (after a move that is not alignment).
+  void UpdateAnchorRules();
   friend class TWinControl;
+  friend class vn::vcl::WidgetLink;
 
  private:
+  void ApplyParentFont();
   TWinControl* FParent = nullptr;
   int FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;
-  bool FVisible = true, FEnabled = true, FShowHint = false, FParentShowHint = true, FParentColor = false;
+  TAlign FAlign = alNone;
+  TAnchors FAnchors{akLeft, akTop};
+  // The bounds and parent client size anchors measure from.
+  TRect FAnchorBounds{};
+  TSize FAnchorParentSize{};
+  bool FAnchorRulesValid = false;
+  std::unique_ptr<TSizeConstraints> FConstraints;
+  bool FAutoSize = false;
+  bool FVisible = true, FEnabled = true, FShowHint = false, FParentShowHint = true, FParentColor = false,
+       FParentFont = true;
+  bool FApplyingParentFont = false, FAutoSizing = false;
   TCursor FCursor = crDefault;
-  AnsiString FHint;
+  AnsiString FHint, FText;
+  int FHelpContext = 0;
   TPopupMenu* FPopupMenu = nullptr;
+  TBasicAction* FAction = nullptr;
   TColor FColor = clWindow;
+  std::unique_ptr<TFont> FFont;
   TControlStyle FControlStyle = csCaptureMouse | csClickEvents | csDoubleClicks;
   TControlState FControlState = 0;
   std::unique_ptr<TControlCanvas> FCanvas;
-  TNotifyEvent FOnClick, FOnDblClick;
+  TNotifyEvent FOnClick, FOnDblClick, FOnResize, FOnMouseEnter, FOnMouseLeave;
   TMouseEvent FOnMouseDown, FOnMouseUp;
   TMouseMoveEvent FOnMouseMove;
+  TContextPopupEvent FOnContextPopup;
 };
 
 // A lightweight control: no window; it paints on its parent's surface.
@@ -324,7 +429,7 @@ class TWinControl : public TControl {
   VN_CLASS(TWinControl, TControl)
  public:
   explicit TWinControl(TComponent* owner = nullptr);
-  // Frees every child control, topmost first.
+  // Frees every child control, topmost first, then its widget.
   ~TWinControl() override;
 
   int ControlCount() const { return static_cast<int>(FControls.size()); }
@@ -337,8 +442,19 @@ class TWinControl : public TControl {
   // The topmost visible (and, unless allowDisabled, enabled) child under a
   // client point whose own hit test accepts it; windowed children included.
   TControl* ControlAtPos(TPoint p, bool allowDisabled, bool allowWinControls = true);
+  bool ContainsControl(const TControl* control) const;
 
-  // The surface of a top-level control; children draw through their parent.
+  // --- the window -----------------------------------------------------------
+  // The widget that shows the control, made now when there is none (a
+  // QApplication is made first when needed).
+  QWidget* Handle();
+  bool HandleAllocated() const { return FLink != nullptr; }
+  void HandleNeeded();
+  // The widget child controls' widgets are placed in (its client area).
+  virtual QWidget* ClientWidget();
+
+  // The surface of a control with a window or of a top-level control;
+  // children without one draw through their parent.
   void SetSurface(std::shared_ptr<vn::vcl::ControlSurface> surface);
   vn::vcl::ControlSurface* Surface() const;
   std::unique_ptr<vn::DeviceContext> GetDeviceContext() override;
@@ -349,14 +465,44 @@ class TWinControl : public TControl {
   void Repaint() override;
   bool DoubleBuffered() const { return FDoubleBuffered; }
   void SetDoubleBuffered(bool value) { FDoubleBuffered = value; }
+  TPoint ClientToScreen(TPoint p) const override;
 
+  // --- overlays ---------------------------------------------------------------
+  // Adds (or replaces) the overlay of that key; the key is the caller's.
+  void SetOverlay(const void* key, vn::vcl::OverlayPaint paint);
+  void RemoveOverlay(const void* key);
+  bool HasOverlays() const { return !FOverlays.empty(); }
+  // The overlays changed inside rect (client pixels): what lies under them
+  // is shown again from what was painted, with the overlays on top.
+  void InvalidateOverlay(const TRect& rect);
+  // Paints the overlays into dc (origin at the client's (0, 0)).
+  void PaintOverlays(HDC dc);
+
+  // --- focus ----------------------------------------------------------------
   bool Focused() const { return FocusedControl() == this; }
   virtual bool CanFocus() const;
   void SetFocus();
   bool TabStop() const { return FTabStop; }
-  void SetTabStop(bool v) { FTabStop = v; }
-  int TabOrder() const { return FTabOrder; }
-  void SetTabOrder(int v) { FTabOrder = v; }
+  void SetTabStop(bool v);
+  // The place among the windowed siblings in the Tab sequence.
+  int TabOrder() const;
+  void SetTabOrder(int v);
+  // The next (or previous) control after current in the Tab sequence of
+  // this control's descendants that can take the focus.
+  TWinControl* FindNextControl(TWinControl* current, bool goForward, bool checkTabStop, bool checkParent);
+  void SelectNext(TWinControl* current, bool goForward, bool checkTabStop);
+  // The windowed descendants in Tab order, depth first.
+  void GetTabOrderList(std::vector<TWinControl*>& list);
+
+  // --- alignment ----------------------------------------------------------
+  // Suspends and resumes alignment; a realign asked for meanwhile runs at the end.
+  void DisableAlign();
+  void EnableAlign();
+  bool AlignDisabled() const { return FAlignLevel > 0; }
+  // Lays the children out again.
+  void Realign();
+  // The area aligned children share (the client rectangle by default).
+  virtual void AdjustClientRect(TRect& rect);
 
   // Paints this control and its children into dc, whose origin is the
   // control's client (0, 0). The window layer calls it with the area to paint.
@@ -377,6 +523,8 @@ class TWinControl : public TControl {
   // The cursor to show at a client point: that of the control the mouse
   // would reach there, else of the nearest parent that names one.
   TCursor CursorAt(int x, int y);
+  // The control (lightweight or this one) the mouse messages reach now.
+  TControl* MouseControl() const;
 
   const TKeyEvent& OnKeyDown() const { return FOnKeyDown; }
   void SetOnKeyDown(TKeyEvent v) { FOnKeyDown = std::move(v); }
@@ -394,27 +542,70 @@ class TWinControl : public TControl {
   virtual void KeyPress(char& key);
   virtual void DoEnter();
   virtual void DoExit();
+  // Which keys the control handles itself instead of the form's dialog
+  // keys (Return presses the default button, Escape the cancel button).
+  virtual bool WantsReturn() const { return false; }
+  virtual bool WantsEscape() const { return false; }
+  // A dialog key offered to the controls of a form (Return, Escape).
+  virtual bool CMDialogKey(uint16_t key, TShiftState shift);
+
+  void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
+  void SetVisible(bool value) override;
+  void SetEnabled(bool value) override;
+  void CMFontChanged() override;
+  void CMColorChanged() override;
 
  protected:
   // A child was inserted (inserting) or is being removed.
   virtual void ControlListChange(TControl* control, bool inserting);
-  virtual void AlignControls(TControl*, TRect&) {}
+  // Places the children: alTop, alBottom, alLeft, alRight, alClient in that
+  // order inside rect, each group in the order of its members' positions
+  // (control, the one that moved, first), then the anchored ones.
+  virtual void AlignControls(TControl* control, TRect& rect);
+  void AlignControl(TControl* control);
   // Paints the control itself; the base fills nothing.
   virtual void PaintWindow(HDC) {}
   // Paints the visible lightweight children bottom to top, each with the
   // context saved, the origin moved to the child and the clip limited to it.
+  // Windowed children that have a widget paint themselves.
   void PaintControls(HDC dc, TControl* first = nullptr);
   void PaintMessage(HDC dc) override;
   void DestroyControls();
+  void Resize() override;
+
+  // The widget of a control made when needed (the painted host by default).
+  virtual QWidget* CreateWidget();
+  // Takes widget as this control's window (standard controls call it from
+  // their constructor) and applies the model's state to it.
+  void AdoptWidget(QWidget* widget, QWidget* parent = nullptr);
+  // The widget itself, null without one.
+  QWidget* WidgetHandle() const;
+  // Places a windowed child's widget inside this control's widget.
+  virtual void InsertChildWidget(TWinControl* child);
+  virtual void RemoveChildWidget(TWinControl* child);
+  // After the widget exists: the control's own state onto it.
+  virtual void InitWidget() {}
+  // The text shown by the widget changed (standard controls push it).
+  void CMTextChanged() override;
+  // The widget's Tab order follows TabOrder.
+  void UpdateTabOrder();
+  friend class vn::vcl::WidgetLink;
 
  private:
+  friend class TControl;
   TControl* MouseTarget(TPoint p, TPoint& local);
   // The capture control or the control under the point, and the point in its client pixels.
   TControl* InputTarget(int x, int y, TPoint& local);
+  void DoAlignGroup(TAlign align, TControl* control, TRect& rect);
+  void ApplyAnchors(TControl* control);
   std::vector<TControl*> FControls;
+  std::vector<TWinControl*> FTabList;
   std::shared_ptr<vn::vcl::ControlSurface> FSurface;
+  vn::vcl::WidgetLink* FLink = nullptr;
+  std::vector<std::pair<const void*, vn::vcl::OverlayPaint>> FOverlays;
   bool FDoubleBuffered = false, FTabStop = false;
-  int FTabOrder = -1;
+  int FAlignLevel = 0;
+  bool FAligning = false, FAlignPending = false;
   TKeyEvent FOnKeyDown, FOnKeyUp;
   TKeyPressEvent FOnKeyPress;
   TNotifyEvent FOnEnter, FOnExit;
@@ -432,46 +623,17 @@ class TCustomControl : public TWinControl {
   void PaintWindow(HDC dc) override;
 };
 
-// A scroll bar of a scrolling container: the children move by -Position.
-class TControlScrollBar : public TPersistent {
-  VN_CLASS(TControlScrollBar, TPersistent)
- public:
-  TControlScrollBar(TWinControl* control, bool horizontal) : FControl(control), FHorizontal(horizontal) {}
-  int Position() const { return FPosition; }
-  // Clamped to 0 .. Range - client size.
-  void SetPosition(int value);
-  int Increment() const { return FIncrement; }
-  void SetIncrement(int value) { FIncrement = value; }
-  // The scrolled extent: the far edge of the farthest child at position 0.
-  int Range() const;
-
- private:
-  TWinControl* FControl;
-  bool FHorizontal;
-  int FPosition = 0;
-  int FIncrement = 8;
-};
-
-class TScrollBox : public TWinControl {
-  VN_CLASS(TScrollBox, TWinControl)
- public:
-  explicit TScrollBox(TComponent* owner = nullptr);
-  ~TScrollBox() override;
-  TControlScrollBar* HorzScrollBar() const { return FHorz.get(); }
-  TControlScrollBar* VertScrollBar() const { return FVert.get(); }
-
- protected:
-  // Its background in Color where no child covers it.
-  void PaintWindow(HDC dc) override;
-
- private:
-  std::unique_ptr<TControlScrollBar> FHorz, FVert;
-};
-
 namespace vn::vcl {
 // Gives back the contexts that control canvases took for the event just
 // handled (the window layer calls it after each event it delivers).
 void FreeDeviceContexts();
 // The pointer has left the window: the control it was over is told.
 void MouseLeftWindow();
+// The control the mouse messages reach now (null when the pointer is outside).
+TControl* MouseInsideControl();
+// Tells the controls of a change of the control the mouse reaches.
+void MouseReaches(TControl* target);
 }  // namespace vn::vcl
+
+// The scroll box and its scroll bars.
+#include "platform/vcl/scroll_box.h"
