@@ -80,8 +80,7 @@ class TShadowPanel : public TPaintPanel {
   std::optional<vn::Region> FShape;
 };
 
-enum TBevelCut { bvNone, bvLowered, bvRaised, bvSpace };
-enum TAlignment { taLeftJustify, taRightJustify, taCenter };
+// TBevelCut and TAlignment are the control layer's (platform/vcl/controls.h).
 
 class TPanelEx : public TPaintPanel {
   VN_CLASS(TPanelEx, TPaintPanel)

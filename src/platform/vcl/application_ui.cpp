@@ -59,7 +59,7 @@ bool TApplication::IsShortCut(TShortCut shortCut) {
     return true;
   if (!FMainForm || !FMainForm->Enabled() || !FMainForm->Visible()) return false;
   // A modal window blocks the main form as a disabled one would be.
-  if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
+  if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
     QWidget* modal = QApplication::activeModalWidget();
     if (modal && FMainForm->HandleAllocated() && modal != FMainForm->Handle()) return false;
   }

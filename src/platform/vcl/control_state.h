@@ -16,6 +16,9 @@ struct ControlGlobals {
   TPoint MousePos{};
   // The control that received the last mouse message (enter and leave follow it).
   TControl* MouseInside = nullptr;
+  // Above 0 while a window paints its own control: windowed children that
+  // have widgets of their own are left to them.
+  int WindowPaints = 0;
 };
 ControlGlobals& Globals();
 

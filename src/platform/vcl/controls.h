@@ -61,6 +61,7 @@ enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
 enum TAnchorKind { akLeft, akTop, akRight, akBottom };
 using TAnchors = TSet<TAnchorKind>;
 enum TAlignment { taLeftJustify, taRightJustify, taCenter };
+enum TBevelCut { bvNone, bvLowered, bvRaised, bvSpace };
 
 namespace vn::vcl {
 extern const TEnumInfo AlignInfo;
@@ -505,7 +506,8 @@ class TWinControl : public TControl {
   virtual void AdjustClientRect(TRect& rect);
 
   // Paints this control and its children into dc, whose origin is the
-  // control's client (0, 0). The window layer calls it with the area to paint.
+  // control's client (0, 0). The window layer calls it with the area to
+  // paint (then windowed children with widgets of their own are left out).
   virtual void PaintTo(HDC dc, const TRect& updateRect);
 
   // Input from the window layer in client pixels of this control: routed to
@@ -567,7 +569,6 @@ class TWinControl : public TControl {
   virtual void PaintWindow(HDC) {}
   // Paints the visible lightweight children bottom to top, each with the
   // context saved, the origin moved to the child and the clip limited to it.
-  // Windowed children that have a widget paint themselves.
   void PaintControls(HDC dc, TControl* first = nullptr);
   void PaintMessage(HDC dc) override;
   void DestroyControls();

@@ -357,9 +357,10 @@ bool PreviewEvent(QObject* receiver, QEvent* event) {
 
 // --- the painted host ----------------------------------------------------------
 
-// The control's surface: a back store the size of the widget. Drawing
-// outside paint goes into it and the widget shows it at the next paint; the
-// overlays are painted over a copy at every paint.
+// The control's surface: a back store the size of the widget in device
+// pixels. Drawing outside paint goes into it and the widget shows it at the
+// next paint; the overlays are painted over a copy at every paint. The
+// contexts scale logical pixels to device pixels by the ratio of the screen.
 class PaintHost::Surface : public ControlSurface {
  public:
   Surface(TWinControl* control, PaintHost* widget) : Control(control), Widget(widget) {}
@@ -367,7 +368,7 @@ class PaintHost::Surface : public ControlSurface {
     Fit();
     // Whatever is drawn now shows at the next paint.
     if (Widget) Widget->update();
-    return CreateBitmapDC(Back, ScreenPixelsPerInch());
+    return ContextOn(Back);
   }
   void InvalidateRect(const TRect& rect) override {
     UnionRect(Invalid, Invalid, rect);
@@ -385,27 +386,59 @@ class PaintHost::Surface : public ControlSurface {
   }
   bool Showing() const override { return Widget && Widget->isVisible(); }
 
+  // Device pixels per logical pixel, in hundredths.
+  int Scale() const {
+    const double r = Widget ? Widget->devicePixelRatioF() : 1.0;
+    return std::max(100, static_cast<int>(r * 100 + 0.5));
+  }
   // Brings the back store to the widget's size; true when it was remade.
   bool Fit() {
     const int w = std::max(1, Widget ? Widget->width() : Control->Width());
     const int h = std::max(1, Widget ? Widget->height() : Control->Height());
-    if (Back && Back->Width() == w && Back->Height() == h) return false;
-    Back = CreateBitmap(w, h, 24);
+    const int scale = Scale();
+    const int dw = (w * scale + 99) / 100, dh = (h * scale + 99) / 100;
+    if (Back && Back->Width() == dw && Back->Height() == dh && FScale == scale) return false;
+    FScale = scale;
+    Back = CreateBitmap(dw, dh, 24);
     Invalid = Rect(0, 0, w, h);
     return true;
+  }
+  std::unique_ptr<DeviceContext> ContextOn(const HBITMAP& bits) const {
+    auto dc = CreateBitmapDC(bits, ScreenPixelsPerInch());
+    if (FScale != 100) {
+      SetMapMode(dc.get(), MM_ANISOTROPIC);
+      SetWindowExtEx(dc.get(), 100, 100, nullptr);
+      SetViewportExtEx(dc.get(), FScale, FScale, nullptr);
+    }
+    return dc;
   }
   void PaintInvalid() {
     if (IsRectEmpty(Invalid)) return;
     const TRect r = Invalid;
     Invalid = {};
-    auto dc = CreateBitmapDC(Back, ScreenPixelsPerInch());
-    Control->PaintTo(dc.get(), r);
+    auto dc = ContextOn(Back);
+    auto& g = Globals();
+    ++g.WindowPaints;
+    try {
+      Control->PaintTo(dc.get(), r);
+    } catch (...) {
+      --g.WindowPaints;
+      throw;
+    }
+    --g.WindowPaints;
+  }
+  // The device rectangle of a logical one.
+  QRect DeviceRect(const QRect& r) const {
+    const int x0 = r.left() * FScale / 100, y0 = r.top() * FScale / 100;
+    const int x1 = ((r.right() + 1) * FScale + 99) / 100, y1 = ((r.bottom() + 1) * FScale + 99) / 100;
+    return QRect(x0, y0, x1 - x0, y1 - y0);
   }
 
   TWinControl* Control;
   PaintHost* Widget;
   HBITMAP Back, Composite;
   TRect Invalid{};
+  int FScale = 100;
 };
 
 PaintHost::PaintHost(TWinControl* control, QWidget* parent) : QWidget(parent) {
@@ -436,7 +469,9 @@ void PaintHost::paintEvent(QPaintEvent* e) {
   s->Fit();
   s->PaintInvalid();
   const QRect r = e->rect();
+  const QRect dr = s->DeviceRect(r);
   QPainter p(this);
+  const HBITMAP* shown = &s->Back;
   if (s->Control->HasOverlays()) {
     const int w = s->Back->Width(), h = s->Back->Height();
     if (!s->Composite || s->Composite->Width() != w || s->Composite->Height() != h) s->Composite = CreateBitmap(w, h, 24);
@@ -444,15 +479,14 @@ void PaintHost::paintEvent(QPaintEvent* e) {
     {
       QPainter copy(&comp);
       copy.setCompositionMode(QPainter::CompositionMode_Source);
-      copy.drawImage(r, back, r);
+      copy.drawImage(dr, back, dr);
     }
-    auto dc = CreateBitmapDC(s->Composite, ScreenPixelsPerInch());
+    auto dc = s->ContextOn(s->Composite);
     IntersectClipRect(dc.get(), r.left(), r.top(), r.right() + 1, r.bottom() + 1);
     s->Control->PaintOverlays(dc.get());
-    p.drawImage(r, DibView(*s->Composite), r);
-  } else {
-    p.drawImage(r, DibView(*s->Back), r);
+    shown = &s->Composite;
   }
+  p.drawImage(QRectF(r), DibView(**shown), QRectF(dr));
   FreeDeviceContexts();
 }
 

@@ -235,8 +235,8 @@ void TWinControl::PaintControls(HDC dc, TControl* first) {
   for (TControl* c : list) {
     if (IndexOfControl(c) < 0 || !c->Visible()) continue;
     auto* w = dynamic_cast<TWinControl*>(c);
-    // A control with a widget of its own paints there.
-    if (w && w->HandleAllocated()) continue;
+    // In a window's own paint, a control with a widget of its own paints there.
+    if (w && w->HandleAllocated() && Globals().WindowPaints > 0) continue;
     if (!RectVisible(dc, c->BoundsRect())) continue;
     const int saved = SaveDC(dc);
     try {
