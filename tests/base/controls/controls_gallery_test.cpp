@@ -6,7 +6,9 @@
 
 #include <QDir>
 #include <QGuiApplication>
+#include <QPainter>
 #include <QScreen>
+#include <QWidget>
 
 #include "base/controls/animate_progress.h"
 #include "base/controls/bitmap_button.h"
@@ -15,6 +17,7 @@
 #include "base/controls/notifiers.h"
 #include "base/controls/panels.h"
 #include "base/controls/ruler.h"
+#include "base/controls/spin_edit.h"
 #include "base/controls/tabbed_panel.h"
 #include "controls_fixture.h"
 
@@ -189,7 +192,15 @@ TEST(ControlsGallery, EveryControlInOnePicture) {
   status->SetCaption("用紙\n10面"_sj);
   status->Brush().SetColor(clWhite);
 
-  const QImage img = vn::test::Render(form, ratio);
+  QImage img = vn::test::Render(form, ratio);
+  // The controls made of Qt widgets, drawn by Qt at the screen's ratio.
+  TExSpinEdit spin;
+  spin.SetValueRatio(10);
+  spin.SetValue(155);
+  QWidget* field = spin.Widget();
+  field->resize(80, 22);
+  const QPixmap shot = field->grab();
+  QPainter(&img).drawPixmap(QRect(12 * ratio, 436 * ratio, 80 * ratio, 22 * ratio), shot);
   SetDialogBackgroundPack(nullptr);
   QDir().mkpath(VN_TEST_OUTPUT);
   ASSERT_TRUE(img.save(QString(VN_TEST_OUTPUT) + (ratio == 2 ? "controls-200.png" : "controls.png")));
