@@ -25,6 +25,15 @@ HDC FontDC(TCanvas& Canvas) {
   return dc;
 }
 
+// FontDC for drawing: under a clear brush the text cells get no background,
+// so that characters paint only their ink over what lies below, whatever
+// mode the context was last left in.
+HDC DrawDC(TCanvas& Canvas) {
+  HDC dc = FontDC(Canvas);
+  if (dc && Canvas.Brush().Style() == bsClear) SetBkMode(dc, TRANSPARENT);
+  return dc;
+}
+
 int32_t Wrap32(int64_t v) { return int32_t(uint32_t(uint64_t(v))); }
 
 int FloorToInt(double v) {
@@ -216,7 +225,7 @@ namespace {
 // Each character of the layout at the point place(j) gives.
 template <typename F>
 void DrawChars(TCanvas& Canvas, const TCharLayout& Layout, F place) {
-  HDC dc = FontDC(Canvas);
+  HDC dc = DrawDC(Canvas);
   if (!dc) return;
   Canvas.Changing();
   ForEachChar(dc, Layout.Text, [&](int j, size_t at, int len) {

@@ -160,6 +160,9 @@ bool BlitRaster(Dib* dibp, const Region& area, const DcState& st, const Source& 
   const bool source = UsesSource(rop), pattern = UsesPattern(rop), dest = UsesDest(rop);
   // A plain copy between equal 24- or 32-bit rows moves bytes.
   const bool plain = rop == 0xCC && sw == dw && sh == dh && bits == srcBits && (bits == 24 || bits == 32);
+  // A stretched copy moves each pixel's value, between 24- and 32-bit rows its colour bytes.
+  const bool copy = rop == 0xCC && source;
+  const bool bytes = (bits == 24 || bits == 32) && (srcBits == 24 || srcBits == 32);
   std::vector<int64_t> columns;
   for (const TRect& r : area.Rects()) {
     columns.resize(std::size_t(r.Width()));
@@ -174,6 +177,26 @@ bool BlitRaster(Dib* dibp, const Region& area, const DcState& st, const Source& 
         if (from < to) {
           const int bpp = bits / 8;
           std::memmove(row + (r.Left + (from - columns.front())) * bpp, srow + from * bpp, std::size_t(to - from) * bpp);
+        }
+        continue;
+      }
+      if (copy) {
+        // The source's values as they are: no brush, no destination.
+        if (bytes) {
+          const int sb = srcBits / 8, db = bits / 8;
+          uint8_t* out = row + std::size_t(r.Left) * db;
+          for (int x = r.Left; x < r.Right; ++x, out += db) {
+            const int64_t sxx = columns[std::size_t(x - r.Left)];
+            if (sxx < 0 || sxx >= srcW) continue;
+            const uint8_t* in = srow + sxx * sb;
+            out[0] = in[0], out[1] = in[1], out[2] = in[2];
+            if (db == 4) out[3] = 0;
+          }
+        } else {
+          for (int x = r.Left; x < r.Right; ++x) {
+            const int64_t sxx = columns[std::size_t(x - r.Left)];
+            if (sxx >= 0 && sxx < srcW) SetRowPixel(row, bits, x, (*convert)(RowPixel(srow, srcBits, int(sxx))) & mask);
+          }
         }
         continue;
       }

@@ -187,8 +187,11 @@ uint32_t Dib::ColorToValue(COLORREF color) const {
 }
 
 void Dib::Fill(uint32_t value) {
-  for (int y = 0; y < FHeight; ++y)
-    for (int x = 0; x < FWidth; ++x) SetPixel(x, y, value);
+  if (Empty()) return;
+  // One row of pixels, copied to the others.
+  uint8_t* first = FBits.data();
+  for (int x = 0; x < FWidth; ++x) SetRowPixel(first, FBitCount, x, value);
+  for (int y = 1; y < FHeight; ++y) std::memcpy(first + std::size_t(y) * FStride, first, std::size_t(FStride));
 }
 
 Dib Dib::Converted(int bitCount, const std::vector<RGBQUAD>* table) const {

@@ -1,10 +1,9 @@
 #include "platform/gdi/font_engine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
-#include <map>
 #include <mutex>
-#include <sstream>
 
 #include "platform/rtl/mbcs.h"
 
@@ -13,6 +12,8 @@ namespace vn {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
+
+std::atomic<uint64_t> NextSerial{1};
 
 // Sizes from documents are outside input: no font is larger than this.
 constexpr double kMaxPixels = 1e6;
@@ -29,7 +30,8 @@ Affine RunFrame(double originX, double originY, double escapement) {
   return {c, -s, -s, -c, originX, originY};
 }
 
-RealizedFont::RealizedFont(const LOGFONT& font, double scaleX, double scaleY) : FLogFont(font) {
+RealizedFont::RealizedFont(const LOGFONT& font, double scaleX, double scaleY)
+    : FLogFont(font), FSerial(NextSerial++) {
   scaleX = std::fabs(scaleX) > 0 ? std::fabs(scaleX) : 1;
   scaleY = std::fabs(scaleY) > 0 ? std::fabs(scaleY) : 1;
   FVertical = !font.lfFaceName.empty() && font.lfFaceName[0] == '@';
@@ -120,44 +122,48 @@ RealizedFont::CharGlyph RealizedFont::GlyphOf(uint32_t code) const {
   return g;
 }
 
-const GlyphInfo* RealizedFont::Info(const CharGlyph& g) const {
-  return g.Face ? &g.Face->Glyph(g.Glyph, FBold, Italic()) : nullptr;
-}
-
-int RealizedFont::Advance(uint32_t code) const {
-  const CharGlyph g = GlyphOf(code);
-  const GlyphInfo* info = Info(g);
-  if (!info) return FMetrics.AveCharWidth;
-  return g.Upright ? RoundInt(info->VertAdvance * g.Ky) : RoundInt(info->Advance * g.Kx);
-}
-
-ABC RealizedFont::CharABC(uint32_t code) const {
-  const CharGlyph g = GlyphOf(code);
-  const GlyphInfo* info = Info(g);
-  ABC abc;
-  const int advance = Advance(code);
-  if (!info || info->Shape.Empty()) {
-    abc.abcC = advance;
-    return abc;
+RealizedFont::CharInfo RealizedFont::Measure(uint32_t code) const {
+  CharInfo c;
+  c.Known = true;
+  c.Glyph = GlyphOf(code);
+  const CharGlyph& g = c.Glyph;
+  c.Info = g.Face ? &g.Face->Glyph(g.Glyph, FBold, Italic()) : nullptr;
+  if (!c.Info) {
+    c.Advance = c.Abc.abcC = FMetrics.AveCharWidth;
+    return c;
   }
-  const GlyphShape& s = info->Shape;
+  const GlyphInfo& info = *c.Info;
+  c.Advance = g.Upright ? RoundInt(info.VertAdvance * g.Ky) : RoundInt(info.Advance * g.Kx);
+  if (info.Shape.Empty()) {
+    c.Abc.abcC = c.Advance;
+    return c;
+  }
+  const GlyphShape& s = info.Shape;
   double lo, hi;
   if (g.Upright) {
-    lo = (info->VertTopY - s.YMax) * g.Ky;
-    hi = (info->VertTopY - s.YMin) * g.Ky;
+    lo = (info.VertTopY - s.YMax) * g.Ky;
+    hi = (info.VertTopY - s.YMin) * g.Ky;
   } else {
     lo = s.XMin * g.Kx;
     hi = s.XMax * g.Kx;
   }
-  abc.abcA = FloorInt(lo);
-  abc.abcB = unsigned(std::max(1, CeilInt(hi) - abc.abcA));
-  abc.abcC = advance - abc.abcA - int(abc.abcB);
-  return abc;
+  c.Abc.abcA = FloorInt(lo);
+  c.Abc.abcB = unsigned(std::max(1, CeilInt(hi) - c.Abc.abcA));
+  c.Abc.abcC = c.Advance - c.Abc.abcA - int(c.Abc.abcB);
+  return c;
+}
+
+const RealizedFont::CharInfo& RealizedFont::Char(uint32_t code) const {
+  std::lock_guard<std::mutex> lock(FCharsLock);
+  CharInfo& c = code <= 0xFF ? FSingleByte[code] : FDoubleByte[code];
+  if (!c.Known) c = Measure(code);
+  return c;
 }
 
 void RealizedFont::EmitChar(uint32_t code, double pen, const Affine& frameToOut, OutlineSink& sink) const {
-  const CharGlyph g = GlyphOf(code);
-  const GlyphInfo* info = Info(g);
+  const CharInfo& c = Char(code);
+  const CharGlyph& g = c.Glyph;
+  const GlyphInfo* info = c.Info;
   if (!info || info->Shape.Empty()) return;
   // Font units -> run frame.
   Affine glyph;
@@ -223,21 +229,41 @@ void RealizedFont::EmitChar(uint32_t code, double pen, const Affine& frameToOut,
   if (open) sink.Close();
 }
 
+namespace {
+
+// Everything of a logical font and a scale that a realised font depends on.
+struct FontKey {
+  LOGFONT Font;
+  double ScaleX, ScaleY;
+  friend bool operator==(const FontKey&, const FontKey&) = default;
+};
+
+struct FontKeyHash {
+  std::size_t operator()(const FontKey& k) const {
+    const LOGFONT& f = k.Font;
+    std::size_t h = std::hash<std::string>()(f.lfFaceName);
+    auto mix = [&h](uint64_t v) { h ^= std::hash<uint64_t>()(v) + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2); };
+    mix(uint64_t(uint32_t(f.lfHeight)) | uint64_t(uint32_t(f.lfWidth)) << 32);
+    mix(uint64_t(uint32_t(f.lfEscapement)) | uint64_t(uint32_t(f.lfOrientation)) << 32);
+    mix(uint64_t(uint32_t(f.lfWeight)) | uint64_t(f.lfItalic) << 32 | uint64_t(f.lfUnderline) << 40 |
+        uint64_t(f.lfStrikeOut) << 48 | uint64_t(f.lfQuality) << 56);
+    mix(std::hash<double>()(k.ScaleX));
+    mix(std::hash<double>()(k.ScaleY));
+    return h;
+  }
+};
+
+}  // namespace
+
 std::shared_ptr<const RealizedFont> RealizedFont::Get(const LOGFONT& font, double scaleX, double scaleY) {
   static std::mutex mutex;
-  static std::map<std::string, std::shared_ptr<const RealizedFont>> cache;
-  std::ostringstream key;
-  key.precision(17);
-  key << font.lfHeight << ',' << font.lfWidth << ',' << font.lfEscapement << ',' << font.lfWeight << ','
-      << int(font.lfItalic) << ',' << int(font.lfUnderline) << ',' << int(font.lfStrikeOut) << ','
-      << int(font.lfQuality) << ',' << int(font.lfCharSet) << ',' << int(font.lfPitchAndFamily) << ','
-      << font.lfOrientation << ',' << scaleX << ',' << scaleY << ',' << font.lfFaceName;
-  const std::string k = key.str();
+  static std::unordered_map<FontKey, std::shared_ptr<const RealizedFont>, FontKeyHash> cache;
+  FontKey key{font, scaleX, scaleY};
   std::lock_guard<std::mutex> lock(mutex);
-  if (auto it = cache.find(k); it != cache.end()) return it->second;
+  if (auto it = cache.find(key); it != cache.end()) return it->second;
   if (cache.size() > 512) cache.clear();  // turned text makes a font per angle
   auto f = std::make_shared<const RealizedFont>(font, scaleX, scaleY);
-  cache.emplace(k, f);
+  cache.emplace(std::move(key), f);
   return f;
 }
 

@@ -9,8 +9,11 @@
 // vertical forms, turned a quarter left, so that a run turned by escapement
 // 2700 reads downward with them standing; single-byte characters keep their
 // horizontal form and lie on their side.
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <mutex>
+#include <unordered_map>
 
 #include "platform/gdi/font_faces.h"
 #include "platform/gdi/gdi_objects.h"
@@ -105,12 +108,16 @@ class RealizedFont {
   // Whether code is a character this font can measure: a single byte that
   // is not a lead byte, or a lead and trail byte pair.
   static bool ValidCode(uint32_t code);
-  // Advance and ABC widths along the run, in device pixels.
-  int Advance(uint32_t code) const;
-  ABC CharABC(uint32_t code) const;
+  // Advance and ABC widths along the run, in device pixels; worked out from
+  // the outline once per character and kept, never rasterised.
+  int Advance(uint32_t code) const { return Char(code).Advance; }
+  ABC CharABC(uint32_t code) const { return Char(code).Abc; }
   // The outline of the character with its pen position at s = pen, through
   // frameToOut (run frame -> output coordinates).
   void EmitChar(uint32_t code, double pen, const Affine& frameToOut, OutlineSink& sink) const;
+
+  // Unique for the life of the process: glyph pictures are kept under it.
+  uint64_t Serial() const { return FSerial; }
 
   // The realised font for a logical one at a scale (shared, cached).
   static std::shared_ptr<const RealizedFont> Get(const LOGFONT& font, double scaleX, double scaleY);
@@ -122,10 +129,23 @@ class RealizedFont {
     bool Upright = false;
     double Kx = 0, Ky = 0;  // device pixels per unit of that face
   };
+  struct CharInfo {
+    bool Known = false;
+    CharGlyph Glyph;
+    const GlyphInfo* Info = nullptr;  // null without a face
+    int Advance = 0;
+    ABC Abc;
+  };
   CharGlyph GlyphOf(uint32_t code) const;
-  const GlyphInfo* Info(const CharGlyph& g) const;
+  CharInfo Measure(uint32_t code) const;
+  const CharInfo& Char(uint32_t code) const;
 
   LOGFONT FLogFont;
+  uint64_t FSerial = 0;
+  // Filled as characters are first used; entries never move or go.
+  mutable std::mutex FCharsLock;
+  mutable std::array<CharInfo, 256> FSingleByte;
+  mutable std::unordered_map<uint32_t, CharInfo> FDoubleByte;
   std::shared_ptr<const FontFace> FFace, FFallback;
   DeviceFontMetrics FMetrics;
   double FKx = 0, FKy = 0;  // device pixels per font unit

@@ -129,6 +129,25 @@ void FillDevice(HDC dc, const DeviceOutline& outline, COLORREF color, bool antia
   }
 }
 
+// The device pixels a call may change: the bitmap, its context's clip and
+// the call's own rectangle. Kept per thread, so that drawing one character
+// at a time allocates nothing.
+const std::vector<TRect>& VisibleRects(HDC dc, const Dib& dib, const TRect* limit) {
+  thread_local std::vector<TRect> rects;
+  rects.clear();
+  TRect area{0, 0, dib.Width(), dib.Height()};
+  if (limit && !IntersectRect(area, area, *limit)) return rects;
+  if (!dc->State().Clip) {
+    rects.push_back(area);
+    return rects;
+  }
+  for (const QRect& q : dc->State().Clip->Q()) {
+    TRect part;
+    if (IntersectRect(part, TRect{q.left(), q.top(), q.right() + 1, q.bottom() + 1}, area)) rects.push_back(part);
+  }
+  return rects;
+}
+
 bool DrawText(HDC dc, int x, int y, uint32_t options, const TRect* rect, const char* text, int length,
               const int* dx) {
   if (!dc || length < 0 || (length > 0 && !text)) return false;
@@ -142,8 +161,10 @@ bool DrawText(HDC dc, int x, int y, uint32_t options, const TRect* rect, const c
     y = st.CurrentPos.Y;
   }
   // Pen positions along the run in device pixels.
-  std::vector<uint32_t> codes;
-  std::vector<double> pens;
+  thread_local std::vector<uint32_t> codes;
+  thread_local std::vector<double> pens;
+  codes.clear();
+  pens.clear();
   double pen = 0;
   const double extra = st.TextCharacterExtra * std::fabs(s.X);
   for (int i = 0; i < length;) {
@@ -184,15 +205,18 @@ bool DrawText(HDC dc, int x, int y, uint32_t options, const TRect* rect, const c
     if (lf.lfUnderline) bar(m.UnderlinePosition, m.UnderlineSize);
     if (lf.lfStrikeOut) bar(m.StrikeoutPosition, m.StrikeoutSize);
   };
+  const bool antialias = lf.lfQuality != NONANTIALIASED_QUALITY;
 
   if (PathRecorder* rec = dc->Path()) {
+    // Outlines, never pictures: the path is the text's own shape.
     PathSink sink(*rec);
     const Affine toLogical = DeviceToLogical(dc).After(frame);
     for (std::size_t k = 0; k < codes.size(); ++k) font->EmitChar(codes[k], pens[k], toLogical, sink);
     addBars(sink, toLogical);
   } else {
+    const bool clipped = rect && (options & ETO_CLIPPED);
     std::optional<Region> clip;
-    if (rect && (options & ETO_CLIPPED)) clip = Region(dc->ToDeviceRect(*rect));
+    if (clipped) clip = Region(dc->ToDeviceRect(*rect));
     if (rect && (options & ETO_OPAQUE)) {
       DeviceOutline bk;
       const TRect r = dc->ToDeviceRect(*rect);
@@ -207,13 +231,24 @@ bool DrawText(HDC dc, int x, int y, uint32_t options, const TRect* rect, const c
       bk.AddQuad(q);
       FillDevice(dc, bk, st.BkColor, false, clip ? &*clip : nullptr);
     }
-    DeviceOutline glyphs;
-    for (std::size_t k = 0; k < codes.size(); ++k) {
-      font->EmitChar(codes[k], pens[k], frame, glyphs);
-      glyphs.EndGroup();
+    if (Dib* dib = dc->GetDevice().Raster()) {
+      TRect limit;
+      if (clipped) limit = dc->ToDeviceRect(*rect);
+      DrawGlyphRun(*dib, *font, codes.data(), pens.data(), codes.size(), frame, st.TextColor, antialias,
+                   VisibleRects(dc, *dib, clipped ? &limit : nullptr));
+    } else {
+      DeviceOutline glyphs;
+      for (std::size_t k = 0; k < codes.size(); ++k) {
+        font->EmitChar(codes[k], pens[k], frame, glyphs);
+        glyphs.EndGroup();
+      }
+      FillDevice(dc, glyphs, st.TextColor, antialias, clip ? &*clip : nullptr);
     }
-    addBars(glyphs, frame);
-    FillDevice(dc, glyphs, st.TextColor, lf.lfQuality != NONANTIALIASED_QUALITY, clip ? &*clip : nullptr);
+    if (lf.lfUnderline || lf.lfStrikeOut) {
+      DeviceOutline bars;
+      addBars(bars, frame);
+      FillDevice(dc, bars, st.TextColor, antialias, clip ? &*clip : nullptr);
+    }
   }
   if (updateCp && horz != TA_CENTER) {
     // The current position moves to the other end of the run.
@@ -232,8 +267,10 @@ std::shared_ptr<const RealizedFont> SelectedFont(HDC dc) {
   const Scale s = ScaleOf(dc);
   auto& data = dc->FontData();
   if (auto* c = static_cast<SelectedCache*>(data.get());
-      c && c->Font == font && c->X == s.X && c->Y == s.Y)
+      c && (c->Font == font || c->Font->LogFont == font->LogFont) && c->X == s.X && c->Y == s.Y) {
+    c->Font = font;
     return c->Realized;
+  }
   auto cache = std::make_shared<SelectedCache>();
   cache->Font = font;
   cache->X = s.X;

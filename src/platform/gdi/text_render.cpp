@@ -9,6 +9,7 @@
 #include <cmath>
 #include <mutex>
 
+#include "platform/gdi/glyph_cache.h"
 #include "platform/rtl/mbcs.h"
 
 namespace vn {
@@ -215,25 +216,83 @@ void FillOutline(Dib& target, const DeviceOutline& outline, COLORREF color, bool
   }
 }
 
-void AddTextRun(DeviceOutline& out, const RealizedFont& font, const char* text, int length,
-                const Affine& frameToDevice, double extra) {
-  double pen = 0;
-  for (int i = 0; i < length;) {
-    const int n = int(SjisCharLen(text, std::size_t(length), std::size_t(i)));
-    const uint32_t code = n == 2 ? (uint32_t(uint8_t(text[i])) << 8) | uint8_t(text[i + 1]) : uint8_t(text[i]);
-    font.EmitChar(code, pen, frameToDevice, out);
-    out.EndGroup();
-    pen += font.Advance(code) + extra;
-    i += n;
+namespace {
+
+// Blends colour into the pixels of a picture's box moved by (dx, dy).
+void BlendMask(Dib& target, const GlyphMask& mask, int64_t dx, int64_t dy, COLORREF color, bool antialias,
+               const std::vector<TRect>& clip) {
+  const int64_t left = mask.Box.Left + dx, top = mask.Box.Top + dy;
+  const int64_t right = mask.Box.Right + dx, bottom = mask.Box.Bottom + dy;
+  const int bpp = target.BitCount();
+  const bool blend = antialias && (bpp == 24 || bpp == 32);
+  const uint8_t r = GetRValue(color), g = GetGValue(color), b = GetBValue(color);
+  const uint32_t value = target.ColorToValue(color);
+  for (const TRect& c : clip) {
+    const int x0 = int(std::max<int64_t>(left, c.Left)), x1 = int(std::min<int64_t>(right, c.Right));
+    const int y0 = int(std::max<int64_t>(top, c.Top)), y1 = int(std::min<int64_t>(bottom, c.Bottom));
+    for (int y = y0; y < y1; ++y) {
+      const uint8_t* cov = mask.Row(int(y - dy)) + (x0 - left);
+      uint8_t* row = target.ScanLine(y);
+      if (bpp == 24 || bpp == 32) {
+        const int step = bpp / 8;
+        uint8_t* p = row + std::size_t(x0) * step;
+        for (int x = x0; x < x1; ++x, ++cov, p += step) {
+          const unsigned a = blend ? *cov : *cov >= 128 ? 255 : 0;
+          if (a == 0) continue;
+          if (a == 255) {
+            p[0] = b, p[1] = g, p[2] = r;
+          } else {
+            p[0] = Mix(p[0], b, a), p[1] = Mix(p[1], g, a), p[2] = Mix(p[2], r, a);
+          }
+        }
+      } else {
+        for (int x = x0; x < x1; ++x, ++cov)
+          if (*cov >= 128) target.SetPixel(x, y, value);
+      }
+    }
+  }
+}
+
+}  // namespace
+
+void DrawGlyphRun(Dib& target, const RealizedFont& font, const uint32_t* codes, const double* pens,
+                  std::size_t count, const Affine& frameToDevice, COLORREF color, bool antialias,
+                  const std::vector<TRect>& clip) {
+  if (clip.empty() || target.Empty()) return;
+  TRect bounds = clip.front();
+  for (const TRect& c : clip) UnionRect(bounds, bounds, c);
+  for (std::size_t k = 0; k < count; ++k) {
+    double x, y;
+    frameToDevice.Apply(pens[k], 0, x, y);
+    const GlyphOrigin origin = QuantiseGlyphOrigin(x, y);
+    if (auto mask = CachedGlyph(font, codes[k], origin.FractionX(), origin.FractionY())) {
+      if (!mask->Empty()) BlendMask(target, *mask, origin.PixelX(), origin.PixelY(), color, antialias, clip);
+    } else {
+      const GlyphMask fresh = RasteriseGlyph(font, codes[k], origin, bounds);
+      if (!fresh.Empty()) BlendMask(target, fresh, 0, 0, color, antialias, clip);
+    }
   }
 }
 
 void RenderTextRun(Dib& target, const RealizedFont& font, const char* text, int length,
                    const Affine& frameToDevice, COLORREF color, bool antialias, const Region* clip,
                    double extra) {
-  DeviceOutline outline;
-  AddTextRun(outline, font, text, length, frameToDevice, extra);
-  FillOutline(target, outline, color, antialias, clip);
+  std::vector<uint32_t> codes;
+  std::vector<double> pens;
+  double pen = 0;
+  for (int i = 0; i < length;) {
+    const int n = int(SjisCharLen(text, std::size_t(length), std::size_t(i)));
+    const uint32_t code = n == 2 ? (uint32_t(uint8_t(text[i])) << 8) | uint8_t(text[i + 1]) : uint8_t(text[i]);
+    codes.push_back(code);
+    pens.push_back(pen);
+    pen += font.Advance(code) + extra;
+    i += n;
+  }
+  const TRect surface{0, 0, target.Width(), target.Height()};
+  std::vector<TRect> rects;
+  for (const TRect& r : clip ? clip->Rects() : std::vector<TRect>{surface})
+    if (TRect part; IntersectRect(part, r, surface)) rects.push_back(part);
+  DrawGlyphRun(target, font, codes.data(), pens.data(), codes.size(), frameToDevice, color, antialias, rects);
 }
 
 }  // namespace vn

@@ -51,11 +51,16 @@ class DeviceOutline : public OutlineSink {
 void FillOutline(Dib& target, const DeviceOutline& outline, COLORREF color, bool antialias,
                  const Region* clip);
 
-// One line of Shift-JIS text with its baseline frame in device pixels
-// (RunFrame): each character at the pen position, advancing by its width
-// plus extra pixels.
-void AddTextRun(DeviceOutline& out, const RealizedFont& font, const char* text, int length,
-                const Affine& frameToDevice, double extra = 0);
+// Characters of a run, each at its pen position along the baseline frame in
+// device pixels (RunFrame with the font's escapement), filled glyph by glyph
+// at origins rounded to a quarter pixel: from the glyph cache, or rasterised
+// afresh, with the same pixels either way. Colours blend as FillOutline's
+// do; clip: the device pixels that may change, inside the bitmap.
+void DrawGlyphRun(Dib& target, const RealizedFont& font, const uint32_t* codes, const double* pens,
+                  std::size_t count, const Affine& frameToDevice, COLORREF color, bool antialias,
+                  const std::vector<TRect>& clip);
+// One line of Shift-JIS text drawn so, each character advancing by its
+// width plus extra pixels.
 void RenderTextRun(Dib& target, const RealizedFont& font, const char* text, int length,
                    const Affine& frameToDevice, COLORREF color, bool antialias,
                    const Region* clip = nullptr, double extra = 0);
