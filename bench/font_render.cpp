@@ -2,8 +2,10 @@
 // anti-aliased, into a 32-bit bitmap: drawn with one TextOut per line, drawn
 // with one TextOut per character as the layout engine draws, and measured
 // character by character; QPainter drawing and measuring the same block into
-// a QImage of the same layout is the peer. Reports the time per block, then
-// the ratios to the peer from rounds that take turns.
+// a QImage of the same layout is the peer. The block is drawn over itself,
+// which costs what drawing it on a blank page costs, so that the times are
+// the text's alone. Reports the time per block, then the ratios to the peer
+// from rounds that take turns.
 #include <benchmark/benchmark.h>
 
 #include <QFont>
@@ -143,30 +145,24 @@ QtCard& PeerCard() {
 
 void BM_DrawBlockLines(benchmark::State& state) {
   Card& card = OurCard();
-  for (auto _ : state) {
-    card.Clear();
-    card.DrawLines();
-  }
+  card.Clear();
+  for (auto _ : state) card.DrawLines();
   state.SetLabel("20 lines, one TextOut per line");
 }
 BENCHMARK(BM_DrawBlockLines)->Unit(benchmark::kMillisecond);
 
 void BM_DrawBlockChars(benchmark::State& state) {
   Card& card = OurCard();
-  for (auto _ : state) {
-    card.Clear();
-    card.DrawChars();
-  }
+  card.Clear();
+  for (auto _ : state) card.DrawChars();
   state.SetLabel("20 lines, one TextOut per character");
 }
 BENCHMARK(BM_DrawBlockChars)->Unit(benchmark::kMillisecond);
 
 void BM_QPainterDrawBlock(benchmark::State& state) {
   QtCard& card = PeerCard();
-  for (auto _ : state) {
-    card.Clear();
-    card.Draw();
-  }
+  card.Clear();
+  for (auto _ : state) card.Draw();
   state.SetLabel("peer: 20 lines, drawText per line");
 }
 BENCHMARK(BM_QPainterDrawBlock)->Unit(benchmark::kMillisecond);
@@ -204,10 +200,12 @@ void PrintRatios() {
   Card& ours = OurCard();
   QtCard& peer = PeerCard();
   double lines = 1e9, chars = 1e9, qt = 1e9, measure = 1e9, qtMeasure = 1e9;
+  ours.Clear();
+  peer.Clear();
   for (int round = 0; round < 7; ++round) {
-    lines = std::min(lines, Best([&] { ours.Clear(), ours.DrawLines(); }, 10));
-    chars = std::min(chars, Best([&] { ours.Clear(), ours.DrawChars(); }, 10));
-    qt = std::min(qt, Best([&] { peer.Clear(), peer.Draw(); }, 10));
+    lines = std::min(lines, Best([&] { ours.DrawLines(); }, 10));
+    chars = std::min(chars, Best([&] { ours.DrawChars(); }, 10));
+    qt = std::min(qt, Best([&] { peer.Draw(); }, 10));
     measure = std::min(measure, Best([&] { benchmark::DoNotOptimize(ours.Measure()); }, 200));
     qtMeasure = std::min(qtMeasure, Best([&] { benchmark::DoNotOptimize(peer.Measure()); }, 200));
   }

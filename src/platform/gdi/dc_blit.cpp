@@ -59,12 +59,18 @@ bool PaintRegion(HDC dc, const Region& device, const HBRUSH& brush, uint8_t rop,
     const uint32_t mask = dib->ValueMask();
     const int bits = dib->BitCount();
     if (!UsesDest(rop) && (sampler.Solid() || !UsesPattern(rop)) && (bits == 8 || bits == 24 || bits == 32)) {
-      // One value for every pixel: fill whole rows.
       uint32_t p = 0;
       sampler.At(0, 0, p);
       const uint32_t v = Rop3(rop, p, 0, 0) & mask;
-      for (const TRect& r : area.Rects())
-        for (int y = r.Top; y < r.Bottom; ++y) FillRow(dib->ScanLine(y), bits, r.Left, r.Right, v);
+      // One value for every pixel: the first row of each part filled, the others copied from it.
+      const std::size_t bpp = std::size_t(bits / 8);
+      for (const TRect& r : area.Rects()) {
+        if (r.Top >= r.Bottom) continue;
+        const uint8_t* first = dib->ScanLine(r.Top) + std::size_t(r.Left) * bpp;
+        FillRow(dib->ScanLine(r.Top), bits, r.Left, r.Right, v);
+        for (int y = r.Top + 1; y < r.Bottom; ++y)
+          std::memcpy(dib->ScanLine(y) + std::size_t(r.Left) * bpp, first, std::size_t(r.Width()) * bpp);
+      }
       return true;
     }
     for (const TRect& r : area.Rects())
@@ -148,6 +154,42 @@ inline int64_t Sample(int64_t origin, int64_t n, int64_t m, int64_t u) {
   return n > 0 ? origin + k : origin - 1 - k;
 }
 
+// Colour bytes of the source columns (sample per destination pixel) into
+// the row from x on; a 32-bit destination's fourth byte becomes 0.
+template <int SB, int DB>
+void CopyColourBytes(uint8_t* out, const uint8_t* row, const int64_t* cols, std::size_t n, int64_t srcW) {
+  for (std::size_t i = 0; i < n; ++i, out += DB) {
+    const uint8_t* in = row + cols[i] * SB;
+    if constexpr (SB == 3 && DB == 3) {
+      // Four bytes where both rows hold them, the fourth overwritten by the
+      // next pixel.
+      if (i + 1 < n && cols[i] + 1 < srcW) std::memcpy(out, in, 4);
+      else out[0] = in[0], out[1] = in[1], out[2] = in[2];
+    } else if constexpr (DB == 4) {
+      uint32_t v = 0;
+      std::memcpy(&v, in, 3);
+      std::memcpy(out, &v, 4);
+    } else {
+      out[0] = in[0], out[1] = in[1], out[2] = in[2];
+    }
+  }
+}
+
+void CopyColourBytes(uint8_t* row, int db, const uint8_t* srow, int sb, int x, const std::vector<int64_t>& columns,
+                     int64_t srcW) {
+  // The samples run one way, so those inside the source are one stretch.
+  std::size_t from = 0, to = columns.size();
+  while (from < to && (columns[from] < 0 || columns[from] >= srcW)) ++from;
+  while (to > from && (columns[to - 1] < 0 || columns[to - 1] >= srcW)) --to;
+  uint8_t* out = row + std::size_t(x + int64_t(from)) * db;
+  const int64_t* cols = columns.data() + from;
+  const std::size_t n = to - from;
+  if (sb == 3 && db == 3) CopyColourBytes<3, 3>(out, srow, cols, n, srcW);
+  else if (sb == 4 && db == 4) CopyColourBytes<4, 4>(out, srow, cols, n, srcW);
+  else if (sb == 3) CopyColourBytes<3, 4>(out, srow, cols, n, srcW);
+  else CopyColourBytes<4, 3>(out, srow, cols, n, srcW);
+}
+
 bool BlitRaster(Dib* dibp, const Region& area, const DcState& st, const Source& src, int64_t dx, int64_t dy,
                 int64_t dw, int64_t dh, int64_t sx, int64_t sy, int64_t sw, int64_t sh, uint8_t rop) {
   Dib* dib = dibp;
@@ -167,10 +209,20 @@ bool BlitRaster(Dib* dibp, const Region& area, const DcState& st, const Source& 
   for (const TRect& r : area.Rects()) {
     columns.resize(std::size_t(r.Width()));
     for (int x = r.Left; x < r.Right; ++x) columns[std::size_t(x - r.Left)] = source ? Sample(sx, sw, dw, x - dx) : 0;
+    // An enlarged copy repeats rows: the row made from the same source row
+    // before is copied again.
+    const uint8_t* made = nullptr;
+    int64_t madeFrom = -1;
     for (int y = r.Top; y < r.Bottom; ++y) {
       const int64_t syy = source ? Sample(sy, sh, dh, y - dy) : 0;
       if (source && (syy < 0 || syy >= srcH)) continue;
       uint8_t* row = dib->ScanLine(y);
+      if (copy && bits >= 8 && made && syy == madeFrom) {
+        const std::size_t bpp = std::size_t(bits + 7) / 8;
+        std::memcpy(row + std::size_t(r.Left) * bpp, made + std::size_t(r.Left) * bpp, std::size_t(r.Width()) * bpp);
+        continue;
+      }
+      if (copy) made = row, madeFrom = syy;
       const uint8_t* srow = source ? src.Bits->ScanLine(int(syy)) : nullptr;
       if (plain) {
         const int64_t from = std::max<int64_t>(columns.front(), 0), to = std::min<int64_t>(columns.back() + 1, srcW);
@@ -183,15 +235,7 @@ bool BlitRaster(Dib* dibp, const Region& area, const DcState& st, const Source& 
       if (copy) {
         // The source's values as they are: no brush, no destination.
         if (bytes) {
-          const int sb = srcBits / 8, db = bits / 8;
-          uint8_t* out = row + std::size_t(r.Left) * db;
-          for (int x = r.Left; x < r.Right; ++x, out += db) {
-            const int64_t sxx = columns[std::size_t(x - r.Left)];
-            if (sxx < 0 || sxx >= srcW) continue;
-            const uint8_t* in = srow + sxx * sb;
-            out[0] = in[0], out[1] = in[1], out[2] = in[2];
-            if (db == 4) out[3] = 0;
-          }
+          CopyColourBytes(row, bits / 8, srow, srcBits / 8, r.Left, columns, srcW);
         } else {
           for (int x = r.Left; x < r.Right; ++x) {
             const int64_t sxx = columns[std::size_t(x - r.Left)];

@@ -7,6 +7,10 @@
 #include <QPainterPath>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <mutex>
 
 #include "platform/gdi/glyph_cache.h"
@@ -218,14 +222,84 @@ void FillOutline(Dib& target, const DeviceOutline& outline, COLORREF color, bool
 
 namespace {
 
-// Blends colour into the pixels of a picture's box moved by (dx, dy).
+// Colour over n pixels of Step bytes by their coverage, as Mix does per
+// byte; runs of eight uncovered pixels are passed over at once, a fourth
+// byte is kept.
+template <int Step>
+void BlendRow(uint8_t* p, const uint8_t* cov, int n, COLORREF color) {
+  const uint8_t r = GetRValue(color), g = GetGValue(color), b = GetBValue(color);
+#if defined(__SSE2__)
+  // Four pixels at a time in 16-bit lanes: (d * (255 - a) + s * a + 128),
+  // plus itself shifted down by 8, shifted down by 8 is Mix's quotient. A
+  // 24-bit step also carries the next four bytes through unchanged (their
+  // coverage 0), so it stops two pixels short of the end.
+  const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255), half = _mm_set1_epi16(128);
+  const uint32_t bgr = uint32_t(b) | uint32_t(g) << 8 | uint32_t(r) << 16;
+  const __m128i colour4 = _mm_set1_epi32(int(bgr)), fourth = _mm_set1_epi32(int(0xFF000000u));
+  const __m128i colour3 = _mm_set_epi8(0, 0, 0, 0, char(r), char(g), char(b), char(r), char(g), char(b), char(r),
+                                       char(g), char(b), char(r), char(g), char(b));
+  auto mix = [&](__m128i d, __m128i s, __m128i a) {
+    const __m128i t = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(d, _mm_sub_epi16(full, a)), _mm_mullo_epi16(s, a)),
+                                    half);
+    return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+  };
+  constexpr int kReach = Step == 4 ? 4 : 6;
+#endif
+  for (int i = 0; i < n;) {
+    if (i + 8 <= n) {
+      uint64_t eight;
+      std::memcpy(&eight, cov + i, 8);
+      if (eight == 0) {
+        i += 8;
+        continue;
+      }
+    }
+#if defined(__SSE2__)
+    if (i + kReach <= n) {
+      uint32_t four;
+      std::memcpy(&four, cov + i, 4);
+      if (four != 0) {
+        uint8_t* q = p + std::size_t(i) * Step;
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+        __m128i a, s;
+        if constexpr (Step == 4) {
+          const __m128i c = _mm_cvtsi32_si128(int(four));
+          a = _mm_unpacklo_epi16(_mm_unpacklo_epi8(c, c), _mm_unpacklo_epi8(c, c));
+          s = _mm_or_si128(_mm_and_si128(d, fourth), colour4);
+        } else {
+          const uint64_t c0 = cov[i], c1 = cov[i + 1], c2 = cov[i + 2], c3 = cov[i + 3];
+          const uint64_t lo = c0 * 0x010101u | c1 * 0x010101u << 24 | c2 * 0x0101u << 48;
+          const uint64_t hi = c2 | c3 * 0x010101u << 8;
+          a = _mm_set_epi64x(int64_t(hi), int64_t(lo));
+          s = _mm_or_si128(colour3, _mm_and_si128(d, _mm_set_epi32(-1, 0, 0, 0)));
+        }
+        const __m128i lo = mix(_mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(a, zero));
+        const __m128i hi = mix(_mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(a, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(q), _mm_packus_epi16(lo, hi));
+      }
+      i += 4;
+      continue;
+    }
+#endif
+    const int end = std::min(n, i + 8);
+    for (; i < end; ++i) {
+      const unsigned a = cov[i];
+      if (a == 0) continue;
+      uint8_t* q = p + std::size_t(i) * Step;
+      q[0] = Mix(q[0], b, a), q[1] = Mix(q[1], g, a), q[2] = Mix(q[2], r, a);
+    }
+  }
+}
+
+// Blends colour into the pixels of a picture's box moved by (dx, dy);
+// without anti-aliasing, or in other depths, pixels at least half covered
+// take the colour.
 void BlendMask(Dib& target, const GlyphMask& mask, int64_t dx, int64_t dy, COLORREF color, bool antialias,
                const std::vector<TRect>& clip) {
   const int64_t left = mask.Box.Left + dx, top = mask.Box.Top + dy;
   const int64_t right = mask.Box.Right + dx, bottom = mask.Box.Bottom + dy;
   const int bpp = target.BitCount();
   const bool blend = antialias && (bpp == 24 || bpp == 32);
-  const uint8_t r = GetRValue(color), g = GetGValue(color), b = GetBValue(color);
   const uint32_t value = target.ColorToValue(color);
   for (const TRect& c : clip) {
     const int x0 = int(std::max<int64_t>(left, c.Left)), x1 = int(std::min<int64_t>(right, c.Right));
@@ -233,22 +307,13 @@ void BlendMask(Dib& target, const GlyphMask& mask, int64_t dx, int64_t dy, COLOR
     for (int y = y0; y < y1; ++y) {
       const uint8_t* cov = mask.Row(int(y - dy)) + (x0 - left);
       uint8_t* row = target.ScanLine(y);
-      if (bpp == 24 || bpp == 32) {
-        const int step = bpp / 8;
-        uint8_t* p = row + std::size_t(x0) * step;
-        for (int x = x0; x < x1; ++x, ++cov, p += step) {
-          const unsigned a = blend ? *cov : *cov >= 128 ? 255 : 0;
-          if (a == 0) continue;
-          if (a == 255) {
-            p[0] = b, p[1] = g, p[2] = r;
-          } else {
-            p[0] = Mix(p[0], b, a), p[1] = Mix(p[1], g, a), p[2] = Mix(p[2], r, a);
-          }
-        }
-      } else {
+      if (blend && bpp == 32)
+        BlendRow<4>(row + std::size_t(x0) * 4, cov, x1 - x0, color);
+      else if (blend)
+        BlendRow<3>(row + std::size_t(x0) * 3, cov, x1 - x0, color);
+      else
         for (int x = x0; x < x1; ++x, ++cov)
           if (*cov >= 128) target.SetPixel(x, y, value);
-      }
     }
   }
 }
