@@ -436,8 +436,10 @@ void TDrawSite::DoDrawToProgress(int Index) {
 void TDrawSite::DrawObject(TDrawObject* Obj) { Obj->DrawTo(FTargetCanvas); }
 
 void TDrawSite::DrawTo(TCanvas* Canvas, TPoint Origin, int Scale) {
+  // The caller's tools and context come back as they were: objects and the
+  // border leave their own pens and brushes in the canvas.
+  IPtr<IUnknown> saved = SaveCanvasState(Canvas, true);
   HDC dc = Canvas->Handle();
-  const int saved = SaveDC(dc);
   // A printer canvas keeps its tools: drawing goes through a canvas of our own.
   std::unique_ptr<TCanvas> wrapper;
   TCanvas* target = Canvas;
@@ -456,8 +458,6 @@ void TDrawSite::DrawTo(TCanvas* Canvas, TPoint Origin, int Scale) {
     ExcludeControlState(csPaintCopy);
     if (wrapper) wrapper->SetHandle(nullptr);
     wrapper.reset();
-    RestoreDC(dc, saved);
-    Canvas->Refresh();
   };
   try {
     OffsetWindowOrgEx(dc, Origin.X, Origin.Y, nullptr);

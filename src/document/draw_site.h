@@ -8,24 +8,17 @@
 #include <memory>
 
 #include "document/draw_objects.h"
+#include "graphics/canvas_helpers.h"
 #include "graphics/scaler.h"
 
 using TDrawToProgress = std::function<void(TObject* Sender, int No)>;
 
-// Runs f with the canvas's context state saved, restored on every path.
+// Runs f with the canvas's tools (pen, brush, font, copy mode) and its
+// context's state saved, both put back on every path.
 template <class F>
 void WithSavedState(TCanvas* c, F f) {
-  HDC dc = c->Handle();
-  const int saved = SaveDC(dc);
-  try {
-    f();
-  } catch (...) {
-    RestoreDC(dc, saved);
-    c->Refresh();
-    throw;
-  }
-  RestoreDC(dc, saved);
-  c->Refresh();
+  IPtr<IUnknown> saved = SaveCanvasState(c, true);
+  f();
 }
 
 class TDrawSite : public TCustomControl, public IBroadcaster, public vn::IUnknownProvider {

@@ -131,6 +131,33 @@ TEST_F(DrawSiteTest, DrawToPaintsAtScaleAndRestoresTheSite) {
   }
 }
 
+TEST_F(DrawSiteTest, DrawingLeavesTheCanvasToolsAsItFoundThem) {
+  Box(Rect(10, 10, 20, 20), clRed);
+  site->SetBorder(true);  // the border draws with a clear brush of its own
+  auto bmp = WhiteBitmap(100, 80);
+  TCanvas* c = &bmp->Canvas();
+  c->Brush().SetColor(clYellow);
+  c->Pen().SetColor(clLime);
+  c->Pen().SetWidth(2);
+  c->Font().SetColor(clNavy);
+  c->Font().SetHeight(-20);
+  c->SetCopyMode(cmSrcAnd);
+  const int level = c->Handle()->SaveLevel();
+  site->DrawTo(c, Point(0, 0), 100);
+  EXPECT_EQ(c->Brush().Style(), bsSolid);
+  EXPECT_EQ(c->Brush().Color(), clYellow);
+  EXPECT_EQ(c->Pen().Color(), clLime);
+  EXPECT_EQ(c->Pen().Width(), 2);
+  EXPECT_EQ(c->Font().Color(), clNavy);
+  EXPECT_EQ(c->Font().Height(), -20);
+  EXPECT_EQ(c->CopyMode(), cmSrcAnd);
+  EXPECT_EQ(c->Handle()->SaveLevel(), level);
+  // So the caller's next fill paints with its own brush.
+  c->FillRect(Rect(60, 60, 70, 70));
+  EXPECT_EQ(c->Pixels(65, 65), clYellow);
+  EXPECT_EQ(c->Pixels(15, 15), clRed);
+}
+
 TEST_F(DrawSiteTest, ObjectListStreamRoundTripsBytes) {
   TTestBox* a = Box(Rect(1, 2, 30, 40), clGreen, 2);
   a->Appendix()->SetText("note");

@@ -340,6 +340,31 @@ TEST(TextLayout, DrawsLinesAndColumnsInsideTheirMeasureAtAnyZoom) {
   }
 }
 
+TEST(TextLayout, UnderAClearBrushOnlyTheGlyphsPaint) {
+  // A context left opaque by an earlier solid fill: characters drawn one by
+  // one must not cover the ground around them with their cells.
+  for (bool vertical : {false, true}) {
+    Page page(400, 400);
+    page.bits->Fill(page.bits->ColorToValue(RGB(0, 128, 255)));
+    SetBkMode(page.dc.get(), OPAQUE);
+    SetBkColor(page.dc.get(), RGB(255, 255, 255));
+    page.canvas.Brush().SetStyle(bsClear);
+    auto t = Engine({"名刺 の 文字"_sj});
+    t->SetVertical(vertical);
+    t->Draw(page.canvas, {20, 20, 380, 380});
+    int ground = 0, white = 0;
+    for (int y = 0; y < 400; ++y)
+      for (int x = 0; x < 400; ++x) {
+        const COLORREF c = page.bits->PixelColor(x, y);
+        ground += c == RGB(0, 128, 255);
+        white += c == RGB(255, 255, 255);
+      }
+    EXPECT_EQ(white, 0) << vertical;
+    EXPECT_GT(ground, 400 * 400 - 6000) << vertical;
+    EXPECT_LT(ground, 400 * 400 - 300) << vertical;  // and the glyphs are there
+  }
+}
+
 TEST(TextLayout, ColumnsStandFullWidthCharactersUprightAndLayHalfWidthOnesDown) {
   // "一"_sj is a flat stroke standing up, "-" a flat stroke lying on its side.
   struct Case {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/gdi/canvas.h"
+#include "platform/gdi/glyph_cache.h"
 #include "platform/gdi/text_api.h"
 #include "platform/gdi/text_render.h"
 #include "support/ink_box.h"
@@ -244,4 +245,93 @@ TEST(FontRender, DevicesWithoutPixelsFillThroughTheirPainter) {
     for (int x = 0; x < 120; ++x) ink += device->image.pixel(x, y) != qRgb(255, 255, 255);
   EXPECT_GT(ink, 150);
   EXPECT_EQ(device->image.pixel(5, 5), qRgb(255, 255, 255));
+}
+
+TEST(FontRender, GlyphsFromTheCacheAreTheSamePixelsAsGlyphsDrawnAfresh) {
+  struct Case {
+    const char* what;
+    const AnsiString& face;
+    int escapement, x, y;
+  } cases[] = {{"level", "ＭＳ 明朝"_sj, 0, 10, 10},
+               {"turned 30 degrees", "ＭＳ 明朝"_sj, 300, 20, 150},
+               {"vertical", "@ＭＳ ゴシック"_sj, 2700, 280, 5}};
+  const AnsiString text = "名刺 Valdernest ヴ0-9、"_sj;
+  for (const Case& k : cases) {
+    // Drawn as the draw site does: document units at 360 dpi, so that the
+    // glyph origins fall between pixels.
+    auto draw = [&] {
+      auto page = std::make_unique<Page>(460, 360);
+      SetMapMode(**page, MM_ANISOTROPIC);
+      SetWindowExtEx(**page, 254, 254, nullptr);
+      SetViewportExtEx(**page, 360, 360, nullptr);
+      page->Select(k.face, -25, k.escapement);
+      page->Out(k.x, k.y, text);
+      const TRect cut{k.x, k.y + 100, k.x + 63, k.y + 117};  // through the middle of glyphs
+      ExtTextOut(**page, k.x, k.y + 100, ETO_CLIPPED, &cut, text.data(), int(text.size()), nullptr);
+      return page;
+    };
+    vn::SetGlyphCacheEnabled(false);
+    const auto fresh = draw();
+    vn::SetGlyphCacheEnabled(true);
+    const auto first = draw();
+    const std::size_t kept = vn::GlyphCacheBytes();
+    EXPECT_GT(kept, 0u) << k.what;
+    const auto again = draw();
+    EXPECT_EQ(vn::GlyphCacheBytes(), kept) << k.what << ": the second drawing comes from the cache";
+    EXPECT_GT(fresh->Count(0), 300) << k.what;
+    int differ = 0;
+    for (int y = 0; y < 360; ++y)
+      for (int x = 0; x < 460; ++x) differ += again->bits->PixelColor(x, y) != fresh->bits->PixelColor(x, y);
+    EXPECT_EQ(differ, 0) << k.what;
+    EXPECT_TRUE(*again->bits == *first->bits) << k.what;
+  }
+}
+
+TEST(FontRender, GlyphsBlendEveryChannelByTheirCoverage) {
+  const COLORREF ink = RGB(200, 30, 90);
+  const AnsiString chars[] = {"名"_sj, "g"_sj, "W"_sj, "刺"_sj};
+  for (int bitCount : {24, 32})
+    for (uint8_t quality : {ANTIALIASED_QUALITY, NONANTIALIASED_QUALITY}) {
+      Page p(260, 70, bitCount);
+      // A ground of every shade, and a fourth byte that must stay.
+      for (int y = 0; y < 70; ++y)
+        for (int x = 0; x < 260; ++x) {
+          p.bits->SetPixel(x, y, p.bits->ColorToValue(RGB(x, 3 * y, 255 - x)));
+          if (bitCount == 32) p.bits->ScanLine(y)[4 * x + 3] = 0x5A;
+        }
+      const vn::Dib ground = *p.bits;
+      p.Select("ＭＳ 明朝"_sj, -50, 0, quality);
+      SetTextAlign(*p, TA_BASELINE);
+      SetTextColor(*p, ink);
+      auto font = vn::SelectedFont(*p);
+      vn::Dib want = ground;
+      for (int i = 0; i < 4; ++i) {
+        const int x = 7 + 62 * i, y = 52;
+        p.Out(x, y, chars[i]);
+        const unsigned code = chars[i].size() == 2 ? unsigned(uint8_t(chars[i][0])) << 8 | uint8_t(chars[i][1])
+                                                   : uint8_t(chars[i][0]);
+        const vn::GlyphMask m = RasteriseGlyph(*font, code, vn::QuantiseGlyphOrigin(x, y), {0, 0, 260, 70});
+        for (int py = m.Box.Top; py < m.Box.Bottom; ++py)
+          for (int px = m.Box.Left; px < m.Box.Right; ++px) {
+            unsigned a = m.Row(py)[px - m.Box.Left];
+            if (quality == NONANTIALIASED_QUALITY) a = a >= 128 ? 255 : 0;
+            const COLORREF d = want.PixelColor(px, py);
+            auto mix = [a](unsigned dst, unsigned src) { return (dst * (255 - a) + src * a + 127) / 255; };
+            want.SetPixel(px, py, want.ColorToValue(RGB(mix(GetRValue(d), GetRValue(ink)), mix(GetGValue(d), GetGValue(ink)),
+                                                        mix(GetBValue(d), GetBValue(ink)))));
+          }
+      }
+      int differ = 0, kept = 0, inked = 0;
+      for (int y = 0; y < 70; ++y)
+        for (int x = 0; x < 260; ++x) {
+          differ += p.bits->PixelColor(x, y) != want.PixelColor(x, y);
+          inked += p.bits->PixelColor(x, y) != ground.PixelColor(x, y);
+          if (bitCount == 32) kept += p.bits->ScanLine(y)[4 * x + 3] == 0x5A;
+        }
+      EXPECT_EQ(differ, 0) << bitCount << " bits, quality " << int(quality);
+      EXPECT_GT(inked, 500) << bitCount;
+      if (bitCount == 32) {
+        EXPECT_EQ(kept, 260 * 70) << "quality " << int(quality);
+      }
+    }
 }

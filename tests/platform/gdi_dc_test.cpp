@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 
 #include "platform/gdi/dc.h"
@@ -403,6 +405,47 @@ TEST(GdiDc, StretchingSamplesCentresAndMirrors) {
   Canvas d(1, 1);
   StretchDIBits(*d, 0, 0, 1, 1, 0, 0, 1, 1, up, SRCCOPY);
   EXPECT_EQ(d.bits->PixelColor(0, 0), RGB(0, 0, 255));
+}
+
+TEST(GdiDc, StretchedCopiesMoveEveryChannelBetweenDepths) {
+  // Every channel of every source pixel differs, so that a byte taken from a
+  // neighbour shows; enlarged rows repeat, mirrored ones run backwards.
+  auto colourAt = [](int x, int y) { return RGB(10 + x * 40 + y, 20 + y * 50 + x, 30 + x * 7 + y * 11); };
+  struct Case {
+    int x, y, w, h;
+  } cases[] = {{0, 0, 7, 5}, {1, 1, 2, 1}, {8, 0, -7, 5}, {0, 5, 7, -4}, {-3, -2, 11, 9}};
+  for (int sb : {24, 32})
+    for (int db : {24, 32})
+      for (const Case& k : cases) {
+        Canvas s(3, 2, sb);
+        for (int y = 0; y < 2; ++y)
+          for (int x = 0; x < 3; ++x) s.bits->SetPixel(x, y, s.bits->ColorToValue(colourAt(x, y)));
+        Canvas d(8, 6, db);
+        if (db == 32)
+          for (int y = 0; y < 6; ++y)
+            for (int x = 0; x < 8; ++x) d.bits->ScanLine(y)[4 * x + 3] = 0x5A;
+        const vn::Region clip = CreateRectRgn(0, 0, 6, 6);
+        SelectClipRgn(*d, &clip);
+        StretchBlt(*d, k.x, k.y, k.w, k.h, *s, 0, 0, 3, 2, SRCCOPY);
+        const int x0 = std::min(k.x, k.x + k.w), y0 = std::min(k.y, k.y + k.h);
+        const int aw = std::abs(k.w), ah = std::abs(k.h);
+        for (int y = 0; y < 6; ++y)
+          for (int x = 0; x < 8; ++x) {
+            const int u = x - x0, v = y - y0;
+            const bool inside = x < 6 && u >= 0 && u < aw && v >= 0 && v < ah;
+            COLORREF want = 0xFFFFFF;
+            if (inside) {
+              const int sx = (2 * u + 1) * 3 / (2 * aw), sy = (2 * v + 1) * 2 / (2 * ah);
+              want = colourAt(k.w < 0 ? 2 - sx : sx, k.h < 0 ? 1 - sy : sy);
+            }
+            const std::string at = std::to_string(sb) + "->" + std::to_string(db) + " case " +
+                                   std::to_string(&k - cases) + " @" + std::to_string(x) + "," + std::to_string(y);
+            EXPECT_EQ(d.bits->PixelColor(x, y), want) << at;
+            if (db == 32) {
+              EXPECT_EQ(d.bits->ScanLine(y)[4 * x + 3], inside ? 0 : 0x5A) << at;
+            }
+          }
+      }
 }
 
 TEST(GdiDc, BlitWithinOneBitmapReadsTheOldPixels) {

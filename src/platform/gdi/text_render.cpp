@@ -299,7 +299,6 @@ void BlendMask(Dib& target, const GlyphMask& mask, int64_t dx, int64_t dy, COLOR
   const int64_t left = mask.Box.Left + dx, top = mask.Box.Top + dy;
   const int64_t right = mask.Box.Right + dx, bottom = mask.Box.Bottom + dy;
   const int bpp = target.BitCount();
-  const bool blend = antialias && (bpp == 24 || bpp == 32);
   const uint32_t value = target.ColorToValue(color);
   for (const TRect& c : clip) {
     const int x0 = int(std::max<int64_t>(left, c.Left)), x1 = int(std::min<int64_t>(right, c.Right));
@@ -307,13 +306,21 @@ void BlendMask(Dib& target, const GlyphMask& mask, int64_t dx, int64_t dy, COLOR
     for (int y = y0; y < y1; ++y) {
       const uint8_t* cov = mask.Row(int(y - dy)) + (x0 - left);
       uint8_t* row = target.ScanLine(y);
-      if (blend && bpp == 32)
-        BlendRow<4>(row + std::size_t(x0) * 4, cov, x1 - x0, color);
-      else if (blend)
-        BlendRow<3>(row + std::size_t(x0) * 3, cov, x1 - x0, color);
-      else
+      if (bpp == 32 || bpp == 24) {
+        const int step = bpp / 8;
+        uint8_t* p = row + std::size_t(x0) * step;
+        if (!antialias) {
+          for (int x = x0; x < x1; ++x, ++cov, p += step)
+            if (*cov >= 128) p[0] = GetBValue(color), p[1] = GetGValue(color), p[2] = GetRValue(color);
+        } else if (step == 4) {
+          BlendRow<4>(p, cov, x1 - x0, color);
+        } else {
+          BlendRow<3>(p, cov, x1 - x0, color);
+        }
+      } else {
         for (int x = x0; x < x1; ++x, ++cov)
           if (*cov >= 128) target.SetPixel(x, y, value);
+      }
     }
   }
 }
