@@ -143,13 +143,13 @@ QtCard& PeerCard() {
   return card;
 }
 
-void BM_DrawBlockLines(benchmark::State& state) {
+void BM_DrawBlock(benchmark::State& state) {
   Card& card = OurCard();
   card.Clear();
   for (auto _ : state) card.DrawLines();
   state.SetLabel("20 lines, one TextOut per line");
 }
-BENCHMARK(BM_DrawBlockLines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawBlock)->Unit(benchmark::kMillisecond);
 
 void BM_DrawBlockChars(benchmark::State& state) {
   Card& card = OurCard();
