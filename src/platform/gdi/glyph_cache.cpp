@@ -199,6 +199,7 @@ Cache& TheCache() {
 
 GlyphOrigin QuantiseGlyphOrigin(double x, double y) {
   auto quarter = [](double v) {
+    if (!std::isfinite(v)) return int64_t(0);
     return int64_t(std::clamp(std::round(v * 4), -4.0e15, 4.0e15)) * 16;
   };
   return {quarter(x), quarter(y)};
