@@ -18,6 +18,7 @@
 #include "document/qr_objects.h"
 #include "document/rect_objects.h"
 #include "label/document_streams.h"
+#include "support/every_layout_object.h"
 #include "label/label_fixture.h"
 #include "platform/classes/component_res.h"
 #include "platform/rtl/file_utils.h"
@@ -65,52 +66,7 @@ void Fill(TLabelData& doc) {
   {
     // Every layout class there is, one of each, on label 5.
     TDOList list;
-    auto* rect = new TLORect;
-    rect->SetObjectRect({10, 10, 300, 200});
-    rect->SetFillInside(true);
-    rect->FillColor().SetColor(clRed);
-    auto* circle = new TLOCircle;
-    circle->SetObjectRect({20, 30, 120, 130});
-    auto* line = new TLOLine;
-    line->SetStartPoint({0, 0});
-    line->SetEndPoint({400, 300});
-    auto* curve = new TLOCurve;
-    curve->SetEndPoint({200, 50});
-    curve->SetBulge(30);
-    auto* text = new TLOTextVardelV3;
-    text->SetObjectRect({50, 50, 600, 150});
-    text->SetFieldNo(2);
-    text->SetBaseText("Yamada");
-    auto* date = new TLODate;
-    date->SetObjectRect({50, 200, 400, 260});
-    date->SetDate(EncodeDate(2020, 1, 2));
-    auto* deco = new TLODecoString;
-    deco->SetObjectRect({60, 300, 500, 400});
-    auto* jan = new TLOJANCode;
-    jan->SetObjectRect({500, 300, 880, 500});
-    auto* qr = new TLOQRCode;
-    qr->SetObjectRect({600, 20, 800, 220});
-    auto* profileQR = new TLOProfileQR;
-    profileQR->SetObjectRect({650, 250, 850, 450});
-    profileQR->SetQRNameID(1);
-    auto* mask = new TLOAlphaMask;
-    mask->SetObjectRect({30, 30, 90, 90});
-    auto* image = new TLOImageV3;
-    image->SetObjectRect({100, 100, 200, 180});
-    EnsurePictureBitmap(image->ImageData().Picture()).SetSize(6, 4);
-    auto* decoLine = new TLODecoLineV3;
-    decoLine->SetEndPoint({300, 0});
-    auto* logo = new TLOVardelLogo;
-    logo->SetObjectRect({400, 400, 520, 520});
-    auto* photo = new TLOProfilePhoto;
-    photo->SetObjectRect({700, 300, 850, 500});
-    photo->SetPhotoType(ptMark);
-    auto* back = new TLOBackImageV3;
-    back->FillColor().SetColor(clYellow);
-    for (TDrawObject* o : std::initializer_list<TDrawObject*>{rect, circle, line, curve, text, date, deco, jan, qr,
-                                                               profileQR, new TLOTextVardelV2, mask, image, decoLine,
-                                                               logo, photo, back})
-      list.Add(o);
+    vn::test::AddEveryLayoutObject(list);
     doc.WriteLabelObjects(5, list);
     list.FreeObjects();
   }
