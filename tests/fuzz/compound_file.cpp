@@ -96,7 +96,6 @@ void Walk(IStorage& S, int Depth) {
 }
 
 void Read(const std::string& Path) {
-  if (!StgIsStorageFile(Path)) return;
   {
     IStoragePtr root = StgOpenStorage(Path, STGM_READ | STGM_SHARE_DENY_WRITE);
     Walk(*root, 0);

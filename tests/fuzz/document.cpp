@@ -104,15 +104,23 @@ void Read(const std::string& Path) {
     doc.SetCurrentSheetNo(i);
     (void)doc.IsSheetLandscape(i);
     const int faces = doc.GetPaperInfo() ? std::min(doc.GetPaperInfo()->GetFaceCount(), 40) : 0;
+    // A damaged label or preview is refused alone, as the windows show it;
+    // the others are read on.
     for (int p = 0; p < faces; ++p) {
-      TOwnedDOList objects;
-      doc.ReadLabelObjects(p, objects.List());
-      vn::fuzz::DrawObjects(objects.List());
-      TPictureEx preview;
-      if (doc.ReadPreview(p, preview) && preview.Graphic()) {
-        TBitmap target;
-        target.SetSize(32, 32);
-        target.Canvas().StretchDraw({0, 0, 32, 32}, preview.Graphic());
+      try {
+        TOwnedDOList objects;
+        doc.ReadLabelObjects(p, objects.List());
+        vn::fuzz::DrawObjects(objects.List());
+      } catch (const Exception&) {
+      }
+      try {
+        TPictureEx preview;
+        if (doc.ReadPreview(p, preview) && preview.Graphic()) {
+          TBitmap target;
+          target.SetSize(32, 32);
+          target.Canvas().StretchDraw({0, 0, 32, 32}, preview.Graphic());
+        }
+      } catch (const Exception&) {
       }
     }
   }

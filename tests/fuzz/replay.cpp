@@ -350,7 +350,8 @@ std::string MutateBytes(const std::string& Input, std::mt19937& Rng, const std::
   static const uint8_t bytes[] = {0, 1, 0x7F, 0x80, 0xFF, 0xFE, 0x20, '"', ',', '\n', '\r', '\\', 0x81, 0x5C};
   static const uint32_t ints[] = {0, 1, 2, 0xFFFFFFFF, 0x7FFF, 0x8000, 0xFFFF, 0x10000, 0x7FFFFFFF, 0x80000000,
                                   0xFFFFFFFE, 0x100000, 0x1000000, 512, 4096, 64, 63};
-  const int changes = 1 + int(Rng() % 6);
+  // Mostly one change, so that most inputs get past the first checks.
+  const int changes = Rng() % 3 ? 1 : 2 + int(Rng() % 5);
   for (int c = 0; c < changes; ++c) {
     switch (Rng() % 8) {
       case 0:

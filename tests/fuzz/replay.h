@@ -31,7 +31,7 @@ struct TReader {
 
 int Main(int argc, char** argv, const TReader& Reader);
 
-// 1 to 6 byte-level changes: flipped bits, interesting values over bytes
+// One byte-level change, a third of the time 2 to 6: flipped bits, interesting values over bytes
 // and little-endian integers, cut, repeated or spliced ranges; biased to
 // the first kilobyte, where headers and counts live.
 std::string MutateBytes(const std::string& Input, std::mt19937& Rng, const std::vector<std::string>& Others);
