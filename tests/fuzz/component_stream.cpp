@@ -122,8 +122,15 @@ void Read(const std::string& Path) {
   if (c) Use(c.get());
 }
 
+bool MutateValue(const std::string& Seed, std::mt19937& Rng, const std::string& Out) {
+  std::string bytes = vn::fuzz::ReadFileBytes(Seed);
+  if (!vn::fuzz::MutateComponentValue(bytes, Rng)) return false;
+  vn::fuzz::WriteFileBytes(Out, bytes);
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  return vn::fuzz::Main(argc, argv, {"component_stream", WriteSeeds, Read, nullptr, true});
+  return vn::fuzz::Main(argc, argv, {"component_stream", WriteSeeds, Read, MutateValue, true});
 }

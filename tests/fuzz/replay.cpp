@@ -402,6 +402,89 @@ std::string MutateBytes(const std::string& Input, std::mt19937& Rng, const std::
   return b;
 }
 
+namespace {
+
+// A property value found in a component stream: where its type byte is.
+struct TValueAt {
+  size_t Tag;
+  uint8_t Type;
+};
+
+bool IsIdentChar(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '.';
+}
+
+// A value follows a property name: a length byte, then that many
+// identifier characters (dots for nested properties).
+std::vector<TValueAt> FindValues(const std::string& B) {
+  std::vector<TValueAt> found;
+  for (size_t i = 0; i + 2 < B.size(); ++i) {
+    const size_t n = uint8_t(B[i]);
+    if (n == 0 || n > 63 || i + 1 + n >= B.size()) continue;
+    if (!std::all_of(B.begin() + long(i) + 1, B.begin() + long(i + 1 + n), IsIdentChar)) continue;
+    const uint8_t type = uint8_t(B[i + 1 + n]);
+    if ((type >= 2 && type <= 6) || type == 10 || type == 12 || (type >= 15 && type <= 20))
+      found.push_back({i + 1 + n, type});
+  }
+  return found;
+}
+
+}  // namespace
+
+bool MutateComponentValue(std::string& B, std::mt19937& Rng) {
+  const std::vector<TValueAt> values = FindValues(B);
+  if (values.empty()) return false;
+  const TValueAt v = values[Rng() % values.size()];
+  const size_t at = v.Tag + 1;
+  auto put = [&](uint64_t x, size_t width) {
+    for (size_t k = 0; k < width && at + k < B.size(); ++k) B[at + k] = char(x >> (8 * k));
+  };
+  static const int64_t ints[] = {0, -1, 1, 0x7F, -0x80, 0x7FFF, -0x8000, 20000, 30000, 65535, 100000, -100000,
+                                 1000000, 0x7FFFFFFF, -0x7FFFFFFF - 1};
+  const int64_t i = ints[Rng() % std::size(ints)];
+  switch (v.Type) {
+    case 2: put(uint64_t(i), 1); break;
+    case 3: put(uint64_t(i), 2); break;
+    case 4: put(uint64_t(i), 4); break;
+    case 19: put(uint64_t(i) * (Rng() % 2 ? 1 : 0x100000000ull), 8); break;
+    case 5:  // 80-bit real: infinity, NaN, the largest and the smallest exponents
+      put(0x8000000000000000ull, 8);
+      if (at + 9 < B.size()) {
+        const uint16_t exps[] = {0x7FFF, 0xFFFF, 0x7FFE, 0x0001, 0x403E};
+        const uint16_t e = exps[Rng() % std::size(exps)];
+        B[at + 8] = char(e), B[at + 9] = char(e >> 8);
+      }
+      break;
+    case 15: {
+      const uint32_t f[] = {0x7F800000, 0x7FC00000, 0xFF800000, 0x7F7FFFFF, 0x4F000000};
+      put(f[Rng() % std::size(f)], 4);
+      break;
+    }
+    case 16:
+    case 17: {
+      const uint64_t d[] = {0x7FF0000000000000ull, 0x7FF8000000000000ull, 0xFFF0000000000000ull,
+                            0x7FEFFFFFFFFFFFFFull, 0x41E0000000000000ull, 0xC1E0000000000000ull};
+      put(d[Rng() % std::size(d)], 8);
+      break;
+    }
+    case 6:  // a short string: its length, or its text as lead bytes
+      if (Rng() % 2) {
+        put(Rng() % 2 ? 0xFF : uint64_t(1 + Rng() % 254), 1);
+      } else if (at < B.size()) {
+        const size_t n = uint8_t(B[at]);
+        for (size_t k = 1; k <= n && at + k < B.size(); ++k)
+          if (Rng() % 3 == 0) B[at + k] = char(0x81 + Rng() % 0x1F);
+      }
+      break;
+    default: {  // a long string, a binary: a length beyond what follows
+      const uint32_t lengths[] = {0x7FFFFFFF, 0xFFFFFFFF, 0x10000000, uint32_t(B.size()), uint32_t(B.size() - at)};
+      put(lengths[Rng() % std::size(lengths)], 4);
+      break;
+    }
+  }
+  return true;
+}
+
 std::string ReadFileBytes(const std::string& Path) {
   std::ifstream f(Path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(f), {});
@@ -464,7 +547,11 @@ bool MutateCompoundStream(const std::string& Seed, std::mt19937& Rng, const std:
     ZLIBDecompressStream(packed, plain, size);
     bytes.assign(static_cast<const char*>(plain.Memory()), size_t(plain.Size()));
   }
-  ReplaceCompoundStream(Seed, path, MutateBytes(bytes, Rng, {}), Out);
+  // Most streams inside documents and databases are component streams.
+  if (Rng() % 2 == 0 && MutateComponentValue(bytes, Rng))
+    ReplaceCompoundStream(Seed, path, bytes, Out);
+  else
+    ReplaceCompoundStream(Seed, path, MutateBytes(bytes, Rng, {}), Out);
   return true;
 }
 

@@ -36,6 +36,12 @@ int Main(int argc, char** argv, const TReader& Reader);
 // the first kilobyte, where headers and counts live.
 std::string MutateBytes(const std::string& Input, std::mt19937& Rng, const std::vector<std::string>& Others);
 
+// One property value of a component stream changed in place: an integer,
+// a real or a date to an edge value, a string's or binary's length beyond
+// what follows, or a string's text to lead bytes. Property names stay, so
+// the reader gets to the value. False when Input holds no such value.
+bool MutateComponentValue(std::string& Input, std::mt19937& Rng);
+
 std::string ReadFileBytes(const std::string& Path);
 void WriteFileBytes(const std::string& Path, const std::string& Bytes);
 // Every stream of the compound file at Path, by "\" path.
