@@ -34,5 +34,12 @@ TRect CoverRect(const TRect& Source, const TRect& Target);
 // Bounds' proportions into that. An empty OldLabel leaves Bounds as it is.
 TRect ScaleRectBetween(const TRect& OldLabel, const TRect& Bounds, const TRect& NewLabel, bool KeepAspect);
 
+// Layout coordinates (0.1 mm) stay within +-2^24 (1.6 km), whatever a file
+// held, so that sums and differences of a few of them fit in 32 bits.
+constexpr int64_t kMaxLayoutCoordinate = int64_t(1) << 24;
+inline int ClampLayoutCoordinate(int64_t V) {
+  return int(V < -kMaxLayoutCoordinate ? -kMaxLayoutCoordinate : V > kMaxLayoutCoordinate ? kMaxLayoutCoordinate : V);
+}
+
 // Halves away from zero (unlike Round, which rounds them to even).
 int RoundOff(double X);

@@ -70,7 +70,8 @@ void TLOLine::DropGeometry() {
   FBand.Clear();
 }
 
-void TLOLine::StorePoint(TPoint& Field, const TPoint& P) {
+void TLOLine::StorePoint(TPoint& Field, const TPoint& Point) {
+  const TPoint P{ClampLayoutCoordinate(Point.X), ClampLayoutCoordinate(Point.Y)};
   if (P == Field) return;
   Field = P;
   DropGeometry();
@@ -113,17 +114,20 @@ void TLOLine::GetRect(TRect& Rect) {
   NormalizeRect(Rect);
 }
 
+// Sums in 64 bits: the values may come from a damaged file.
 void TLOLine::MoveBy(int DX, int DY) {
-  SetStartPoint({FStart.X + DX, FStart.Y + DY});
-  SetEndPoint({FEnd.X + DX, FEnd.Y + DY});
+  auto c = [](int64_t v) { return ClampLayoutCoordinate(v); };
+  SetStartPoint({c(int64_t(FStart.X) + DX), c(int64_t(FStart.Y) + DY)});
+  SetEndPoint({c(int64_t(FEnd.X) + DX), c(int64_t(FEnd.Y) + DY)});
 }
 
 void TLOLine::SetSize(int W, int H) {
+  auto c = [](int64_t v) { return ClampLayoutCoordinate(v); };
   TPoint s = FStart, e = FEnd;
-  if (FStart.X < FEnd.X) e.X = FStart.X + W - FLineWidth;
-  else s.X = FEnd.X + W - FLineWidth;
-  if (FStart.Y < FEnd.Y) e.Y = FStart.Y + H - FLineWidth;
-  else s.Y = FEnd.Y + H - FLineWidth;
+  if (FStart.X < FEnd.X) e.X = c(int64_t(FStart.X) + W - FLineWidth);
+  else s.X = c(int64_t(FEnd.X) + W - FLineWidth);
+  if (FStart.Y < FEnd.Y) e.Y = c(int64_t(FStart.Y) + H - FLineWidth);
+  else s.Y = c(int64_t(FEnd.Y) + H - FLineWidth);
   SetStartPoint(s);
   SetEndPoint(e);
 }

@@ -72,7 +72,8 @@ class TLOLine : public TLabelObject,
   virtual void BuildCentreLine(TStroke& Line);
   // Drops the centre line and the bounds.
   void DropGeometry();
-  // A changed end point: stored, then the centre, bounds and notification follow.
+  // A changed end point: stored (within the layout range), then the centre,
+  // bounds and notification follow.
   void StorePoint(TPoint& Field, const TPoint& P);
   // The midpoint of the end points.
   virtual void PlaceRotationCentre();

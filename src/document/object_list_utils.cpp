@@ -126,9 +126,9 @@ void ResizeLineObject(TLOLine* Line, int W, int H) {
   const int lw = Line->LineWidth();
   auto span = [lw](int& a, int& b, int extent) {
     if (a < b)
-      b = a + extent - lw;
+      b = ClampLayoutCoordinate(int64_t(a) + extent - lw);
     else if (b < a)
-      a = b + extent - lw;
+      a = ClampLayoutCoordinate(int64_t(b) + extent - lw);
   };
   span(s.X, e.X, W);
   span(s.Y, e.Y, H);

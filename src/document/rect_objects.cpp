@@ -199,7 +199,8 @@ bool TLORectBase::GetInterface(const GUID& iid, void** obj) {
 }
 
 void TLORectBase::SetObjectRect(const TRect& Rect) {
-  TRect r = Rect;
+  TRect r{ClampLayoutCoordinate(Rect.Left), ClampLayoutCoordinate(Rect.Top), ClampLayoutCoordinate(Rect.Right),
+          ClampLayoutCoordinate(Rect.Bottom)};
   NormalizeRect(r);
   if (r == FObjectRect) return;
   FObjectRect = r;
@@ -208,21 +209,30 @@ void TLORectBase::SetObjectRect(const TRect& Rect) {
   Changed();
 }
 
+// Sums in 64 bits: the values may come from a damaged file.
 void TLORectBase::SetLeft(int V) {
-  if (V != GetLeft()) SetObjectRect({V, GetTop(), V + GetWidth(), GetTop() + GetHeight()});
+  V = ClampLayoutCoordinate(V);
+  if (V != GetLeft())
+    SetObjectRect({V, GetTop(), ClampLayoutCoordinate(int64_t(V) + GetWidth()), GetTop() + GetHeight()});
 }
 
 void TLORectBase::SetTop(int V) {
-  if (V != GetTop()) SetObjectRect({GetLeft(), V, GetLeft() + GetWidth(), V + GetHeight()});
+  V = ClampLayoutCoordinate(V);
+  if (V != GetTop())
+    SetObjectRect({GetLeft(), V, GetLeft() + GetWidth(), ClampLayoutCoordinate(int64_t(V) + GetHeight())});
 }
 
-void TLORectBase::SetWidth(int V) { SetObjectRect({GetLeft(), GetTop(), GetLeft() + V, FObjectRect.Bottom}); }
+void TLORectBase::SetWidth(int V) {
+  SetObjectRect({GetLeft(), GetTop(), ClampLayoutCoordinate(int64_t(GetLeft()) + V), FObjectRect.Bottom});
+}
 
-void TLORectBase::SetHeight(int V) { SetObjectRect({GetLeft(), GetTop(), FObjectRect.Right, GetTop() + V}); }
+void TLORectBase::SetHeight(int V) {
+  SetObjectRect({GetLeft(), GetTop(), FObjectRect.Right, ClampLayoutCoordinate(int64_t(GetTop()) + V)});
+}
 
 void TLORectBase::MoveBy(int DX, int DY) {
-  SetLeft(GetLeft() + DX);
-  SetTop(GetTop() + DY);
+  SetLeft(ClampLayoutCoordinate(int64_t(GetLeft()) + DX));
+  SetTop(ClampLayoutCoordinate(int64_t(GetTop()) + DY));
 }
 
 void TLORectBase::GetBoundsRect(TRect& Rect) { Rect = FObjectRect; }

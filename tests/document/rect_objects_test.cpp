@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "../support/shape_site.h"
+#include "base/geometry_utils.h"
 #include "document/line_objects.h"
 
 namespace {
@@ -211,6 +212,62 @@ TEST(RectObjects, StreamsRoundTripByteForByte) {
   for (const char* name : {"Left", "Top", "Height", "Width", "FrameWidth", "FrameColor.Color", "FillColor.Color",
                            "FillInside", "Angle", "RoundRect"})
     EXPECT_NE(bytes.find(name), AnsiString::npos) << name;
+}
+
+// The stream with the integer property Name set to Value (as a 32-bit value).
+AnsiString WithInteger(AnsiString Bytes, const std::string& Name, int32_t Value) {
+  const AnsiString key = AnsiString(1, char(Name.size())) + Name;
+  const size_t at = Bytes.find(key);
+  if (at == AnsiString::npos) {
+    ADD_FAILURE() << "no property " << Name;
+    return Bytes;
+  }
+  const size_t tag = at + key.size();
+  const size_t old = Bytes[tag] == 2 ? 1 : Bytes[tag] == 3 ? 2 : 4;
+  AnsiString value(1, '\x04');
+  value.append(reinterpret_cast<const char*>(&Value), 4);
+  return Bytes.replace(tag, 1 + old, value);
+}
+
+// Coordinates of damaged streams (as the fuzz driver of component streams
+// made them) stay in the layout range, and nothing on the way overflows.
+TEST(RectObjects, DamagedCoordinatesStayInTheLayoutRange) {
+  TLORect rect;
+  rect.SetObjectRect({1000, 2000, 3000, 2500});
+  const AnsiString rectBytes = StreamBytes(&rect);
+  TLOLine line;
+  line.SetStartPoint({10, 20});
+  line.SetEndPoint({300, 400});
+  const AnsiString lineBytes = StreamBytes(&line);
+  auto inRange = [](const TRect& r) {
+    for (int v : {r.Left, r.Top, r.Right, r.Bottom})
+      if (v < -kMaxLayoutCoordinate || v > kMaxLayoutCoordinate) return false;
+    return true;
+  };
+  struct Case {
+    const char* Name;
+    int32_t Value;
+  };
+  for (const Case c : {Case{"Top", 1482976837}, Case{"Left", INT32_MAX}, Case{"Left", INT32_MIN},
+                       Case{"Width", INT32_MAX}, Case{"Height", INT32_MIN}}) {
+    SCOPED_TRACE(c.Name);
+    std::unique_ptr<TLORect> back = ReadBack<TLORect>(WithInteger(rectBytes, c.Name, c.Value));
+    ASSERT_NE(back, nullptr);
+    EXPECT_TRUE(inRange(back->ObjectRect()));
+    back->MoveBy(INT32_MAX, INT32_MIN);
+    EXPECT_TRUE(inRange(back->ObjectRect()));
+  }
+  for (const Case c : {Case{"StartX", INT32_MAX}, Case{"EndY", INT32_MIN}}) {
+    SCOPED_TRACE(c.Name);
+    std::unique_ptr<TLOLine> back = ReadBack<TLOLine>(WithInteger(lineBytes, c.Name, c.Value));
+    ASSERT_NE(back, nullptr);
+    back->MoveBy(INT32_MAX, INT32_MAX);
+    back->SetSize(INT32_MAX, INT32_MAX);
+    TPoint s, e;
+    back->GetStartPoint(s);
+    back->GetEndPoint(e);
+    EXPECT_TRUE(inRange({s.X, s.Y, e.X, e.Y}));
+  }
 }
 
 TEST(RectObjects, OlderRoundIsReadAndWrittenAsRoundRect) {
