@@ -356,15 +356,22 @@ void TCSVLines::CheckIndex(int index) const {
   if (index < 0 || index >= Count()) Error("List index out of bounds (%d)", index);
 }
 
+TCSVLines::Block& TCSVLines::NewBlock(std::size_t capacity) {
+  Block b;
+  b.data.reset(new char[std::max<std::size_t>(capacity, 1)]);
+  b.capacity = capacity;
+  FBlocks.push_back(std::move(b));
+  return FBlocks.back();
+}
+
 TCSVLines::Line TCSVLines::Store(std::string_view s) {
   if (s.size() > UINT32_MAX) throw EOutOfMemory("Line too long");
-  if (FBlocks.empty() || FBlocks.back().capacity() - FBlocks.back().size() < s.size()) {
-    FBlocks.emplace_back();
-    FBlocks.back().reserve(std::max(kBlockSize, s.size()));
-  }
-  AnsiString& block = FBlocks.back();
-  const Line line{block.size(), static_cast<uint32_t>(s.size()), static_cast<uint32_t>(FBlocks.size() - 1)};
-  block.append(s);
+  Block& block = FBlocks.empty() || FBlocks.back().capacity - FBlocks.back().size < s.size()
+                     ? NewBlock(std::max(kBlockSize, s.size()))
+                     : FBlocks.back();
+  const Line line{block.size, static_cast<uint32_t>(s.size()), static_cast<uint32_t>(FBlocks.size() - 1)};
+  if (!s.empty()) std::memcpy(block.data.get() + block.size, s.data(), s.size());
+  block.size += s.size();
   FLiveBytes += s.size();
   return line;
 }
@@ -379,10 +386,10 @@ void TCSVLines::Release(const Line& line) {
   }
   if (FDeadBytes <= FLiveBytes || FDeadBytes < kBlockSize) return;
   // Mostly replaced lines: the live ones move into fresh blocks.
-  std::vector<AnsiString> old;
+  std::vector<Block> old;
   old.swap(FBlocks);
   FLiveBytes = FDeadBytes = 0;
-  for (Line& l : FLines) l = Store(std::string_view(old[l.block].data() + l.offset, l.length));
+  for (Line& l : FLines) l = Store(std::string_view(old[l.block].data.get() + l.offset, l.length));
 }
 
 void TCSVLines::Changed() {
@@ -396,7 +403,7 @@ void TCSVLines::SetUpdateState(bool updating) {
 std::string_view TCSVLines::View(int index) const {
   CheckIndex(index);
   const Line& l = FLines[static_cast<std::size_t>(index)];
-  return std::string_view(FBlocks[l.block].data() + l.offset, l.length);
+  return std::string_view(FBlocks[l.block].data.get() + l.offset, l.length);
 }
 
 int TCSVLines::Add(const AnsiString& s) {
@@ -481,15 +488,22 @@ void TCSVLines::Move(int curIndex, int newIndex) {
   Changed();
 }
 
-void TCSVLines::SetRecordText(AnsiString&& text) {
+void TCSVLines::ReadRecords(TStream& stream) {
   FLines.clear();
   FObjects.clear();
   FBlocks.clear();
-  FBlocks.push_back(std::move(text));
-  const AnsiString& t = FBlocks.front();
-  RecordScanner scanner(t.data(), t.size());
+  const int64_t size = std::max<int64_t>(stream.Size() - stream.Position(), 0);
+  Block& text = NewBlock(static_cast<std::size_t>(size));
+  while (text.size < text.capacity) {
+    const int32_t n = stream.Read(text.data.get() + text.size,
+                                  static_cast<int32_t>(std::min<std::size_t>(text.capacity - text.size, 1 << 30)));
+    if (n <= 0) break;
+    text.size += static_cast<std::size_t>(n);
+  }
+  const char* t = text.data.get();
+  RecordScanner scanner(t, text.size);
   FLiveBytes = 0;
-  for (std::size_t pos = 0; pos < t.size();) {
+  for (std::size_t pos = 0; pos < text.size;) {
     std::size_t end, next;
     scanner.Next(pos, end, next);
     if (end - pos > UINT32_MAX) throw EOutOfMemory("Line too long");
@@ -498,7 +512,9 @@ void TCSVLines::SetRecordText(AnsiString&& text) {
     pos = next;
   }
   FLines.shrink_to_fit();
-  FDeadBytes = t.size() - FLiveBytes;
+  FDeadBytes = text.size - FLiveBytes;
+  // Nothing is appended behind the text: Store takes a block of its own.
+  text.capacity = text.size;
   Changed();
 }
 
@@ -557,18 +573,9 @@ void TCSVData::SaveToStream(TStream& Stream) {
 }
 
 void TCSVData::LoadFromStream(TStream& Stream) {
-  const int64_t size = std::max<int64_t>(Stream.Size() - Stream.Position(), 0);
-  AnsiString text(static_cast<std::size_t>(size), '\0');
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const int32_t n = Stream.Read(text.data() + done, static_cast<int32_t>(std::min<std::size_t>(text.size() - done, 1 << 30)));
-    if (n <= 0) break;
-    done += static_cast<std::size_t>(n);
-  }
-  text.resize(done);
   {
     vn::UpdateScope scope(FLines);
-    FLines.SetRecordText(std::move(text));
+    FLines.ReadRecords(Stream);
     if (FHasHeader && FLines.Count() >= 2) {
       FHeader.Parse(FLines.View(0));
       FLines.Delete(0);

@@ -10,6 +10,7 @@
 // records of their own.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -57,8 +58,8 @@ class TCSVLines : public TStrings {
 
   // The bytes of a line without a copy; valid until the list changes.
   std::string_view View(int index) const;
-  // Replaces the lines by the records of text, which the list keeps.
-  void SetRecordText(AnsiString&& text);
+  // Replaces the lines by the records of the rest of stream.
+  void ReadRecords(TStream& stream);
   void SetOnChange(TNotifyEvent handler) { FOnChange = std::move(handler); }
 
  protected:
@@ -74,13 +75,19 @@ class TCSVLines : public TStrings {
     uint32_t length;
     uint32_t block;
   };
+  // Bytes never cleared before they are written.
+  struct Block {
+    std::unique_ptr<char[]> data;
+    std::size_t size = 0, capacity = 0;
+  };
+  Block& NewBlock(std::size_t capacity);
   void CheckIndex(int index) const;
   Line Store(std::string_view s);
   void Release(const Line& line);
   void Changed();
 
   std::vector<Line> FLines;
-  std::vector<AnsiString> FBlocks;
+  std::vector<Block> FBlocks;
   std::vector<TObject*> FObjects;  // empty until an object is attached
   uint64_t FLiveBytes = 0, FDeadBytes = 0;
   TNotifyEvent FOnChange;
