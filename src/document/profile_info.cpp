@@ -1,5 +1,6 @@
 #include "document/profile_info.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "base/japanese_conversion.h"
@@ -104,7 +105,12 @@ void TProfileInfo2::SaveToStream(TStream& Stream) const {
   Stream.WriteBuffer(head, sizeof head);
   AnsiString text;
   for (int i = 0; i < FValues.Count(); ++i) {
-    text += EscapeControlChars(FValues[i]);
+    const AnsiString value = FValues[i];
+    // Only control bytes, 127 and backslashes can change; most values have none.
+    const bool plain = std::none_of(value.begin(), value.end(), [](char c) {
+      return static_cast<unsigned char>(c) < 32 || c == 127 || c == '\\';
+    });
+    text += plain ? value : EscapeControlChars(value);
     text += "\r\n";
   }
   const auto n = static_cast<int32_t>(text.size());
