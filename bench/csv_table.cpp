@@ -240,6 +240,6 @@ int main(int argc, char** argv) {
   std::printf("  plain parser loading the table %.0f records/s, peak heap %.1f MB; ratio %.2f\n", f[1].rate,
               f[1].peak / mb, f[0].rate / f[1].rate);
   std::printf("  plain parser keeping nothing %.0f records/s; ratio %.2f\n", f[2].rate, f[0].rate / f[2].rate);
-  if (!std::getenv("KEEP")) std::filesystem::remove(FileName());
+  std::filesystem::remove(FileName());
   return 0;
 }

@@ -8,7 +8,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 
@@ -229,6 +228,6 @@ int main(int argc, char** argv) {
               kRecords, photo10, kRecords / 2, photo5, photo10 / photo5 / 2);
   std::printf("%d records read back with their photos: %.3f s\n", kRecords, readPhotos);
   std::printf("one record written with its own durable commit: %.2f ms\n", single * 1e3);
-  if (!std::getenv("KEEP")) for (const char* f : {"bench_profiles_text.vkp", "bench_profiles_photos.vkp"}) std::filesystem::remove(FileName(f));
+  for (const char* f : {"bench_profiles_text.vkp", "bench_profiles_photos.vkp"}) std::filesystem::remove(FileName(f));
   return 0;
 }

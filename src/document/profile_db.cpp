@@ -100,10 +100,12 @@ void TProfileDB2::Move(int CurIndex, int NewIndex) {
 void TProfileDB2::Clear() { FArray->Clear(); }
 
 void TProfileDB2::SaveCopyAs(const AnsiString& NewFileName) {
+  const int updates = FArray->UpdateCount();
   FArray.reset();
   // The copy replaces an older one only once it is complete on the disk.
   const int err = vn::CopyFileReplacing(vn::SysPath(FFileName), vn::SysPath(NewFileName));
   FArray = std::make_unique<TStreamArray>();
+  for (int i = 0; i < updates; ++i) FArray->BeginUpdate();
   FArray->Open(FFileName);
   if (err)
     throw EOSError("Cannot copy \"" + FFileName + "\" to \"" + NewFileName + "\": " + std::strerror(err));

@@ -41,7 +41,8 @@ class TProfileDB2 {
   void Clear();
   // Closes the file, copies it to NewFileName (replacing it) and reopens
   // the database, also when the copy failed; a failed copy then raises
-  // EOSError.
+  // EOSError. Inside an action, what it changed so far is committed first
+  // and the action goes on.
   void SaveCopyAs(const AnsiString& NewFileName);
 
   void BeginUpdate() { FArray->BeginUpdate(); }
@@ -60,9 +61,15 @@ class TProfileDB2 {
 
 // One user action on the database, from construction to destruction.
 // A failed commit is raised, except while an exception unwinds.
-class TProfileDBUpdate : public TStreamArrayUpdate {
+class TProfileDBUpdate {
  public:
-  explicit TProfileDBUpdate(TProfileDB2& DB) : TStreamArrayUpdate(DB.Array()) {}
+  explicit TProfileDBUpdate(TProfileDB2& DB) : FDB(DB) { FDB.BeginUpdate(); }
+  ~TProfileDBUpdate() noexcept(false) { FDB.EndUpdate(); }
+  TProfileDBUpdate(const TProfileDBUpdate&) = delete;
+  TProfileDBUpdate& operator=(const TProfileDBUpdate&) = delete;
+
+ private:
+  TProfileDB2& FDB;  // not its array, which SaveCopyAs replaces
 };
 
 using TProfileMakeKey = std::function<void(void* MakeKeyData, TStrings& Keys, TProfileInfo2& Record)>;

@@ -281,6 +281,28 @@ TEST(ProfileDBAction, EveryChangeOnItsOwnIsOneCommit) {
   }
 }
 
+// A copy saved inside an action holds what the action did so far; the action
+// goes on in the reopened file and commits at its end.
+TEST(ProfileDBAction, ACopySavedInsideAnActionLetsItGoOn) {
+  Before before("copied.vkp");
+  const AnsiString copy = TempName("copied-copy.vkp");
+  {
+    TProfileDB2 db;
+    db.SetFileName(before.file);
+    db.Open();
+    IoHook hook(before.file);
+    {
+      TProfileDBUpdate action(db);
+      db.Write(db.GetCount(), *NewRecord("first", 1));
+      db.SaveCopyAs(copy);
+      db.Write(db.GetCount(), *NewRecord("second", 2));
+    }
+    EXPECT_EQ(Commits(hook.Events()), 2u);
+  }
+  EXPECT_EQ(Content(copy).size(), before.content.size() + 1);
+  EXPECT_EQ(Content(before.file).size(), before.content.size() + 2);
+}
+
 // A sort is in the file when it ends: a crash right after it keeps the order.
 TEST(ProfileDBAction, ASortSurvivesACrashRightAfterIt) {
   Before before("sorted.vkp");
