@@ -4,6 +4,7 @@
 
 #include "base/app_frame.h"
 #include "document/document_init.h"
+#include "graphics/picture_files.h"
 #include "graphics/safe_bitmap.h"
 #include "label/label_init.h"
 #include "paper/paper_source.h"
@@ -20,6 +21,8 @@ int main() {
   FillDefaultMacroTable(macros);
   frame.SetMacro(macros);
   frame.Loaded();
+  // Read once at start, as the picture size limit was.
+  vn::graphics::ApplyPictureBudgetSetting();
   try {
     // The first start works on a copy of the shipped paper database.
     vn::paper::InstallPaperDatabase(frame.ExpandMacros("$(SystemPaperInfo)"), frame.ExpandMacros("$(PaperInfo)"));

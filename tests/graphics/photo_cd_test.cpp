@@ -8,6 +8,7 @@
 #include "graphics/picture_ex.h"
 #include "picture_test_data.h"
 #include "platform/gdi/device_caps_import.h"
+#include "platform/gdi/picture_budget.h"
 #include "platform/gdi/picture_formats_extra.h"
 #include "platform/pcd_test_file.h"
 
@@ -279,6 +280,10 @@ TEST_F(PhotoCD, PcdFilesLoadAsPicturesAndFailuresAreErrors) {
   EXPECT_THROW(g->LoadFromFile(bad), EInvalidGraphic);
   EXPECT_THROW(g->LoadFromFile((dir / "missing.pcd").string()), EInvalidGraphic);
   EXPECT_EQ(g->Width(), 128);  // what it held stays
+  // The decoder keeps to the pixel budget like every other.
+  vn::SetPictureBudget(128 * 192 - 1);
+  EXPECT_THROW(g->LoadFromFile(good), EInvalidGraphic);
+  vn::SetPictureBudget(0);
 
   // Stored in a picture, it comes back as a bitmap of the same class.
   TPictureEx picture, back;
