@@ -28,11 +28,17 @@ void FillRow(uint8_t* row, int bits, int left, int right, uint32_t v) {
   if (bits == 8) {
     std::memset(row + left, int(v), std::size_t(right - left));
   } else if (bits == 24) {
-    const uint8_t b = uint8_t(v), g = uint8_t(v >> 8), r = uint8_t(v >> 16);
-    for (uint8_t* p = row + 3 * left; p < row + 3 * right; p += 3) {
-      p[0] = b;
-      p[1] = g;
-      p[2] = r;
+    if (right <= left) return;
+    uint8_t* p = row + 3 * left;
+    const std::size_t n = std::size_t(right - left) * 3;
+    p[0] = uint8_t(v);
+    p[1] = uint8_t(v >> 8);
+    p[2] = uint8_t(v >> 16);
+    // The rest is copied from what is filled already, twice as much each time.
+    for (std::size_t done = 3; done < n;) {
+      const std::size_t k = std::min(done, n - done);
+      std::memcpy(p + done, p, k);
+      done += k;
     }
   } else {
     for (uint8_t* p = row + 4 * left; p < row + 4 * right; p += 4) std::memcpy(p, &v, 4);
