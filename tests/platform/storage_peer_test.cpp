@@ -110,6 +110,25 @@ TEST(StoragePeer, OlefileReadsEveryStream) {
     put(*root, "Later", 5000);
   }
   check("edited file");
+  {
+    // Many commits that add, rewrite and remove records: entries keep their
+    // slots and the trees are changed in place.
+    auto root = StgOpenStorage(name, STGM_READWRITE | STGM_SHARE_EXCLUSIVE);
+    for (int round = 0; round < 6; ++round) {
+      for (int i = 0; i < 80; ++i) put(*root, "New" + std::to_string(round * 80 + i), size_t(i * 53 % 5000));
+      for (int i = round; i < 40 + round * 80; i += 5) {
+        const std::string n = "New" + std::to_string(i);
+        if (expected.erase(n)) root->DestroyElement(n);
+      }
+      const std::string from = round ? "Later" + std::to_string(round - 1) : "Later";
+      const std::string to = "Later" + std::to_string(round);
+      root->RenameElement(from, to);
+      expected[to] = expected[from];
+      expected.erase(from);
+      root->Commit();
+    }
+  }
+  check("file changed in place many times");
 }
 
 }  // namespace

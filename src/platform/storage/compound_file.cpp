@@ -56,6 +56,7 @@ WideString CheckElementName(const AnsiString& name) {
 int CompareElementNames(const WideString& a, const WideString& b) {
   if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
   for (size_t i = 0; i < a.size(); ++i) {
+    if (a[i] == b[i]) continue;
     char16_t x = Upper(a[i]), y = Upper(b[i]);
     if (x != y) return x < y ? -1 : 1;
   }
@@ -308,7 +309,8 @@ struct CompoundFile::Layout {
   FileHeader header{};
   std::vector<uint8_t> claimed;
   std::vector<uint32_t> fat;
-  std::vector<DirectoryEntry> entries;
+  const std::vector<uint8_t>* directory = nullptr;
+  uint32_t entryCount = 0;
   std::vector<uint8_t> miniClaimed;
   uint32_t miniCount = 0;
 
@@ -329,6 +331,11 @@ struct CompoundFile::Layout {
     }
     if (need != ~uint64_t(0) && out.size() < need) Corrupt("chain shorter than its size");
     return out;
+  }
+  DirectoryEntry Entry(uint32_t id) const {
+    DirectoryEntry e;
+    std::memcpy(&e, directory->data() + size_t(id) * sizeof e, sizeof e);
+    return e;
   }
 };
 
@@ -410,8 +417,8 @@ void CompoundFile::ReadDirectory(Layout& l) {
   if (FDirSectors.empty()) Corrupt("no directory");
   FDirectory.resize(FDirSectors.size() * ss);
   for (size_t i = 0; i < FDirSectors.size(); ++i) ReadAt(SectorOffset(FDirSectors[i]), FDirectory.data() + i * ss, ss);
-  l.entries.resize(FDirectory.size() / sizeof(DirectoryEntry));
-  std::memcpy(l.entries.data(), FDirectory.data(), FDirectory.size());
+  l.directory = &FDirectory;
+  l.entryCount = uint32_t(FDirectory.size() / sizeof(DirectoryEntry));
 }
 
 void CompoundFile::ReadMiniFat(Layout& l) {
@@ -422,7 +429,7 @@ void CompoundFile::ReadMiniFat(Layout& l) {
   for (size_t i = 0; i < FMiniFatSectors.size(); ++i)
     ReadAt(SectorOffset(FMiniFatSectors[i]), FMiniFat.data() + i * l.perSector, ss);
 
-  const DirectoryEntry& root = l.entries[0];
+  const DirectoryEntry root = l.Entry(0);
   if (root.type != STGTY_ROOT) Corrupt("no root entry");
   FMiniStreamSize = FMajorVersion == 3 ? root.size & 0xFFFFFFFFu : root.size;
   FMiniStream.clear();
@@ -435,7 +442,7 @@ void CompoundFile::ReadMiniFat(Layout& l) {
 // reached only once, so a damaged tree cannot loop.
 void CompoundFile::ReadTree(Layout& l) {
   const uint32_t ss = SectorSize();
-  const uint32_t entryCount = uint32_t(l.entries.size());
+  const uint32_t entryCount = l.entryCount;
   auto streamSize = [&](const DirectoryEntry& e) { return FMajorVersion == 3 ? e.size & 0xFFFFFFFFu : e.size; };
   auto miniChain = [&](uint32_t start, uint64_t need) {
     std::vector<uint32_t> out;
@@ -462,7 +469,7 @@ void CompoundFile::ReadTree(Layout& l) {
   };
 
   FRoot = std::make_shared<Node>();
-  fill(*FRoot, l.entries[0], 0);
+  fill(*FRoot, l.Entry(0), 0);
   FRoot->type = STGTY_ROOT;
   FSlots.assign(entryCount, nullptr);
   FSlots[0] = FRoot.get();
@@ -474,7 +481,7 @@ void CompoundFile::ReadTree(Layout& l) {
     Work w = work.back();
     work.pop_back();
     if (w.depth > kMaxDepth) Corrupt("storages nested too deep");
-    const uint32_t first = l.entries[w.storage->slot].child;
+    const uint32_t first = l.Entry(w.storage->slot).child;
     std::vector<uint32_t> stack;
     if (first != kNoStream) stack.push_back(first);
     while (!stack.empty()) {
@@ -483,7 +490,7 @@ void CompoundFile::ReadTree(Layout& l) {
       if (id >= entryCount) Corrupt("directory link out of range");
       if (seen[id]) Corrupt("directory cycle");
       seen[id] = 1;
-      const DirectoryEntry& e = l.entries[id];
+      const DirectoryEntry e = l.Entry(id);
       for (uint32_t link : {e.left, e.right})
         if (link != kNoStream) stack.push_back(link);
       auto n = std::make_shared<Node>();
@@ -520,7 +527,7 @@ void CompoundFile::ReadTree(Layout& l) {
     auto link = [&](uint32_t id) { return id == kNoStream ? nullptr : FSlots[id]; };
     w.storage->treeRoot = link(first);
     for (auto& k : kids) {
-      const DirectoryEntry& e = l.entries[k->slot];
+      const DirectoryEntry e = l.Entry(k->slot);
       k->left = link(e.left);
       k->right = link(e.right);
       if (k->left) k->left->up = k.get();
@@ -582,7 +589,8 @@ std::vector<uint8_t> CompoundFile::LoadContent(const Node& n) {
 }
 
 void CompoundFile::MarkSlot(uint32_t slot) {
-  const uint32_t sector = slot / uint32_t(SectorSize() / sizeof(DirectoryEntry));
+  static_assert(sizeof(DirectoryEntry) == 1u << 7);
+  const uint32_t sector = slot >> (FSectorShift - 7);
   if (sector >= FChangedDirFlags.size()) FChangedDirFlags.resize(size_t(sector) + 1, 0);
   if (!FChangedDirFlags[sector]) {
     FChangedDirFlags[sector] = 1;
@@ -627,9 +635,10 @@ std::vector<uint8_t>& CompoundFile::MutableContent(Node& n) {
 
 // A closed large stream goes to free sectors now, so that memory holds no
 // more than the streams still open. A failure keeps it in memory for the
-// commit to write.
+// commit to write. A temporary file, which is never committed, keeps its
+// changes in memory, where they are read fastest.
 void CompoundFile::Spill(Node& n) {
-  if (!FWritable || FDead || !n.changed || !n.data || n.removed || n.size < kMiniCutoff) return;
+  if (!FWritable || FDeleteOnRelease || FDead || !n.changed || !n.data || n.removed || n.size < kMiniCutoff) return;
   std::vector<uint32_t> chain;
   try {
     chain.reserve(size_t(Ceil(n.size, SectorSize())));
