@@ -20,7 +20,7 @@
 class QWidget;
 class TPersistent;
 
-enum TBitBtnKind { bkCustom, bkOK, bkCancel, bkHelp, bkYes, bkNo, bkClose, bkAbort, bkRetry, bkIgnore, bkAll };
+// TBitBtnKind is the widget layer's (platform/vcl/message_dialog.h).
 using TBitBtnKinds = std::vector<TBitBtnKind>;
 
 using TOnMessageBox = std::function<TModalResult(const AnsiString& inMessage, const TBitBtnKinds& inButtons,

@@ -491,7 +491,11 @@ void TCustomForm::RebuildMenuBar() {
   FormWindow* w = Window();
   if (!w || (ComponentState() & csDestroying)) return;
   if (!FMenu) {
-    if (w->Bar) w->Bar->hide();
+    if (w->Bar && w->Bar->isVisible()) {
+      const int clientBefore = ClientHeight();
+      w->Bar->hide();
+      SetClientHeight(clientBefore);
+    }
   } else if (!w->MenuDirty) {
     // Menus are built item by item: the bar follows once they are done.
     w->MenuDirty = true;
@@ -500,10 +504,13 @@ void TCustomForm::RebuildMenuBar() {
       if (!guard) return;
       guard->MenuDirty = false;
       if (!FMenu) return;
+      const int clientBefore = ClientHeight();
       QMenuBar* bar = guard->MenuBar();
       vn::vcl::FillMenuBar(bar, FMenu);
       bar->setVisible(!Parent());
-      Realign();
+      // The bar takes room above the client area, which keeps its size.
+      if (ClientHeight() != clientBefore) SetClientHeight(clientBefore);
+      else Realign();
     };
     if (!w->isVisible()) build();
     else QTimer::singleShot(0, w, build);

@@ -97,18 +97,28 @@ const vn::Dib* TCustomImageList::Image(int index) const {
 void TCustomImageList::Draw(TCanvas* canvas, int x, int y, int index, bool enabled) const {
   const vn::Dib* img = Image(index);
   if (!canvas || !img) return;
+  // A mask clears the opaque places, then the picture (black where
+  // transparent) is merged in; both through the canvas's mapping, so the
+  // picture keeps its place and size at any scale.
+  vn::Dib mask(img->Width(), img->Height(), 1), picture(img->Width(), img->Height(), 32);
   for (int j = 0; j < img->Height(); ++j)
     for (int i = 0; i < img->Width(); ++i) {
       const uint32_t p = img->Pixel(i, j);
-      if (!(p >> 24)) continue;
-      uint8_t r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+      if (!(p >> 24)) {
+        mask.SetPixel(i, j, 1);
+        continue;
+      }
+      uint32_t r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
       if (!enabled) {
         // Grey, lightened towards the face colour.
-        const int grey = (r * 30 + g * 59 + b * 11) / 100;
-        r = g = b = static_cast<uint8_t>(128 + grey / 2);
+        const uint32_t grey = (r * 30 + g * 59 + b * 11) / 100;
+        r = g = b = 128 + grey / 2;
       }
-      canvas->SetPixels(x + i, y + j, TColor(RGB(r, g, b)));
+      picture.SetPixel(i, j, (r << 16) | (g << 8) | b);
     }
+  HDC dc = canvas->Handle();
+  StretchDIBits(dc, x, y, img->Width(), img->Height(), 0, 0, img->Width(), img->Height(), mask, SRCAND);
+  StretchDIBits(dc, x, y, img->Width(), img->Height(), 0, 0, img->Width(), img->Height(), picture, SRCPAINT);
 }
 
 void TCustomImageList::GetBitmap(int index, TBitmap* image) const {

@@ -555,6 +555,23 @@ void PaintHost::focusOutEvent(QFocusEvent* e) {
   QWidget::focusOutEvent(e);
 }
 
+void PaintThroughContext(QPainter* painter, const QRect& rect, TColor fill, const std::function<void(HDC dc)>& paint) {
+  if (rect.width() <= 0 || rect.height() <= 0) return;
+  const double ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+  const int scale = std::max(100, static_cast<int>(ratio * 100 + 0.5));
+  HBITMAP bits = CreateBitmap((rect.width() * scale + 99) / 100, (rect.height() * scale + 99) / 100, 24);
+  bits->Fill(bits->ColorToValue(ColorToRGB(fill)));
+  auto dc = CreateBitmapDC(bits, ScreenPixelsPerInch());
+  if (scale != 100) {
+    SetMapMode(dc.get(), MM_ANISOTROPIC);
+    SetWindowExtEx(dc.get(), 100, 100, nullptr);
+    SetViewportExtEx(dc.get(), scale, scale, nullptr);
+  }
+  paint(dc.get());
+  dc.reset();
+  painter->drawImage(QRectF(rect), DibView(*bits));
+}
+
 // --- model -> widget ---------------------------------------------------------------
 
 namespace {

@@ -10,12 +10,14 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 #include "platform/vcl/control_state.h"
 #include "platform/vcl/controls.h"
 
 class QKeyEvent;
+class QPainter;
 class QMouseEvent;
 
 namespace vn::vcl {
@@ -91,6 +93,11 @@ class PaintHost : public QWidget {
   class Surface;
   std::weak_ptr<Surface> FSurface;
 };
+
+// Draws with our context into a Qt painter: paint gets a context whose
+// logical pixels cover rect (its origin at rect's top-left), at the
+// painter's device resolution, on a background of fill.
+void PaintThroughContext(QPainter* painter, const QRect& rect, TColor fill, const std::function<void(HDC dc)>& paint);
 
 // The text of a key event a pipeline handler changed: delivered instead.
 bool DeliverKeyPress(TWinControl* control, QWidget* receiver, QKeyEvent* e);
