@@ -58,9 +58,9 @@ TEST(Gallery, EveryStandardControlOnOneForm) {
   images->AddStrip(Strip().get());
 
   auto* menu = new TMainMenu(&form);
-  for (const char* caption : {"ファイル(&F)", "編集(&E)", "表示(&V)"}) {
+  for (const AnsiString& caption : {"ファイル(&F)"_sj, "編集(&E)"_sj, "表示(&V)"_sj}) {
     auto* top = new TMenuItem(&form);
-    top->SetCaption(vn::Utf8ToSjis(caption));
+    top->SetCaption(caption);
     auto* sub = new TMenuItem(&form);
     sub->SetCaption("開く(&O)..."_sj);
     top->Add(sub);
@@ -111,7 +111,7 @@ TEST(Gallery, EveryStandardControlOnOneForm) {
   auto* group = Put<TRadioGroup>(base, "rgAlign", Bounds(10, 126, 220, 70));
   group->SetCaption("揃え"_sj);
   group->SetColumns(2);
-  for (const char* s : {"左", "中央", "右", "均等"}) group->Items()->Add(vn::Utf8ToSjis(s));
+  for (const AnsiString& s : {"左"_sj, "中央"_sj, "右"_sj, "均等"_sj}) group->Items()->Add(s);
   group->SetItemIndex(1);
 
   auto* box = Put<TGroupBox>(base, "gbSize", Bounds(10, 202, 220, 90));
@@ -144,10 +144,10 @@ TEST(Gallery, EveryStandardControlOnOneForm) {
   }
 
   auto* pages = Put<TPageControl>(base, "pcPages", Bounds(240, 8, 390, 180));
-  for (const char* s : {"一覧", "ツリー", "設定"}) {
+  for (const AnsiString& s : {"一覧"_sj, "ツリー"_sj, "設定"_sj}) {
     auto* sheet = new TTabSheet(&form);
     sheet->SetParent(pages);
-    sheet->SetCaption(vn::Utf8ToSjis(s));
+    sheet->SetCaption(s);
   }
   auto* view = Put<TListView>(pages->Pages(0), "lvPapers", Rect(0, 0, 10, 10));
   view->SetAlign(alClient);
@@ -158,7 +158,7 @@ TEST(Gallery, EveryStandardControlOnOneForm) {
   view->AddColumn()->SetCaption("面数"_sj);
   for (int i = 0; i < 4; ++i) {
     TListItem* it = view->AddItem();
-    it->SetCaption(vn::Utf8ToSjis("用紙 ") + std::to_string(i + 1));
+    it->SetCaption("用紙 "_sj + std::to_string(i + 1));
     it->SubItems()->Add(std::to_string(10 - i) + "面"_sj);
     it->SetImageIndex(i);
   }
@@ -175,10 +175,10 @@ TEST(Gallery, EveryStandardControlOnOneForm) {
   tabs->Tabs()->Add("裏面"_sj);
   tabs->SetTabIndex(0);
   auto* lb = Put<TListBox>(tabs, "lbFields", Bounds(10, 34, 180, 66));
-  for (const char* s : {"氏名", "会社名", "住所"}) lb->Items()->Add(vn::Utf8ToSjis(s));
+  for (const AnsiString& s : {"氏名"_sj, "会社名"_sj, "住所"_sj}) lb->Items()->Add(s);
   lb->SetItemIndex(1);
   auto* clb = Put<TCheckListBox>(tabs, "clbPrint", Bounds(200, 34, 180, 66));
-  for (const char* s : {"表面", "裏面"}) clb->Items()->Add(vn::Utf8ToSjis(s));
+  for (const AnsiString& s : {"表面"_sj, "裏面"_sj}) clb->Items()->Add(s);
   clb->SetChecked(0, true);
 
   auto* notebook = Put<TNotebook>(base, "nbSample", Bounds(240, 314, 150, 100));
