@@ -260,12 +260,14 @@ class TPrivateFolders {
     std::string tmpl = (fs::temp_directory_path() / "vn-fuzz-XXXXXX").string();
     if (!mkdtemp(tmpl.data())) throw Exception("cannot make a temporary folder");
     FRoot = tmpl;
-    for (const char* sub : {"home", "config", "data", "cache", "tmp"}) fs::create_directories(FRoot / sub);
+    for (const char* sub : {"home", "config", "data", "cache", "tmp", "runtime"}) fs::create_directories(FRoot / sub);
+    fs::permissions(FRoot / "runtime", fs::perms::owner_all, fs::perm_options::replace);
     setenv("HOME", (FRoot / "home").c_str(), 1);
     setenv("XDG_CONFIG_HOME", (FRoot / "config").c_str(), 1);
     setenv("XDG_DATA_HOME", (FRoot / "data").c_str(), 1);
     setenv("XDG_CACHE_HOME", (FRoot / "cache").c_str(), 1);
     setenv("TMPDIR", (FRoot / "tmp").c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", (FRoot / "runtime").c_str(), 1);
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
   }
   ~TPrivateFolders() {
