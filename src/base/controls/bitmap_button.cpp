@@ -2,6 +2,7 @@
 
 #include "platform/classes/ident_maps.h"
 #include "platform/rtl/mbcs.h"
+#include "platform/vcl/publish.h"
 
 namespace {
 constexpr uint16_t kReturn = 0x0D;
@@ -52,18 +53,15 @@ VN_PUBLISHED(TBitmapButton) {
   p.Bool("TextOffset", &TBitmapButton::TextOffset, &TBitmapButton::SetTextOffset);
   p.Object("TextPosition", &TBitmapButton::TextPosition);
   p.String("TextSeparater", &TBitmapButton::TextSeparater, &TBitmapButton::SetTextSeparater);
-  p.Object("Font", &TBitmapButton::Font);
-  p.String("Caption", &TBitmapButton::Caption, &TBitmapButton::SetCaption);
+  vn::vcl::PublishControl(p, vn::vcl::pubCaption | vn::vcl::pubFont | vn::vcl::pubParentFont);
 }
 
 TBitmapButton::TBitmapButton(TComponent* Owner)
     : TBitmapControl(Owner),
       FImageIndex(std::make_unique<TButtonIndex>()),
-      FTextPosition(std::make_unique<TOffsetCaption>()),
-      FFont(std::make_unique<TFont>()) {
+      FTextPosition(std::make_unique<TOffsetCaption>()) {
   FImageIndex->OnChange = [this](TObject*) { Invalidate(); };
   FTextPosition->OnChange = [this](TObject*) { Invalidate(); };
-  FFont->SetOnChange([this](TObject*) { Invalidate(); });
 }
 
 TBitmapButton::~TBitmapButton() {
@@ -73,11 +71,6 @@ TBitmapButton::~TBitmapButton() {
 void TBitmapButton::Notification(TComponent* Component, TOperation Operation) {
   TBitmapControl::Notification(Component, Operation);
   if (Operation == opRemove && Component == FExecMenu) FExecMenu = nullptr;
-}
-
-void TBitmapButton::SetCaption(const AnsiString& V) {
-  FCaption = V;
-  Invalidate();
 }
 
 void TBitmapButton::SetAutoSize(bool V) {
@@ -233,7 +226,7 @@ bool BroadcastDialogKey(TWinControl* Root, uint16_t Key, TShiftState Shift) {
 
 void TBitmapButton::Paint() {
   TCanvas& c = *Canvas();
-  c.Font().Assign(FFont.get());
+  c.Font().Assign(Font());
   c.Brush().Assign(&Brush());
   const TRect r = ClientRect();
   bool drawn = false;
@@ -285,7 +278,7 @@ void TBitmapButton::Paint() {
 }
 
 void TBitmapButton::DrawCaption(TCanvas& Canvas) {
-  if (FCaption.empty()) return;
+  if (Caption().empty()) return;
   int dx = 0, dy = 0;
   if (FTextOffset) {
     const bool down = FState == bbsDown || FState == bbsPush;
@@ -294,7 +287,7 @@ void TBitmapButton::DrawCaption(TCanvas& Canvas) {
   }
   Canvas.Brush().SetStyle(bsClear);
   if (FShadow) DrawText(Canvas, dx + FShadowSize, dy + FShadowSize, FShadowColor);
-  DrawText(Canvas, dx, dy, FFont->Color());
+  DrawText(Canvas, dx, dy, Font()->Color());
   Canvas.Brush().Assign(&Brush());
 }
 
@@ -307,13 +300,14 @@ void TBitmapButton::TextOut3(TCanvas& Canvas, int X, int Y, const AnsiString& Te
 }
 
 void TBitmapButton::DrawText(TCanvas& Canvas, int X, int Y, TColor Color) {
+  const AnsiString caption = Caption();
   auto pass = [&](int x, int y, TColor k) {
     Canvas.Font().SetColor(k);
     if (FVertical) {
       std::vector<AnsiString> chars;
-      for (std::size_t i = 0; i < FCaption.size();) {
-        const std::size_t n = vn::SjisCharLen(FCaption, i);
-        chars.push_back(FCaption.substr(i, n));
+      for (std::size_t i = 0; i < caption.size();) {
+        const std::size_t n = vn::SjisCharLen(caption, i);
+        chars.push_back(caption.substr(i, n));
         i += n;
       }
       int total = 0;
@@ -327,15 +321,15 @@ void TBitmapButton::DrawText(TCanvas& Canvas, int X, int Y, TColor Color) {
     }
     std::vector<AnsiString> lines;
     if (FTextSeparater.empty()) {
-      lines.push_back(FCaption);
+      lines.push_back(caption);
     } else {
       std::size_t from = 0;
-      for (std::size_t at; (at = FCaption.find(FTextSeparater, from)) != AnsiString::npos; from = at + FTextSeparater.size())
-        lines.push_back(FCaption.substr(from, at - from));
-      lines.push_back(FCaption.substr(from));
+      for (std::size_t at; (at = caption.find(FTextSeparater, from)) != AnsiString::npos; from = at + FTextSeparater.size())
+        lines.push_back(caption.substr(from, at - from));
+      lines.push_back(caption.substr(from));
     }
-    const int lineHeight = Canvas.TextHeight(FCaption);
-    const int left = x + (ClientWidth() - Canvas.TextWidth(FCaption)) / 2;
+    const int lineHeight = Canvas.TextHeight(caption);
+    const int left = x + (ClientWidth() - Canvas.TextWidth(caption)) / 2;
     int top = (ClientHeight() - lineHeight * int(lines.size())) / 2 + y;
     for (const AnsiString& line : lines) {
       TextOut3(Canvas, left, top, line);

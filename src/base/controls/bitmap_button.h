@@ -49,10 +49,6 @@ class TBitmapButton : public TBitmapControl {
   void SetImageIndex(const TButtonIndex& V) { FImageIndex->Assign(&V); }
   TOffsetCaption& TextPosition() const { return *FTextPosition; }
   void SetTextPosition(const TOffsetCaption& V) { FTextPosition->Assign(&V); }
-  TFont& Font() const { return *FFont; }
-  void SetFont(const TFont& V) { FFont->Assign(&V); }
-  const AnsiString& Caption() const { return FCaption; }
-  void SetCaption(const AnsiString& V);
   TMenuItem* ExecMenu() const { return FExecMenu; }
   void SetExecMenu(TMenuItem* V) { FExecMenu = V; }
   bool AutoSize() const { return FAutoSize; }
@@ -123,8 +119,7 @@ class TBitmapButton : public TBitmapControl {
 
   std::unique_ptr<TButtonIndex> FImageIndex;
   std::unique_ptr<TOffsetCaption> FTextPosition;
-  std::unique_ptr<TFont> FFont;
-  AnsiString FCaption, FTextSeparater;
+  AnsiString FTextSeparater;
   TMenuItem* FExecMenu = nullptr;
   bool FAutoSize = true, FDown = false, FFlat = false, FAllowAllUp = false, FDefault = false, FCancel = false;
   bool FShadow = false, FExtraBold = false, FVertical = false, FTextOffset = false;

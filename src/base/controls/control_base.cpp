@@ -3,6 +3,7 @@
 #include "base/system_info.h"
 #include "graphics/palettes.h"
 #include "platform/rtl/format.h"
+#include "platform/vcl/publish.h"
 
 VN_PUBLISHED(TIntegerList) {}
 
@@ -56,6 +57,10 @@ void TAlignOffset::AdjustRect(TRect& Rect) const {
 VN_PUBLISHED(TNoDefaultBrush) {}
 
 VN_PUBLISHED(TOriginalControl) {
+  using namespace vn::vcl;
+  PublishControl(p, pubBounds | pubAlign | pubAnchors | pubAutoSize | pubConstraints | pubCursor | pubEnabled |
+                        pubHelpContext | pubHint | pubParentShowHint | pubPopupMenu | pubShowHint | pubTabOrder |
+                        pubTabStop | pubVisible);
   p.Object("Brush", &TOriginalControl::Brush);
   p.Bool("FullRepaint", &TOriginalControl::FullRepaint, &TOriginalControl::SetFullRepaint).Default(true);
   p.Legacy("Transparent");
@@ -92,15 +97,6 @@ void TOriginalControl::PaintWindow(HDC DC) {
 void TOriginalControl::BoundsChanged() {
   TCustomControl::BoundsChanged();
   if (FFullRepaint) Invalidate();
-  const TSize size{Width(), Height()};
-  if (size.cx != FLastSize.cx || size.cy != FLastSize.cy) {
-    FLastSize = size;
-    Resize();
-  }
-}
-
-void TOriginalControl::Resize() {
-  if (OnResize) OnResize(this);
 }
 
 VN_PUBLISHED(TPaintPanel) {
@@ -127,9 +123,7 @@ void TPaintPanel::SetBaseControl(TControl* Value) {
 
 void TPaintPanel::Notification(TComponent* Component, TOperation Operation) {
   TOriginalControl::Notification(Component, Operation);
-  if (Operation != opRemove) return;
-  if (Component == FBaseControl) FBaseControl = nullptr;
-  if (Component == FClientChild) FClientChild = nullptr;
+  if (Operation == opRemove && Component == FBaseControl) FBaseControl = nullptr;
 }
 
 TRect TPaintPanel::AlignRect() const {
@@ -138,9 +132,15 @@ TRect TPaintPanel::AlignRect() const {
   return r;
 }
 
-void TPaintPanel::Realign() {
+void TPaintPanel::AdjustClientRect(TRect& Rect) {
+  TOriginalControl::AdjustClientRect(Rect);
+  FAlignOffset->AdjustRect(Rect);
+}
+
+void TPaintPanel::AlignControls(TControl* Control, TRect& Rect) {
+  // The base control lies under the margins, in which nothing else is placed.
   if (FBaseControl && FBaseControl->Parent() == this) FBaseControl->SetBoundsRect(ClientRect());
-  if (FClientChild && FClientChild->Parent() == this) FClientChild->SetBoundsRect(AlignRect());
+  TOriginalControl::AlignControls(Control, Rect);
 }
 
 void TPaintPanel::Paint() {
@@ -150,11 +150,6 @@ void TPaintPanel::Paint() {
     OnPaint(this);
   else
     c.FillRect(ClientRect());
-}
-
-void TPaintPanel::Resize() {
-  TOriginalControl::Resize();
-  Realign();
 }
 
 void GetAlignOffsetClientRect(TControl* Control, TRect& Rect) {

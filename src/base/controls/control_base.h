@@ -63,23 +63,19 @@ class TOriginalControl : public TCustomControl {
   void SetFullRepaint(bool Value) { FFullRepaint = Value; }
   // Repaints.
   virtual void BrushChanged();
-  TNotifyEvent OnResize;
 
  protected:
   void PaintWindow(HDC DC) override;
   void BoundsChanged() override;
-  // The size changed: OnResize.
-  virtual void Resize();
 
  private:
   std::unique_ptr<TNoDefaultBrush> FBrush;
   bool FFullRepaint = true;
-  TSize FLastSize{};
 };
 
 // An owner-drawn panel: OnPaint draws it (without one, the brush fills it).
-// The base control lies under the whole client area; other children are
-// placed inside the AlignOffset margins.
+// The base control lies under the whole client area; the aligned children
+// are placed inside the AlignOffset margins.
 class TPaintPanel : public TOriginalControl {
   VN_CLASS(TPaintPanel, TOriginalControl)
  public:
@@ -90,24 +86,17 @@ class TPaintPanel : public TOriginalControl {
   void SetBaseControl(TControl* Value);
   TAlignOffset& AlignOffset() const { return *FAlignOffset; }
   void SetAlignOffset(const TAlignOffset& Value) { FAlignOffset->Assign(&Value); }
-  // The area for the children: the client rectangle inside the margins.
+  // The area for the aligned children: the client rectangle inside the margins.
   TRect AlignRect() const;
-  // Places the base control and the children that fill the panel.
-  void Realign();
-  // Children placed inside the margins (filling them) on every realign.
-  void SetClientChild(TControl* Child) {
-    FClientChild = Child;
-    Realign();
-  }
+  void AdjustClientRect(TRect& Rect) override;
 
  protected:
   void Paint() override;
-  void Resize() override;
+  void AlignControls(TControl* Control, TRect& Rect) override;
   void Notification(TComponent* Component, TOperation Operation) override;
 
  private:
   TControl* FBaseControl = nullptr;
-  TControl* FClientChild = nullptr;
   std::unique_ptr<TAlignOffset> FAlignOffset;
 };
 

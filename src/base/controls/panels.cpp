@@ -6,6 +6,7 @@
 #include "graphics/jpeg_image.h"
 #include "platform/classes/ident_maps.h"
 #include "platform/rtl/numerics.h"
+#include "platform/vcl/publish.h"
 
 namespace {
 const TEnumInfo& AlignmentExInfo() {
@@ -144,8 +145,7 @@ void TImagePanel::Paint() {
 // --- TShadowPanel ------------------------------------------------------------
 
 VN_PUBLISHED(TShadowPanel) {
-  p.String("Caption", &TShadowPanel::Caption, &TShadowPanel::SetCaption);
-  p.Object("Font", &TShadowPanel::Font);
+  vn::vcl::PublishControl(p, vn::vcl::pubCaption | vn::vcl::pubFont | vn::vcl::pubParentFont);
   p.Object("Pen", &TShadowPanel::Pen);
   p.Bool("Shadow", &TShadowPanel::Shadow, &TShadowPanel::SetShadow);
   p.Integer("ShadowColor", &TShadowPanel::ShadowColor, &TShadowPanel::SetShadowColor).Idents(vn::ColorIdents());
@@ -153,19 +153,13 @@ VN_PUBLISHED(TShadowPanel) {
   p.Enum("Alignment", &TShadowPanel::Alignment, &TShadowPanel::SetAlignment, AlignmentExInfo());
 }
 
-TShadowPanel::TShadowPanel(TComponent* Owner)
-    : TPaintPanel(Owner), FFont(std::make_unique<TFont>()), FPen(std::make_unique<TPen>()) {
-  FFont->SetOnChange([this](TObject*) { Invalidate(); });
+TShadowPanel::TShadowPanel(TComponent* Owner) : TPaintPanel(Owner), FPen(std::make_unique<TPen>()) {
   FPen->SetOnChange([this](TObject*) { Invalidate(); });
   UpdateShape();
 }
 
 TShadowPanel::~TShadowPanel() = default;
 
-void TShadowPanel::SetCaption(const AnsiString& V) {
-  FCaption = V;
-  Invalidate();
-}
 void TShadowPanel::SetShadowColor(TColor V) {
   FShadowColor = V;
   Invalidate();
@@ -244,20 +238,21 @@ void TShadowPanel::Paint() {
     H -= FShadowWidth;
   }
   c.Rectangle(0, 0, W, H);
-  if (FCaption.empty()) return;
-  c.Font().Assign(FFont.get());
+  const AnsiString caption = Caption();
+  if (caption.empty()) return;
+  c.Font().Assign(Font());
   const int pw = FPen->Width();
   TRect inset{pw, pw, W - pw, H - pw};
   c.Brush().SetStyle(bsClear);
   if (FAlignment == taeLeftRight) {
-    DrawOne(c, inset, CaptionLine(FCaption, 0), taeLeftJustify);
-    const AnsiString second = CaptionLine(FCaption, 1);
+    DrawOne(c, inset, CaptionLine(caption, 0), taeLeftJustify);
+    const AnsiString second = CaptionLine(caption, 1);
     if (!second.empty()) {
       inset.Left = W - c.TextWidth(second) - 2 * pw - 4;
       DrawOne(c, inset, second, taeRightJustify);
     }
   } else {
-    DrawOne(c, inset, FCaption, FAlignment);
+    DrawOne(c, inset, caption, FAlignment);
   }
   c.Brush().Assign(&Brush());
 }
@@ -273,16 +268,14 @@ VN_PUBLISHED(TPanelEx) {
   p.Integer("BevelWidth", &TPanelEx::BevelWidth, &TPanelEx::SetBevelWidth).Default(1);
   p.Integer("BorderWidth", &TPanelEx::BorderWidth, &TPanelEx::SetBorderWidth).Default(0);
   p.Enum("Alignment", &TPanelEx::Alignment, &TPanelEx::SetAlignment, AlignmentInfo()).Default(taCenter);
-  p.String("Caption", &TPanelEx::Caption, &TPanelEx::SetCaption);
-  p.Object("Font", &TPanelEx::Font);
+  vn::vcl::PublishControl(p, vn::vcl::pubCaption | vn::vcl::pubFont | vn::vcl::pubParentFont);
 }
 
 TPanelEx::TPanelEx(TComponent* Owner)
     : TPaintPanel(Owner),
       FHighlight(std::make_unique<TNoDefaultBrush>()),
       FShadowBrush(std::make_unique<TNoDefaultBrush>()),
-      FBorderBrush(std::make_unique<TNoDefaultBrush>()),
-      FFont(std::make_unique<TFont>()) {
+      FBorderBrush(std::make_unique<TNoDefaultBrush>()) {
   FHighlight->SetColor(clBtnHighlight);
   FShadowBrush->SetColor(clBtnShadow);
   FBorderBrush->SetColor(clBtnFace);
@@ -290,7 +283,6 @@ TPanelEx::TPanelEx(TComponent* Owner)
   for (TBrush* b : {static_cast<TBrush*>(FHighlight.get()), static_cast<TBrush*>(FShadowBrush.get()),
                     static_cast<TBrush*>(FBorderBrush.get())})
     b->SetOnChange([this](TObject*) { BrushChanged(); });
-  FFont->SetOnChange([this](TObject*) { Invalidate(); });
 }
 
 TPanelEx::~TPanelEx() = default;
@@ -321,13 +313,13 @@ void TPanelEx::Paint() {
   bevel(FBevelInner);
   c.Brush().Assign(&Brush());
   c.FillRect(r);
-  if (FCaption.empty()) return;
+  if (Caption().empty()) return;
   c.Brush().SetStyle(bsClear);
-  c.Font().Assign(FFont.get());
+  c.Font().Assign(Font());
   const int h = c.TextHeight("W");
   r.Top = (r.Top + r.Bottom - h) / 2;
   r.Bottom = r.Top + h;
-  const AnsiString text = vn::controls::ExpandTabs(FCaption);
+  const AnsiString text = vn::controls::ExpandTabs(Caption());
   const int w = c.TextWidth(text);
   const int x = FAlignment == taLeftJustify ? r.Left : FAlignment == taRightJustify ? r.Right - w : r.Left + (r.Width() - w) / 2;
   c.TextRect(r, x, r.Top, text);

@@ -47,10 +47,6 @@ class TShadowPanel : public TPaintPanel {
  public:
   explicit TShadowPanel(TComponent* Owner = nullptr);
   ~TShadowPanel() override;
-  const AnsiString& Caption() const { return FCaption; }
-  void SetCaption(const AnsiString& V);
-  TFont& Font() const { return *FFont; }
-  void SetFont(const TFont& V) { FFont->Assign(&V); }
   TPen& Pen() const { return *FPen; }
   void SetPen(const TPen& V) { FPen->Assign(&V); }
   bool Shadow() const { return FShadow; }
@@ -70,8 +66,6 @@ class TShadowPanel : public TPaintPanel {
  private:
   void UpdateShape();
   void DrawOne(TCanvas& Canvas, const TRect& Inset, const AnsiString& Text, TAlignmentEx Align);
-  AnsiString FCaption;
-  std::unique_ptr<TFont> FFont;
   std::unique_ptr<TPen> FPen;
   bool FShadow = true;
   TColor FShadowColor = clBlack;
@@ -100,9 +94,6 @@ class TPanelEx : public TPaintPanel {
   void SetBorderWidth(int V) { Store(FBorderWidth, V); }
   TAlignment Alignment() const { return FAlignment; }
   void SetAlignment(TAlignment V) { Store(FAlignment, V); }
-  const AnsiString& Caption() const { return FCaption; }
-  void SetCaption(const AnsiString& V) { Store(FCaption, V); }
-  TFont& Font() const { return *FFont; }
 
  protected:
   void Paint() override;
@@ -119,8 +110,6 @@ class TPanelEx : public TPaintPanel {
   TBevelCut FBevelInner = bvNone, FBevelOuter = bvRaised;
   int FBevelWidth = 1, FBorderWidth = 0;
   TAlignment FAlignment = taCenter;
-  AnsiString FCaption;
-  std::unique_ptr<TFont> FFont;
 };
 
 namespace vn::controls {

@@ -3,6 +3,7 @@
 #include "graphics/scaler.h"
 #include "platform/classes/ident_maps.h"
 #include "platform/rtl/numerics.h"
+#include "platform/vcl/publish.h"
 
 namespace {
 const TEnumInfo& RulerKindInfo() {
@@ -25,14 +26,14 @@ VN_PUBLISHED(TRuler) {
   p.Integer("LineColor5", &T::LineColor5, &T::SetLineColor5).Idents(vn::ColorIdents()).Default(clBlack);
   p.Integer("LineColor", &T::LineColor, &T::SetLineColor).Idents(vn::ColorIdents()).Default(clBlack);
   p.Integer("LineColorBase", &T::LineColorBase, &T::SetLineColorBase).Idents(vn::ColorIdents()).Default(clBlack);
-  p.Object("Font", &T::Font);
+  vn::vcl::PublishControl(p, vn::vcl::pubAlign | vn::vcl::pubColor | vn::vcl::pubFont | vn::vcl::pubParentColor |
+                                vn::vcl::pubParentFont | vn::vcl::pubParentShowHint | vn::vcl::pubPopupMenu);
 }
 
-TRuler::TRuler(TComponent* Owner) : TOriginalControl(Owner), FFont(std::make_unique<TFont>()) {
+TRuler::TRuler(TComponent* Owner) : TOriginalControl(Owner) {
   SetBounds(Left(), Top(), 32, 32);
   SetControlStyle(ControlStyle() | csAcceptsControls | csOpaque);
   SetColor(clWindow);
-  FFont->SetOnChange([this](TObject*) { Invalidate(); });
 }
 
 TRuler::~TRuler() = default;
@@ -58,7 +59,7 @@ void TRuler::Paint() {
   scaler.SetUnitDPI(254);
   auto px = [&](int units) { return scaler.LogToDevPoint(&c, TPoint{units, 0}).X; };
   const bool vertical = FKind == rkVertical;
-  c.Font().Assign(FFont.get());
+  c.Font().Assign(Font());
   if (vertical) c.Font().SetOrientation(900);
   c.Pen().SetStyle(psSolid);
   const TRect client = ClientRect();

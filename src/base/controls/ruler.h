@@ -33,7 +33,6 @@ class TRuler : public TOriginalControl {
  public:
   TColor EndColor() const { return FEndColor; }
   void SetEndColor(TColor V);
-  TFont& Font() const { return *FFont; }
   // Ruler colour (the gradient's other end); a change drops the gradient.
   void SetRulerColor(TColor V);
 
@@ -48,7 +47,6 @@ class TRuler : public TOriginalControl {
     Invalidate();
   }
   TColor FEndColor = clBtnFace;
-  std::unique_ptr<TFont> FFont;
   std::unique_ptr<TBitmap> FGradientCache;
 };
 

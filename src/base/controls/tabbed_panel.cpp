@@ -1,6 +1,7 @@
 #include "base/controls/tabbed_panel.h"
 
 #include "platform/classes/ident_maps.h"
+#include "platform/vcl/publish.h"
 
 VN_PUBLISHED(TTabbedPanel) {
   using T = TTabbedPanel;
@@ -8,16 +9,15 @@ VN_PUBLISHED(TTabbedPanel) {
   p.Integer("StartMargin", &T::StartMargin, &T::SetStartMargin);
   p.Integer("EndMargin", &T::EndMargin, &T::SetEndMargin);
   p.Integer("TabIndex", &T::TabIndex, &T::SetTabIndex);
-  p.Object("Font", &T::Font);
+  vn::vcl::PublishControl(p, vn::vcl::pubFont | vn::vcl::pubParentFont);
   p.Integer("SelectedColor", &T::SelectedColor, &T::SetSelectedColor).Idents(vn::ColorIdents());
   p.Integer("UnSelectedColor", &T::UnSelectedColor, &T::SetUnSelectedColor).Idents(vn::ColorIdents());
 }
 
 TTabbedPanel::TTabbedPanel(TComponent* Owner)
-    : TPaintPanel(Owner), FTabs(std::make_unique<TStringList>()), FFont(std::make_unique<TFont>()) {
+    : TPaintPanel(Owner), FTabs(std::make_unique<TStringList>()) {
   SetControlStyle(ControlStyle() | csOpaque);
   FTabs->SetOnChange([this](TObject*) { Relayout(); });
-  FFont->SetOnChange([this](TObject*) { Invalidate(); });
 }
 
 TTabbedPanel::~TTabbedPanel() { FTabs->SetOnChange(nullptr); }
@@ -155,14 +155,14 @@ void TTabbedPanel::Paint() {
   };
   auto caption = [&](const TRect& r, const AnsiString& text) {
     c.Brush().SetStyle(bsClear);
-    c.Pen().SetColor(FFont->Color());
+    c.Pen().SetColor(Font()->Color());
     const TSize size = c.TextExtent(text);
     c.TextRect(r, r.Left + (r.Width() - size.cx) / 2, r.Top + (r.Height() - size.cy) / 2, text);
   };
   const int n = int(FTabRects.size());
   for (int k = 0; k < n; ++k)
     if (k != FTabIndex && GetTabVisible(k)) tab(FTabRects[std::size_t(k)], FUnSelectedColor);
-  c.Font().Assign(FFont.get());
+  c.Font().Assign(Font());
   bool anyCaption = false;
   for (int k = 0; k < n; ++k)
     if (k != FTabIndex && GetTabVisible(k)) {
@@ -177,7 +177,7 @@ void TTabbedPanel::Paint() {
     r.Top -= 2;
     r.Bottom -= 2;
     tab(r, FSelectedColor);
-    c.Font().Assign(FFont.get());
+    c.Font().Assign(Font());
     caption(r, (*FTabs)[FTabIndex]);
   }
   c.Brush().SetStyle(bsSolid);

@@ -22,11 +22,6 @@ class TTabbedPanel : public TPaintPanel {
   int TabIndex() const { return FTabIndex; }
   // Repaints; only clicks fire OnChange.
   void SetTabIndex(int V);
-  TFont& Font() const { return *FFont; }
-  void SetFont(const TFont& V) {
-    FFont->Assign(&V);
-    Invalidate();
-  }
   TColor SelectedColor() const { return FSelectedColor; }
   void SetSelectedColor(TColor V);
   TColor UnSelectedColor() const { return FUnSelectedColor; }
@@ -53,7 +48,6 @@ class TTabbedPanel : public TPaintPanel {
   void Relayout();
   void EnsureLayout();
   std::unique_ptr<TStringList> FTabs;
-  std::unique_ptr<TFont> FFont;
   int FStartMargin = 0, FEndMargin = 0, FTabIndex = -1;
   TColor FSelectedColor = clWhite, FUnSelectedColor = clWhite;
   std::vector<bool> FTabVisible;

@@ -142,8 +142,8 @@ TEST(BitmapButton, WithoutPictureAFrameAndAnEmbossedCaptionWhenDisabled) {
   EXPECT_EQ(At(img, 10, 1), TColor(0xDFDFDF));          // light(c)
   EXPECT_EQ(At(img, 79, 10), clBlack);                  // outer right edge
   EXPECT_EQ(At(img, 78, 10), TColor(0x606060));         // dark(c)
-  b->Font().SetName("ＭＳ Ｐゴシック"_sj);
-  b->Font().SetHeight(-20);
+  b->Font()->SetName("ＭＳ Ｐゴシック"_sj);
+  b->Font()->SetHeight(-20);
   b->SetCaption("■"_sj);
   b->SetEnabled(false);
   img = Render(top);

@@ -156,12 +156,12 @@ TEST(ControlsGallery, EveryControlInOnePicture) {
   auto* hruler = Place<TRuler>(&form, &owner, 210, 210, 250, 18);
   hruler->SetRulerLength(60);
   hruler->SetRulerOffset(45);
-  hruler->Font().SetHeight(-9);
+  hruler->Font()->SetHeight(-9);
   auto* vruler = Place<TRuler>(&form, &owner, 192, 228, 18, 150);
   vruler->SetKind(rkVertical);
   vruler->SetRulerLength(30);
   vruler->SetRulerOffset(25);
-  vruler->Font().SetHeight(-9);
+  vruler->Font()->SetHeight(-9);
 
   auto* scrollBar = Place<TBitmapScrollBar>(&form, &owner, 610, 210, 16, 170);
   scrollBar->SetImagePack(bar.get());

@@ -123,12 +123,12 @@ TEST(Ruler, TicksNumbersAndSteps) {
   ruler.SetRulerLength(60);
   ruler.SetEndColor(clWhite);
   ruler.SetRulerColor(clWhite);
-  ruler.Font().SetName("ＭＳ Ｐゴシック"_sj);
-  ruler.Font().SetHeight(-10);
+  ruler.Font()->SetName("ＭＳ Ｐゴシック"_sj);
+  ruler.Font()->SetHeight(-10);
   QImage img = Render(ruler);
   TBitmap measure;
   measure.SetSize(1, 1);
-  measure.Canvas().Font().Assign(&ruler.Font());
+  measure.Canvas().Font().Assign(ruler.Font());
   const int number = measure.Canvas().TextHeight("0123456789");
   const int start1 = 24 - MulDiv(24 - number, 75, 100), start5 = 24 - MulDiv(24 - number, 100, 100);
   // 1 mm = 4 pixels at 96 dpi and 100 %.

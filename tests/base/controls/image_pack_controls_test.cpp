@@ -45,8 +45,8 @@ TEST(PaintPanel, BaseControlUnderEverythingAndClientChildInsideTheMargins) {
   base->SetParent(&panel);
   auto* child = new TFillImage(&panel);
   child->SetParent(&panel);
+  child->SetAlign(alClient);
   panel.SetBaseControl(base);
-  panel.SetClientChild(child);
   TAlignOffset margins;
   margins.SetLeft(8);
   margins.SetTop(32);
