@@ -166,4 +166,11 @@ COLORREF LightColor(COLORREF c) {
 }
 COLORREF DarkColor(COLORREF c) { return RGB(GetRValue(c) / 2, GetGValue(c) / 2, GetBValue(c) / 2); }
 
+bool IsOfClassNamed(const TPersistent* Object, const char* Name) {
+  if (!Object) return false;
+  for (const TClassInfo* k = &Object->ClassType(); k; k = k->ClassParent())
+    if (k->ClassName() == Name) return true;
+  return false;
+}
+
 }  // namespace vn::controls

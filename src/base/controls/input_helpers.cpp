@@ -1,7 +1,12 @@
 #include "base/controls/input_helpers.h"
 
 #include <QGuiApplication>
+#include <QImage>
 #include <QTimer>
+
+#include "graphics/resource_images.h"
+#include "graphics/skin_resources.h"
+#include "platform/gdi/dib_qt.h"
 
 TShiftState GetShiftState() {
   TShiftState s;
@@ -67,4 +72,29 @@ bool ClickMenuItem(TMenuItem* Item) {
     i->Click();
   }
   return true;
+}
+
+int RegisterCursor(HCURSOR Handle) {
+  const HCURSOR standard = Screen->Cursors(0);
+  for (int slot = 255; slot >= 1; --slot)
+    if (Screen->Cursors(slot) == standard) {
+      Screen->SetCursors(slot, std::move(Handle));
+      return slot;
+    }
+  return 0;
+}
+
+HCURSOR LoadSkinCursor(const AnsiString& Name) {
+  const vn::skin::SkinEntry* e = vn::skin::FindSkinEntry(Name);
+  if (!e || AnsiString(e->Type) != "CURSOR") return nullptr;
+  try {
+    TResStream data("", Name, TResId(AnsiString(e->Type)));
+    std::string bytes(size_t(data.Size()), '\0');
+    data.ReadBuffer(bytes.data(), int(bytes.size()));
+    const QImage image = QImage::fromData(reinterpret_cast<const uchar*>(bytes.data()), int(bytes.size()), "PNG");
+    if (image.isNull()) return nullptr;
+    return CreateCursorFromImage(vn::DibFromImage(image.convertToFormat(QImage::Format_ARGB32)), e->HotX, e->HotY);
+  } catch (const Exception&) {
+    return nullptr;
+  }
 }

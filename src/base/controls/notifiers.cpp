@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <filesystem>
 
+#include "base/controls/form_setup.h"
 #include "base/path_utils.h"
 #include "base/picture_utils.h"
 #include "graphics/image_packs.h"
@@ -135,15 +136,8 @@ void StretchDrawBitmapPart(TCanvas& Canvas, const TRect& DestRect, TBitmap& Bitm
   StretchDrawPart(Canvas, DestRect, Bitmap, SrcRect);
 }
 
-namespace {
-TImagePack* gDialogPack = nullptr;
-}
-
-TImagePack* DialogBackgroundPack() { return gDialogPack; }
-void SetDialogBackgroundPack(TImagePack* Pack) { gDialogPack = Pack; }
-
 void TileDialogPattern(TCanvas& Canvas, const TRect& Rect) {
-  TImagePack* pack = gDialogPack;
+  TImagePack* pack = DialogBackgroundPack();
   if (!pack || pack->IsInvalidIndex(0)) return;
   const int w = pack->GetImageWidth(0), h = pack->GetImageHeight(0);
   if (w <= 0 || h <= 0) return;

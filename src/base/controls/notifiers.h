@@ -90,6 +90,3 @@ void StretchDrawBitmapPart(TCanvas& Canvas, const TRect& DestRect, TBitmap& Bitm
 // Tiles image 0 of the dialog background pack (set by the main window
 // through SetDialogBackgroundPack) from Rect's top-left; nothing before then.
 void TileDialogPattern(TCanvas& Canvas, const TRect& Rect);
-// The main window's dialog pattern pack, null until it is set.
-TImagePack* DialogBackgroundPack();
-void SetDialogBackgroundPack(TImagePack* Pack);

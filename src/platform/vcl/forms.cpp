@@ -1,5 +1,7 @@
 #include "platform/vcl/forms.h"
 
+#include "platform/vcl/publish.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
@@ -110,6 +112,9 @@ using vn::vcl::FormWindow;
 // --- TCustomForm -------------------------------------------------------------------
 
 VN_PUBLISHED(TCustomForm) {
+  // The texts and colours the form set-up expands and replaces.
+  vn::vcl::PublishControl(p, vn::vcl::pubCaption | vn::vcl::pubColor | vn::vcl::pubFont | vn::vcl::pubHelpContext |
+                                 vn::vcl::pubHint | vn::vcl::pubShowHint);
   p.Enum("BorderStyle", &TCustomForm::BorderStyle, &TCustomForm::SetBorderStyle, vn::vcl::FormBorderStyleInfo)
       .Default(bsSizeable);
   p.Bool("KeyPreview", &TCustomForm::KeyPreview, &TCustomForm::SetKeyPreview).Default(false);

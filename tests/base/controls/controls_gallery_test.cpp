@@ -14,6 +14,7 @@
 #include "base/controls/bitmap_button.h"
 #include "base/controls/bitmap_scroll_bar.h"
 #include "base/controls/color_grid.h"
+#include "base/controls/form_setup.h"
 #include "base/controls/notifiers.h"
 #include "base/controls/panels.h"
 #include "base/controls/ruler.h"

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 
 #include "base/controls/input_helpers.h"
+#include "graphics/skin_resources.h"
 #include "platform/vcl/application.h"
 
 namespace {
@@ -63,6 +64,27 @@ TEST(GetShiftState, NothingHeldInATest) {
   vn::vcl::EnsureQtApplication();
   EXPECT_FALSE(GetShiftState().Contains(ssShift));
   EXPECT_FALSE(GetShiftState().Contains(ssLeft));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RegisterCursor, TakesFreeSlotsFromTheTopAndReportsAFullTable) {
+  vn::vcl::EnsureQtApplication();
+  ASSERT_TRUE(vn::skin::LoadProgramResources(AnsiString(VN_SKIN_DIR) + vn::skin::ProgramResFile));
+  HCURSOR rotate = LoadSkinCursor(vn::skin::names::CursorRotate);
+  ASSERT_NE(rotate, nullptr);
+  EXPECT_EQ(rotate->Image.Width(), 32);
+  EXPECT_EQ(rotate->HotX, 15);
+  EXPECT_EQ(LoadSkinCursor("DIALOGBASEPATTERN"), nullptr);  // not a cursor
+  std::vector<int> taken;
+  for (int i = 0; i < 255; ++i) taken.push_back(RegisterCursor(rotate));
+  EXPECT_EQ(taken.front(), 255);
+  EXPECT_EQ(taken.back(), 1);
+  EXPECT_EQ(RegisterCursor(LoadSkinCursor(vn::skin::names::CursorSpuit)), 0);
+  EXPECT_EQ(Screen->Cursors(1), rotate);
+  for (int slot : taken) Screen->SetCursors(slot, nullptr);
 }
 
 }  // namespace
