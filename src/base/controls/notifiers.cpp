@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QUrl>
+#include <QTimer>
 #include <QWidget>
 #include <filesystem>
 
@@ -15,6 +16,7 @@
 #include "graphics/image_packs.h"
 #include "platform/com/guid.h"
 #include "platform/rtl/file_utils.h"
+#include "platform/vcl/forms.h"
 
 // Turns the target widget's drag and drop events into DropFiles.
 class TDropFile::Filter : public QObject {
@@ -143,4 +145,49 @@ void TileDialogPattern(TCanvas& Canvas, const TRect& Rect) {
   if (w <= 0 || h <= 0) return;
   for (int y = Rect.Top; y < Rect.Bottom; y += h)
     for (int x = Rect.Left; x < Rect.Right; x += w) pack->Draw(Canvas, x, y, 0);
+}
+
+// A 1 x 1 control at the form's origin that takes the posted mouse release.
+class TReadyNotifier::TCatcher : public TGraphicControl {
+ public:
+  TCatcher(TReadyNotifier* notifier, TComponent* owner) : TGraphicControl(owner), FNotifier(notifier) {
+    SetBounds(0, 0, 1, 1);
+  }
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override {
+    TGraphicControl::MouseUp(Button, Shift, X, Y);
+    if (!Enabled()) return;
+    SetEnabled(false);  // no later mouse event reaches it
+    if (FNotifier) FNotifier->Ready();
+  }
+  TReadyNotifier* FNotifier;
+};
+
+VN_PUBLISHED(TReadyNotifier) {}
+
+TReadyNotifier::TReadyNotifier(TComponent* Owner) : TComponent(Owner) {
+  if (ComponentState() & csDesigning) return;
+  auto* form = dynamic_cast<TCustomForm*>(Owner);
+  if (!form) return;
+  auto* catcher = new TCatcher(this, this);
+  catcher->SetParent(form);
+  catcher->FreeNotification(this);
+  FCatcher = catcher;
+  // Posted, so it arrives after everything queued before it.
+  QTimer::singleShot(0, form->Handle(), [catcher] {
+    catcher->MouseUpMessage(mbRight, TShiftState{}, 0, 0);
+  });
+}
+
+TReadyNotifier::~TReadyNotifier() {
+  if (FCatcher) FCatcher->FNotifier = nullptr;
+}
+
+void TReadyNotifier::Notification(TComponent* Component, TOperation Operation) {
+  TComponent::Notification(Component, Operation);
+  if (Operation == opRemove && Component == FCatcher) FCatcher = nullptr;
+}
+
+void TReadyNotifier::Ready() {
+  FFired = true;
+  if (OnReady) OnReady(this);
 }

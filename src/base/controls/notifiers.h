@@ -90,3 +90,24 @@ void StretchDrawBitmapPart(TCanvas& Canvas, const TRect& DestRect, TBitmap& Bitm
 // Tiles image 0 of the dialog background pack (set by the main window
 // through SetDialogBackgroundPack) from Rect's top-left; nothing before then.
 void TileDialogPattern(TCanvas& Canvas, const TRect& Rect);
+
+// Fires OnReady once, when the message loop first serves its owner form
+// (after everything queued before, typically once the form is shown). An
+// owner that is not a form never fires.
+class TReadyNotifier : public TComponent {
+  VN_CLASS(TReadyNotifier, TComponent)
+ public:
+  explicit TReadyNotifier(TComponent* Owner = nullptr);
+  ~TReadyNotifier() override;
+  TNotifyEvent OnReady;
+  bool Fired() const { return FFired; }
+
+ protected:
+  void Notification(TComponent* Component, TOperation Operation) override;
+
+ private:
+  class TCatcher;
+  void Ready();
+  TCatcher* FCatcher = nullptr;
+  bool FFired = false;
+};

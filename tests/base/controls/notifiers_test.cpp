@@ -10,7 +10,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "base/controls/label_ex.h"
 #include "base/controls/notifiers.h"
+#include "platform/vcl/forms.h"
 #include "graphics/image_packs.h"
 #include "platform/vcl/application.h"
 
@@ -94,6 +96,48 @@ TEST(BroadcastCatcher, CatchesOnlyItsKindWithTheBroadcasterAsSender) {
   EXPECT_EQ(senders[0], &pack);
   catcher.SetGUIDText("not a guid");
   EXPECT_EQ(catcher.Kind(), GUID{});
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ReadyNotifier, FiresOnceWhenTheLoopServesItsFormAndNeverWithoutOne) {
+  vn::vcl::EnsureQtApplication();
+  TForm form;
+  TReadyNotifier ready(&form);
+  int fired = 0;
+  ready.OnReady = [&](TObject* s) { fired += s == &ready; };
+  form.Show();
+  EXPECT_EQ(fired, 0);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(fired, 1);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(fired, 1);
+  TComponent owner;
+  TReadyNotifier orphan(&owner);
+  orphan.OnReady = [&](TObject*) { ++fired; };
+  QCoreApplication::processEvents();
+  EXPECT_EQ(fired, 1);
+  form.Hide();
+}
+
+TEST(LabelEx, LinesBecomeTheCaptionAndBack) {
+  vn::vcl::EnsureQtApplication();
+  TLabelEx label;
+  label.Lines().Add("a");
+  label.Lines().Add("b");
+  EXPECT_EQ(label.Caption(), "a\r\nb");
+  label.Lines().Clear();
+  label.Lines().Add("c");
+  EXPECT_EQ(label.Caption(), "c");
+  label.Lines().Clear();
+  label.Lines().Add("");
+  EXPECT_EQ(label.Caption(), "\r\n");  // only 2 characters: the line break stays
+  label.SetCaption("少しお待ちください...\r\n次へ"_sj);
+  ASSERT_EQ(label.Lines().Count(), 2);
+  EXPECT_EQ(label.Lines()[1], "次へ"_sj);
+  EXPECT_EQ(label.Caption(), "少しお待ちください...\r\n次へ"_sj);
 }
 
 }  // namespace

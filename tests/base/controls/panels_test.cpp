@@ -155,7 +155,7 @@ TEST(TabbedPanel, SlotsHiddenTabsClicksAndShape) {
   EXPECT_EQ(At(img, 5, 8), clAqua);
 }
 
-TEST(LabelEx, StringHolderCarriesItsLines) {
+TEST(StringHolder, CarriesItsLines) {
   TStringHolder holder;
   holder.Text().Add("clRed");
   TStringHolder copy;
