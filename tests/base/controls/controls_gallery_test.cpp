@@ -14,13 +14,16 @@
 #include "base/controls/bitmap_button.h"
 #include "base/controls/bitmap_scroll_bar.h"
 #include "base/controls/color_grid.h"
+#include "base/controls/form_panel.h"
 #include "base/controls/form_setup.h"
+#include "base/controls/label_ex.h"
 #include "base/controls/notifiers.h"
 #include "base/controls/panels.h"
 #include "base/controls/ruler.h"
 #include "base/controls/spin_edit.h"
 #include "base/controls/tabbed_panel.h"
 #include "controls_fixture.h"
+#include "platform/vcl/std_controls.h"
 
 namespace {
 
@@ -83,8 +86,8 @@ TEST(ControlsGallery, EveryControlInOnePicture) {
   auto bar = ScrollBarPack();
 
   TCustomControl form;
-  form.SetBounds(0, 0, 640, 470);
-  auto* back = Place<TFillImage>(&form, &owner, 0, 0, 640, 470);
+  form.SetBounds(0, 0, 640, 500);
+  auto* back = Place<TFillImage>(&form, &owner, 0, 0, 640, 500);
   back->SetImagePack(pattern.get());
   SetDialogBackgroundPack(pattern.get());
 
@@ -193,6 +196,18 @@ TEST(ControlsGallery, EveryControlInOnePicture) {
   status->SetCaption("用紙\n10面"_sj);
   status->Brush().SetColor(clWhite);
 
+  auto* notice = Place<TLabelEx>(&form, &owner, 110, 440, 170, 40);
+  notice->Lines().Add("少しお待ちください..."_sj);
+  notice->Lines().Add("背景集が見つかりません。"_sj);
+  notice->SetTransparent(true);
+  auto* host = Place<TFormPanel>(&form, &owner, 300, 440, 200, 50);
+  auto* hosted = new TForm(&owner);
+  auto* hostedLabel = new TLabel(hosted);
+  hostedLabel->SetParent(hosted);
+  hostedLabel->SetBounds(8, 8, 180, 17);
+  hostedLabel->SetCaption("ホストされたフォーム"_sj);
+  host->SetForm(hosted);
+
   QImage img = vn::test::Render(form, ratio);
   // The controls made of Qt widgets, drawn by Qt at the screen's ratio.
   TExSpinEdit spin;
@@ -200,6 +215,7 @@ TEST(ControlsGallery, EveryControlInOnePicture) {
   spin.SetValue(155);
   QWidget* field = spin.Widget();
   field->resize(80, 22);
+  field->show();
   const QPixmap shot = field->grab();
   QPainter(&img).drawPixmap(QRect(12 * ratio, 436 * ratio, 80 * ratio, 22 * ratio), shot);
   SetDialogBackgroundPack(nullptr);
