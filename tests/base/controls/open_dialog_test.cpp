@@ -33,7 +33,7 @@ TEST_F(SelectDir, OnlyTheFolderPartsShowAndConfirmingGivesTheFolderWithTheDummyN
   form.CustomOpenDialog1->OnInitDone = [&](TObject*) { ++inits; };
   const bool ok = Run(form.CustomOpenDialog1, [&](QFileDialog* d) {
     ASSERT_NE(d, nullptr);
-    EXPECT_EQ(d->windowTitle(), QString::fromUtf8("パスの選択"));
+    EXPECT_EQ(d->windowTitle(), QString::fromUtf8(u8"パスの選択"));
     EXPECT_FALSE(d->findChild<QWidget*>("fileNameEdit")->isVisible());
     EXPECT_FALSE(d->findChild<QWidget*>("fileTypeCombo")->isVisible());
     EXPECT_FALSE(d->findChild<QWidget*>("fileNameLabel")->isVisible());
