@@ -132,10 +132,8 @@ void TCustomRadioGroup::ButtonClick(TRadioButton* button) {
 
 void TCustomRadioGroup::UpdateButtons() {
   FUpdating = true;
-  while (ButtonCount() > FItems->Count()) {
-    delete FButtons.back();
-    FButtons.pop_back();
-  }
+  // A freed button leaves the list by itself (ControlListChange).
+  while (ButtonCount() > FItems->Count()) delete FButtons.back();
   while (ButtonCount() < FItems->Count()) {
     auto* b = new TRadioButton(this);
     b->SetParent(this);
@@ -166,6 +164,17 @@ void TCustomRadioGroup::ArrangeButtons() {
   const int clear = 2;
   for (int i = 0; i < n; ++i)
     FButtons[static_cast<size_t>(i)]->SetBounds((i / perCol) * bw + 8, (i % perCol) * bh + topMargin + clear, bw, bh - clear);
+}
+
+void TCustomRadioGroup::ControlListChange(TControl* control, bool inserting) {
+  TCustomGroupBox::ControlListChange(control, inserting);
+  if (inserting) return;
+  auto at = std::find_if(FButtons.begin(), FButtons.end(), [control](TRadioButton* b) { return static_cast<TControl*>(b) == control; });
+  if (at == FButtons.end()) return;
+  const int index = static_cast<int>(at - FButtons.begin());
+  FButtons.erase(at);
+  if (FItemIndex == index) FItemIndex = -1;
+  else if (FItemIndex > index) --FItemIndex;
 }
 
 void TCustomRadioGroup::Resize() {
@@ -339,13 +348,11 @@ int TTabSheet::PageIndex() const {
 void TTabSheet::SetPageIndex(int value) {
   TPageControl* pc = PageControl();
   if (!pc) return;
-  // Sheets keep their order among the page control's children.
-  std::vector<TTabSheet*> sheets;
-  for (int i = 0; i < pc->PageCount(); ++i) sheets.push_back(pc->Pages(i));
-  value = std::clamp(value, 0, static_cast<int>(sheets.size()) - 1);
+  value = std::clamp(value, 0, pc->PageCount() - 1);
   const int from = PageIndex();
   if (from < 0 || from == value) return;
-  pc->SetChildOrder(this, pc->IndexOfControl(sheets[static_cast<size_t>(value)]));
+  pc->FPages.erase(pc->FPages.begin() + from);
+  pc->FPages.insert(pc->FPages.begin() + value, this);
   pc->SheetChanged(this);
 }
 
@@ -381,22 +388,14 @@ TPageControl::TPageControl(TComponent* owner) : TCustomTabControl(owner) {}
 TPageControl::~TPageControl() {
   FActivePage = nullptr;
   DestroyControls();
+  FPages.clear();
 }
 
-int TPageControl::PageCount() const {
-  int n = 0;
-  for (int i = 0; i < ControlCount(); ++i) n += dynamic_cast<TTabSheet*>(Controls(i)) ? 1 : 0;
-  return n;
-}
+int TPageControl::PageCount() const { return static_cast<int>(FPages.size()); }
 
 TTabSheet* TPageControl::Pages(int index) const {
-  int n = 0;
-  for (int i = 0; i < ControlCount(); ++i)
-    if (auto* s = dynamic_cast<TTabSheet*>(Controls(i))) {
-      if (n == index) return s;
-      ++n;
-    }
-  throw EListError("List index out of bounds (" + std::to_string(index) + ")");
+  if (index < 0 || index >= PageCount()) throw EListError("List index out of bounds (" + std::to_string(index) + ")");
+  return FPages[static_cast<size_t>(index)];
 }
 
 std::vector<TTabSheet*> TPageControl::VisibleTabs() const {
@@ -440,10 +439,7 @@ void TPageControl::SetActivePage(TTabSheet* page) {
   if (page == FActivePage) return;
   TTabSheet* old = FActivePage;
   FActivePage = page;
-  if (page) {
-    page->BringToFront();
-    page->SetVisible(true);
-  }
+  if (page) page->SetVisible(true);
   if (old) old->SetVisible(false);
   Realign();
   TabsChanged();
@@ -473,23 +469,31 @@ void TPageControl::SheetChanged(TTabSheet*) { TabsChanged(); }
 
 void TPageControl::ControlListChange(TControl* control, bool inserting) {
   TCustomTabControl::ControlListChange(control, inserting);
+  if (!inserting) {
+    // A sheet on its way out is no longer a sheet to dynamic_cast: found by address.
+    auto at = std::find_if(FPages.begin(), FPages.end(), [control](TTabSheet* s) { return static_cast<TControl*>(s) == control; });
+    if (at == FPages.end()) return;
+    const int index = static_cast<int>(at - FPages.begin());
+    const bool wasActive = static_cast<TControl*>(FActivePage) == control;
+    FPages.erase(at);
+    if (wasActive) {
+      // The neighbour takes its place.
+      FActivePage = FPages.empty() ? nullptr : FPages[static_cast<size_t>(std::min<int>(index, PageCount() - 1))];
+      if (FActivePage) FActivePage->SetVisible(true);
+    }
+    if (!(ComponentState() & csDestroying)) TabsChanged();
+    return;
+  }
   auto* sheet = dynamic_cast<TTabSheet*>(control);
   if (!sheet) return;
-  if (inserting) {
+  {
+    FPages.push_back(sheet);
     sheet->SetVisible(false);
     if (!FActivePage) {
       // The first sheet shows once it is in.
       FActivePage = sheet;
       sheet->SetVisible(true);
     }
-  } else if (sheet == FActivePage) {
-    FActivePage = nullptr;
-    for (int i = 0; i < ControlCount(); ++i)
-      if (auto* s = dynamic_cast<TTabSheet*>(Controls(i)); s && s != sheet) {
-        FActivePage = s;
-        s->SetVisible(true);
-        break;
-      }
   }
   if (!(ComponentState() & csDestroying)) TabsChanged();
 }
@@ -498,8 +502,7 @@ void TPageControl::AlignControls(TControl* control, TRect& rect) {
   TCustomTabControl::AlignControls(control, rect);
   TRect area;
   AdjustClientRect(area);
-  for (int i = 0; i < ControlCount(); ++i)
-    if (auto* s = dynamic_cast<TTabSheet*>(Controls(i))) s->SetBoundsRect(area);
+  for (TTabSheet* s : FPages) s->SetBoundsRect(area);
 }
 
 // --- TTabControl ----------------------------------------------------------------------------
@@ -572,18 +575,20 @@ TNotebook::TNotebook(TComponent* owner) : TCustomControl(owner) {
     FPageList.insert(FPageList.begin() + i, page);
     if (FPageIndex < 0) SetPageIndex(0);
     else if (i <= FPageIndex) ++FPageIndex;
+    Realign();
   };
   sink.Changed = [this](int i, const AnsiString& s) { FPageList[static_cast<size_t>(i)]->SetCaption(s); };
   sink.Deleted = [this](int i) {
     TPage* page = FPageList[static_cast<size_t>(i)];
     FPageList.erase(FPageList.begin() + i);
-    delete page;
+    if (page) delete page;
     if (FPageIndex >= PageCount()) FPageIndex = PageCount() - 1;
     if (FPageIndex >= 0) FPageList[static_cast<size_t>(FPageIndex)]->SetVisible(true);
   };
   sink.Cleared = [this] {
-    for (TPage* p : FPageList) delete p;
+    const std::vector<TPage*> pages = FPageList;
     FPageList.clear();
+    for (TPage* p : pages) delete p;
     FPageIndex = -1;
   };
   FPages = std::make_unique<vn::vcl::TControlStrings>(std::move(sink));
@@ -605,7 +610,6 @@ void TNotebook::SetPageIndex(int value) {
   TPage* old = FPageIndex >= 0 && FPageIndex < PageCount() ? FPageList[static_cast<size_t>(FPageIndex)] : nullptr;
   FPageIndex = value;
   TPage* now = FPageList[static_cast<size_t>(value)];
-  now->BringToFront();
   now->SetVisible(true);
   if (old && old != now) old->SetVisible(false);
   Realign();
@@ -617,6 +621,21 @@ AnsiString TNotebook::ActivePage() const { return FPageIndex >= 0 ? FPages->Stri
 void TNotebook::SetActivePage(const AnsiString& caption) {
   const int i = FPages->IndexOf(caption);
   if (i >= 0) SetPageIndex(i);
+}
+
+void TNotebook::ControlListChange(TControl* control, bool inserting) {
+  TCustomControl::ControlListChange(control, inserting);
+  if (inserting) return;
+  // A page freed from outside leaves the list (found by address: it is no page any more).
+  auto at = std::find_if(FPageList.begin(), FPageList.end(), [control](TPage* p) { return static_cast<TControl*>(p) == control; });
+  if (at == FPageList.end()) return;
+  const int index = static_cast<int>(at - FPageList.begin());
+  FPageList.erase(at);
+  if (!(ComponentState() & csDestroying) && index < FPages->Count()) {
+    // The line goes without freeing the page a second time.
+    FPageList.insert(FPageList.begin() + index, nullptr);
+    FPages->Delete(index);
+  }
 }
 
 void TNotebook::AlignControls(TControl* control, TRect& rect) {

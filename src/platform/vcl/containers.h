@@ -59,6 +59,7 @@ class TCustomRadioGroup : public TCustomGroupBox {
   void Resize() override;
   void CMFontChanged() override;
   void CMEnabledChanged() override;
+  void ControlListChange(TControl* control, bool inserting) override;
 
  private:
   void UpdateButtons();
@@ -179,6 +180,9 @@ class TPageControl : public TCustomTabControl {
 
  private:
   std::vector<TTabSheet*> VisibleTabs() const;
+  friend class TTabSheet;
+  // The sheets in tab order (apart from the children's z-order).
+  std::vector<TTabSheet*> FPages;
   TTabSheet* FActivePage = nullptr;
 };
 
@@ -235,6 +239,7 @@ class TNotebook : public TCustomControl {
 
  protected:
   void AlignControls(TControl* control, TRect& rect) override;
+  void ControlListChange(TControl* control, bool inserting) override;
 
  private:
   std::unique_ptr<TStrings> FPages;

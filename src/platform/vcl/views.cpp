@@ -6,6 +6,7 @@
 #include <QStackedWidget>
 #include <QStandardItemModel>
 #include <QTreeView>
+#include <QTimer>
 #include <QTreeWidget>
 #include <algorithm>
 
@@ -297,11 +298,14 @@ void TCustomListView::ItemChanged(TListItem* item) {
 }
 
 void TCustomListView::Rebuild() {
-  // The rows follow the items' order; the selection stays with its items.
   std::vector<TListItem*> selected;
   for (auto& i : FItems)
     if (ItemSelected(i.get())) selected.push_back(i.get());
-  TListItem* focused = ItemFocused();
+  Rebuild(selected, ItemFocused());
+}
+
+void TCustomListView::Rebuild(const std::vector<TListItem*>& selected, TListItem* focused) {
+  // The rows follow the items' order; the selection stays with its items.
   FSyncing = true;
   const QSignalBlocker block(ReportView()->selectionModel());
   FModel->removeRows(0, FModel->rowCount());
@@ -506,10 +510,15 @@ TListItem* TCustomListView::FindData(int StartIndex, void* Value, bool Inclusive
 
 bool TCustomListView::CustomSort(const TLVCustomSort& compare, intptr_t data) {
   if (!compare) return false;
+  // The selection as it stands before the rows move.
+  std::vector<TListItem*> selected;
+  for (auto& i : FItems)
+    if (ItemSelected(i.get())) selected.push_back(i.get());
+  TListItem* focused = ItemFocused();
   std::stable_sort(FItems.begin(), FItems.end(), [&](const auto& a, const auto& b) {
     return compare(a.get(), b.get(), data) < 0;
   });
-  if (FUpdateCount == 0) Rebuild();
+  if (FUpdateCount == 0) Rebuild(selected, focused);
   return true;
 }
 
@@ -545,7 +554,17 @@ void TTreeNode::SetImageIndex(int v) {
 
 bool TTreeNode::Expanded() const { return FItem && FItem->isExpanded(); }
 void TTreeNode::SetExpanded(bool v) {
-  if (FItem) FItem->setExpanded(v);
+  if (!FItem || v == Expanded()) return;
+  if (v && FView && !FView->CanExpand(this)) return;
+  // Asked already: the widget's signal does not ask again.
+  const bool was = FView ? FView->Syncing() : false;
+  if (FView) FView->SetSyncing(true);
+  FItem->setExpanded(v);
+  if (FView) {
+    FView->SetSyncing(was);
+    if (v && FView->OnExpanded()) FView->OnExpanded()(FView, this);
+    if (!v && FView->OnCollapsed()) FView->OnCollapsed()(FView, this);
+  }
 }
 
 void TTreeNode::Expand(bool recurse) {
@@ -658,15 +677,14 @@ TCustomTreeView::TCustomTreeView(TComponent* owner) : TWinControl(owner) {
   QObject::connect(tree, &QTreeWidget::itemExpanded, tree, [this](QTreeWidgetItem* item) {
     if (FSyncing) return;
     TTreeNode* node = NodeOf(item);
-    if (FOnExpanding) {
-      bool allow = true;
-      FOnExpanding(this, node, allow);
-      if (!allow) {
+    if (!CanExpand(node)) {
+      // Refused: closed again once the widget is done opening it.
+      QTimer::singleShot(0, TreeWidget(), [this, item] {
         FSyncing = true;
         item->setExpanded(false);
         FSyncing = false;
-        return;
-      }
+      });
+      return;
     }
     if (FOnExpanded) FOnExpanded(this, node);
   });
@@ -787,6 +805,12 @@ void TCustomTreeView::SetImages(TCustomImageList* v) {
     TreeWidget()->setIconSize(QSize(v->Width(), v->Height()));
   }
   for (auto& n : FNodes) NodeImageChanged(n.get());
+}
+
+bool TCustomTreeView::CanExpand(TTreeNode* node) {
+  bool allow = true;
+  if (FOnExpanding) FOnExpanding(this, node, allow);
+  return allow;
 }
 
 void TCustomTreeView::NodeImageChanged(TTreeNode* node) {

@@ -159,6 +159,7 @@ class TCustomListView : public TWinControl {
 
  private:
   void Rebuild();
+  void Rebuild(const std::vector<TListItem*>& selected, TListItem* focused);
   void RefreshIcons();
   void SelectionChanged();
   QTreeView* ReportView() const;
@@ -286,6 +287,10 @@ class TCustomTreeView : public TWinControl {
   // The node of a widget item (null when none).
   TTreeNode* NodeOf(const QTreeWidgetItem* item) const;
   void NodeImageChanged(TTreeNode* node);
+  // OnExpanding's answer for node.
+  bool CanExpand(TTreeNode* node);
+  bool Syncing() const { return FSyncing; }
+  void SetSyncing(bool v) { FSyncing = v; }
 
  protected:
   void Notification(TComponent* component, TOperation operation) override;
