@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/vcl/screen.h"
+
 namespace {
 template <class T>
 IPtr<T> Query(IUnknown* self) {
@@ -169,6 +171,12 @@ HRESULT TScreenEventDispatcher::QueryInterface(const GUID& iid, void** obj) {
 }
 
 TScreenEventDispatcher& GetScreenEventDispatcher() {
-  static TScreenEventDispatcher* dispatcher = new TScreenEventDispatcher;
+  static TScreenEventDispatcher* dispatcher = [] {
+    auto* d = new TScreenEventDispatcher;
+    // The screen reports its active-control and active-form changes here.
+    Screen->SetOnActiveControlChange([d](TObject*) { d->ActiveControlChange(); });
+    Screen->SetOnActiveFormChange([d](TObject*) { d->ActiveFormChange(); });
+    return d;
+  }();
   return *dispatcher;
 }

@@ -10,6 +10,7 @@
 #include "platform/vcl/ext_controls.h"
 #include "platform/vcl/forms.h"
 #include "platform/vcl/std_controls.h"
+#include "platform/vcl/widget_link.h"
 #include "support/widget_test.h"
 
 namespace {
@@ -173,6 +174,20 @@ TEST_F(FormsTest, ShortcutsReachOnShortCutThenTheFormsActions) {
   QTest::keyClick(edit->Handle(), Qt::Key_S, Qt::ControlModifier);
   EXPECT_EQ(saved, 1);
   EXPECT_EQ(edit->Text(), "");
+}
+
+TEST_F(FormsTest, WindowsFontsBecomeTheInstalledFaces) {
+  // The faces forms name are the IPA ones on screen, not a glyph-by-glyph fallback.
+  TFont font;
+  for (const AnsiString& face : {"MS UI Gothic"_sj, "ＭＳ Ｐゴシック"_sj, "ＭＳ 明朝"_sj}) {
+    font.SetName(face);
+    EXPECT_TRUE(vn::vcl::ToQFont(font).family().startsWith(QStringLiteral("IPA"))) << face;
+  }
+  font.SetHeight(-12);
+  EXPECT_EQ(vn::vcl::ToQFont(font).pixelSize(), 12);
+  edit->Font()->SetName("MS UI Gothic");
+  EXPECT_TRUE(edit->Handle()->font().family().startsWith(QStringLiteral("IPA")));
+  EXPECT_TRUE(QApplication::font().family().startsWith(QStringLiteral("IPA")));
 }
 
 TEST_F(FormsTest, FocusMovesReachOnEnterAndOnExit) {

@@ -11,12 +11,15 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 
 #include "platform/vcl/buttons.h"
 #include "platform/vcl/containers.h"
+#include "platform/vcl/ext_controls.h"
 #include "platform/vcl/forms.h"
 #include "platform/vcl/list_controls.h"
 #include "platform/vcl/range_controls.h"
+#include "platform/vcl/control_state.h"
 #include "support/widget_test.h"
 
 namespace {
@@ -335,6 +338,28 @@ TEST_F(StdControlsTest, RangesReachEveryPositionAndReportChanges) {
   progress->StepIt();
   progress->StepBy(50);
   EXPECT_EQ(progress->Position(), 30);
+}
+
+TEST_F(StdControlsTest, ScrollBoxShowsItsBarsAndScrollsWithTheWheel) {
+  auto* box = Make<TScrollBox>(Bounds(10, 10, 150, 100));
+  auto* big = new TPanel(form.get());
+  big->SetParent(box);
+  big->SetBounds(0, 0, 300, 400);
+  box->UpdateScrollBars();
+  auto* vbar = box->Handle()->findChild<QScrollBar*>(QStringLiteral("vnVertScrollBar"));
+  ASSERT_NE(vbar, nullptr);
+  EXPECT_TRUE(vbar->isVisibleTo(box->Handle()));
+  // The client area leaves room for both bars.
+  EXPECT_EQ(box->ClientWidth(), 150 - vn::vcl::ScrollBarExtent());
+  EXPECT_EQ(vbar->maximum(), 400 - box->ClientHeight());
+  QWheelEvent wheel(QPointF(20, 20), box->Handle()->mapToGlobal(QPointF(20, 20)), QPoint(), QPoint(0, -120),
+                    Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(box->Handle(), &wheel);
+  EXPECT_EQ(box->VertScrollBar()->Position(), 3 * box->VertScrollBar()->Increment());
+  EXPECT_EQ(big->Top(), -box->VertScrollBar()->Position());
+  EXPECT_EQ(vbar->value(), box->VertScrollBar()->Position());
+  vbar->setValue(0);  // the bar moves the children back
+  EXPECT_EQ(big->Top(), 0);
 }
 
 }  // namespace

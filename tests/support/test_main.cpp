@@ -24,7 +24,9 @@ int main(int argc, char** argv) {
   setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
   setenv("XDG_CACHE_HOME", (root / "cache").c_str(), 1);
   setenv("TMPDIR", (root / "tmp").c_str(), 1);
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  // Windowless unless a test starts a peer on a real X server.
+  const char* qpa = std::getenv("VN_TEST_QPA_PLATFORM");
+  setenv("QT_QPA_PLATFORM", qpa ? qpa : "offscreen", 1);
   ::testing::InitGoogleTest(&argc, argv);
   int rc = RUN_ALL_TESTS();
   std::error_code ec;

@@ -20,30 +20,40 @@ std::vector<AnsiString>& PrivateNames() {
 }
 
 constexpr uint16_t kFirstPrivate = 0xC000;
-const char kMimePrefix[] = "application/x-valdernest-cf-";
+// A private format travels as this prefix and its name, UTF-8 and
+// percent-encoded, so that another copy of the program finds it by name.
+const char kMimePrefix[] = "application/x-valdernest-";
+// Standard formats put there as bytes of ours; the dot keeps them apart
+// from every private name.
+const char kStandardPrefix[] = "application/x-valdernest.cf-";
+constexpr int kMaxNameBytes = 255;
 
-// Private and standard formats we put there travel under a MIME type of our own.
 QString MimeOf(uint16_t format) {
   if (format >= kFirstPrivate) {
-    std::string name = vn::SjisToUtf8(GetClipboardFormatName(format));
-    return QString::fromLatin1(kMimePrefix) + QString::fromUtf8(QByteArray(name.data(), int(name.size())).toHex());
+    const std::string name = vn::SjisToUtf8(GetClipboardFormatName(format));
+    const QByteArray encoded = QByteArray(name.data(), static_cast<qsizetype>(name.size())).toPercentEncoding();
+    return QString::fromLatin1(kMimePrefix) + QString::fromLatin1(encoded);
   }
-  return QString::fromLatin1(kMimePrefix) + QString::number(format);
+  return QString::fromLatin1(kStandardPrefix) + QString::number(format);
 }
 
+// The format a MIME type of ours stands for; a private one is registered
+// when this copy does not know it yet. Outside names are checked first.
 bool FormatOfMime(const QString& mime, uint16_t& format) {
-  if (!mime.startsWith(QLatin1String(kMimePrefix))) return false;
-  QString rest = mime.mid(int(std::strlen(kMimePrefix)));
-  bool ok = false;
-  uint n = rest.toUInt(&ok);
-  if (ok && n < kFirstPrivate) {
+  if (mime.startsWith(QLatin1String(kStandardPrefix))) {
+    bool ok = false;
+    const uint n = mime.mid(int(std::strlen(kStandardPrefix))).toUInt(&ok);
+    if (!ok || n == 0 || n >= kFirstPrivate) return false;
     format = static_cast<uint16_t>(n);
     return true;
   }
-  QByteArray name = QByteArray::fromHex(rest.toLatin1());
-  if (name.isEmpty()) return false;
+  if (!mime.startsWith(QLatin1String(kMimePrefix))) return false;
+  const QByteArray rest = mime.mid(int(std::strlen(kMimePrefix))).toLatin1();
+  if (rest.isEmpty() || rest.size() > kMaxNameBytes * 3) return false;
+  const QByteArray name = QByteArray::fromPercentEncoding(rest);
+  if (name.isEmpty() || name.size() > kMaxNameBytes || name.contains('\0')) return false;
   format = RegisterClipboardFormat(vn::Utf8ToSjis(name.toStdString()));
-  return true;
+  return format != 0;
 }
 
 void PutLE32(std::string& out, uint32_t v) {

@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
+#include <QWheelEvent>
 #include <algorithm>
 
 #include "platform/gdi/dib_qt.h"
@@ -123,11 +124,14 @@ QHash<const QObject*, WidgetLink*>& Links() {
   return links;
 }
 
-// The model follows the focus the window system gives.
+// Once per program: the model follows the focus the window system gives,
+// and widgets without a font of their own (menus, dialogs) take the
+// program's form font through the font layer's table.
 void ConnectFocusTracking() {
   static bool connected = false;
   if (connected || !qApp) return;
   connected = true;
+  QApplication::setFont(ToQFont(TFont()));
   QObject::connect(qApp, &QApplication::focusChanged, qApp, [](QWidget*, QWidget* now) {
     if (!now) return;
     TWinControl* c = ControlOf(now);
@@ -527,6 +531,22 @@ void PaintHost::mouseReleaseEvent(QMouseEvent* e) {
   if (!s || !ButtonOf(e->button(), b)) return;
   const QPoint p = e->position().toPoint();
   s->Control->DispatchMouseUp(b, ShiftOf(e->modifiers(), e->buttons()), p.x(), p.y());
+}
+
+void PaintHost::wheelEvent(QWheelEvent* e) {
+  auto s = FSurface.lock();
+  if (!s) return QWidget::wheelEvent(e);
+  // The nearest scroll box scrolls, three lines a notch.
+  for (TControl* c = s->Control; c; c = c->Parent())
+    if (auto* box = dynamic_cast<TScrollBox*>(c)) {
+      const int notches = e->angleDelta().y() / 120;
+      TControlScrollBar* bar = e->modifiers() & Qt::ShiftModifier ? box->HorzScrollBar() : box->VertScrollBar();
+      if (notches) bar->SetPosition(bar->Position() - notches * 3 * bar->Increment());
+      e->accept();
+      FreeDeviceContexts();
+      return;
+    }
+  QWidget::wheelEvent(e);
 }
 
 void PaintHost::enterEvent(QEnterEvent* e) {
