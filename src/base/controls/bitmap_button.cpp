@@ -68,6 +68,13 @@ TBitmapButton::~TBitmapButton() {
   if (FExecMenu) FExecMenu->RemoveFreeNotification(this);
 }
 
+void TBitmapButton::SetExecMenu(TMenuItem* V) {
+  if (V == FExecMenu) return;
+  if (FExecMenu) FExecMenu->RemoveFreeNotification(this);
+  FExecMenu = V;
+  if (V) V->FreeNotification(this);
+}
+
 void TBitmapButton::Notification(TComponent* Component, TOperation Operation) {
   TBitmapControl::Notification(Component, Operation);
   if (Operation == opRemove && Component == FExecMenu) FExecMenu = nullptr;

@@ -50,7 +50,7 @@ class TBitmapButton : public TBitmapControl {
   TOffsetCaption& TextPosition() const { return *FTextPosition; }
   void SetTextPosition(const TOffsetCaption& V) { FTextPosition->Assign(&V); }
   TMenuItem* ExecMenu() const { return FExecMenu; }
-  void SetExecMenu(TMenuItem* V) { FExecMenu = V; }
+  void SetExecMenu(TMenuItem* V);
   bool AutoSize() const { return FAutoSize; }
   void SetAutoSize(bool V);
   bool Down() const { return FDown; }

@@ -115,7 +115,7 @@ void TCustomOpenDialog::Notification(TComponent* Component, TOperation Operation
   TComponent::Notification(Component, Operation);
   if (Operation == opRemove) {
     FPlaceHolders->Forget(Component);
-    std::erase(FRestore, static_cast<TControl*>(Component));
+    std::erase(FRestore, Component);
   }
 }
 
@@ -232,7 +232,7 @@ bool TCustomOpenDialog::Execute() {
     form->Handle()->hide();
     form->Handle()->setParent(nullptr);
   }
-  for (TControl* c : FRestore) c->Show();
+  for (TComponent* c : FRestore) static_cast<TControl*>(c)->Show();
   FRestore.clear();
   FDialog = nullptr;
   gRunning = nullptr;

@@ -84,7 +84,7 @@ class TCustomOpenDialog : public TComponent {
   QFileDialog* FDialog = nullptr;
   std::unique_ptr<TPlaceHolders> FPlaceHolders;
   AnsiString FTitle, FFileName, FFilter, FInitialDir;
-  std::vector<TControl*> FRestore;
+  std::vector<TComponent*> FRestore;  // controls, held as components: they may be going
 };
 
 // The folder chooser: a form of placeholders and its dialog, titled
