@@ -264,3 +264,64 @@ void TColGrid::Click() {
     if (OnChangeColor) OnChangeColor(this, FDefaultColor, Transparent());
   }
 }
+
+namespace {
+// The colours every instance of the popup shows, after the sixteen named ones.
+const char* const kPopupColors[] = {
+    "$003f3f3f", "$007f7fff", "$007fffff", "$007fff7f", "$00ffff7f", "$00ff7f7f", "$00ff7fff", "$00bf3f7f",
+    "$00bf7f3f", "$007f7fbf", "$007fbfbf", "$007fbf7f", "$00bfbf7f", "$00bf7f7f", "$00bf7fbf", "$003f7fbf",
+    "$007fbf3f", "$007fbfff", "$007fffbf", "$00bfff7f", "$00ffbf7f", "$00ff7fbf", "$00bf7fff", "$007f3fbf"};
+}  // namespace
+
+VN_PUBLISHED(TfrmColorGrid) {}
+
+TfrmColorGrid::TfrmColorGrid(TComponent* Owner) : TForm(Owner) {
+  SetName("frmColorGrid");
+  SetBorderStyle(bsNone);
+  SetBorderIcons({});
+  SetKeyPreview(true);
+  SetShowHint(true);
+  SetClientSize(169, 121);
+  pnlBase = new TPanel(this);
+  pnlBase->SetName("pnlBase");
+  pnlBase->SetParent(this);
+  pnlBase->SetAlign(alClient);
+  ColGrid = new TColGrid(this);
+  ColGrid->SetName("ColGrid");
+  ColGrid->SetParent(pnlBase);
+  ColGrid->SetBounds(6, 8, 157, 105);
+  ColGrid->SetColCount(8);
+  ColGrid->SetRowCount(5);
+  ColGrid->SetUseOtherColor(true);
+  for (const char* c : kPopupColors) ColGrid->ColorList().Add(c);
+  ColGrid->OnChangeColor = [this](TObject*, TColor Color, bool) {
+    SetColor(Color);
+    if (OnColorSelected) OnColorSelected(this);
+    Hide();
+  };
+  SetOnKeyPress([this](TObject*, char& Key) {
+    if (Key == 27) Closed();
+  });
+}
+
+void TfrmColorGrid::SetUseTransparent(int NewMode) {
+  Mode = NewMode;
+  ColGrid->SetUseTransparent(NewMode > 0);
+}
+
+void TfrmColorGrid::SelectColor(TColor Color, bool Transparent) {
+  if (Transparent)
+    SetTransparent(true);
+  else
+    SetColor(Color);
+}
+
+void TfrmColorGrid::Deactivate() {
+  TForm::Deactivate();
+  Closed();
+}
+
+void TfrmColorGrid::Closed() {
+  if (OnPopupClosed) OnPopupClosed(this);
+  Hide();
+}

@@ -5,6 +5,8 @@
 #include <optional>
 
 #include "base/controls/control_base.h"
+#include "platform/vcl/ext_controls.h"
+#include "platform/vcl/forms.h"
 #include "platform/rtl/string_list.h"
 
 using TOnChangeEvent = std::function<void(TObject* Sender, TColor Color, bool Trans)>;
@@ -72,4 +74,32 @@ class TColGrid : public TOriginalControl {
   TColor FDefaultColor = clBlack;
   std::vector<TRect> FCells;
   int FPressed = -1, FHot = -1;
+};
+
+// The borderless colour popup that the layout window and the fill and
+// gradation dialogs drop down under a colour button: 40 colours and
+// "その他の色". The caller places it, sets its handlers and shows it.
+class TfrmColorGrid : public TForm {
+  VN_CLASS(TfrmColorGrid, TForm)
+ public:
+  explicit TfrmColorGrid(TComponent* Owner = nullptr);
+  TPanel* pnlBase;
+  TColGrid* ColGrid;
+  // The last value given to SetUseTransparent (which button opened the popup).
+  int Mode = 0;
+  // A colour was chosen (Sender: the form).
+  TNotifyEvent OnColorSelected;
+  // The popup lost the activation or Escape was pressed (Sender: the form).
+  TNotifyEvent OnPopupClosed;
+
+  void SetColor(TColor Color) { ColGrid->SetDefaultColor(Color); }
+  TColor GetColor() const { return ColGrid->DefaultColor(); }
+  void SetTransparent(bool Value) { ColGrid->SetTransparent(Value); }
+  bool GetTransparent() const { return ColGrid->Transparent(); }
+  void SetUseTransparent(int NewMode);
+  void SelectColor(TColor Color, bool Transparent);
+  void Deactivate() override;
+
+ private:
+  void Closed();
 };

@@ -313,3 +313,36 @@ TEST(PanelList, SetupMustIgnoreTheReferenceToKeepItsChangesAndSelectionIsChecked
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ColorGridPopup, ChoosingAndClosingTellTheOwnerAndHide) {
+  vn::test::InitControls();
+  TfrmColorGrid popup;
+  EXPECT_EQ(popup.ColGrid->Cells().size(), 41u);
+  EXPECT_EQ(popup.ColGrid->BoundsRect(), (TRect{6, 8, 163, 113}));
+  popup.SetUseTransparent(1);
+  EXPECT_EQ(popup.Mode, 1);
+  EXPECT_TRUE(popup.ColGrid->UseTransparent());
+  popup.SelectColor(clRed, false);
+  EXPECT_EQ(popup.GetColor(), clRed);
+  popup.SelectColor(clRed, true);
+  EXPECT_TRUE(popup.GetTransparent());
+  int selected = 0, closed = 0;
+  popup.OnColorSelected = [&](TObject* s) { selected += s == &popup; };
+  popup.OnPopupClosed = [&](TObject* s) { closed += s == &popup; };
+  popup.Show();
+  popup.ColGrid->OnChangeColor(popup.ColGrid, clBlue, false);
+  EXPECT_EQ(popup.GetColor(), clBlue);
+  EXPECT_EQ(selected, 1);
+  EXPECT_FALSE(popup.Visible());
+  popup.Show();
+  char escape = 27;
+  popup.OnKeyPress()(&popup, escape);
+  EXPECT_EQ(closed, 1);
+  EXPECT_FALSE(popup.Visible());
+  popup.Deactivate();
+  EXPECT_EQ(closed, 2);
+}
+
+}  // namespace
