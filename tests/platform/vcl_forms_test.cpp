@@ -4,9 +4,12 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QMenuBar>
+#include <QPointer>
 #include <QTest>
 
 #include "platform/vcl/actions.h"
+#include "platform/vcl/menus.h"
 #include "platform/vcl/ext_controls.h"
 #include "platform/vcl/forms.h"
 #include "platform/vcl/std_controls.h"
@@ -174,6 +177,55 @@ TEST_F(FormsTest, ShortcutsReachOnShortCutThenTheFormsActions) {
   QTest::keyClick(edit->Handle(), Qt::Key_S, Qt::ControlModifier);
   EXPECT_EQ(saved, 1);
   EXPECT_EQ(edit->Text(), "");
+}
+
+TEST_F(FormsTest, CloseActionsHideFreeOrKeepTheForm) {
+  form->Show();
+  TCloseAction action = caNone;
+  form->SetOnClose([&](TObject*, TCloseAction& a) { a = action; });
+  form->Close();
+  EXPECT_TRUE(form->Visible());
+  action = caHide;
+  form->Handle()->close();  // the close box
+  EXPECT_FALSE(form->Visible());
+  // caFree frees the form once the events waiting now are handled.
+  form->Show();
+  action = caFree;
+  QPointer<QWidget> window = form->Handle();
+  form->Close();
+  EXPECT_FALSE(window.isNull());
+  vn::test::Settle();
+  EXPECT_TRUE(window.isNull());
+  form = nullptr;  // gone with its controls
+}
+
+TEST_F(FormsTest, TheMenuBarShowsTheMainMenuAndItsShortcutsWork) {
+  auto* menu = new TMainMenu(form);
+  auto* file = new TMenuItem(form);
+  file->SetCaption("ファイル(&F)"_sj);
+  menu->Items()->Add(file);
+  auto* print = new TMenuItem(form);
+  print->SetCaption("印刷(&P)..."_sj);
+  print->SetShortCut(ShortCut('P', {ssCtrl}));
+  int printed = 0;
+  print->SetOnClick([&](TObject*) { ++printed; });
+  file->Add(print);
+  form->SetMenu(menu);
+  form->Show();
+  vn::test::Settle();
+  auto* bar = form->Handle()->findChild<QMenuBar*>();
+  ASSERT_NE(bar, nullptr);
+  ASSERT_EQ(bar->actions().size(), 1);
+  EXPECT_EQ(bar->actions()[0]->text(), QString::fromUtf8(u8"ファイル(&F)"));
+  EXPECT_EQ(form->ClientHeight(), 200);  // the bar came on top of the client area
+  edit->SetFocus();
+  QTest::keyClick(edit->Handle(), Qt::Key_P, Qt::ControlModifier);
+  EXPECT_EQ(printed, 1);
+  // A change of the menu reaches the bar once the changes are done.
+  print->SetCaption("Print");
+  file->SetCaption("File");
+  vn::test::Settle();
+  EXPECT_EQ(bar->actions()[0]->text(), QStringLiteral("File"));
 }
 
 TEST_F(FormsTest, WindowsFontsBecomeTheInstalledFaces) {
