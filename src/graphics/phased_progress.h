@@ -3,6 +3,8 @@
 // the phase around it, and the stack folds into one position 0..10000.
 #include <vector>
 
+#include "platform/vcl/range_controls.h"
+
 class TPhasedProgressBase {
  public:
   TPhasedProgressBase();
@@ -29,22 +31,13 @@ class TPhasedProgressBase {
 
 class TPhasedProgress : public TPhasedProgressBase {};
 
-// The bar a TSTDPhasedProgress drives (the progress bar control adapts to it).
-class TProgressBarTarget {
- public:
-  virtual ~TProgressBarTarget() = default;
-  virtual void SetMin(int Value) = 0;
-  virtual void SetMax(int Value) = 0;
-  virtual void SetPosition(int Value) = 0;
-};
-
 class TSTDPhasedProgress : public TPhasedProgress {
  public:
   // The bar is not owned.
-  explicit TSTDPhasedProgress(TProgressBarTarget* Bar) : FBar(Bar) { Start(); }
+  explicit TSTDPhasedProgress(TProgressBar* Bar) : FBar(Bar) { Start(); }
   void SetPosition(int Value) override;
   void SetRange(int Min, int Max, int Position) override;
 
  private:
-  TProgressBarTarget* FBar;
+  TProgressBar* FBar;
 };
