@@ -7,19 +7,12 @@
 #include "base/controls/watch_cursor.h"
 #include "controls_fixture.h"
 #include "platform/vcl/application.h"
+#include "platform/vcl/buttons.h"
 #include "platform/vcl/ext_controls.h"
 #include "platform/vcl/screen.h"
 #include "platform/vcl/std_controls.h"
 
 namespace {
-
-// A help button of the kind the dialogs carry.
-class THelpSpeedButton : public TGraphicControl {
-  VN_CLASS(THelpSpeedButton, TGraphicControl)
- public:
-  using TGraphicControl::TGraphicControl;
-};
-VN_PUBLISHED_AS(THelpSpeedButton, "TSpeedButton") {}
 
 class FormSetup : public AppFrameTest {
  protected:
@@ -59,7 +52,7 @@ TEST_F(FormSetup, ExpandsTextsReplacesColoursAddsTheBackgroundAndHooksHelp) {
   auto* inherits = new TLabel(&form);
   inherits->SetParent(panel);
   inherits->SetParentColor(true);
-  auto* help = new THelpSpeedButton(&form);
+  auto* help = new TSpeedButton(&form);
   help->SetName("btnHelp");
   help->SetParent(panel);
   InitializeForm(&form);
