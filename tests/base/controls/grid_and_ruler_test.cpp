@@ -275,6 +275,10 @@ TEST(PanelList, LayoutScrollRangeAndClones) {
   EXPECT_EQ(clone->Brush().Color(), clYellow);
   ASSERT_EQ(clone->ControlCount(), 1);
   EXPECT_EQ(static_cast<TPanelEx*>(clone->Controls(0))->Caption(), "x");
+  // The size constraints travel with the other published properties.
+  b.Reference->Constraints()->SetMinHeight(40);
+  b.List->SetCount(13);
+  EXPECT_EQ(b.List->Clones(0)->Constraints()->MinHeight(), 40);
   EXPECT_THROW(b.List->SetScrollBar(new TCustomControl(&b.Form)), Exception);
 }
 
