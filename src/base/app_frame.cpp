@@ -80,8 +80,8 @@ void FillDefaultMacroTable(TStrings& t) {
   t.Add("ImageFileExtentions=.bmp;.jpg;.jpeg;.pcd;.wmf;.emf;.cbm;.png");
   t.Add("UserPaperInfo=$(UserPreferenceFolder)UserPaper.ppr");
   t.Add("ProfileDBPath=$(UserPreferenceFolder)");
-  t.Add("PrintOnlyExe=VN6Pr.exe");
-  t.Add("MakeSelfExt=VN6Ex.exe");
+  t.Add("PrintOnlyExe=VN6Pr");
+  t.Add("MakeSelfExt=VN6Ex");
   t.Add("FavoriteTemplate=$(UserPreferenceFolder)Favorite.dat");
 }
 
