@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -313,11 +314,27 @@ void Unpack(const Package& package, const Folder& folder) {
   }
 }
 
-void SetHandlers(void (*handler)(int)) {
+// What the signals were set to when the stub started; the program gets them
+// back. A signal the starter ignored (a background job, nohup) stays ignored.
+struct sigaction gInherited[std::size(kHandledSignals) + 1];
+
+void CatchSignals() {
   struct sigaction sa{};
-  sa.sa_handler = handler;
+  sa.sa_handler = OnSignal;
   sigemptyset(&sa.sa_mask);
-  for (int sig : kHandledSignals) sigaction(sig, &sa, nullptr);
+  for (std::size_t i = 0; i < std::size(kHandledSignals); ++i) {
+    sigaction(kHandledSignals[i], nullptr, &gInherited[i]);
+    if (gInherited[i].sa_handler != SIG_IGN) sigaction(kHandledSignals[i], &sa, nullptr);
+  }
+  // A closed standard error must not end the stub before it has cleaned up.
+  struct sigaction ignore{};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGPIPE, &ignore, &gInherited[std::size(kHandledSignals)]);
+}
+
+void RestoreSignals() {
+  for (std::size_t i = 0; i < std::size(kHandledSignals); ++i) sigaction(kHandledSignals[i], &gInherited[i], nullptr);
+  sigaction(SIGPIPE, &gInherited[std::size(kHandledSignals)], nullptr);
 }
 
 sigset_t HandledSet() {
@@ -344,7 +361,7 @@ int Run(const Package& package, const Folder& folder) {
   sigprocmask(SIG_BLOCK, &handled, &previous);
   const pid_t pid = fork();
   if (pid == 0) {
-    SetHandlers(SIG_DFL);
+    RestoreSignals();
     sigprocmask(SIG_SETMASK, &previous, nullptr);
     if (fchdir(folder.Fd()) == 0) execv(program.c_str(), argv.data());
     const std::string message = SystemError("VN6Ex: cannot start " + Quoted(program)) + "\n";
@@ -376,7 +393,7 @@ int Run(const Package& package, const Folder& folder) {
 }  // namespace
 
 int main() {
-  SetHandlers(OnSignal);
+  CatchSignals();
   int rc = 1;
   try {
     const SelfImage self;
@@ -393,7 +410,7 @@ int main() {
   }
   // The folder is gone by now; end the way the signal would have.
   if (const int sig = gSignal) {
-    SetHandlers(SIG_DFL);
+    signal(sig, SIG_DFL);
     raise(sig);
   }
   return rc;
