@@ -68,15 +68,20 @@ mapfile -t programs < <(printf '%s\n' "${programs[@]}" | sort)
 (( ${#programs[@]} > 0 )) || { echo "compare: no benchmark program matches '$filter'" >&2; exit 1; }
 
 export QT_QPA_PLATFORM=offscreen
-mkdir -p "$work/results" "$work/scratch"
+mkdir -p "$work/results"
 load_log=$work/load
 run_one() {  # side program run
   local exe=$work/$1/build/bench/$2
   [[ -x $exe ]] || return 0
+  # Each run in folders of its own, so that no other process on the machine
+  # (another run of the same program) shares its files, and no home is touched.
+  rm -rf "$work/scratch"
+  mkdir -p "$work/scratch/tmp" "$work/scratch/config" "$work/scratch/data"
   cut -d' ' -f1 /proc/loadavg >>"$load_log"
-  (cd "$work/scratch" && "$exe" --benchmark_out="$work/results/$1.$2.$3.json" --benchmark_out_format=json \
-     "${extra[@]}" >"$work/results/$1.$2.$3.log" 2>&1) ||
-    echo "compare: $1 $2 run $3 failed (see its log)" >&2
+  (cd "$work/scratch" && HOME=$work/scratch TMPDIR=$work/scratch/tmp XDG_CONFIG_HOME=$work/scratch/config \
+     XDG_DATA_HOME=$work/scratch/data "$exe" --benchmark_out="$work/results/$1.$2.$3.json" \
+     --benchmark_out_format=json "${extra[@]}" >"$work/results/$1.$2.$3.log" 2>&1) ||
+    echo "compare: $1 $2 run $3 failed: $(tail -1 "$work/results/$1.$2.$3.log")" >&2
   cut -d' ' -f1 /proc/loadavg >>"$load_log"
 }
 start=$(date +%s)
