@@ -30,7 +30,7 @@ while [[ $# -gt 0 ]]; do
 done
 (( runs >= 5 )) || { echo "compare: at least 5 runs each" >&2; exit 2; }
 
-repo=$(git -C "$(dirname "$0")" rev-parse --show-toplevel)
+repo=$(git -C "$(dirname "$0")" rev-parse --show-toplevel 2>/dev/null || git rev-parse --show-toplevel)
 old=$(git -C "$repo" rev-parse --verify "$old_ref^{commit}")
 new=$(git -C "$repo" rev-parse --verify HEAD)
 work=$(mktemp -d "${TMPDIR:-/tmp}/vn-compare.XXXXXX")
