@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/path_utils.h"
 #include "platform/classes/filer.h"
 #include "platform/rtl/file_utils.h"
 
@@ -178,6 +179,50 @@ void TPapers::Save() {
   FChanged = false;
 }
 
+// ---- saved states ----
+
+struct TPapers::TState {
+  // The root storage, copied into a temporary file.
+  AnsiString StorageFile;
+  bool RootChanged = false;
+  bool Changed = false;
+  std::vector<std::pair<AnsiString, std::unique_ptr<TPaperInfo>>> Papers;
+  std::unique_ptr<TPurposeList> Purposes;
+  // TPapersV2's own part.
+  std::unique_ptr<TPaperUpdate> UpdateInfo;
+  AnsiString Companies, Groups;
+
+  TState() = default;
+  TState(const TState&) = delete;
+  ~TState() {
+    if (!StorageFile.empty()) DeleteFile(StorageFile);
+  }
+};
+
+std::shared_ptr<TPapers::TState> TPapers::SaveState() {
+  auto state = std::make_shared<TState>();
+  state->RootChanged = FRoot->HasChanged();
+  state->Changed = FChanged;
+  state->StorageFile = CreateTempFileName("pdb");
+  FRoot->SaveToFile(state->StorageFile);
+  // Saving a copy is no save of the database itself.
+  if (state->RootChanged) FRoot->TakeSnapshot(true);
+  for (const TEntry& e : FPapers) state->Papers.emplace_back(e.StreamName, ClonePaper(*e.Paper));
+  state->Purposes = std::make_unique<TPurposeList>();
+  state->Purposes->Assign(FPurposeList.get());
+  return state;
+}
+
+void TPapers::RestoreState(const TState& State) {
+  FRoot->LoadFromFile(State.StorageFile);
+  if (State.RootChanged) FRoot->TakeSnapshot(true);
+  FPaperStorage = std::make_unique<TDocStorage>(FRoot.get(), true, "Papers");
+  FPapers.clear();
+  for (const auto& [name, paper] : State.Papers) FPapers.push_back(TEntry{name, ClonePaper(*paper)});
+  FPurposeList->Assign(State.Purposes.get());
+  FChanged = State.Changed;
+}
+
 // ---- TPapersV2 ----
 
 TPapersV2::TPapersV2(const AnsiString& FileName, bool ReadOnly, bool UseFileCopy)
@@ -240,6 +285,32 @@ void TPapersV2::ReadGlobalInfo(const AnsiString& Name, TStrings& Strings) {
   Strings.SetText(ReadAll(s));
 }
 
+std::shared_ptr<TPapers::TState> TPapersV2::SaveState() {
+  std::shared_ptr<TState> state = TPapers::SaveState();
+  state->UpdateInfo = std::make_unique<TPaperUpdate>();
+  state->UpdateInfo->Assign(&GetUpdateInfo());
+  state->Companies = FCompanyList.Text();
+  state->Groups = FGroupList.Text();
+  return state;
+}
+
+void TPapersV2::RestoreState(const TState& State) {
+  TPapers::RestoreState(State);
+  if (State.UpdateInfo) {
+    auto info = std::make_unique<TPaperUpdate>();
+    info->Assign(State.UpdateInfo.get());
+    FUpdateInfo = std::move(info);
+  }
+  // The storage holds the lists already; their change events stay quiet.
+  for (auto [list, text] : {std::pair{&FCompanyList, &State.Companies}, std::pair{&FGroupList, &State.Groups}}) {
+    TNotifyEvent handler = list->OnChange();
+    list->SetOnChange(nullptr);
+    list->SetText(*text);
+    list->SetOnChange(handler);
+  }
+  for (auto& store : FExtraInfos) store->Open(std::make_unique<TDocStorage>(&Root(), true, store->Name()));
+}
+
 void TPapersV2::DeletePaper(int Index) {
   const AnsiString name = GetPaper(Index)->PaperName();
   for (auto& store : FExtraInfos) store->DeleteInfo(name);
@@ -280,8 +351,8 @@ void TPapersV2::StoreExtraPaperInfo(const AnsiString& StoreName, const TExtraPap
 
 // ---- merging ----
 
-void MergeSystemPapers(TPapersV2& Target, TPapersV2& Source, const TMergeProgress& OnProgress,
-                       TStrings* KeptUserPapers) {
+namespace {
+void MergeInto(TPapersV2& Target, TPapersV2& Source, const TMergeProgress& OnProgress, TStrings* KeptUserPapers) {
   const int count = Source.GetCount();
   for (int i = 0; i < count; ++i) {
     if (OnProgress) OnProgress(i + 1, count);
@@ -315,4 +386,16 @@ void MergeSystemPapers(TPapersV2& Target, TPapersV2& Source, const TMergeProgres
     from.CopyTo(&to);
   }
   Target.MarkChanged();
+}
+}  // namespace
+
+void MergeSystemPapers(TPapersV2& Target, TPapersV2& Source, const TMergeProgress& OnProgress,
+                       TStrings* KeptUserPapers) {
+  const std::shared_ptr<TPapers::TState> saved = Target.SaveState();
+  try {
+    MergeInto(Target, Source, OnProgress, KeptUserPapers);
+  } catch (...) {
+    Target.RestoreState(*saved);
+    throw;
+  }
 }

@@ -63,6 +63,12 @@ class TPapers {
 
  TRootStorage& Root() const { return *FRoot; }
 
+  // A copy of the database as it is now, in memory and in its storage;
+  // RestoreState puts it back after a change that failed.
+  struct TState;
+  virtual std::shared_ptr<TState> SaveState();
+  virtual void RestoreState(const TState& State);
+
  private:
   struct TEntry {
     AnsiString StreamName;
@@ -108,6 +114,9 @@ class TPapersV2 : public TPapers {
   // The three stores the program uses: "ExtraInfos", "PaperImages", "ExtraVardelInfo".
   void AddStandardExtraInfos();
 
+  std::shared_ptr<TState> SaveState() override;
+  void RestoreState(const TState& State) override;
+
  private:
   void WriteList(const AnsiString& Name, const TStrings& List);
   void ReadList(const AnsiString& Name, TStringList& List);
@@ -122,5 +131,6 @@ using TMergeProgress = std::function<void(int Position, int Count)>;
 // Target with their extra records, the update number, the maker and group
 // lists and the global texts. A user paper of Target is never replaced: the
 // system paper of its name is left out and its name added to KeptUserPapers.
+// When the merge fails, Target is put back as it was and the error raised.
 void MergeSystemPapers(TPapersV2& Target, TPapersV2& Source, const TMergeProgress& OnProgress = nullptr,
                        TStrings* KeptUserPapers = nullptr);
