@@ -160,6 +160,9 @@ class TExtraInfoBase {
   const AnsiString& Name() const { return FName; }
 
   virtual void Open(std::unique_ptr<TDocStorage> Storage) = 0;
+  // Lets go of the storage, as before the root's content is replaced; Open
+  // makes the store usable again.
+  void Close() { FStorage.reset(); }
   virtual void DeleteInfo(const AnsiString& PaperName) = 0;
   virtual void StoreInfo(const TExtraPaperInfo* Info) = 0;
   // A new copy, null when the paper has no record.

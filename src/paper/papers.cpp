@@ -214,7 +214,14 @@ std::shared_ptr<TPapers::TState> TPapers::SaveState() {
 }
 
 void TPapers::RestoreState(const TState& State) {
-  FRoot->LoadFromFile(State.StorageFile);
+  // An open sub-storage would lend its old tree to every later open.
+  FPaperStorage.reset();
+  try {
+    FRoot->LoadFromFile(State.StorageFile);
+  } catch (...) {
+    FPaperStorage = std::make_unique<TDocStorage>(FRoot.get(), true, "Papers");
+    throw;
+  }
   if (State.RootChanged) FRoot->TakeSnapshot(true);
   FPaperStorage = std::make_unique<TDocStorage>(FRoot.get(), true, "Papers");
   FPapers.clear();
@@ -295,7 +302,16 @@ std::shared_ptr<TPapers::TState> TPapersV2::SaveState() {
 }
 
 void TPapersV2::RestoreState(const TState& State) {
-  TPapers::RestoreState(State);
+  const auto reopen = [this] {
+    for (auto& store : FExtraInfos) store->Open(std::make_unique<TDocStorage>(&Root(), true, store->Name()));
+  };
+  for (auto& store : FExtraInfos) store->Close();
+  try {
+    TPapers::RestoreState(State);
+  } catch (...) {
+    reopen();
+    throw;
+  }
   if (State.UpdateInfo) {
     auto info = std::make_unique<TPaperUpdate>();
     info->Assign(State.UpdateInfo.get());
@@ -308,7 +324,7 @@ void TPapersV2::RestoreState(const TState& State) {
     list->SetText(*text);
     list->SetOnChange(handler);
   }
-  for (auto& store : FExtraInfos) store->Open(std::make_unique<TDocStorage>(&Root(), true, store->Name()));
+  reopen();
 }
 
 void TPapersV2::DeletePaper(int Index) {

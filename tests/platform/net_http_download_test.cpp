@@ -228,12 +228,12 @@ TEST_F(HttpDownload, WithoutANetworkNothingHappens) {
 TEST_F(HttpDownload, HttpThroughAProxySendsTheAccountAsAHeader) {
   THttpServer origin([](const THttpRequest&) { return THttpAnswer::Ok("version"); });
   // The account goes out in the program's own encoding.
-  vn::test::TProxyServer proxy(origin, "user", QByteArray::fromStdString(vn::Utf8ToSjis("pässwörd")));
+  vn::test::TProxyServer proxy(origin, "user", QByteArray::fromStdString("合言葉"_sj));
   const struct {
     const char* name;
     AnsiString user, pass;
   } cases[] = {
-      {"right account", "user", vn::Utf8ToSjis("pässwörd")},
+      {"right account", "user", "合言葉"_sj},
       {"wrong password", "user", "wrong"},
       {"no account", "", "secret"},
   };
@@ -257,9 +257,11 @@ TEST_F(HttpDownload, HttpThroughAProxySendsTheAccountAsAHeader) {
       const QByteArray account = QByteArray::fromStdString(c.user + ":" + c.pass);
       EXPECT_EQ(r.Header("Proxy-Authorization"), "Basic " + account.toBase64());
     }
-    const bool right = c.user == "user" && c.pass == vn::Utf8ToSjis("pässwörd");
+    const bool right = c.user == "user" && c.pass == "合言葉"_sj;
     EXPECT_EQ(d.Delivered(), right);
-    if (!right) EXPECT_EQ(d.LastError(), TDownloadError::ProxyAuthentication);
+    if (!right) {
+      EXPECT_EQ(d.LastError(), TDownloadError::ProxyAuthentication);
+    }
   }
 }
 
