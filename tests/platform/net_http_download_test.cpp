@@ -301,3 +301,45 @@ TEST_F(HttpDownload, HttpsThroughAProxyAnswersItsChallengeOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(HttpDownload, RedirectsAreFollowedButNeverCarryTheAccountIntoATunnel) {
+  const quint16 tlsPort = vn::test::ClosedPort();
+  THttpServer origin([&](const THttpRequest& r) {
+    THttpAnswer a = THttpAnswer::Status_(302);
+    if (r.Path() == "/moved") {
+      a.Headers.append(qMakePair(QByteArray("Location"), QByteArray("/here")));
+    } else if (r.Path() == "/to-tls") {
+      a.Headers.append(qMakePair(QByteArray("Location"), "https://localhost:" + QByteArray::number(tlsPort) + "/x"));
+    } else if (r.Path() == "/to-invalid") {
+      a.Headers.append(qMakePair(QByteArray("Location"), QByteArray("http://elsewhere.invalid/x")));
+    } else {
+      a = THttpAnswer::Ok("arrived");
+    }
+    return a;
+  });
+  vn::test::TProxyServer proxy(origin, "user", "pw");
+  const struct {
+    const char* path;
+    bool delivered;
+  } cases[] = {{"/moved", true}, {"/to-tls", false}, {"/to-invalid", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    proxy.Requests.clear();
+    THTTPDownload d;
+    d.SetProxy("127.0.0.1");
+    d.SetProxyPort(proxy.Port());
+    d.SetProxyUserName("user");
+    d.SetProxyUserPass("pw");
+    d.SetURL(origin.Url(c.path));
+    d.Get();
+    EXPECT_EQ(d.Delivered(), c.delivered);
+    if (c.delivered) {
+      EXPECT_EQ(d.DownloadFileStr(), "arrived");
+    }
+    for (const THttpRequest& r : proxy.Requests) EXPECT_NE(r.Method, "CONNECT");
+  }
+}
+
+}  // namespace

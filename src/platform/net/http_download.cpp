@@ -79,6 +79,11 @@ class THttpSession : public QObject {
 
   // Runs one request to its end; false when the owner went away meanwhile.
   bool Run(const QNetworkRequest& request, const QNetworkProxy& proxy);
+  // Whether a redirect may be followed: never to a refused host, and a
+  // request that carries the proxy account as a header never into a tunnel.
+  bool RedirectAllowed(const QUrl& to, bool accountHeader) const {
+    return !IsInvalidHost(to.host()) && !(accountHeader && to.scheme().toLower() == QLatin1String("https"));
+  }
   void Abort() {
     if (FReply) FReply->abort();
   }
@@ -131,6 +136,16 @@ bool THttpSession::Run(const QNetworkRequest& request, const QNetworkProxy& prox
   });
   QObject::connect(reply, &QNetworkReply::metaDataChanged, this, [this] { MetaData(); });
   QObject::connect(reply, &QNetworkReply::readyRead, this, [this] { ReadBody(); });
+  const bool accountHeader = request.hasRawHeader("Proxy-Authorization");
+  QObject::connect(reply, &QNetworkReply::redirected, this, [this, reply, accountHeader](const QUrl& to) {
+    if (RedirectAllowed(to, accountHeader)) {
+      Restart();
+      emit reply->redirectAllowed();
+    } else if (FOwner) {
+      FOwner->Fail(TDownloadError::Failed);
+      reply->abort();
+    }
+  });
   QObject::connect(reply, &QNetworkReply::finished, this, [this] {
     if (FLoop) FLoop->quit();
   });
@@ -340,6 +355,7 @@ void THTTPDownload::Get() {
       request.setHeader(QNetworkRequest::UserAgentHeader, vn::net::ProgramName());
       request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
       request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+      request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
       QNetworkProxy proxy(QNetworkProxy::NoProxy);
       if (!FProxy.empty()) {
         const int port = FProxyPort > 0 && FProxyPort <= 65535 ? FProxyPort : 80;

@@ -8,7 +8,6 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QThread>
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -21,7 +20,8 @@ namespace vn::secrets {
 
 namespace {
 
-std::atomic<int> gTimeout{60000};
+// How long a call may take before it is given up; an unlock prompt counts.
+constexpr int kTimeoutMs = 60000;
 
 const SecretSchema* Schema() {
   static const SecretSchema schema = {
@@ -52,7 +52,7 @@ bool RunBounded(const std::function<void(GCancellable*)>& Work) {
     call->Finished = true;
     call->Done.notify_all();
   });
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(gTimeout.load());
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kTimeoutMs);
   QCoreApplication* app = QCoreApplication::instance();
   const bool pump = app && QThread::currentThread() == app->thread();
   bool finished = false;
@@ -72,8 +72,6 @@ bool RunBounded(const std::function<void(GCancellable*)>& Work) {
 }
 
 }  // namespace
-
-void SetSecretServiceTimeout(int Milliseconds) { gTimeout = Milliseconds > 0 ? Milliseconds : 1; }
 
 namespace service {
 

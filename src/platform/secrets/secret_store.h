@@ -42,8 +42,4 @@ void ForgetSecret(const AnsiString& Stored);
 // (the key repeated), a byte kept where the XOR would give zero. Its own inverse.
 AnsiString LegacyScramble(const AnsiString& Value, const AnsiString& Key);
 
-// How long a call to the secret service may take before it is given up
-// (an unlock prompt counts); the program's windows keep painting meanwhile.
-void SetSecretServiceTimeout(int Milliseconds);
-
 }  // namespace vn::secrets
