@@ -19,6 +19,7 @@
 #include <QTcpSocket>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -150,16 +151,14 @@ class THttpServer : public QTcpServer {
 
  private:
   void Serve(QTcpSocket* s) {
-    auto* buffer = new QByteArray;
-    connect(s, &QTcpSocket::readyRead, this, [this, s, buffer] {
+    // The socket is the server's child: what it holds goes with it.
+    auto buffer = std::make_shared<QByteArray>();
+    connect(s, &QTcpSocket::readyRead, s, [this, s, buffer] {
       buffer->append(s->readAll());
       THttpRequest r;
       if (detail::TakeRequest(*buffer, r)) detail::Answer(s, Handle(r));
     });
-    connect(s, &QTcpSocket::disconnected, this, [s, buffer] {
-      delete buffer;
-      s->deleteLater();
-    });
+    connect(s, &QTcpSocket::disconnected, s, [s] { s->deleteLater(); });
   }
   THttpHandler FHandler;
   bool FTls = false;
@@ -183,8 +182,8 @@ class TProxyServer : public QTcpServer {
 
  private:
   void Serve(QTcpSocket* s) {
-    auto* buffer = new QByteArray;
-    connect(s, &QTcpSocket::readyRead, this, [this, s, buffer] {
+    auto buffer = std::make_shared<QByteArray>();
+    connect(s, &QTcpSocket::readyRead, s, [this, s, buffer] {
       buffer->append(s->readAll());
       THttpRequest r;
       if (!detail::TakeRequest(*buffer, r)) return;
@@ -196,36 +195,32 @@ class TProxyServer : public QTcpServer {
         return;
       }
       if (r.Method == "CONNECT") {
-        disconnect(s, &QTcpSocket::readyRead, this, nullptr);
+        disconnect(s, &QTcpSocket::readyRead, s, nullptr);
         Tunnel(s, *buffer);
         return;
       }
       detail::Answer(s, FOrigin.Handle(r));
     });
-    connect(s, &QTcpSocket::disconnected, this, [s, buffer] {
-      delete buffer;
-      s->deleteLater();
-    });
+    connect(s, &QTcpSocket::disconnected, s, [s] { s->deleteLater(); });
   }
   void Tunnel(QTcpSocket* client, QByteArray early) {
+    // Each connection lives only as long as both sockets it touches.
     auto* up = new QTcpSocket(this);
-    connect(up, &QTcpSocket::connected, this, [this, client, up, early] {
+    connect(up, &QTcpSocket::connected, client, [this, client, up, early] {
       client->write("HTTP/1.1 200 Connection established\r\n\r\n");
       if (!early.isEmpty()) {
         Tunnelled += early;
         up->write(early);
       }
     });
-    connect(client, &QTcpSocket::readyRead, this, [this, client, up] {
+    connect(client, &QTcpSocket::readyRead, up, [this, client, up] {
       const QByteArray data = client->readAll();
       Tunnelled += data;
       up->write(data);
     });
-    connect(up, &QTcpSocket::readyRead, this, [client, up] { client->write(up->readAll()); });
-    connect(up, &QTcpSocket::disconnected, this, [client, up] {
-      client->disconnectFromHost();
-      up->deleteLater();
-    });
+    connect(up, &QTcpSocket::readyRead, client, [client, up] { client->write(up->readAll()); });
+    connect(up, &QTcpSocket::disconnected, client, [client] { client->disconnectFromHost(); });
+    connect(up, &QTcpSocket::disconnected, up, [up] { up->deleteLater(); });
     connect(client, &QTcpSocket::disconnected, up, [up] { up->disconnectFromHost(); });
     up->connectToHost(QHostAddress::LocalHost, FOrigin.Port());
   }

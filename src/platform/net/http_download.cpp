@@ -223,7 +223,7 @@ void THttpSession::MetaData() {
 }
 
 void THttpSession::ReadBody() {
-  if (!FOwner || !FReply) return;
+  if (!FOwner || !FReply || !FReply->isOpen()) return;
   THTTPDownload& d = *FOwner;
   const QByteArray data = FReply->readAll();
   if (data.isEmpty() || d.FError != TDownloadError::None) return;
