@@ -167,6 +167,8 @@ TEST(PrintingDriver, FormsCarryStandardCodesAndTheUserSize) {
   dm.SetShort(dmoPaperWidth, 550);
   dm.SetShort(dmoPaperLength, 910);
   EXPECT_EQ(printer->Forms(custom).back().Size, (TPoint{550, 910}));
+  dm.SetFields(dm.Fields() & ~DM_PAPERWIDTH);
+  EXPECT_EQ(printer->Forms(custom).back().Size, (TPoint{2100, 910})) << "an unmarked width is not the mode's";
   EXPECT_EQ(LabelPrinter("NoCustom", false)->Forms(custom).size(), 4u);
 
   const std::vector<PaperBin> bins = printer->Bins();
@@ -225,7 +227,7 @@ TEST(PrintingDriver, DefaultModeAndMergeKeepWhatThePrinterOffers) {
   EXPECT_EQ(DevModeA(merged).Short(dmoPrintQuality), 300);
   EXPECT_EQ(DevModeA(merged).Short(dmoCopies), 1);
 
-  // A custom size within the range is kept; the form name wins over the code.
+  // A custom size within the range is kept; without a marked code the form name counts.
   w.SetFields(DM_PAPERSIZE | DM_PAPERWIDTH | DM_PAPERLENGTH);
   w.SetShort(dmoPaperSize, DMPAPER_USER);
   w.SetShort(dmoPaperWidth, 550);
@@ -233,7 +235,7 @@ TEST(PrintingDriver, DefaultModeAndMergeKeepWhatThePrinterOffers) {
   merged = printer->Merge(want);
   EXPECT_EQ(DevModeA(merged).Short(dmoPaperSize), DMPAPER_USER);
   EXPECT_EQ(DevModeA(merged).Short(dmoPaperWidth), 550);
-  w.SetFields(DM_PAPERSIZE | DM_FORMNAME);
+  w.SetFields(DM_FORMNAME);
   w.SetName(dmoFormName, "US Letter");
   merged = printer->Merge(want);
   EXPECT_EQ(DevModeA(merged).Short(dmoPaperSize), 1);

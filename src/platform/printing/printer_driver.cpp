@@ -119,12 +119,12 @@ std::vector<PaperForm> PrinterDriver::Forms(const std::vector<uint8_t>& devMode)
   PaperForm user;
   user.Name = "ユーザー定義サイズ"_sj;
   user.Code = DMPAPER_USER;
-  if (dm.Short(dmoPaperSize) == DMPAPER_USER && dm.Short(dmoPaperWidth) > 0 && dm.Short(dmoPaperLength) > 0)
-    user.Size = {dm.Short(dmoPaperWidth), dm.Short(dmoPaperLength)};
-  else if (!forms.empty())
-    user.Size = forms.front().Size;
-  else
-    user.Size = {2100, 2970};
+  // The custom size of the mode, each side only where its field is marked.
+  user.Size = forms.empty() ? TPoint{2100, 2970} : forms.front().Size;
+  if (dm.Short(dmoPaperSize) == DMPAPER_USER) {
+    if (dm.Has(DM_PAPERWIDTH) && dm.Short(dmoPaperWidth) > 0) user.Size.X = dm.Short(dmoPaperWidth);
+    if (dm.Has(DM_PAPERLENGTH) && dm.Short(dmoPaperLength) > 0) user.Size.Y = dm.Short(dmoPaperLength);
+  }
   user.PageSize = CustomPageSizeChoice(Points(user.Size.X), Points(user.Size.Y));
   forms.push_back(user);
   for (PaperForm& f : AddedForms(FName)) forms.push_back(std::move(f));
@@ -171,18 +171,16 @@ PrinterDriver::Resolved PrinterDriver::Resolve(const std::vector<uint8_t>& devMo
 
   PrinterOptions wanted = DecodeDriverOptions(in.DriverBytes());
   for (const char* publicKey : {"PageSize", "InputSlot", "Resolution"}) wanted.erase(publicKey);
+  // The paper code where it is marked (callers change it in place), else the form's name.
   const PaperForm* form = nullptr;
-  if (fields & DM_FORMNAME) {
+  if (fields & DM_PAPERSIZE)
+    for (const PaperForm& f : forms)
+      if (!form && f.Code == in.Short(dmoPaperSize)) form = &f;
+  if (!form && (fields & DM_FORMNAME)) {
     const AnsiString formName = in.Name(dmoFormName);
     for (const PaperForm& f : forms)
-      if (!formName.empty() && f.Name == formName) form = &f;
+      if (!form && !formName.empty() && f.Name == formName) form = &f;
   }
-  if (!form && (fields & DM_PAPERSIZE))
-    for (const PaperForm& f : forms)
-      if (f.Code == in.Short(dmoPaperSize)) {
-        form = &f;
-        break;
-      }
   if (form) wanted["PageSize"] = form->PageSize;
   const std::vector<PaperBin> bins = Bins();
   if (fields & DM_DEFAULTSOURCE)
