@@ -95,8 +95,12 @@ TEST(PrintingJob, ALandscapePdfHasWidePages) {
   Printers printers(dir);
   const std::string out = (dir / "wide.pdf").string();
   ScopedPdfFile file(out);
+  TCanvas* canvas = Printer()->Canvas();
+  EXPECT_LT(GetDeviceCaps(canvas->Handle(), HORZRES), GetDeviceCaps(canvas->Handle(), VERTRES));
   Printer()->SetOrientation(poLandscape);
   EXPECT_EQ(Printer()->Orientation(), poLandscape);
+  EXPECT_GT(GetDeviceCaps(canvas->Handle(), HORZRES), GetDeviceCaps(canvas->Handle(), VERTRES))
+      << "a canvas kept across the change answers for the new page";
   EXPECT_GT(Printer()->PageWidth(), Printer()->PageHeight());
   Printer()->BeginDoc();
   Mark(0, 0, 600);

@@ -35,7 +35,24 @@ class TPrinter::Device : public vn::Device {
   vn::printing::DeviceGeometry FGeometry;
 };
 
-TPrinter::TPrinter() : FCanvas(std::make_unique<TCanvas>()) {}
+// The canvas asks its printer for the context whenever it has none.
+class TPrinter::PrinterCanvas : public TCanvas {
+ public:
+  explicit PrinterCanvas(TPrinter* printer) : FPrinter(printer) {}
+
+ protected:
+  void CreateHandle() override { FPrinter->Handle(); }
+
+ private:
+  TPrinter* FPrinter;
+};
+
+TPrinter::TPrinter() : FCanvas(std::make_unique<PrinterCanvas>(this)) {}
+
+void TPrinter::DropContext() {
+  FCanvas->SetHandle(nullptr);
+  FDC.reset();
+}
 
 TPrinter::~TPrinter() {
   FCanvas->SetHandle(nullptr);
@@ -70,7 +87,7 @@ void TPrinter::Refresh() {
     FDriver.reset();
     FDevMode.clear();
   }
-  FDC.reset();
+  DropContext();
 }
 
 int TPrinter::PrinterIndex() {
@@ -95,7 +112,7 @@ void TPrinter::SetPrinterIndex(int Value) {
   FPrinterIndex = Value;
   FDriver = std::move(driver);
   FDevMode = FDriver->DefaultDevMode();
-  FDC.reset();
+  DropContext();
 }
 
 void TPrinter::EnsureCurrent() {
@@ -129,7 +146,7 @@ void TPrinter::SetPrinter(const AnsiString& Device, const AnsiString&, const Ans
   FPrinterIndex = index;
   FDriver = std::move(driver);
   FDevMode = DeviceMode.empty() ? FDriver->DefaultDevMode() : DeviceMode;
-  FDC.reset();
+  DropContext();
 }
 
 TPrinterOrientation TPrinter::Orientation() {
@@ -145,7 +162,7 @@ void TPrinter::SetOrientation(TPrinterOrientation Value) {
   vn::printing::DevModeA dm(FDevMode);
   dm.SetShort(vn::printing::dmoOrientation, Value == poLandscape ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT);
   dm.AddFields(DM_ORIENTATION);
-  FDC.reset();
+  DropContext();
 }
 
 int TPrinter::Copies() {
@@ -220,8 +237,7 @@ void TPrinter::NewPage() {
 void TPrinter::EndJob() {
   FPrinting = false;
   FPageNumber = 0;
-  FCanvas->SetHandle(nullptr);
-  FDC.reset();
+  DropContext();
 }
 
 void TPrinter::EndDoc() {

@@ -67,12 +67,15 @@ class TPrinter : public TObject {
 
  private:
   class Device;
+  class PrinterCanvas;
   void CheckPrinting(bool Value) const;
   void EnsurePrinters();
   void EnsureCurrent();
   void MakeContext(QPainter* painter, const vn::printing::DeviceGeometry& geometry);
   void UpdateInfoContext();
   void EndJob();
+  // The context follows the printer's settings: it is made again when next needed.
+  void DropContext();
 
   std::unique_ptr<TStringList> FPrinters;
   int FPrinterIndex = -1;
