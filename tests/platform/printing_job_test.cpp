@@ -63,7 +63,7 @@ void ExpectBox(const QRect& box, int l, int t, int r, int b) {
 TEST(PrintingJob, ThePdfPrinterWritesEachPageWhereTheCanvasDrew) {
   const auto dir = vn::test::TestFolder("vn-pdf-pages");
   Printers printers(dir);
-  const std::string out = (dir / "カード.pdf").string();
+  const std::string out = (dir / vn::SjisToUtf8("カード.pdf"_sj)).string();
   AnsiString asked;
   ScopedPdfFile file(out, &asked);
   EXPECT_EQ(Printer()->PrinterIndex(), 1) << "the default printer";
@@ -87,7 +87,7 @@ TEST(PrintingJob, ThePdfPrinterWritesEachPageWhereTheCanvasDrew) {
   EXPECT_NEAR(info.Height, 841.89, 0.5);
   ExpectBox(DarkBox(RenderPdfPage(out, 1, 100)), 100, 100, 200, 200);
   ExpectBox(DarkBox(RenderPdfPage(out, 2, 100)), 200, 50, 250, 100);
-  EXPECT_NE(vn::test::RunOutput("pdfinfo '" + out + "'").find("名刺"), std::string::npos) << "the job title";
+  EXPECT_NE(vn::test::RunOutput("pdfinfo '" + out + "'").find(vn::SjisToUtf8("名刺"_sj)), std::string::npos) << "the job title";
 }
 
 TEST(PrintingJob, ALandscapePdfHasWidePages) {

@@ -65,7 +65,7 @@ TEST_F(CupsPrinting, AQueueGetsTheDocumentAndTheOptionsOfTheJob) {
   EXPECT_EQ(attrs["print-scaling"], "none");
   EXPECT_EQ(attrs["Resolution"], "600x1200dpi");
   EXPECT_EQ(attrs["MediaType"], "Label");
-  EXPECT_EQ(attrs["job-name"], "ラベル");
+  EXPECT_EQ(attrs["job-name"], vn::SjisToUtf8("ラベル"_sj));
   // The landscape pages were turned onto the portrait postcard.
   const vn::test::PdfPage spooled = vn::test::ReadPdfInfo(Cupsd.SpooledDocument(job));
   EXPECT_EQ(spooled.Pages, 2);
