@@ -88,7 +88,8 @@ struct TSearchState {
 // Fills rec from the entry; false when it cannot be read or is excluded.
 bool FillRec(const AnsiString& dir, const AnsiString& name, int32_t exclude, TSearchRec& rec) {
   const std::string path = vn::SysPath(dir + name);
-  struct stat lst{}, st{};
+  struct stat lst{};
+  struct stat st{};
   if (::lstat(path.c_str(), &lst) != 0) return false;
   int32_t attr = 0;
   if (S_ISLNK(lst.st_mode)) {
