@@ -71,7 +71,8 @@ void BM_WriteComponents(benchmark::State& state) {
     WriteAll(m);
     benchmark::DoNotOptimize(m.Memory());
   }
-  state.counters["components/s"] = benchmark::Counter(double(Count) * state.iterations(), benchmark::Counter::kIsRate);
+  state.counters["components/s"] =
+      benchmark::Counter(double(Count) * state.iterations(), benchmark::Counter::kIsRate);
 }
 
 void BM_ReadComponents(benchmark::State& state) {
@@ -85,7 +86,8 @@ void BM_ReadComponents(benchmark::State& state) {
       benchmark::DoNotOptimize(c.get());
     }
   }
-  state.counters["components/s"] = benchmark::Counter(double(Count) * state.iterations(), benchmark::Counter::kIsRate);
+  state.counters["components/s"] =
+      benchmark::Counter(double(Count) * state.iterations(), benchmark::Counter::kIsRate);
 }
 
 }  // namespace

@@ -129,7 +129,8 @@ struct QtCard {
     const QFontMetricsF metrics(font);
     double total = 0;
     for (const QString& line : lines)
-      for (QChar c : line) total += metrics.leftBearing(c) + metrics.horizontalAdvance(c) + metrics.rightBearing(c);
+      for (QChar c : line)
+        total += metrics.leftBearing(c) + metrics.horizontalAdvance(c) + metrics.rightBearing(c);
     return total;
   }
 };

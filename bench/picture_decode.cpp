@@ -82,7 +82,9 @@ void BM_DecodeJPEG(benchmark::State& state) {
   bool peerFirst = false;
   double peer = 0;
   for (auto _ : state) {
-    auto runPeer = [&] { peer += vn::bench::Timed(Name("libjpeg-turbo", denom), [&] { DecodePeer(data, denom); }); };
+    auto runPeer = [&] {
+      peer += vn::bench::Timed(Name("libjpeg-turbo", denom), [&] { DecodePeer(data, denom); });
+    };
     if (peerFirst) runPeer();
     vn::bench::Timed(state, Name("ours", denom), [&] { DecodeOurs(data, denom); });
     if (!peerFirst) runPeer();
@@ -90,7 +92,14 @@ void BM_DecodeJPEG(benchmark::State& state) {
   }
   state.counters["peer_ms"] = benchmark::Counter(peer * 1e3 / double(state.iterations()));
 }
-BENCHMARK(BM_DecodeJPEG)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_DecodeJPEG)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(8)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
 
 void Fill(TBitmap& b, TPixelFormat f, int seed) {
   b.SetPixelFormat(f);
@@ -135,8 +144,8 @@ int main(int argc, char** argv) {
     const std::string ours = Name("ours", denom), peer = Name("libjpeg-turbo", denom);
     if (!vn::bench::HasTime(ours) || !vn::bench::HasTime(peer)) continue;
     const double a = vn::bench::MedianTime(ours), b = vn::bench::MedianTime(peer);
-    std::printf("  decode at 1/%d: ours %.2f ms, libjpeg-turbo %.2f ms (medians of %zu), speed ratio %.3f\n", denom,
-                a * 1e3, b * 1e3, vn::bench::Samples().at(ours).size(), b / a);
+    std::printf("  decode at 1/%d: ours %.2f ms, libjpeg-turbo %.2f ms (medians of %zu), speed ratio %.3f\n",
+                denom, a * 1e3, b * 1e3, vn::bench::Samples().at(ours).size(), b / a);
   }
   vn::bench::PrintRate("blend 2000 x 2000 through an alpha map", 4.0, "Mpx");
   return 0;

@@ -79,8 +79,10 @@ struct Fixture {
     for (int i = 0; i < kFiles; ++i) loader.Request(i);
     TPictureEx picture;
     for (int got = 0; got < kFiles;) {
-      if (loader.GetResult(picture) >= 0) ++got;
-      else std::this_thread::yield();
+      if (loader.GetResult(picture) >= 0)
+        ++got;
+      else
+        std::this_thread::yield();
     }
   }
 

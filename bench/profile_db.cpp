@@ -143,7 +143,13 @@ void BM_ReadAll(benchmark::State& state) {
   for (auto _ : state) ReadAll(file);
   RecordRate(state, kRecords);
 }
-BENCHMARK(BM_ReadAll)->ArgName("photo")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_ReadAll)
+    ->ArgName("photo")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
 
 // One record changed by itself, as the registration dialog writes it: the
 // write and its durable commit.
@@ -224,10 +230,12 @@ int main(int argc, char** argv) {
   std::printf("JPEG face photo: %zu bytes\n", FacePhoto().Data().size());
   std::printf("%d text records as one action: %.3f s (%d: %.3f s, time per record x%.2f at twice the count)\n",
               kRecords, text10, kRecords / 2, text5, text10 / text5 / 2);
-  std::printf("%d records with a photo as one action: %.3f s (%d: %.3f s, time per record x%.2f at twice the count)\n",
-              kRecords, photo10, kRecords / 2, photo5, photo10 / photo5 / 2);
+  std::printf(
+      "%d records with a photo as one action: %.3f s (%d: %.3f s, time per record x%.2f at twice the count)\n",
+      kRecords, photo10, kRecords / 2, photo5, photo10 / photo5 / 2);
   std::printf("%d records read back with their photos: %.3f s\n", kRecords, readPhotos);
   std::printf("one record written with its own durable commit: %.2f ms\n", single * 1e3);
-  for (const char* f : {"bench_profiles_text.vkp", "bench_profiles_photos.vkp"}) std::filesystem::remove(FileName(f));
+  for (const char* f : {"bench_profiles_text.vkp", "bench_profiles_photos.vkp"})
+    std::filesystem::remove(FileName(f));
   return 0;
 }

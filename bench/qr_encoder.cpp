@@ -19,9 +19,7 @@ std::vector<std::string> Corpus() {
   for (int i = 0; i < 1000; ++i) {
     std::string n = std::to_string(i);
     switch (i % 3) {
-      case 0:
-        texts.push_back("https://example.com/c/" + n + "?ref=card");
-        break;
+      case 0: texts.push_back("https://example.com/c/" + n + "?ref=card"); break;
       case 1: {
         std::string t = n + ": ";
         while (t.size() < 200) t += words;
@@ -30,8 +28,8 @@ std::vector<std::string> Corpus() {
         break;
       }
       default:
-        texts.push_back("MECARD:N:山田,太郎;SOUND:ﾔﾏﾀﾞ,ﾀﾛｳ;TEL:03123"_sj + n +
-                        ";EMAIL:taro" + n + "@example.jp;ADR:東京都千代田区丸の内;;"_sj);
+        texts.push_back("MECARD:N:山田,太郎;SOUND:ﾔﾏﾀﾞ,ﾀﾛｳ;TEL:03123"_sj + n + ";EMAIL:taro" + n +
+                        "@example.jp;ADR:東京都千代田区丸の内;;"_sj);
     }
   }
   return texts;
@@ -59,8 +57,7 @@ size_t EncodeLibqrencode(const std::vector<std::string>& corpus) {
   size_t modules = 0;
   for (const std::string& text : corpus) {
     QRcode* code = QRcode_encodeData(static_cast<int>(text.size()),
-                                     reinterpret_cast<const unsigned char*>(text.data()), 0,
-                                     QR_ECLEVEL_M);
+                                     reinterpret_cast<const unsigned char*>(text.data()), 0, QR_ECLEVEL_M);
     if (code) modules += code->width;
     QRcode_free(code);
   }
@@ -71,8 +68,8 @@ template <size_t (*Encode)(const std::vector<std::string>&)>
 void BM_Encode(benchmark::State& state) {
   const auto& corpus = TheCorpus();
   for (auto _ : state) benchmark::DoNotOptimize(Encode(corpus));
-  state.counters["symbols/s"] = benchmark::Counter(
-      static_cast<double>(corpus.size()), benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["symbols/s"] =
+      benchmark::Counter(static_cast<double>(corpus.size()), benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_Encode<EncodeOurs>)->Name("QR/ours")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Encode<EncodeLibqrencode>)->Name("QR/libqrencode")->Unit(benchmark::kMillisecond);

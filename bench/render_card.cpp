@@ -56,7 +56,8 @@ void AddPicture(TDrawSite& site, const TRect& r) {
 
 void AddQR(TDrawSite& site, const TRect& r) {
   auto& qr = Add(site, new TLOQRCode);
-  const AnsiString card = "MECARD:N:山田,太郎;TEL:03-1234-5678;EMAIL:yamada@example.co.jp;URL:https://example.co.jp/;;"_sj;
+  const AnsiString card =
+      "MECARD:N:山田,太郎;TEL:03-1234-5678;EMAIL:yamada@example.co.jp;URL:https://example.co.jp/;;"_sj;
   TMemoryStream s;
   s.WriteBuffer(card.data(), int32_t(card.size()));
   s.SetPosition(0);

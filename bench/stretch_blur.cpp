@@ -31,8 +31,7 @@ TBitmap& Source() {
 }
 
 void Megapixels(benchmark::State& state, double pixels) {
-  state.counters["Mpx/s"] =
-      benchmark::Counter(pixels / 1e6, benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["Mpx/s"] = benchmark::Counter(pixels / 1e6, benchmark::Counter::kIsIterationInvariantRate);
 }
 
 void BM_StretchBitmapRect(benchmark::State& state) {

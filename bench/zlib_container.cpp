@@ -22,8 +22,16 @@ constexpr size_t kBlock = 256u << 10;
 const std::string& Corpus() {
   static const std::string corpus = [] {
     std::mt19937 rng(12345);
-    const char* words[] = {"label ", "card ", "print ", "address ", "\x96\xBC\x8E\x68 ", "\x8F\x5A\x8F\x8A ",
-                           "Tokyo ", "03-1234-5678\r\n", "\x8A\x94\x8E\xAE\x89\xEF\x8E\xD0 ", "mail@example.jp "};
+    const char* words[] = {"label ",
+                           "card ",
+                           "print ",
+                           "address ",
+                           "\x96\xBC\x8E\x68 ",
+                           "\x8F\x5A\x8F\x8A ",
+                           "Tokyo ",
+                           "03-1234-5678\r\n",
+                           "\x8A\x94\x8E\xAE\x89\xEF\x8E\xD0 ",
+                           "mail@example.jp "};
     std::string s;
     s.reserve(kCorpusSize);
     while (s.size() < kCorpusSize) {
@@ -90,7 +98,8 @@ void BM_PlainPack(benchmark::State& state) {
     std::string out(compressBound(c.size()), '\0');
     uLongf n = out.size();
     Record(state, "plain pack", Time([&] {
-             compress2(reinterpret_cast<Bytef*>(out.data()), &n, reinterpret_cast<const Bytef*>(c.data()), c.size(), 9);
+             compress2(reinterpret_cast<Bytef*>(out.data()), &n, reinterpret_cast<const Bytef*>(c.data()),
+                       c.size(), 9);
            }));
     state.counters["ratio"] = static_cast<double>(n + 17) / static_cast<double>(c.size());
   }
@@ -120,8 +129,8 @@ void BM_PlainUnpack(benchmark::State& state) {
     std::string out(Corpus().size(), '\0');
     uLongf n = out.size();
     Record(state, "plain unpack", Time([&] {
-             uncompress(reinterpret_cast<Bytef*>(out.data()), &n, reinterpret_cast<const Bytef*>(packed.data() + 17),
-                        packed.size() - 17);
+             uncompress(reinterpret_cast<Bytef*>(out.data()), &n,
+                        reinterpret_cast<const Bytef*>(packed.data() + 17), packed.size() - 17);
            }));
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * Corpus().size()));

@@ -44,12 +44,14 @@ void FillDefaultMacroTable(TStrings& t) {
   t.Add("AppName="_sj + "ヴァルデルネストVer.6"_sj);
   t.Add("SysHelpFile=$(ExeDir)Data/Help/index.html");
   t.Add("SysMsgUnexpected="_sj + "予期しないエラーが発生しました$(CRLF)%s"_sj);
-  t.Add("SysMsgTwainErr="_sj +
-        "TWAINでエラーが発生しました。$(CRLF)TWAINドライバあるいはTWAIN機器に問題があると$(CRLF)思われます$(CRLF)「%s」"_sj);
+  t.Add(
+      "SysMsgTwainErr="_sj +
+      "TWAINでエラーが発生しました。$(CRLF)TWAINドライバあるいはTWAIN機器に問題があると$(CRLF)思われます$(CRLF)「%s」"_sj);
   t.Add("SysMsgNotDefaultPrinter="_sj +
         "通常使うプリンタがセットされていません$(CRLF)コントロールパネルのプリンタを開いて設定してください"_sj);
-  t.Add("SysMsgNotEnoughColor="_sj +
-        "「$(AppName)」は、32,000色以上の$(CRLF)表示環境でご使用ください。$(CRLF)正しく表示できないことがありますが起動しますか？"_sj);
+  t.Add(
+      "SysMsgNotEnoughColor="_sj +
+      "「$(AppName)」は、32,000色以上の$(CRLF)表示環境でご使用ください。$(CRLF)正しく表示できないことがありますが起動しますか？"_sj);
   t.Add("SysMsgAlreadyRun="_sj + "$(AppName)は、すでに実行中です"_sj);
   t.Add("SysMutexID=$(AppName).$(ShortVer).Tesseral.Japan");
   t.Add("SysMsgCDNotFound="_sj + "%sが見つかりません$(CRLF)$(AppName)のＣＤを正しくセットしてください。"_sj);
@@ -69,7 +71,8 @@ void FillDefaultMacroTable(TStrings& t) {
   t.Add("PrintTitleFormat=%s - $(AppName)");
   t.Add("FindPaperHistory=$(SysRegistryKey)\\FindPaperHistory");
   t.Add("UsedPaperHistory=$(SysRegistryKey)\\UsedPaperHistory");
-  t.Add("SysMsgNotPowerUsers="_sj + "「$(AppName)」の実行には$(CRLF)標準ユーザー（PowerUsers）以上の権限が必要です"_sj);
+  t.Add("SysMsgNotPowerUsers="_sj +
+        "「$(AppName)」の実行には$(CRLF)標準ユーザー（PowerUsers）以上の権限が必要です"_sj);
   t.Add("OpenDataFilter="_sj + "%sデータ(*.%s)|*.%s|すべてのファイル(*.*)|*.*"_sj);
   t.Add("ImageCacheFile=$(UserPreferenceFolder)ImageCache.ic");
   t.Add("SystemPreferenceFolder=$(ExeDir)Data/");
@@ -202,8 +205,7 @@ bool ReadSettingText(const AnsiString& ident, AnsiString& value) {
   if (!gAppFrame) return false;
   auto reg = gAppFrame->OpenSettings(false);
   if (!reg || !reg->ValueExists(ident)) return false;
-  if (reg->GetDataType(ident) != rdString)
-    throw ERegistryException("Invalid data type for '" + ident + "'");
+  if (reg->GetDataType(ident) != rdString) throw ERegistryException("Invalid data type for '" + ident + "'");
   value = reg->ReadString(ident);
   return true;
 }
@@ -225,7 +227,7 @@ int ReadSettingInteger(const AnsiString& Ident, int Default) {
   // Decimal only: "$10" or "0x10" are not settings this program wrote.
   AnsiString t = Trim(text);
   bool decimal = !t.empty() && std::all_of(t.begin() + ((t[0] == '-' || t[0] == '+') ? 1 : 0), t.end(),
-                                            [](char c) { return c >= '0' && c <= '9'; });
+                                           [](char c) { return c >= '0' && c <= '9'; });
   if (!decimal || (t.size() == 1 && (t[0] == '-' || t[0] == '+'))) return Default;
   return TryStrToInt(t, value) ? value : Default;
 }

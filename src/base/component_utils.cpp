@@ -37,8 +37,7 @@ void CopyPropertyValue(const TPersistent& Source, TPersistent& Dest, const TProp
     case TTypeKind::tkWString:
       if (p.GetWide && p.SetWide) p.SetWide(Dest, p.GetWide(Source));
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

@@ -17,7 +17,7 @@
 namespace {
 
 constexpr uint32_t kCreateStg = STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE;  // $1012
-constexpr uint32_t kReadStg = STGM_READ | STGM_SHARE_EXCLUSIVE;                         // $10
+constexpr uint32_t kReadStg = STGM_READ | STGM_SHARE_EXCLUSIVE;                       // $10
 
 std::vector<AnsiString> Items(const AnsiString& path) {
   if (path.empty()) return {};
@@ -81,8 +81,8 @@ TDocStorage::~TDocStorage() {
 
 AnsiString TDocStorage::Resolve(const AnsiString& Path) const { return ResolvePath(Path, FPath, ElementDelim); }
 
-HRESULT TDocStorage::OpenChain(const std::vector<AnsiString>& items, uint32_t mode, std::vector<IStoragePtr>& chain,
-                               size_t& done) const {
+HRESULT TDocStorage::OpenChain(const std::vector<AnsiString>& items, uint32_t mode,
+                               std::vector<IStoragePtr>& chain, size_t& done) const {
   chain.assign(1, FRoot->FChain.front());
   // A sub-storage opens only once: share the longest open prefix.
   const TDocStorage* best = nullptr;
@@ -100,7 +100,8 @@ HRESULT TDocStorage::OpenChain(const std::vector<AnsiString>& items, uint32_t mo
   for (done = bestCount; done < items.size(); ++done) {
     try {
       IStorage& last = *chain.back();
-      chain.push_back(mode & STGM_CREATE ? last.CreateStorage(items[done], mode) : last.OpenStorage(items[done], mode));
+      chain.push_back(mode & STGM_CREATE ? last.CreateStorage(items[done], mode)
+                                         : last.OpenStorage(items[done], mode));
     } catch (const EOleSysError& e) {
       return e.ErrorCode();
     }
@@ -262,9 +263,11 @@ void TTemporaryStorage::SaveToFile(const AnsiString& FileName) {
     }
     // The new file takes the old one's permission bits, then its place; the
     // rename reaches the disk with the folder.
-    struct stat old{};
-    if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) (void)::chmod(sysTemp.c_str(), old.st_mode & 07777);
-    if (int err = vn::CommitReplacement(sysTemp, target)) vn::storage::RaiseStgErrno(err, STG_E_WRITEFAULT, FileName);
+    struct stat old {};
+    if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode))
+      (void)::chmod(sysTemp.c_str(), old.st_mode & 07777);
+    if (int err = vn::CommitReplacement(sysTemp, target))
+      vn::storage::RaiseStgErrno(err, STG_E_WRITEFAULT, FileName);
   } catch (...) {
     ::unlink(sysTemp.c_str());
     throw;

@@ -82,7 +82,8 @@ class TLocator {
   }
 
   bool HasKeyFile(const AnsiString& dir) {
-    return std::any_of(FKeyFiles.begin(), FKeyFiles.end(), [&](const AnsiString& k) { return Exists(Join(dir, k)); });
+    return std::any_of(FKeyFiles.begin(), FKeyFiles.end(),
+                       [&](const AnsiString& k) { return Exists(Join(dir, k)); });
   }
 
   AnsiString FindOnDisc(const AnsiString& dir) {

@@ -17,11 +17,11 @@ constexpr std::array<uint8_t, 256> MakeClasses() {
   std::array<uint8_t, 256> t{};
   for (int b = 0; b < 256; ++b) {
     t[b] = (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC) ? kLead
-           : b == '"'                                          ? kQuote
-           : b == ','                                          ? kComma
-           : b == '\r' || b == '\n'                            ? kBreak
-           : b < 32                                            ? kControl
-                                                               : kPlain;
+           : b == '"'                                           ? kQuote
+           : b == ','                                           ? kComma
+           : b == '\r' || b == '\n'                             ? kBreak
+           : b < 32                                             ? kControl
+                                                                : kPlain;
   }
   return t;
 }
@@ -205,7 +205,9 @@ class RecordScanner {
     return (before == ',' || IsControl(before)) && !Eaten(quote - 1);
   }
 
-  bool EndsField(std::size_t quote) const { return quote + 1 >= FN || FS[quote + 1] == ',' || IsControl(FS[quote + 1]); }
+  bool EndsField(std::size_t quote) const {
+    return quote + 1 >= FN || FS[quote + 1] == ',' || IsControl(FS[quote + 1]);
+  }
 
   // The first CR or LF at or after from, or the end.
   std::size_t LineBreak(std::size_t from) {
@@ -302,13 +304,14 @@ void TCSVStringList::Parse(std::string_view Line) {
   // from row to row.
   int k = 0;
   const int entries = Count();
-  ParseFields(Line, FScratch, [&](std::string_view f) __attribute__((always_inline)) {
-    if (k < entries)
-      PutInPlace(k, f);
-    else
-      Add(AnsiString(f));
-    ++k;
-  });
+  ParseFields(
+      Line, FScratch, [&](std::string_view f) __attribute__((always_inline)) {
+        if (k < entries)
+          PutInPlace(k, f);
+        else
+          Add(AnsiString(f));
+        ++k;
+      });
   while (Count() > k) Delete(Count() - 1);
 }
 
@@ -469,7 +472,8 @@ void TCSVLines::Exchange(int index1, int index2) {
   CheckIndex(index1);
   CheckIndex(index2);
   std::swap(FLines[static_cast<std::size_t>(index1)], FLines[static_cast<std::size_t>(index2)]);
-  if (!FObjects.empty()) std::swap(FObjects[static_cast<std::size_t>(index1)], FObjects[static_cast<std::size_t>(index2)]);
+  if (!FObjects.empty())
+    std::swap(FObjects[static_cast<std::size_t>(index1)], FObjects[static_cast<std::size_t>(index2)]);
   Changed();
 }
 

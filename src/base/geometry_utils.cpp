@@ -37,7 +37,9 @@ TRect CenterRectAt(const TRect& R, const TPoint& P) {
 
 namespace {
 bool IsEmptySource(int sw, int sh) { return sw == 0 || sh == 0; }
-TRect Sized(const TRect& source, int w, int h) { return {source.Left, source.Top, source.Left + w, source.Top + h}; }
+TRect Sized(const TRect& source, int w, int h) {
+  return {source.Left, source.Top, source.Left + w, source.Top + h};
+}
 }  // namespace
 
 TRect FitRectSize(const TRect& Source, int W, int H) {

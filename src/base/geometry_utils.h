@@ -16,7 +16,9 @@ inline TPoint AddPoint(const TPoint& A, const TPoint& B) { return {A.X + B.X, A.
 // Rectangles contribute their top-left corners.
 inline TPoint AddPoint(const TRect& A, const TPoint& B) { return AddPoint(TPoint{A.Left, A.Top}, B); }
 inline TPoint AddPoint(const TPoint& A, const TRect& B) { return AddPoint(A, TPoint{B.Left, B.Top}); }
-inline TPoint AddPoint(const TRect& A, const TRect& B) { return AddPoint(TPoint{A.Left, A.Top}, TPoint{B.Left, B.Top}); }
+inline TPoint AddPoint(const TRect& A, const TRect& B) {
+  return AddPoint(TPoint{A.Left, A.Top}, TPoint{B.Left, B.Top});
+}
 TPoint ClampPointToRect(const TPoint& P, const TRect& R);
 TRect CenterRectAt(const TRect& R, const TPoint& P);
 
@@ -38,7 +40,9 @@ TRect ScaleRectBetween(const TRect& OldLabel, const TRect& Bounds, const TRect& 
 // held, so that sums and differences of a few of them fit in 32 bits.
 constexpr int64_t kMaxLayoutCoordinate = int64_t(1) << 24;
 inline int ClampLayoutCoordinate(int64_t V) {
-  return int(V < -kMaxLayoutCoordinate ? -kMaxLayoutCoordinate : V > kMaxLayoutCoordinate ? kMaxLayoutCoordinate : V);
+  return int(V < -kMaxLayoutCoordinate  ? -kMaxLayoutCoordinate
+             : V > kMaxLayoutCoordinate ? kMaxLayoutCoordinate
+                                        : V);
 }
 
 // Halves away from zero (unlike Round, which rounds them to even).

@@ -19,14 +19,14 @@ void ReportLifetimeFault(const char* message);
 
 // A class that declares interfaces beyond IUnknown has several IUnknown bases;
 // this gives all of them the implementation of Base.
-#define VN_IUNKNOWN_IMPL(Base)                                                                         \
+#define VN_IUNKNOWN_IMPL(Base)                                                                            \
   HRESULT QueryInterface(const GUID& iid, void** obj) override { return Base::QueryInterface(iid, obj); } \
-  int32_t _AddRef() override { return Base::_AddRef(); }                                               \
-  int32_t _Release() override { return Base::_Release(); }                                             \
-                                                                                                       \
- protected:                                                                                            \
-  bool HasOwnInterfaces() const override { return true; }                                              \
-                                                                                                       \
+  int32_t _AddRef() override { return Base::_AddRef(); }                                                  \
+  int32_t _Release() override { return Base::_Release(); }                                                \
+                                                                                                          \
+ protected:                                                                                               \
+  bool HasOwnInterfaces() const override { return true; }                                                 \
+                                                                                                          \
  public:
 
 // The plain reference-counted object: freed by the release that reaches zero.

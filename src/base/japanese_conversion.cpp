@@ -41,17 +41,20 @@ const WidthTables& Tables() {
   static const WidthTables t = [] {
     WidthTables t;
     const AnsiString hanSymbols = "!\"#$%&'()*+,-./:;<=>?@_^[\\]`{|}~"_sj + "｡｢｣､･ｰﾞﾟ"_sj;
-    const AnsiString zenSymbols = "！”＃＄％＆’（）×＋，－．／：；＜＝＞？＠＿＾［￥］｀｛｜｝″。「」、・ー゛゜"_sj;
+    const AnsiString zenSymbols =
+        "！”＃＄％＆’（）×＋，－．／：；＜＝＞？＠＿＾［￥］｀｛｜｝″。「」、・ー゛゜"_sj;
     const AnsiString hanDigits = "0123456789", zenDigits = "０１２３４５６７８９"_sj;
     const AnsiString hanLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
     const AnsiString zenLetters =
         "ＡＢＣＤＥＦＧＨＩＪＫＬＭＮＯＰＱＲＳＴＵＶＷＸＹＺａｂｃｄｅｆｇｈｉｊｋｌｍｎｏｐｑｒｓｔｕｖｗｘｙｚ"_sj;
     const AnsiString hanKana = "ｦｧｨｩｪｫｬｭｮｯｱｲｳｴｵｶｷｸｹｺｻｼｽｾｿﾀﾁﾂﾃﾄﾅﾆﾇﾈﾉﾊﾋﾌﾍﾎﾏﾐﾑﾒﾓﾔﾕﾖﾗﾘﾙﾚﾛﾜﾝ"_sj;
-    const AnsiString zenKana = "ヲァィゥェォャュョッアイウエオカキクケコサシスセソタチツテトナニヌネノハヒフヘホマミムメモヤユヨラリルレロワン"_sj;
+    const AnsiString zenKana =
+        "ヲァィゥェォャュョッアイウエオカキクケコサシスセソタチツテトナニヌネノハヒフヘホマミムメモヤユヨラリルレロワン"_sj;
     const AnsiString hanVoiced = "ｶﾞｷﾞｸﾞｹﾞｺﾞｻﾞｼﾞｽﾞｾﾞｿﾞﾀﾞﾁﾞﾂﾞﾃﾞﾄﾞﾊﾞﾋﾞﾌﾞﾍﾞﾎﾞﾊﾟﾋﾟﾌﾟﾍﾟﾎﾟｳﾞ"_sj;
     const AnsiString zenVoiced = "ガギグゲゴザジズゼゾダヂヅデドバビブベボパピプペポヴ"_sj;
     const AnsiString hiraVoiced = "がぎぐげござじずぜぞだぢづでどばびぶべぼぱぴぷぺぽ"_sj;
-    const AnsiString hiraKana = "をぁぃぅぇぉゃゅょっあいうえおかきくけこさしすせそたちつてとなにぬねのはひふへほまみむめもやゆよらりるれろわん"_sj;
+    const AnsiString hiraKana =
+        "をぁぃぅぇぉゃゅょっあいうえおかきくけこさしすせそたちつてとなにぬねのはひふへほまみむめもやゆよらりるれろわん"_sj;
 
     Pair(t.toZenSymbol, hanSymbols, zenSymbols);
     Pair(t.toZenDigit, hanDigits, zenDigits);

@@ -22,7 +22,8 @@ AnsiString TMacroString::Expand(const AnsiString& S) {
     } else if (c == ')') {
       if (depth-- == 1) {
         if (j - start <= 1)
-          throw EMacroString(Format("%sの%d文字目から始まるマクロが間違っています"_sj, S, static_cast<int>(start)));
+          throw EMacroString(
+              Format("%sの%d文字目から始まるマクロが間違っています"_sj, S, static_cast<int>(start)));
         result += ExpandMacro(S.substr(start, j - start - 1));
         start = 0;
       }
@@ -63,8 +64,7 @@ AnsiString TMacroString::ExpandMacro(const AnsiString& Inner) {
 }
 
 AnsiString UnquoteToken(const AnsiString& S) {
-  if (S.size() >= 2 && S.front() == '"' && S.back() == '"')
-    return S.substr(1, S.size() - 2);
+  if (S.size() >= 2 && S.front() == '"' && S.back() == '"') return S.substr(1, S.size() - 2);
   return S;
 }
 

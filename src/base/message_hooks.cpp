@@ -28,8 +28,7 @@ int TMessageHookList::HandlerCount() const {
 // Removed entries are dropped outside delivery, so the list does not grow
 // with every component made and freed.
 void TMessageHookList::Compact() {
-  if (FDelivering == 0)
-    FHandlers.erase(std::remove(FHandlers.begin(), FHandlers.end(), nullptr), FHandlers.end());
+  if (FDelivering == 0) FHandlers.erase(std::remove(FHandlers.begin(), FHandlers.end(), nullptr), FHandlers.end());
 }
 
 void TMessageHookList::Deliver(TMsg& msg) {

@@ -107,10 +107,11 @@ void TZLibAccess::ReadEntries() {
   if (!FStream) return;
   TStream& s = *FStream;
   try {
-    FEntries = vn::archive::ReadEntries(static_cast<uint64_t>(s.Size()), [&s](uint64_t offset, void* buffer, std::size_t count) {
-      s.SetPosition(static_cast<int64_t>(offset));
-      s.ReadBuffer(buffer, static_cast<int32_t>(count));
-    });
+    FEntries = vn::archive::ReadEntries(static_cast<uint64_t>(s.Size()),
+                                        [&s](uint64_t offset, void* buffer, std::size_t count) {
+                                          s.SetPosition(static_cast<int64_t>(offset));
+                                          s.ReadBuffer(buffer, static_cast<int32_t>(count));
+                                        });
   } catch (const vn::archive::FormatError& e) {
     throw EReadError(AnsiString("Packed-file archive damaged: ") + e.what());
   }

@@ -112,8 +112,7 @@ std::vector<EntryPlace> ReadEntries(uint64_t size, const ReadAt& readAt) {
   uint64_t pos = kHeaderSize;
   uint8_t raw[kRecordSize];
   while (pos < size) {
-    if (size - pos < kRecordSize)
-      throw FormatError("the record at " + std::to_string(pos) + " is cut short");
+    if (size - pos < kRecordSize) throw FormatError("the record at " + std::to_string(pos) + " is cut short");
     readAt(pos, raw, kRecordSize);
     EntryPlace place{DecodeRecord(raw), pos + kRecordSize};
     if (place.Record.StoredSize > size - place.DataPosition)

@@ -151,7 +151,9 @@ void DeleteTree(const AnsiString& Dir, bool RemoveDir) {
   DeleteTreeSys(dir, RemoveDir);
 }
 
-AnsiString CreateTempFileName(const AnsiString& Prefix) { return GetTempFileName(GetTempPath(), MBLeft(Prefix, 3)); }
+AnsiString CreateTempFileName(const AnsiString& Prefix) {
+  return GetTempFileName(GetTempPath(), MBLeft(Prefix, 3));
+}
 
 AnsiString CreateTempDir(const AnsiString& Prefix) {
   // A name unused as a file is almost always unused as a folder; a few tries

@@ -11,7 +11,8 @@
 #include "platform/rtl/streams.h"
 #include "platform/vcl/application.h"
 
-HRESULT CreatePluginObject(const WideString& FileName, const GUID& CLSID, IUnknown* Host, IPtr<IPluginObject>& Obj) {
+HRESULT CreatePluginObject(const WideString& FileName, const GUID& CLSID, IUnknown* Host,
+                           IPtr<IPluginObject>& Obj) {
   Obj = nullptr;
   IPtr<IClassFactory> factory;
   HRESULT hr = vn::plugin::GetClassObject(vn::WideToSjis(FileName), CLSID, IClassFactory::IID, factory.put());
@@ -62,7 +63,8 @@ void TPluginList::LoadFolder(const AnsiString& Folder, IUnknown* Host) {
     std::string name = it->path().filename().string();
     std::error_code ec2;
     // Only plain files: a link could lead to code outside the folder.
-    if (name.size() > 3 && name.compare(name.size() - 3, 3, ".so") == 0 && fs::is_regular_file(it->symlink_status(ec2)))
+    if (name.size() > 3 && name.compare(name.size() - 3, 3, ".so") == 0 &&
+        fs::is_regular_file(it->symlink_status(ec2)))
       names.push_back(name);
   }
   std::sort(names.begin(), names.end());

@@ -19,7 +19,8 @@ struct TServerInfo {
 // Loads FileName, creates CLSID as IPluginObject and initialises it with Host.
 // CO_E_ERRORINDLL for a file that is no plug-in library; a failing factory
 // result is returned; a failing Initialize raises EOleSysError.
-HRESULT CreatePluginObject(const WideString& FileName, const GUID& CLSID, IUnknown* Host, IPtr<IPluginObject>& Obj);
+HRESULT CreatePluginObject(const WideString& FileName, const GUID& CLSID, IUnknown* Host,
+                           IPtr<IPluginObject>& Obj);
 // The same, raising EOleSysError for every failure.
 void CreatePluginObjectChecked(const WideString& FileName, const GUID& CLSID, IUnknown* Host,
                                IPtr<IPluginObject>& Obj);

@@ -13,11 +13,10 @@ namespace {
 using vn::resources::Key;
 
 constexpr std::pair<uint32_t, const char*> kStandardTypes[] = {
-    {1, "RT_CURSOR"},        {2, "RT_BITMAP"},          {3, "RT_ICON"},
-    {4, "RT_MENU"},          {5, "RT_DIALOG"},          {6, "RT_STRING"},
-    {7, "RT_FONTDIR"},       {8, "RT_FONT"},            {9, "RT_ACCELERATOR"},
-    {10, "RT_RCDATA"},       {11, "RT_MESSAGETABLE"},   {12, "RT_GROUP_CURSOR"},
-    {14, "RT_GROUP_ICON"},   {16, "RT_VERSION"},
+    {1, "RT_CURSOR"},      {2, "RT_BITMAP"},   {3, "RT_ICON"},          {4, "RT_MENU"},
+    {5, "RT_DIALOG"},      {6, "RT_STRING"},   {7, "RT_FONTDIR"},       {8, "RT_FONT"},
+    {9, "RT_ACCELERATOR"}, {10, "RT_RCDATA"},  {11, "RT_MESSAGETABLE"}, {12, "RT_GROUP_CURSOR"},
+    {14, "RT_GROUP_ICON"}, {16, "RT_VERSION"},
 };
 
 AnsiString NumberText(uint32_t n) { return "#" + std::to_string(n); }
@@ -74,7 +73,8 @@ void TResourceList::LoadFromFile(const AnsiString& FileName) {
     if (const int err = vn::CopyFileReplacing(vn::SysPath(FileName), vn::SysPath(FWorkFile)); err != 0)
       throw EResourceList(failure);
     file.LoadFromFile(FWorkFile);
-    vn::resources::ReadTable(static_cast<const uint8_t*>(file.Memory()), static_cast<uint64_t>(file.Size()), table);
+    vn::resources::ReadTable(static_cast<const uint8_t*>(file.Memory()), static_cast<uint64_t>(file.Size()),
+                             table);
   } catch (const std::exception&) {
     throw EResourceList(failure);
   }

@@ -82,7 +82,8 @@ void PutKey(std::vector<uint8_t>& out, const Key& key) {
     PutLE(out, key.Number, 4);
     return;
   }
-  if (key.Text.empty() || key.Text.size() > 0xFFFF) throw FormatError("a resource key of " + std::to_string(key.Text.size()) + " bytes");
+  if (key.Text.empty() || key.Text.size() > 0xFFFF)
+    throw FormatError("a resource key of " + std::to_string(key.Text.size()) + " bytes");
   out.push_back(kTextKey);
   PutLE(out, key.Text.size(), 2);
   out.insert(out.end(), key.Text.begin(), key.Text.end());

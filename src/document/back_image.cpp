@@ -78,9 +78,8 @@ bool IsBlankBackground(TDrawObject* Object) {
 }
 
 void TLOBackImage::Notify(TObject* Sender, const GUID& Kind) {
-  if (Kind == NK_Changed &&
-      (Sender == FFillColor.get() || Sender == FFrameColor.get() || Sender == FBlendColor.get() ||
-       Sender == FBlendPicture.get())) {
+  if (Kind == NK_Changed && (Sender == FFillColor.get() || Sender == FFrameColor.get() ||
+                             Sender == FBlendColor.get() || Sender == FBlendPicture.get())) {
     Invalidate();
     Changed();
   }
@@ -251,7 +250,8 @@ void TLOBackImageV3::DefineProperties(TFiler& Filer) {
       },
       [this](TWriter& w) {
         w.WriteListBegin();
-        for (int32_t x : {FFilterRect.Left, FFilterRect.Top, FFilterRect.Right, FFilterRect.Bottom}) w.WriteInteger(x);
+        for (int32_t x : {FFilterRect.Left, FFilterRect.Top, FFilterRect.Right, FFilterRect.Bottom})
+          w.WriteInteger(x);
         w.WriteListEnd();
       },
       true);

@@ -104,8 +104,8 @@ void TLODecoLine::Paint() {
   if (!FRenderCache->Graphic()) return;
   TRect target{FStart.X, FStart.Y, FEnd.X, FEnd.Y};
   NormalizeRect(target);
-  target = {target.Left + FRenderOffsets.Left, target.Top + FRenderOffsets.Top, target.Right + FRenderOffsets.Right,
-            target.Bottom + FRenderOffsets.Bottom};
+  target = {target.Left + FRenderOffsets.Left, target.Top + FRenderOffsets.Top,
+            target.Right + FRenderOffsets.Right, target.Bottom + FRenderOffsets.Bottom};
   GetCanvas()->StretchDraw(target, FRenderCache->Graphic());
 }
 

@@ -181,7 +181,8 @@ void TLODecoString::Loaded() {
 }
 
 bool TLODecoString::GetInterface(const GUID& iid, void** obj) {
-  return Offer<IDORotate>(this, iid, obj) || Offer<IDOAlign>(this, iid, obj) || TLORectBase::GetInterface(iid, obj);
+  return Offer<IDORotate>(this, iid, obj) || Offer<IDOAlign>(this, iid, obj) ||
+         TLORectBase::GetInterface(iid, obj);
 }
 
 void TLODecoString::AssignTo(TPersistent* Dest) const {

@@ -142,8 +142,10 @@ void TDOList::LoadFromStream(TStream& Stream) {
   try {
     for (int32_t i = 0; i < n; ++i) {
       TComponent* c = ReadDrawObjectStream(Stream, nullptr);
-      if (auto* o = dynamic_cast<TDrawObject*>(c)) Add(o);
-      else delete c;
+      if (auto* o = dynamic_cast<TDrawObject*>(c))
+        Add(o);
+      else
+        delete c;
     }
   } catch (...) {
     FreeObjects();

@@ -29,8 +29,8 @@ void InitializeDocumentModule() {
   // Streamable classes; each helper adds its own lines here.
   RegisterClasses({&TDrawSite::StaticClass(), &TPivot::StaticClass(), &TLabelPivot::StaticClass(),
                    &TPopupMenu::StaticClass()});
-  RegisterClasses({&TLORect::StaticClass(), &TLOCircle::StaticClass(), &TLOLine::StaticClass(),
-                   &TLOCurve::StaticClass()});
+  RegisterClasses(
+      {&TLORect::StaticClass(), &TLOCircle::StaticClass(), &TLOLine::StaticClass(), &TLOCurve::StaticClass()});
   RegisterClasses({&TLOJANCode::StaticClass(), &TLOQRCode::StaticClass(), &TLOProfileQR::StaticClass()});
   RegisterClasses({&TLOText::StaticClass(), &TLOTextVardelV3::StaticClass(), &TLOTextVardelV2::StaticClass(),
                    &TLODate::StaticClass(), &TLODecoString::StaticClass()});

@@ -135,8 +135,10 @@ void TDrawSite::SelectAll(bool Value) {
   TDOList all;
   GetObjects(all, false);
   for (TDrawObject* o : all)
-    if (Value) o->SetSelected(true);
-    else if (o->Selected()) o->SetSelected(false);
+    if (Value)
+      o->SetSelected(true);
+    else if (o->Selected())
+      o->SetSelected(false);
 }
 
 void TDrawSite::SelectInRect(const TRect& PixelRect) {

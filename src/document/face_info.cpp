@@ -18,17 +18,11 @@ namespace {
 
 void DrawShape(TCanvas& Canvas, TFaceShape Shape, int32_t RoundSize, const TRect& R) {
   switch (Shape) {
-    case fsRect:
-      Canvas.Rectangle(R);
-      break;
+    case fsRect: Canvas.Rectangle(R); break;
     case fsDoughnut:
-    case fsEllipse:
-      Canvas.Ellipse(R);
-      break;
+    case fsEllipse: Canvas.Ellipse(R); break;
     case fsRoundRect:
-    case fsRectCD:
-      Canvas.RoundRect(R.Left, R.Top, R.Right, R.Bottom, RoundSize, RoundSize);
-      break;
+    case fsRectCD: Canvas.RoundRect(R.Left, R.Top, R.Right, R.Bottom, RoundSize, RoundSize); break;
     case fsBarrelCD:
       AddBarrelPath(Canvas, R);
       vn::document::StrokeAndFillCanvasPath(Canvas);
@@ -152,21 +146,15 @@ HRGN TFaceInfo::CreateRegion(TCanvas* Canvas, bool WithHole) const {
   vn::Region rgn;
   switch (FFaceShape) {
     case fsDoughnut:
-    case fsEllipse:
-      rgn = CreateEllipticRgnIndirect(r);
-      break;
+    case fsEllipse: rgn = CreateEllipticRgnIndirect(r); break;
     case fsRoundRect:
     case fsRectCD: {
       const TRect corner = ToDevice(Canvas, {0, 0, FRoundSize, FRoundSize});
       rgn = CreateRoundRectRgn(r.Left, r.Top, r.Right, r.Bottom, corner.Width(), corner.Height());
       break;
     }
-    case fsBarrelCD:
-      rgn = BarrelRegion(r);
-      break;
-    case fsRect:
-      rgn = CreateRectRgnIndirect(r);
-      break;
+    case fsBarrelCD: rgn = BarrelRegion(r); break;
+    case fsRect: rgn = CreateRectRgnIndirect(r); break;
   }
   if (WithHole && HasCenterHole()) {
     TRect hole;
@@ -178,7 +166,9 @@ HRGN TFaceInfo::CreateRegion(TCanvas* Canvas, bool WithHole) const {
   return new vn::Region(std::move(rgn));
 }
 
-AnsiString TFaceInfo::GetShapeCaptions() { return "角ラベル,CDラベル,丸ラベル,角丸ラベル,名刺CDラベル,樽CDラベル"_sj; }
+AnsiString TFaceInfo::GetShapeCaptions() {
+  return "角ラベル,CDラベル,丸ラベル,角丸ラベル,名刺CDラベル,樽CDラベル"_sj;
+}
 
 void TFaceInfo::SetFaceType(int32_t Kind) {
   static const struct {

@@ -135,8 +135,10 @@ void TSelectGhost::BeginDrag(TPoint P) {
 }
 
 void TSelectGhost::DragTo(TShiftState, TPoint Offset) {
-  const int x = std::clamp(FStart.X + Offset.X, std::min(Bounds.Left, Bounds.Right), std::max(Bounds.Left, Bounds.Right));
-  const int y = std::clamp(FStart.Y + Offset.Y, std::min(Bounds.Top, Bounds.Bottom), std::max(Bounds.Top, Bounds.Bottom));
+  const int x =
+      std::clamp(FStart.X + Offset.X, std::min(Bounds.Left, Bounds.Right), std::max(Bounds.Left, Bounds.Right));
+  const int y =
+      std::clamp(FStart.Y + Offset.Y, std::min(Bounds.Top, Bounds.Bottom), std::max(Bounds.Top, Bounds.Bottom));
   FRect = {FStart.X, FStart.Y, x, y};
 }
 

@@ -27,8 +27,9 @@ VN_PUBLISHED(TLOImage) {
   p.Object("FramePicture", &TLOImage::FramePicture);
   p.Bool("AlphaFrame", &TLOImage::AlphaFrame, &TLOImage::SetAlphaFrame).Default(false);
   p.Integer("Angle", &TLOImage::Angle, &TLOImage::SetAngle);
-  p.Enum("ImageSource", [](const TLOImage& o) { return int(o.ImageSource()); },
-         [](TLOImage& o, int v) { o.SetImageSource(TImageSource(v)); }, ImageSourceInfo);
+  p.Enum(
+      "ImageSource", [](const TLOImage& o) { return int(o.ImageSource()); },
+      [](TLOImage& o, int v) { o.SetImageSource(TImageSource(v)); }, ImageSourceInfo);
   // Older streams carry the picture itself; read into the image data, never written.
   p.Object("Picture", [](const TLOImage& o) { return &o.GetPicture(); }).Stored(false);
 }
@@ -107,7 +108,8 @@ void TLOImage::Loaded() {
 
 void TLOImage::Notify(TObject* Sender, const GUID& Kind) {
   if (!FRendering && Kind == NK_Changed && !KeepRenderCache() &&
-      (Sender == static_cast<TObject*>(FImageData.get()) || Sender == static_cast<TObject*>(FFramePicture.get()))) {
+      (Sender == static_cast<TObject*>(FImageData.get()) ||
+       Sender == static_cast<TObject*>(FFramePicture.get()))) {
     DropRenderCache();
     Changed();
     Invalidate();

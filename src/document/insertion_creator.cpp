@@ -9,9 +9,9 @@
 
 #include "document/profile_text.h"
 
-const TEnumInfo TInsertionKindInfo{
-    "TInsertionKind",
-    {"ikString", "ikPhoto", "ikMark", "ikQRDocomo", "ikQRVodafone", "ikQRUrlDocomo", "ikQRURLVodafone"}};
+const TEnumInfo TInsertionKindInfo{"TInsertionKind",
+                                   {"ikString", "ikPhoto", "ikMark", "ikQRDocomo", "ikQRVodafone", "ikQRUrlDocomo",
+                                    "ikQRURLVodafone"}};
 
 VN_PUBLISHED(TLOInsertionCreator) {
   p.Enum("InsertionKind", &TLOInsertionCreator::InsertionKind, &TLOInsertionCreator::SetInsertionKind,
@@ -81,8 +81,7 @@ TLabelObject* TLOInsertionCreator::Expand() {
       made = std::move(photo);
       break;
     }
-    default:
-      break;
+    default: break;
   }
   if (made) ApplyStyle(made.get());
   return made.release();

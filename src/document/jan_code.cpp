@@ -29,9 +29,7 @@ namespace {
 int Digit(char c) { return c - '0'; }
 
 // The left-half sets of a drawable code, one letter a digit.
-const char* LeftSets(const AnsiString& Code) {
-  return Code.size() == 13 ? Parity[Digit(Code[0])] : "OOOO";
-}
+const char* LeftSets(const AnsiString& Code) { return Code.size() == 13 ? Parity[Digit(Code[0])] : "OOOO"; }
 }  // namespace
 
 AnsiString ModulePattern(const AnsiString& Code) {
@@ -130,7 +128,10 @@ void TJANCode::DrawBar(const TRect& R, bool Shortened) {
   }
   // The bar covers exactly its modules: the outline pen runs on its last
   // column and row.
-  std::vector<TPoint> corners = {{R.Left, R.Top}, {R.Right - 1, R.Top}, {R.Right - 1, bottom - 1}, {R.Left, bottom - 1}};
+  std::vector<TPoint> corners = {{R.Left, R.Top},
+                                 {R.Right - 1, R.Top},
+                                 {R.Right - 1, bottom - 1},
+                                 {R.Left, bottom - 1}};
   for (TPoint& p : corners) FRotator.TransformPoint(p);
   FCanvas->Brush().SetStyle(bsSolid);
   FCanvas->Brush().SetColor(clBlack);

@@ -40,7 +40,8 @@ class TJANCode : public TPersistent {
  public:
   // Draws nothing, not even the background, for a code that is not 13 or 8
   // digits long.
-  void Draw(TCanvas& Canvas, const AnsiString& Code, bool ShowFrame, bool ShowNumber, int Angle, const TRect& Rect);
+  void Draw(TCanvas& Canvas, const AnsiString& Code, bool ShowFrame, bool ShowNumber, int Angle,
+            const TRect& Rect);
   // Module M (0 = left edge of the quiet zone) spread over the width of the
   // symbol's area.
   TRect GetModuleRect(int M) const;

@@ -113,7 +113,8 @@ VN_PUBLISHED(TLabelPivot) {}
 
 TLabelPivot::TLabelPivot(TComponent* AOwner) : TPivot(AOwner) { SetSize(6); }
 
-TLabelPivot::TLabelPivot(TDrawObject* Target, TCursor Cursor, int PivotIndex) : TPivot(Target, Cursor, PivotIndex) {
+TLabelPivot::TLabelPivot(TDrawObject* Target, TCursor Cursor, int PivotIndex)
+    : TPivot(Target, Cursor, PivotIndex) {
   SetSize(6);
 }
 

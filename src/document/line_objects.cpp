@@ -33,7 +33,8 @@ VN_PUBLISHED(TLOLine) {
   p.Integer("EndY", &TLOLine::EndY, &TLOLine::SetEndY);
   p.Object("LineColor", &TLOLine::LineColor);
   p.Integer("LineWidth", &TLOLine::LineWidth, &TLOLine::SetLineWidth);
-  p.Integer("Angle", [](const TLOLine& o) { return o.Angle(); }, &TLOLine::SetAngle);
+  p.Integer(
+      "Angle", [](const TLOLine& o) { return o.Angle(); }, &TLOLine::SetAngle);
 }
 
 TLOLine::TLOLine(TComponent* AOwner) : TLabelObject(AOwner), FLineColor(std::make_unique<TColorSpec>()) {
@@ -44,8 +45,9 @@ TLOLine::~TLOLine() { FLineColor->SetOnChange(nullptr); }
 
 bool TLOLine::GetInterface(const GUID& iid, void** obj) {
   return Offer<IDOBlend>(this, iid, obj) || Offer<IDORotate>(this, iid, obj) || Offer<IDOLine>(this, iid, obj) ||
-         Offer<IDORect>(this, iid, obj) || Offer<IDOFrameColor>(this, iid, obj) || Offer<IDODraw>(this, iid, obj) ||
-         Offer<IDOEncloseBounds>(this, iid, obj) || TLabelObject::GetInterface(iid, obj);
+         Offer<IDORect>(this, iid, obj) || Offer<IDOFrameColor>(this, iid, obj) ||
+         Offer<IDODraw>(this, iid, obj) || Offer<IDOEncloseBounds>(this, iid, obj) ||
+         TLabelObject::GetInterface(iid, obj);
 }
 
 void TLOLine::ColorChanged(TObject*) {
@@ -124,10 +126,14 @@ void TLOLine::MoveBy(int DX, int DY) {
 void TLOLine::SetSize(int W, int H) {
   auto c = [](int64_t v) { return ClampLayoutCoordinate(v); };
   TPoint s = FStart, e = FEnd;
-  if (FStart.X < FEnd.X) e.X = c(int64_t(FStart.X) + W - FLineWidth);
-  else s.X = c(int64_t(FEnd.X) + W - FLineWidth);
-  if (FStart.Y < FEnd.Y) e.Y = c(int64_t(FStart.Y) + H - FLineWidth);
-  else s.Y = c(int64_t(FEnd.Y) + H - FLineWidth);
+  if (FStart.X < FEnd.X)
+    e.X = c(int64_t(FStart.X) + W - FLineWidth);
+  else
+    s.X = c(int64_t(FEnd.X) + W - FLineWidth);
+  if (FStart.Y < FEnd.Y)
+    e.Y = c(int64_t(FStart.Y) + H - FLineWidth);
+  else
+    s.Y = c(int64_t(FEnd.Y) + H - FLineWidth);
   SetStartPoint(s);
   SetEndPoint(e);
 }
@@ -165,8 +171,10 @@ void TLOLine::Paint() {
   GetBoundsRect(bounds);
   FBand.Clip(*canvas, CentreLine(), GeometricPen(FLineWidth, PS_ENDCAP_ROUND, PS_JOIN_MITER));
   TRect area = canvas->ClipRect();
-  if (IsRectEmpty(area)) area = bounds;
-  else if (!IsRectEmpty(bounds)) UnionRect(area, area, bounds);
+  if (IsRectEmpty(area))
+    area = bounds;
+  else if (!IsRectEmpty(bounds))
+    UnionRect(area, area, bounds);
   FLineColor->Paint(*canvas, area);
 }
 
@@ -248,8 +256,10 @@ void TLOCurve::BuildCentreLine(TStroke& Line) {
   scratch.SetSize(1, 1);
   TCanvas& c = scratch.Canvas();
   BeginPath(c.Handle());
-  if (FBulge > 0) DrawCurve(c, s, b, e);
-  else DrawCurve(c, e, b, s);
+  if (FBulge > 0)
+    DrawCurve(c, s, b, e);
+  else
+    DrawCurve(c, e, b, s);
   EndPath(c.Handle());
   Line.AppendPath(c.Handle());
   AbortPath(c.Handle());
@@ -281,10 +291,14 @@ void TLOCurve::SetSize(int W, int H) {
   const int dx = std::abs(MulDiv(FStart.X - FEnd.X, W, RectWidth(b)));
   const int dy = std::abs(MulDiv(FStart.Y - FEnd.Y, H, RectHeight(b)));
   TPoint s = FStart, e = FEnd;
-  if (s.X >= e.X) s.X = e.X + dx;
-  else e.X = s.X + dx;
-  if (s.Y >= e.Y) s.Y = e.Y + dy;
-  else e.Y = s.Y + dy;
+  if (s.X >= e.X)
+    s.X = e.X + dx;
+  else
+    e.X = s.X + dx;
+  if (s.Y >= e.Y)
+    s.Y = e.Y + dy;
+  else
+    e.Y = s.Y + dy;
   SetStartPoint(s);
   SetEndPoint(e);
 }

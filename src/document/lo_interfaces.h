@@ -199,14 +199,14 @@ class IDODesigner : public IUnknown {
 };
 
 // For a class with interface bases of its own beside its draw-object base.
-#define VN_DRAW_OBJECT_IUNKNOWN(Base)                                                                  \
+#define VN_DRAW_OBJECT_IUNKNOWN(Base)                                                                     \
   HRESULT QueryInterface(const GUID& iid, void** obj) override { return Base::QueryInterface(iid, obj); } \
-  int32_t _AddRef() override { return Base::_AddRef(); }                                               \
+  int32_t _AddRef() override { return Base::_AddRef(); }                                                  \
   int32_t _Release() override { return Base::_Release(); }
 
 // IDOBlend answered by the layout object's own blend properties.
-#define VN_DO_BLEND_FORWARD                                                           \
-  void SetBlendShade(bool V) override { TLabelObject::SetBlendShade(V); }              \
-  bool GetBlendShade() override { return TLabelObject::BlendShade(); }                 \
-  void SetBlendRatio(int V) override { TLabelObject::SetBlendRatio(V); }               \
+#define VN_DO_BLEND_FORWARD                                               \
+  void SetBlendShade(bool V) override { TLabelObject::SetBlendShade(V); } \
+  bool GetBlendShade() override { return TLabelObject::BlendShade(); }    \
+  void SetBlendRatio(int V) override { TLabelObject::SetBlendRatio(V); }  \
   int GetBlendRatio() override { return TLabelObject::BlendRatio(); }

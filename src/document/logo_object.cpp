@@ -62,8 +62,9 @@ void TLOVardelLogo::Detach() {
 }
 
 bool TLOVardelLogo::GetInterface(const GUID& iid, void** obj) {
-  return Offer<IDOFrameColor>(this, iid, obj) || Offer<IDOFont>(this, iid, obj) || Offer<IDOBlend>(this, iid, obj) ||
-         Offer<IDORotate>(this, iid, obj) || TLORectBase::GetInterface(iid, obj);
+  return Offer<IDOFrameColor>(this, iid, obj) || Offer<IDOFont>(this, iid, obj) ||
+         Offer<IDOBlend>(this, iid, obj) || Offer<IDORotate>(this, iid, obj) ||
+         TLORectBase::GetInterface(iid, obj);
 }
 
 void TLOVardelLogo::SetaText(const TLOText* Value) {

@@ -32,9 +32,9 @@ namespace {
 // Tool names that make an object of another class than their own.
 const std::map<AnsiString, AnsiString>& ToolClasses() {
   static const std::map<AnsiString, AnsiString> map = {
-      {"TLOImage", "TLOImageV3"},        {"TLOImagePaste", "TLOImageV3"},   {"TLOOnePoint", "TLOImageV3"},
-      {"TLOTwain", "TLOImageV3"},        {"TLOText", "TLOTextVardelV3"},    {"TLOTextPaste", "TLOTextVardelV3"},
-      {"TLOField", "TLOTextVardelV3"},   {"TLOBackImage", "TLOBackImageV3"}, {"TLOFacePhoto", "TLOProfilePhoto"},
+      {"TLOImage", "TLOImageV3"},          {"TLOImagePaste", "TLOImageV3"},    {"TLOOnePoint", "TLOImageV3"},
+      {"TLOTwain", "TLOImageV3"},          {"TLOText", "TLOTextVardelV3"},     {"TLOTextPaste", "TLOTextVardelV3"},
+      {"TLOField", "TLOTextVardelV3"},     {"TLOBackImage", "TLOBackImageV3"}, {"TLOFacePhoto", "TLOProfilePhoto"},
       {"TLOLogoPhoto", "TLOProfilePhoto"}, {"TLOLogo", "TLOVardelLogo"},
   };
   return map;
@@ -184,9 +184,10 @@ void RegisterLayoutClasses() {
                    &TLOProfilePhoto::StaticClass(), &TLOImageV3::StaticClass(), &TLOQRCode::StaticClass(),
                    &TLOProfileQR::StaticClass()});
   // Old names are read as current classes.
-  const std::pair<const char*, const char*> aliases[] = {
-      {"TLOBackImage", "TLOBackImageV3"}, {"TLODecoLine", "TLODecoLineV3"},
-      {"TLOText", "TLOTextVardelV2"},     {"TLOImage", "TLOImageV3"}};
+  const std::pair<const char*, const char*> aliases[] = {{"TLOBackImage", "TLOBackImageV3"},
+                                                         {"TLODecoLine", "TLODecoLineV3"},
+                                                         {"TLOText", "TLOTextVardelV2"},
+                                                         {"TLOImage", "TLOImageV3"}};
   for (auto [old, current] : aliases) {
     TPersistentClass target = GetClass(current);
     if (!target) continue;  // not built yet

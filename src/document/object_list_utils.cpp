@@ -51,7 +51,9 @@ void MapObjectsToRect(const TDOList& List, const TRect& OldRect, const TRect& Ne
   // An empty rectangle gives no proportion to map by.
   if (ow == 0 || oh == 0) return;
   const int nw = RectWidth(NewRect), nh = RectHeight(NewRect);
-  auto mapX = [&](int x) { return OldRect.Left + MulDiv(x - OldRect.Left, nw, ow) + (NewRect.Left - OldRect.Left); };
+  auto mapX = [&](int x) {
+    return OldRect.Left + MulDiv(x - OldRect.Left, nw, ow) + (NewRect.Left - OldRect.Left);
+  };
   auto mapY = [&](int y) { return OldRect.Top + MulDiv(y - OldRect.Top, nh, oh) + (NewRect.Top - OldRect.Top); };
   for (TDrawObject* obj : List) {
     IPtr<IDOEncloseBounds> eb;

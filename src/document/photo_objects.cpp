@@ -28,8 +28,9 @@ bool GetProfilePicture(TPicture& Picture, bool IsFace) {
 }
 
 VN_PUBLISHED(TLOProfilePhoto) {
-  p.Enum("PhotoType", [](const TLOProfilePhoto& o) { return int(o.PhotoType()); },
-         [](TLOProfilePhoto& o, int v) { o.SetPhotoType(TProfilePhotoType(v)); }, ProfilePhotoTypeInfo);
+  p.Enum(
+      "PhotoType", [](const TLOProfilePhoto& o) { return int(o.PhotoType()); },
+      [](TLOProfilePhoto& o, int v) { o.SetPhotoType(TProfilePhotoType(v)); }, ProfilePhotoTypeInfo);
   p.Integer("FrameNo", &TLOProfilePhoto::FrameNo, &TLOProfilePhoto::SetFrameNo).Default(0);
 }
 

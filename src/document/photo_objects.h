@@ -107,19 +107,19 @@ class TLOPhoto : public TLORectBase, public IDORotate {
   TColor FTransparentColor = kClipArtTransparent;
 };
 
-#define VN_LEGACY_PHOTO(Name, Type)                                                            \
-  class Name : public TLOPhoto, public IDOUpgrade {                                             \
-    VN_CLASS(Name, TLOPhoto)                                                                    \
-   public:                                                                                      \
-    explicit Name(TComponent* AOwner = nullptr) : TLOPhoto(AOwner) {}                           \
-    VN_DRAW_OBJECT_IUNKNOWN(TLabelObject)                                                       \
-    TLabelObject* CreateUpgraded() override { return CreateProfilePhoto(); }                    \
-                                                                                                \
-   protected:                                                                                   \
-    bool GetInterface(const GUID& iid, void** obj) override {                                   \
-      return Offer<IDOUpgrade>(this, iid, obj) || TLOPhoto::GetInterface(iid, obj);             \
-    }                                                                                           \
-    void AssignTo(TPersistent* Dest) const override { AssignUpgrade(Dest, Type); }              \
+#define VN_LEGACY_PHOTO(Name, Type)                                                 \
+  class Name : public TLOPhoto, public IDOUpgrade {                                 \
+    VN_CLASS(Name, TLOPhoto)                                                        \
+   public:                                                                          \
+    explicit Name(TComponent* AOwner = nullptr) : TLOPhoto(AOwner) {}               \
+    VN_DRAW_OBJECT_IUNKNOWN(TLabelObject)                                           \
+    TLabelObject* CreateUpgraded() override { return CreateProfilePhoto(); }        \
+                                                                                    \
+   protected:                                                                       \
+    bool GetInterface(const GUID& iid, void** obj) override {                       \
+      return Offer<IDOUpgrade>(this, iid, obj) || TLOPhoto::GetInterface(iid, obj); \
+    }                                                                               \
+    void AssignTo(TPersistent* Dest) const override { AssignUpgrade(Dest, Type); }  \
   };
 // The face photo and the logo photo of older documents.
 VN_LEGACY_PHOTO(TLOFacePhoto, ptFace)

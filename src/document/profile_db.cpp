@@ -22,8 +22,7 @@ void TProfileDB2::Open() {
 
 void TProfileDB2::CheckIndex(int Index, int Limit) const {
   // Out-of-range positions would otherwise grow the array with empty records.
-  if (Index < 0 || Index >= Limit)
-    throw EListError("List index out of bounds (" + std::to_string(Index) + ")");
+  if (Index < 0 || Index >= Limit) throw EListError("List index out of bounds (" + std::to_string(Index) + ")");
 }
 
 TStream& TProfileDB2::RecordStream(int Index) {
@@ -107,8 +106,7 @@ void TProfileDB2::SaveCopyAs(const AnsiString& NewFileName) {
   FArray = std::make_unique<TStreamArray>();
   for (int i = 0; i < updates; ++i) FArray->BeginUpdate();
   FArray->Open(FFileName);
-  if (err)
-    throw EOSError("Cannot copy \"" + FFileName + "\" to \"" + NewFileName + "\": " + std::strerror(err));
+  if (err) throw EOSError("Cannot copy \"" + FFileName + "\" to \"" + NewFileName + "\": " + std::strerror(err));
 }
 
 // ---- keys ----

@@ -33,8 +33,8 @@ void GuidToBytes(const GUID& g, uint8_t* b) {
 
 GUID GuidFromBytes(const uint8_t* b) {
   GUID g;
-  g.D1 = static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 |
-         static_cast<uint32_t>(b[2]) << 16 | static_cast<uint32_t>(b[3]) << 24;
+  g.D1 = static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 | static_cast<uint32_t>(b[2]) << 16 |
+         static_cast<uint32_t>(b[3]) << 24;
   g.D2 = static_cast<uint16_t>(b[4] | b[5] << 8);
   g.D3 = static_cast<uint16_t>(b[6] | b[7] << 8);
   std::memcpy(g.D4, b + 8, 8);
@@ -61,7 +61,9 @@ void ReadPicture(TStream& Stream, TPictureEx& Picture) {
 }  // namespace
 
 TProfileInfo2::TProfileInfo2()
-    : FGuid(CreateGUID()), FFacePicture(std::make_unique<TPictureEx>()), FMarkPicture(std::make_unique<TPictureEx>()) {
+    : FGuid(CreateGUID()),
+      FFacePicture(std::make_unique<TPictureEx>()),
+      FMarkPicture(std::make_unique<TPictureEx>()) {
   auto modified = [this](TObject*) { FModified = true; };
   FFacePicture->SetOnChange(modified);
   FMarkPicture->SetOnChange(modified);
@@ -258,8 +260,7 @@ void ProfileFromLegacy(const TProfileInfo& Legacy, TProfileInfo2& Record) {
   Record.InitFields();
   TStringList& values = Record.GetValues();
   for (int i = 0; i < values.Count(); ++i) {
-    if (i >= Legacy.Items().Count())
-      throw EListError("List index out of bounds (" + std::to_string(i) + ")");
+    if (i >= Legacy.Items().Count()) throw EListError("List index out of bounds (" + std::to_string(i) + ")");
     const TStringList& info = Legacy.Item(i).Info();
     values.SetStrings(i, info.Count() > 0 ? info[0] : AnsiString());
   }

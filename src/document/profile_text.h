@@ -92,23 +92,39 @@ class TLOTextVardelV2 : public TLORectBase, public IDOUpgrade, public IDOFillCol
   const AnsiString& AddedText() const { return FAddedText; }
   // These four rebuild the engine's text too, so that it is right however
   // the stream orders them.
-  void SetAddedText(const AnsiString& V) { FAddedText = V; RebuildEngineText(); }
+  void SetAddedText(const AnsiString& V) {
+    FAddedText = V;
+    RebuildEngineText();
+  }
   bool HanToZen() const { return FHanToZen; }
-  void SetHanToZen(bool V) { FHanToZen = V; RebuildEngineText(); }
+  void SetHanToZen(bool V) {
+    FHanToZen = V;
+    RebuildEngineText();
+  }
   bool NumToKnj() const { return FNumToKnj; }
-  void SetNumToKnj(bool V) { FNumToKnj = V; RebuildEngineText(); }
+  void SetNumToKnj(bool V) {
+    FNumToKnj = V;
+    RebuildEngineText();
+  }
   bool MinusExc() const { return FMinusExc; }
-  void SetMinusExc(bool V) { FMinusExc = V; RebuildEngineText(); }
+  void SetMinusExc(bool V) {
+    FMinusExc = V;
+    RebuildEngineText();
+  }
 
   // IDOUpgrade: a new, unowned current text assigned from this one.
   TLabelObject* CreateUpgraded() override;
   // IDOFillColor is the shadow's colour, IDOFrameColor the text's.
   TColorSpec* GetFillColor() override { return FShadowColor.get(); }
-  void SetFillColor(TColorSpec* Spec) override { if (Spec) FShadowColor->Assign(Spec); }
+  void SetFillColor(TColorSpec* Spec) override {
+    if (Spec) FShadowColor->Assign(Spec);
+  }
   bool GetTransparent() override { return FShadow == 0; }
   void SetTransparent(bool) override {}
   TColorSpec* GetFrameColor() override { return FTextColor.get(); }
-  void SetFrameColor(TColorSpec* Spec) override { if (Spec) FTextColor->Assign(Spec); }
+  void SetFrameColor(TColorSpec* Spec) override {
+    if (Spec) FTextColor->Assign(Spec);
+  }
 
   // Never placed on a control.
   void SetParent(TWinControl*) override {}

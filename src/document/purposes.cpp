@@ -121,7 +121,9 @@ void TPurposeList::SaveToStream(TStream& Stream) {
 
 // ---- TCDLabelPurposeValidator ----
 
-bool TCDLabelPurposeValidator::IsObsoleteID(const AnsiString& ID) { return ID == "MO" || ID == "FD" || ID == "CDCase"; }
+bool TCDLabelPurposeValidator::IsObsoleteID(const AnsiString& ID) {
+  return ID == "MO" || ID == "FD" || ID == "CDCase";
+}
 
 void TCDLabelPurposeValidator::MapID(const AnsiString& ID, AnsiString& NewID) {
   if (ID == "MO" || ID == "FD")

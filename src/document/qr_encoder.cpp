@@ -32,7 +32,7 @@ constexpr int8_t kEccPerBlock[4][41] = {
      30, 24, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30},
 };
 constexpr int8_t kBlockCount[4][41] = {
-    {-1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 4,  4,  4,  4,  4,  6,  6,  6,  6,  7,  8,
+    {-1, 1, 1, 1,  1,  1,  2,  2,  2,  2,  4,  4,  4,  4,  4,  6,  6,  6,  6,  7, 8,
      8,  9, 9, 10, 12, 12, 12, 13, 14, 15, 16, 17, 18, 19, 19, 20, 21, 22, 24, 25},
     {-1, 1,  1,  1,  2,  2,  4,  4,  4,  5,  5,  5,  8,  9,  9,  10, 10, 11, 13, 14, 16,
      17, 17, 18, 20, 21, 23, 25, 26, 28, 29, 31, 33, 35, 37, 38, 40, 43, 45, 47, 49},
@@ -53,7 +53,7 @@ struct Tables {
   std::array<uint8_t, 256> log{};
   std::array<int, 41> totalCodewords{};
   std::array<std::array<int, 41>, 4> dataBits{};
-  std::array<std::vector<int>, 41> alignment;  // coordinates, 6 first
+  std::array<std::vector<int>, 41> alignment;      // coordinates, 6 first
   std::array<std::vector<uint8_t>, 69> generator;  // coefficients, x^e first omitted
   std::array<int8_t, 96> alphaValue{};
 
@@ -177,9 +177,7 @@ bool IsLeadByte(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b 
 
 }  // namespace
 
-TQRCode::TQRCode() {
-  FBitmap.SetPixelFormat(pf24bit);
-}
+TQRCode::TQRCode() { FBitmap.SetPixelFormat(pf24bit); }
 
 TQRCode::~TQRCode() = default;
 
@@ -486,8 +484,7 @@ void TQRCode::BuildSymbol() {
   FModuleCount = n;
   FModules.assign(static_cast<size_t>(n) * n, 0);
   for (int y = 0; y < n; ++y)
-    for (int x = 0; x < n; ++x)
-      FModules[y * n + x] = (m[x * n + y] & (kMaskedBit | kFunctionDark)) ? 1 : 0;
+    for (int x = 0; x < n; ++x) FModules[y * n + x] = (m[x * n + y] & (kMaskedBit | kFunctionDark)) ? 1 : 0;
 
   int side = n + 2 * FMergin;
   FBitmap.SetPixelFormat(pf24bit);
@@ -506,9 +503,7 @@ void TQRCode::BuildSymbol() {
 
 void TQRCode::PlaceFunctionPatterns(std::vector<uint8_t>& m) {
   int n = 4 * FVersion + 17;
-  auto set = [&](int x, int y, bool dark) {
-    m[x * n + y] = dark ? kFunction | kFunctionDark : kFunction;
-  };
+  auto set = [&](int x, int y, bool dark) { m[x * n + y] = dark ? kFunction | kFunctionDark : kFunction; };
   static constexpr uint8_t finder[7] = {127, 65, 93, 93, 93, 65, 127};
   static constexpr uint8_t align[5] = {31, 17, 21, 17, 31};
   const int corners[3][2] = {{0, 0}, {n - 7, 0}, {0, n - 7}};
@@ -727,9 +722,7 @@ void TQRCode::PlaceFormatInfo(std::vector<uint8_t>& m) {
   int rem = data;
   for (int i = 0; i < 10; ++i) rem = (rem << 1) ^ ((rem >> 9) * 0x537);
   int bits = (data << 10 | rem) ^ 0x5412;
-  auto set = [&](int x, int y, bool dark) {
-    m[x * n + y] = dark ? kFunction | kFunctionDark : kFunction;
-  };
+  auto set = [&](int x, int y, bool dark) { m[x * n + y] = dark ? kFunction | kFunctionDark : kFunction; };
   auto bit = [bits](int i) { return ((bits >> i) & 1) != 0; };
   for (int i = 0; i <= 5; ++i) set(8, i, bit(i));
   set(8, 7, bit(6));

@@ -86,8 +86,7 @@ AnsiString BuildMECardText(const TProfileQRTexts& T) {
       AddEscaped(parts, "TITLE:", T.QRUrlTitle);
       AddEscaped(parts, "URL:", T.QRUrl);
       return parts.empty() ? parts : "MEBKM:" + parts + ";";
-    case prqkTEXT:
-      return T.QRText;
+    case prqkTEXT: return T.QRText;
   }
   return {};
 }
@@ -103,10 +102,8 @@ AnsiString BuildMemoryText(const TProfileQRTexts& T) {
       AddLine(parts, "MAIL1:", T.QREmail1);
       AddLine(parts, "MAIL2:", T.QREmail2);
       return parts.empty() ? parts : "MEMORY:\r\n" + parts;
-    case prqkURL:
-      return T.QRUrl.empty() ? AnsiString() : EnsureURLScheme(ZenToHan(T.QRUrl));
-    case prqkTEXT:
-      return T.QRText;
+    case prqkURL: return T.QRUrl.empty() ? AnsiString() : EnsureURLScheme(ZenToHan(T.QRUrl));
+    case prqkTEXT: return T.QRText;
   }
   return {};
 }
@@ -128,11 +125,12 @@ constexpr int kMaxRenderSide = 4096;
 
 VN_PUBLISHED(TLOQRCode) {
   p.Integer("Angle", &TLOQRCode::Angle, &TLOQRCode::SetAngle);
-  p.Char("EncodeMode", [](const TLOQRCode& o) { return const_cast<TLOQRCode&>(o).EncodeMode(); },
-         &TLOQRCode::SetEncodeMode);
+  p.Char(
+      "EncodeMode", [](const TLOQRCode& o) { return const_cast<TLOQRCode&>(o).EncodeMode(); },
+      &TLOQRCode::SetEncodeMode);
   p.Bool("AutoEncodeMode", &TLOQRCode::AutoEncodeMode, &TLOQRCode::SetAutoEncodeMode);
-  p.Integer("Version", [](const TLOQRCode& o) { return const_cast<TLOQRCode&>(o).Version(); },
-            &TLOQRCode::SetVersion);
+  p.Integer(
+      "Version", [](const TLOQRCode& o) { return const_cast<TLOQRCode&>(o).Version(); }, &TLOQRCode::SetVersion);
   p.Bool("AutoVersion", &TLOQRCode::AutoVersion, &TLOQRCode::SetAutoVersion);
   p.Integer("MaskNo", &TLOQRCode::MaskNo, &TLOQRCode::SetMaskNo);
   p.Bool("AutoMask", &TLOQRCode::AutoMask, &TLOQRCode::SetAutoMask);
@@ -294,9 +292,11 @@ void TLOQRCode::AssignTo(TPersistent* Dest) const {
 }
 
 VN_PUBLISHED(TLOProfileQR) {
-  p.Enum("QRType", [](const TLOProfileQR& o) { return int(o.QRType()); },
-         [](TLOProfileQR& o, int v) { o.SetQRType(TProfileQRType(v)); }, ProfileQRTypeInfo);
-  p.Bool("QRNameCommaDevide", &TLOProfileQR::QRNameCommaDevide, &TLOProfileQR::SetQRNameCommaDevide).Default(false);
+  p.Enum(
+      "QRType", [](const TLOProfileQR& o) { return int(o.QRType()); },
+      [](TLOProfileQR& o, int v) { o.SetQRType(TProfileQRType(v)); }, ProfileQRTypeInfo);
+  p.Bool("QRNameCommaDevide", &TLOProfileQR::QRNameCommaDevide, &TLOProfileQR::SetQRNameCommaDevide)
+      .Default(false);
   p.Bool("QRFuriganaHankaku", &TLOProfileQR::QRFuriganaHankaku, &TLOProfileQR::SetQRFuriganaHankaku).Default(true);
   p.String("QRName", &TLOProfileQR::QRName, &TLOProfileQR::SetQRName);
   p.String("QRFurigana", &TLOProfileQR::QRFurigana, &TLOProfileQR::SetQRFurigana);
@@ -312,8 +312,9 @@ VN_PUBLISHED(TLOProfileQR) {
   p.Integer("QREmail2ID", &TLOProfileQR::QREmail2ID, &TLOProfileQR::SetQREmail2ID).Default(-1);
   p.String("QRUrlTitle", &TLOProfileQR::QRUrlTitle, &TLOProfileQR::SetQRUrlTitle);
   p.String("QRUrl", &TLOProfileQR::QRUrl, &TLOProfileQR::SetQRUrl);
-  p.Enum("QRKind", [](const TLOProfileQR& o) { return int(o.QRKind()); },
-         [](TLOProfileQR& o, int v) { o.SetQRKind(TProfileQRKind(v)); }, ProfileQRKindInfo)
+  p.Enum(
+       "QRKind", [](const TLOProfileQR& o) { return int(o.QRKind()); },
+       [](TLOProfileQR& o, int v) { o.SetQRKind(TProfileQRKind(v)); }, ProfileQRKindInfo)
       .Default(prqkTel);
   p.Integer("QRUrlTitleID", &TLOProfileQR::QRUrlTitleID, &TLOProfileQR::SetQRUrlTitleID);
   p.Integer("QRUrlID", &TLOProfileQR::QRUrlID, &TLOProfileQR::SetQRUrlID);
@@ -355,9 +356,9 @@ void TLOProfileQR::SetDefaultFieldIDs() {
 
 void TLOProfileQR::ApplyProfile(const TProfileInfo2& Profile) {
   const std::pair<int32_t, void (TLOProfileQR::*)(const AnsiString&)> fields[] = {
-      {FQRNameID, &TLOProfileQR::SetQRName},       {FQRFuriganaID, &TLOProfileQR::SetQRFurigana},
-      {FQRTel1ID, &TLOProfileQR::SetQRTel1},       {FQRTel2ID, &TLOProfileQR::SetQRTel2},
-      {FQREmail1ID, &TLOProfileQR::SetQREmail1},   {FQREmail2ID, &TLOProfileQR::SetQREmail2},
+      {FQRNameID, &TLOProfileQR::SetQRName},         {FQRFuriganaID, &TLOProfileQR::SetQRFurigana},
+      {FQRTel1ID, &TLOProfileQR::SetQRTel1},         {FQRTel2ID, &TLOProfileQR::SetQRTel2},
+      {FQREmail1ID, &TLOProfileQR::SetQREmail1},     {FQREmail2ID, &TLOProfileQR::SetQREmail2},
       {FQRUrlTitleID, &TLOProfileQR::SetQRUrlTitle}, {FQRUrlID, &TLOProfileQR::SetQRUrl}};
   // A number beyond the record (a damaged document) leaves its text alone.
   for (const auto& [no, set] : fields)
@@ -368,14 +369,9 @@ void TLOProfileQR::RebuildText() {
   FTexts.QRText = FQRText->Text();
   AnsiString text;
   switch (FTexts.QRType) {
-    case prqtDoCoMo:
-      text = BuildMECardText(FTexts);
-      break;
-    case qrptVodafone:
-      text = BuildMemoryText(FTexts);
-      break;
-    case qrptAU:
-      break;
+    case prqtDoCoMo: text = BuildMECardText(FTexts); break;
+    case qrptVodafone: text = BuildMemoryText(FTexts); break;
+    case qrptAU: break;
   }
   if (FTexts.QRType != qrptAU) {
     TMemoryStream s;
@@ -391,10 +387,8 @@ void TLOProfileQR::DefineProperties(TFiler& Filer) {
   // The data is derived from the properties: no "QRData".
   DefineBaseProperties(Filer);
   Filer.DefineBinaryProperty(
-      "ProfileGuid",
-      [this](TStream& s) { s.ReadBuffer(&FProfileGuid, sizeof FProfileGuid); },
-      [this](TStream& s) { s.WriteBuffer(&FProfileGuid, sizeof FProfileGuid); },
-      true);
+      "ProfileGuid", [this](TStream& s) { s.ReadBuffer(&FProfileGuid, sizeof FProfileGuid); },
+      [this](TStream& s) { s.WriteBuffer(&FProfileGuid, sizeof FProfileGuid); }, true);
 }
 
 void TLOProfileQR::AssignTo(TPersistent* Dest) const {

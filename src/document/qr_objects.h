@@ -177,7 +177,7 @@ class TLOProfileQR : public TLOQRCode, public IDOProfileLink {
 
   GUID FProfileGuid;
   TProfileQRTexts FTexts;
-  int32_t FQRNameID = -1, FQRFuriganaID = -1, FQRTel1ID = -1, FQRTel2ID = -1, FQREmail1ID = -1,
-          FQREmail2ID = -1, FQRUrlTitleID = -1, FQRUrlID = -1, FQRNickNameID = -1;
+  int32_t FQRNameID = -1, FQRFuriganaID = -1, FQRTel1ID = -1, FQRTel2ID = -1, FQREmail1ID = -1, FQREmail2ID = -1,
+          FQRUrlTitleID = -1, FQRUrlID = -1, FQRNickNameID = -1;
   std::unique_ptr<TStringList> FQRText;
 };

@@ -184,10 +184,14 @@ void PrepareHitTestBitmap(TDrawSite* Site, TBitmap& Bitmap, TPoint Point, int Li
 // TLORectBase
 
 VN_PUBLISHED(TLORectBase) {
-  p.Integer("Left", [](const TLORectBase& o) { return o.ObjectRect().Left; }, &TLORectBase::SetLeft);
-  p.Integer("Top", [](const TLORectBase& o) { return o.ObjectRect().Top; }, &TLORectBase::SetTop);
-  p.Integer("Width", [](const TLORectBase& o) { return RectWidth(o.ObjectRect()); }, &TLORectBase::SetWidth);
-  p.Integer("Height", [](const TLORectBase& o) { return RectHeight(o.ObjectRect()); }, &TLORectBase::SetHeight);
+  p.Integer(
+      "Left", [](const TLORectBase& o) { return o.ObjectRect().Left; }, &TLORectBase::SetLeft);
+  p.Integer(
+      "Top", [](const TLORectBase& o) { return o.ObjectRect().Top; }, &TLORectBase::SetTop);
+  p.Integer(
+      "Width", [](const TLORectBase& o) { return RectWidth(o.ObjectRect()); }, &TLORectBase::SetWidth);
+  p.Integer(
+      "Height", [](const TLORectBase& o) { return RectHeight(o.ObjectRect()); }, &TLORectBase::SetHeight);
 }
 
 TLORectBase::TLORectBase(TComponent* AOwner) : TLabelObject(AOwner) {}
@@ -259,7 +263,9 @@ VN_PUBLISHED(TLORect) {
 }
 
 TLORect::TLORect(TComponent* AOwner)
-    : TLORectBase(AOwner), FFrameColor(std::make_unique<TColorSpec>()), FFillColor(std::make_unique<TColorSpec>()) {
+    : TLORectBase(AOwner),
+      FFrameColor(std::make_unique<TColorSpec>()),
+      FFillColor(std::make_unique<TColorSpec>()) {
   FFrameColor->SetOnChange([this](TObject* Sender) { ColorChanged(Sender); });
   FFillColor->SetOnChange([this](TObject* Sender) { ColorChanged(Sender); });
 }
@@ -283,7 +289,8 @@ void TLORect::ColorChanged(TObject*) {
 void TLORect::DefineProperties(TFiler& Filer) {
   TLORectBase::DefineProperties(Filer);
   // Older files name the rounding "Round"; it is read, never written.
-  Filer.DefineProperty("Round", [this](TReader& Reader) { SetRoundRect(Reader.ReadBoolean()); }, nullptr, false);
+  Filer.DefineProperty(
+      "Round", [this](TReader& Reader) { SetRoundRect(Reader.ReadBoolean()); }, nullptr, false);
 }
 
 void TLORect::SetFrameWidth(int V) {
@@ -342,16 +349,19 @@ const TStroke& TLORect::GetOutline() {
 
 void TLORect::BuildOutline(TStroke& Outline) {
   const TRect& r = ObjectRect();
-  if (FRoundRect) Outline.AssignRoundRect(r, std::min(RectWidth(r), RectHeight(r)) / 3);
-  else Outline.AssignRect(r);
+  if (FRoundRect)
+    Outline.AssignRoundRect(r, std::min(RectWidth(r), RectHeight(r)) / 3);
+  else
+    Outline.AssignRect(r);
   FRotator.TransformStroke(Outline);
 }
 
 void TLORect::GetBoundsRect(TRect& Rect) {
   if (!FBoundsValid) {
     // Without a frame the area inside the outline is all there is.
-    FBounds = FFrameWidth > 0 ? WidenedBounds(GetOutline(), GeometricPen(FFrameWidth, PS_ENDCAP_SQUARE, PS_JOIN_MITER))
-                              : OutlineBounds(GetOutline());
+    FBounds = FFrameWidth > 0
+                  ? WidenedBounds(GetOutline(), GeometricPen(FFrameWidth, PS_ENDCAP_SQUARE, PS_JOIN_MITER))
+                  : OutlineBounds(GetOutline());
     FBoundsValid = true;
   }
   Rect = FBounds;

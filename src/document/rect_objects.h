@@ -98,11 +98,7 @@ class TLORectBase : public TLabelObject,
   TRect FObjectRect{};
 };
 
-class TLORect : public TLORectBase,
-                public IDOBlend,
-                public IDOFillColor,
-                public IDOFrameColor,
-                public IDORotate {
+class TLORect : public TLORectBase, public IDOBlend, public IDOFillColor, public IDOFrameColor, public IDORotate {
   VN_CLASS(TLORect, TLORectBase)
  public:
   explicit TLORect(TComponent* AOwner = nullptr);
@@ -180,4 +176,3 @@ class TLOCircle : public TLORect {
 // Bitmap becomes 1 x 1 with the logical Point on its pixel and a black
 // inside-frame pen of LineWidth plus one device pixel of Site (3 without a site).
 void PrepareHitTestBitmap(TDrawSite* Site, TBitmap& Bitmap, TPoint Point, int LineWidth);
-

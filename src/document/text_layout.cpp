@@ -225,7 +225,8 @@ void TSimpleText::EnsureLayouts() {
   TCanvas& c = MeasureCanvas();
   PrepareCanvas(c);
   std::vector<TCharLayout> layouts(size_t(shown.Count()));
-  for (int i = 0; i < shown.Count(); ++i) LayoutLine(c, layouts[size_t(i)], shown[i], 0, taLeftAlign, FCharSpacing);
+  for (int i = 0; i < shown.Count(); ++i)
+    LayoutLine(c, layouts[size_t(i)], shown[i], 0, taLeftAlign, FCharSpacing);
   FLayouts = std::move(layouts);
 }
 

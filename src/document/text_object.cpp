@@ -15,7 +15,8 @@
 const TEnumInfo TFieldTypeInfo{"TFieldType", {"ftProduct", "ftCreatorJapanese", "ftCreatorEnglish"}};
 
 namespace {
-constexpr int kShadowPresets[9][2] = {{0, 0}, {-7, -7}, {0, -7}, {7, -7}, {-7, 0}, {7, 0}, {-7, 7}, {0, 7}, {7, 7}};
+constexpr int kShadowPresets[9][2] = {{0, 0}, {-7, -7}, {0, -7}, {7, -7}, {-7, 0},
+                                      {7, 0}, {-7, 7},  {0, 7},  {7, 7}};
 
 TPoint Turned(TPoint P, TPoint Centre, int Angle) {
   TRotator r;
@@ -66,11 +67,15 @@ VN_PUBLISHED(TLOText) {
   p.Bool("Outline", &TLOText::Outline, &TLOText::SetOutline);
   p.Object("OutlineColor", [](const TLOText& t) -> const TColorSpec& { return t.OutlineColor(); });
   p.Integer("OutLineWidth", &TLOText::OutLineWidth, &TLOText::SetOutLineWidth);
-  p.Integer("Shadow", &TLOText::Shadow, &TLOText::SetShadow).Stored([](const TLOText& t) { return t.Shadow() != 9; });
-  p.Integer("ShadowOffsetX", &TLOText::ShadowOffsetX, &TLOText::SetShadowOffsetX)
-      .Stored([](const TLOText& t) { return t.Shadow() == 9; });
-  p.Integer("ShadowOffsetY", &TLOText::ShadowOffsetY, &TLOText::SetShadowOffsetY)
-      .Stored([](const TLOText& t) { return t.Shadow() == 9; });
+  p.Integer("Shadow", &TLOText::Shadow, &TLOText::SetShadow).Stored([](const TLOText& t) {
+    return t.Shadow() != 9;
+  });
+  p.Integer("ShadowOffsetX", &TLOText::ShadowOffsetX, &TLOText::SetShadowOffsetX).Stored([](const TLOText& t) {
+    return t.Shadow() == 9;
+  });
+  p.Integer("ShadowOffsetY", &TLOText::ShadowOffsetY, &TLOText::SetShadowOffsetY).Stored([](const TLOText& t) {
+    return t.Shadow() == 9;
+  });
   p.Object("ShadowColor", [](const TLOText& t) -> const TColorSpec& { return t.ShadowColor(); });
   p.Bool("AutoSize", &TLOText::AutoSize, [](TLOText& t, bool v) { t.SetAutoSize(v); });
   p.Integer("Bulge", &TLOText::Bulge, &TLOText::SetBulge);
@@ -80,7 +85,9 @@ VN_PUBLISHED(TLOText) {
   p.Bool("NumToKnj", &TLOText::NumToKnj, &TLOText::SetNumToKnj).Default(false);
   p.Bool("MinusExc", &TLOText::MinusExc, &TLOText::SetMinusExc).Default(false);
   p.Integer("FeedAngle", &TLOText::FeedAngle, [](TLOText& t, int32_t v) { t.SetFeedAngle(v); }).Default(0);
-  p.Integer("DiagonalAlign", [](const TLOText&) { return int32_t(0); }, &TLOText::SetDiagonalAlign).Stored(false);
+  p.Integer(
+       "DiagonalAlign", [](const TLOText&) { return int32_t(0); }, &TLOText::SetDiagonalAlign)
+      .Stored(false);
 }
 
 TLOText::TLOText(TComponent* AOwner)
@@ -622,9 +629,10 @@ bool TLOText::GetInterface(const GUID& iid, void** obj) {
   if (iid == IDOFillColor::IID) return false;
   if (iid == IDOCurve::IID) return !IsDistorted() && Offer<IDOCurve>(this, iid, obj);
   return Offer<IDOFeedAngle>(this, iid, obj) || Offer<IDOBlend>(this, iid, obj) ||
-         Offer<IDOFrameColor>(this, iid, obj) || Offer<IDOAlign>(this, iid, obj) || Offer<IDOFont>(this, iid, obj) ||
-         Offer<IDOVertical>(this, iid, obj) || Offer<IDOAutoSize>(this, iid, obj) ||
-         Offer<IDORotate>(this, iid, obj) || TLORectBase::GetInterface(iid, obj);
+         Offer<IDOFrameColor>(this, iid, obj) || Offer<IDOAlign>(this, iid, obj) ||
+         Offer<IDOFont>(this, iid, obj) || Offer<IDOVertical>(this, iid, obj) ||
+         Offer<IDOAutoSize>(this, iid, obj) || Offer<IDORotate>(this, iid, obj) ||
+         TLORectBase::GetInterface(iid, obj);
 }
 
 void TLOText::AssignTo(TPersistent* Dest) const {
@@ -775,8 +783,8 @@ void RotateTextObject(TLOText* Obj, int Angle) {
     const TRect r = Obj->ObjectRect();
     const TPoint rc = RectCenter(r);
     const TPoint moved = Turned(rc, c, Angle - Obj->Angle());
-    Obj->SetObjectRect({r.Left + moved.X - rc.X, r.Top + moved.Y - rc.Y, r.Right + moved.X - rc.X,
-                        r.Bottom + moved.Y - rc.Y});
+    Obj->SetObjectRect(
+        {r.Left + moved.X - rc.X, r.Top + moved.Y - rc.Y, r.Right + moved.X - rc.X, r.Bottom + moved.Y - rc.Y});
   }
   Obj->SetAngle(Angle);
 }

@@ -117,11 +117,15 @@ class TLOText : public TLORectBase,
   int GetAngle() override { return Angle(); }
   void SetAngle(int Degrees) override;
   TFont* GetFont() override { return &Font(); }
-  void SetFont(TFont* Value) override { if (Value) SetFont(*Value); }
+  void SetFont(TFont* Value) override {
+    if (Value) SetFont(*Value);
+  }
   // IDOBlend, IDOFrameColor (the text's fill).
   VN_DO_BLEND_FORWARD
   TColorSpec* GetFrameColor() override { return FTextColor.get(); }
-  void SetFrameColor(TColorSpec* Spec) override { if (Spec) FTextColor->Assign(Spec); }
+  void SetFrameColor(TColorSpec* Spec) override {
+    if (Spec) FTextColor->Assign(Spec);
+  }
   // IDOCurve: the chord of the text and its bulge.
   void GetStartPoint(TPoint& P) override;
   void SetStartPoint(TPoint P) override;

@@ -161,8 +161,7 @@ TDrawObject* CopyDrawObject(const TDrawObject* Obj, TComponent* Owner) {
   return copy;
 }
 
-TDOChangeAction::TDOChangeAction(TDrawObject* Obj)
-    : FObject(Obj), FListener(std::make_unique<TListener>()) {
+TDOChangeAction::TDOChangeAction(TDrawObject* Obj) : FObject(Obj), FListener(std::make_unique<TListener>()) {
   if (!Obj) throw EInvalidOperation("No object to record");
   FListener->SetCallback([this](TObject* Sender, const GUID& Kind) { Notified(Sender, Kind); });
   SetFlags(Undoable | Redoable);

@@ -22,8 +22,10 @@ void Span(void* user, int y, int xLeft, const TScanVertex& deltas, const TScanVe
   const int64_t limit = int64_t(c.SourceWidth) << 16;
   int64_t u = int64_t(start.u * 65536), v = int64_t(start.v * 65536);
   const int64_t du = int64_t(deltas.u * 65536), dv = int64_t(deltas.v * 65536);
-  if (u < 0) u = 1;
-  else if (u >= limit) u = limit - 1;
+  if (u < 0)
+    u = 1;
+  else if (u >= limit)
+    u = limit - 1;
   uint8_t* out = c.DestRows[y] + std::size_t(xLeft) * Bytes;
   // Every pixel's column and row are kept inside the source, also where the
   // running coordinates drift past its edges.
@@ -49,8 +51,10 @@ void MapBitmapToQuad(TBitmap& Dest, TRect& Bounds, TPoint P0, TPoint P1, TPoint 
     default: return;
   }
   const TPoint p[4] = {P0, P1, P2, P3};
-  const TPoint uv[4] = {{SrcRect.Left, SrcRect.Top}, {SrcRect.Right, SrcRect.Top},
-                        {SrcRect.Right, SrcRect.Bottom}, {SrcRect.Left, SrcRect.Bottom}};
+  const TPoint uv[4] = {{SrcRect.Left, SrcRect.Top},
+                        {SrcRect.Right, SrcRect.Top},
+                        {SrcRect.Right, SrcRect.Bottom},
+                        {SrcRect.Left, SrcRect.Bottom}};
   Bounds = {p[0].X, p[0].Y, p[0].X, p[0].Y};
   for (const TPoint& q : p) {
     Bounds.Left = std::min(Bounds.Left, q.X);
@@ -93,7 +97,8 @@ void RotateBitmap(const TBitmap& Source, TBitmap& Dest, int Angle, TPoint Size, 
   TPoint p[4] = {{0, 0}, {Size.X, 0}, {Size.X, Size.Y}, {0, Size.Y}};
   for (TPoint& q : p) r.TransformPoint(q);
   TRect bounds;
-  MapBitmapToQuad(Dest, bounds, p[0], p[1], p[2], p[3], Source, {0, 0, Source.Width(), Source.Height()}, BackColor);
+  MapBitmapToQuad(Dest, bounds, p[0], p[1], p[2], p[3], Source, {0, 0, Source.Width(), Source.Height()},
+                  BackColor);
 }
 
 void RotateGraphic(TSafetyBitmap& Source, TSafetyBitmap& Dest, int Angle, TPoint Size) {

@@ -22,7 +22,9 @@ bool TGRBlender::CanBlend() const {
   return f == Dest->PixelFormat() && (f == pf24bit || f == pf32bit);
 }
 
-bool TGRBlendAlphaMap::CanBlend() const { return TGRBlender::CanBlend() && Alpha && Alpha->PixelFormat() == pf8bit; }
+bool TGRBlendAlphaMap::CanBlend() const {
+  return TGRBlender::CanBlend() && Alpha && Alpha->PixelFormat() == pf8bit;
+}
 
 void TGRBlendAlphaMap::Blend() {
   std::array<uint8_t, 256> identity{};

@@ -34,8 +34,7 @@ void WriteExtended(long double Value, uint8_t Bytes[10]) {
 
 namespace {
 // The straight sides of the unit square.
-const TCoonsPoint kStraight[4][2] = {
-    {{0, 0}, {1, 0}}, {{1, 0}, {1, 1}}, {{0, 1}, {1, 1}}, {{0, 0}, {0, 1}}};
+const TCoonsPoint kStraight[4][2] = {{{0, 0}, {1, 0}}, {{1, 0}, {1, 1}}, {{0, 1}, {1, 1}}, {{0, 0}, {0, 1}}};
 
 TCoonsPoint Mid(const TCoonsPoint& a, const TCoonsPoint& b) { return {(a.X + b.X) / 2, (a.Y + b.Y) / 2}; }
 
@@ -219,8 +218,12 @@ void TCoonsDistortion::SetRect(const TRect& R, TRect& Dest, long double& W, long
   RH = H == 0 ? 0 : 1 / H;
 }
 
-void TCoonsDistortion::SetSourceRect(const TRect& R) { SetRect(R, FSource, FSourceW, FSourceH, FSourceRW, FSourceRH); }
-void TCoonsDistortion::SetTargetRect(const TRect& R) { SetRect(R, FTarget, FTargetW, FTargetH, FTargetRW, FTargetRH); }
+void TCoonsDistortion::SetSourceRect(const TRect& R) {
+  SetRect(R, FSource, FSourceW, FSourceH, FSourceRW, FSourceRH);
+}
+void TCoonsDistortion::SetTargetRect(const TRect& R) {
+  SetRect(R, FTarget, FTargetW, FTargetH, FTargetRW, FTargetRH);
+}
 
 void TCoonsDistortion::BlendEdges(int Ratio) {
   const long double r = Ratio / 100.0L;

@@ -24,7 +24,8 @@ long double Normalised(long double a) {
 }
 
 TPoint TruncPoint(const TArcRec& Arc, int Radius, long double Angle) {
-  return {Arc.X + int(Trunc(double(Radius * std::cos(Angle)))), Arc.Y + int(Trunc(double(Radius * std::sin(Angle))))};
+  return {Arc.X + int(Trunc(double(Radius * std::cos(Angle)))),
+          Arc.Y + int(Trunc(double(Radius * std::sin(Angle))))};
 }
 
 // Whether angle a lies on the arc running from s increasing to e.
@@ -300,13 +301,17 @@ bool CurveArc(TArcRec& arc, TPoint P1, TPoint P2, TPoint P3) {
 
 void DrawCurve(TCanvas& Canvas, TPoint P1, TPoint P2, TPoint P3) {
   TArcRec arc;
-  if (CurveArc(arc, P1, P2, P3)) DrawArcPolyline(Canvas, arc);
-  else DrawParabola(Canvas, P1, P2, P3);
+  if (CurveArc(arc, P1, P2, P3))
+    DrawArcPolyline(Canvas, arc);
+  else
+    DrawParabola(Canvas, P1, P2, P3);
 }
 
 void TraceCurveBand(TCanvas& Canvas, TPoint P1, TPoint P2, TPoint P3) {
   TArcRec arc;
-  if (CurveArc(arc, P1, P2, P3)) TraceArcBand(Canvas, arc);
-  else TraceParabolaBand(Canvas, P1, P2, P3);
+  if (CurveArc(arc, P1, P2, P3))
+    TraceArcBand(Canvas, arc);
+  else
+    TraceParabolaBand(Canvas, P1, P2, P3);
   CloseFigure(Canvas.Handle());
 }

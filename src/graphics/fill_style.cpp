@@ -42,8 +42,7 @@ VN_PUBLISHED(TGradationColors) {
   p.Integer("RepeatCount", &TGradationColors::RepeatCount, &TGradationColors::SetRepeatCount).Default(1);
 }
 
-TGradationColors::TGradationColors()
-    : FColors{clWhite, clBlack}, FNotify(std::make_unique<TChangeNotify>(this)) {}
+TGradationColors::TGradationColors() : FColors{clWhite, clBlack}, FNotify(std::make_unique<TChangeNotify>(this)) {}
 
 TGradationColors::~TGradationColors() = default;
 
@@ -146,8 +145,7 @@ VN_PUBLISHED(TColorSpec) {
                                        "GradColor4", "GradColor5", "GradColor6", "GradColor7"};
   for (int i = 0; i < 8; ++i)
     p.Integer(
-         names[i],
-         [i](const TColorSpec& s) { return i < s.GetGradColNum() ? s.GetGradColor(i) : TColor(0); },
+         names[i], [i](const TColorSpec& s) { return i < s.GetGradColNum() ? s.GetGradColor(i) : TColor(0); },
          [i](TColorSpec& s, TColor c) { s.SetGradColor(i, c); })
         .Idents(vn::ColorIdents())
         .Stored(false);
@@ -259,8 +257,10 @@ void TColorSpec::DoPaint(TCanvas& Canvas, const TRect& Rect) {
   if (GetKind() == cskBitmap) {
     TGraphic* graphic = FImageData->GetFilteredPicture().Graphic();
     if (!graphic || graphic->Empty()) return;
-    if (FTile) PaintTiles(Canvas, Rect, *graphic, FTileShift);
-    else Canvas.StretchDraw(Rect, graphic);
+    if (FTile)
+      PaintTiles(Canvas, Rect, *graphic, FTileShift);
+    else
+      Canvas.StretchDraw(Rect, graphic);
     return;
   }
   if (GetKind() == cskGradation) {

@@ -10,11 +10,11 @@
 const TEnumInfo rgGradationKindInfo{"rgGradationKind",
                                     {"rgkSimple", "rgkBoxToRim", "rgkBoxToCenter", "rgkCircleToRim",
                                      "rgkCircleToCenter", "rgkConeClockwise", "rgkConeCounterClockwise"}};
-const TEnumInfo rgGradationDirInfo{
-    "rgGradationDir",
-    {"rgdLeftToRight", "rgdRightToLeft", "rgdTopToBottom", "rgdBottomToTop", "rgdLeftTopToRightBottom",
-     "rgdRightTopToLeftBottom", "rgdRightBottomToLeftTop", "rgdLeftBottomToRightTop", "rgdCenterToRim",
-     "rgdRimToCenter"}};
+const TEnumInfo rgGradationDirInfo{"rgGradationDir",
+                                   {"rgdLeftToRight", "rgdRightToLeft", "rgdTopToBottom", "rgdBottomToTop",
+                                    "rgdLeftTopToRightBottom", "rgdRightTopToLeftBottom",
+                                    "rgdRightBottomToLeftTop", "rgdLeftBottomToRightTop", "rgdCenterToRim",
+                                    "rgdRimToCenter"}};
 
 namespace {
 
@@ -36,7 +36,8 @@ struct QuadrantTables {
     for (int r = 0; r < 64; ++r)
       for (int c = r; c < 64; ++c) {
         Distance.push_back(int32_t(Round(std::hypot(r - 63.5, c - 63.5) * 4096)));
-        Angle.push_back(int32_t(Round(double(std::atan2((long double)(c - 63.5), (long double)(r - 63.5)) * 4096))));
+        Angle.push_back(
+            int32_t(Round(double(std::atan2((long double)(c - 63.5), (long double)(r - 63.5)) * 4096))));
       }
   }
 };

@@ -105,8 +105,7 @@ int GradIndex(int Value, int Low, int High);
 // The filler of a kind with its colours, reverse flag and angle set.
 std::unique_ptr<TGradFill> MakeGradFill(const TColorArray& Colors, int Angle, rgGradationKind Kind);
 // Paints the gradation into Rect; nothing for an empty colour list.
-void PaintGradient(TCanvas& Canvas, const TRect& Rect, const TColorArray& Colors, int Angle,
-                   rgGradationKind Kind);
+void PaintGradient(TCanvas& Canvas, const TRect& Rect, const TColorArray& Colors, int Angle, rgGradationKind Kind);
 
 int GradDirToAngle(rgGradationDir Dir);
 rgGradationDir GradKindAngleToDir(rgGradationKind Kind, int Angle);

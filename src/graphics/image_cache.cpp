@@ -48,10 +48,14 @@ std::vector<AnsiString> Characters(const AnsiString& s) {
 AnsiString StorableName(const AnsiString& Name) {
   AnsiString out;
   for (const AnsiString& c : Characters(Name)) {
-    if (c == ":") out += "?Drive";
-    else if (c == "!") out += "*";
-    else if (c == "\\") out += "?Yen";
-    else out += c;
+    if (c == ":")
+      out += "?Drive";
+    else if (c == "!")
+      out += "*";
+    else if (c == "\\")
+      out += "?Yen";
+    else
+      out += c;
   }
   return TImageCacheStorage::ShortenCacheName(out);
 }
@@ -60,7 +64,8 @@ AnsiString StorableName(const AnsiString& Name) {
 
 // ---- TImageCacheItem ----
 
-TImageCacheItem::TImageCacheItem(TComponent* Owner) : TComponent(Owner), FPicture(std::make_unique<TPictureEx>()) {}
+TImageCacheItem::TImageCacheItem(TComponent* Owner)
+    : TComponent(Owner), FPicture(std::make_unique<TPictureEx>()) {}
 
 TImageCacheItem::~TImageCacheItem() = default;
 
@@ -218,8 +223,10 @@ bool TImageCacheStorage::TrimStorage(IStorage& Storage, int64_t& Excess) {
       IStoragePtr sub = Storage.OpenStorage(e.pwcsName, STGM_READWRITE | STGM_SHARE_EXCLUSIVE);
       subEmptied = TrimStorage(*sub, Excess);
     }
-    if (subEmptied) Storage.DestroyElement(e.pwcsName);
-    else emptied = false;
+    if (subEmptied)
+      Storage.DestroyElement(e.pwcsName);
+    else
+      emptied = false;
   }
   for (const STATSTG& e : elements) {
     if (e.type != STGTY_STREAM) continue;
@@ -257,8 +264,10 @@ AnsiString TImageCacheStorage::GetEntryPath(const AnsiString& FileName) {
   };
   // "/" is never the second byte of a Shift-JIS character.
   for (char c : FileName) {
-    if (c == '/') flush();
-    else name += c;
+    if (c == '/')
+      flush();
+    else
+      name += c;
   }
   flush();
   return path;

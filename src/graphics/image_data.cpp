@@ -50,8 +50,10 @@ void TImageData::Clear() { FPicture->SetGraphic(nullptr); }
 
 void TImageData::ResetClipRect(int W, int H) {
   const TRect r{0, 0, FPicture->Width(), FPicture->Height()};
-  if (W == 0 || IsEmpty()) FClipFilter->SetClipRect(r);
-  else FClipFilter->SetClipRect(FitRect(TRect{0, 0, W, H}, r));
+  if (W == 0 || IsEmpty())
+    FClipFilter->SetClipRect(r);
+  else
+    FClipFilter->SetClipRect(FitRect(TRect{0, 0, W, H}, r));
 }
 
 void TImageData::PartChanged(TObject* Sender, const GUID& Kind) {

@@ -10,7 +10,9 @@
 VN_PUBLISHED(TImageFilter) {}
 VN_PUBLISHED(TClipFilter) {}
 VN_PUBLISHED(TGREFilter) {}
-VN_PUBLISHED(TBlurFilter) { p.Integer("BlurCount", &TBlurFilter::BlurCount, &TBlurFilter::SetBlurCount).Default(0); }
+VN_PUBLISHED(TBlurFilter) {
+  p.Integer("BlurCount", &TBlurFilter::BlurCount, &TBlurFilter::SetBlurCount).Default(0);
+}
 VN_PUBLISHED(TLightFilter) {
   p.Integer("Brightness", &TLightFilter::Brightness, &TLightFilter::SetBrightness).Default(0);
   p.Integer("Contrast", &TLightFilter::Contrast, &TLightFilter::SetContrast).Default(0);
@@ -123,8 +125,10 @@ void TGREFilter::Apply(TPicture* Source, TPicture* Dest, TRect& ResultRect) {
   } else {
     TSafetyBitmap s, d;
     TGraphic* g = Source->Graphic();
-    if (auto* j = dynamic_cast<TJPEGImage*>(g)) s.Assign(&j->Bitmap());
-    else s.Assign(g);
+    if (auto* j = dynamic_cast<TJPEGImage*>(g))
+      s.Assign(&j->Bitmap());
+    else
+      s.Assign(g);
     s.SetPixelFormat(pf24bit);
     e->Source = &s;
     e->Dest = &d;

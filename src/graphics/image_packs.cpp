@@ -34,7 +34,8 @@ VN_PUBLISHED(TFreeImagePack) {
 
 // ---- base ----
 
-TImagePack::TImagePack(TComponent* Owner) : TComponent(Owner), FBroadcaster(std::make_unique<TChangeNotify>(this)) {}
+TImagePack::TImagePack(TComponent* Owner)
+    : TComponent(Owner), FBroadcaster(std::make_unique<TChangeNotify>(this)) {}
 TImagePack::~TImagePack() = default;
 
 void TImagePack::Changed() {
@@ -370,8 +371,10 @@ void TFreeImagePack::GetImage(TPicture* Picture, int Index) {
   const TRect r = RectOf(*this, Index);
   if (IsRectEmpty(r) || IsInvalidIndex(Index)) return;
   TBitmap& b = EnsurePictureBitmap(*Picture);
-  if (IsLowColorDisplay()) b.SetPixelFormat(pf8bit);
-  else b.SetPixelFormat(pf24bit);
+  if (IsLowColorDisplay())
+    b.SetPixelFormat(pf8bit);
+  else
+    b.SetPixelFormat(pf24bit);
   b.SetSize(r.Width(), r.Height());
   b.Canvas().Draw(-r.Left, -r.Top, FImage->Graphic());
 }

@@ -53,9 +53,7 @@ void InitErrors(ErrorMgr& e) {
   e.message[0] = 0;
 }
 
-[[noreturn]] void Fail(const char* message) {
-  throw EInvalidGraphic(AnsiString("JPEG error: ") + message);
-}
+[[noreturn]] void Fail(const char* message) { throw EInvalidGraphic(AnsiString("JPEG error: ") + message); }
 
 // What the header says, and what the data must hold at least.
 struct HeaderFacts {
@@ -133,7 +131,8 @@ bool RunDecode(jpeg_decompress_struct* ci, ErrorMgr* err, const uint8_t* data, s
     const int y = int(ci->output_scanline);
     const int n = std::min(kRowBatch, height - y);
     uint8_t* first = (*rows)->Rows(y, n);
-    for (int i = 0; i < n; ++i) batch[i] = four ? cmyk->data() + size_t(i) * width * 4 : first + size_t(i) * stride;
+    for (int i = 0; i < n; ++i)
+      batch[i] = four ? cmyk->data() + size_t(i) * width * 4 : first + size_t(i) * stride;
     const int got = int(jpeg_read_scanlines(ci, batch, JDIMENSION(n)));
     if (four)
       for (int i = 0; i < got; ++i) CMYKToBGR(batch[i], first + size_t(i) * stride, width, inverted);
@@ -489,8 +488,8 @@ class TStoredJPEGImage : public TSafetyJPEGImage {
  public:
   using inherited = TSafetyJPEGImage;
   static const TClassInfo& StaticClass() {
-    static const TClassInfo info("TJPEGImage", &TSafetyJPEGImage::StaticClass(), &vn::CreateInstance<TStoredJPEGImage>,
-                                 [](TClassInfo&) {});
+    static const TClassInfo info("TJPEGImage", &TSafetyJPEGImage::StaticClass(),
+                                 &vn::CreateInstance<TStoredJPEGImage>, [](TClassInfo&) {});
     return info;
   }
   const TClassInfo& ClassType() const override { return StaticClass(); }

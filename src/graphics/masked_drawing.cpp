@@ -84,9 +84,9 @@ void TMaskedImageNT::Draw(TCanvas& Canvas, const TRect& Rect) {
   // Opaque places turn white, then take the picture's colours; transparent
   // places (white in both) keep the background.
   Canvas.SetCopyMode(cmMergePaint);
-  StretchDIBits(dc, Rect.Left, Rect.Top, Rect.Width(), Rect.Height(), 0, 0, FMask.Width(), FMask.Height(),
-                FMask, MERGEPAINT);
+  StretchDIBits(dc, Rect.Left, Rect.Top, Rect.Width(), Rect.Height(), 0, 0, FMask.Width(), FMask.Height(), FMask,
+                MERGEPAINT);
   Canvas.SetCopyMode(cmSrcAnd);
-  StretchDIBits(dc, Rect.Left, Rect.Top, Rect.Width(), Rect.Height(), 0, 0, FImage.Width(),
-                FImage.Height(), FImage, SRCAND);
+  StretchDIBits(dc, Rect.Left, Rect.Top, Rect.Width(), Rect.Height(), 0, 0, FImage.Width(), FImage.Height(),
+                FImage, SRCAND);
 }

@@ -37,8 +37,7 @@ HPALETTE GetGrayPalette() {
 HPALETTE ReadPaletteStream(TStream& Stream) {
   uint8_t header[20];
   if (Stream.Read(header, 20) != 20) return nullptr;
-  if (std::memcmp(header, "RIFF", 4) != 0 || std::memcmp(header + 8, "PAL data", 8) != 0)
-    return nullptr;
+  if (std::memcmp(header, "RIFF", 4) != 0 || std::memcmp(header + 8, "PAL data", 8) != 0) return nullptr;
   const uint32_t size = LoadLE32(header + 16);
   if (size < 4 || size > 4 + 256 * 4) return nullptr;
   uint8_t data[4 + 256 * 4];
@@ -113,6 +112,7 @@ int GetPaletteRGBQuads(const HPALETTE& Palette, RGBQUAD* Quads) {
 
 HPALETTE CreatePaletteFromRGBQuads(const RGBQUAD* Quads, int Count) {
   std::vector<PALETTEENTRY> e;
-  for (int i = 0; i < std::max(Count, 0); ++i) e.push_back({Quads[i].rgbRed, Quads[i].rgbGreen, Quads[i].rgbBlue, 0});
+  for (int i = 0; i < std::max(Count, 0); ++i)
+    e.push_back({Quads[i].rgbRed, Quads[i].rgbGreen, Quads[i].rgbBlue, 0});
   return CreatePalette(e);
 }

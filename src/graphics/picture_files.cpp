@@ -194,8 +194,10 @@ TSize FitSizeToBudget(int Width, int Height) {
   int64_t w = std::max<int64_t>(1, std::llround(Width * f)), h = std::max<int64_t>(1, std::llround(Height * f));
   // Rounding may leave a row too many.
   while (!vn::FitsPictureBudget(w, h) && (w > 1 || h > 1)) {
-    if (w >= h) --w;
-    else --h;
+    if (w >= h)
+      --w;
+    else
+      --h;
   }
   return TSize{int(w), int(h)};
 }

@@ -70,7 +70,8 @@ void LockedDraw(TCanvas& Canvas, int X, int Y, TGraphic* Graphic) {
   Locked(Canvas, Graphic, [&] { Canvas.Draw(X, Y, Graphic); });
 }
 
-void DrawPictureToBitmap(TPicture* Picture, TBitmap* Dest, TColor TransparentColor, TColor BackColor, bool FastJPEG) {
+void DrawPictureToBitmap(TPicture* Picture, TBitmap* Dest, TColor TransparentColor, TColor BackColor,
+                         bool FastJPEG) {
   if (!Picture || !Dest || !Picture->Graphic()) return;
   TGraphic* g = Picture->Graphic();
   if (FastJPEG) SetJPEGDraftScale(g, Dest->Width(), Dest->Height());

@@ -24,6 +24,7 @@ void LockedDraw(TCanvas& Canvas, int X, int Y, TGraphic* Graphic);
 // with TransparentColor clNone reduced by area averaging; any other bitmap
 // made transparent on TransparentColor (opaque for -1) and composed over
 // BackColor first.
-void DrawPictureToBitmap(TPicture* Picture, TBitmap* Dest, TColor TransparentColor, TColor BackColor, bool FastJPEG);
+void DrawPictureToBitmap(TPicture* Picture, TBitmap* Dest, TColor TransparentColor, TColor BackColor,
+                         bool FastJPEG);
 void RenderPictureToJPEG(TPicture* Picture, TJPEGImage* JPEG, int Width, int Height, TColor TransparentColor,
                          TColor BackColor, bool FastJPEG);

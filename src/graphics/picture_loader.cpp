@@ -135,8 +135,10 @@ void TImageLoadThread::Execute() {
 void TImageLoadThread::Load(TImagePack* Pack, Entry& Entry) {
   try {
     // A cached pack's cache belongs to the user-interface thread.
-    if (auto* cached = dynamic_cast<TCachedImagePack*>(Pack)) cached->LoadImage(Entry.Picture.get(), Entry.Index);
-    else Pack->GetImageSafe(Entry.Picture.get(), Entry.Index);
+    if (auto* cached = dynamic_cast<TCachedImagePack*>(Pack))
+      cached->LoadImage(Entry.Picture.get(), Entry.Index);
+    else
+      Pack->GetImageSafe(Entry.Picture.get(), Entry.Index);
   } catch (...) {
     return;  // no thumbnail for this one
   }
@@ -159,7 +161,8 @@ void TExFileInfo::GetFileInfo(const AnsiString& FileName, vn::shell::SHFILEINFOA
     Info = FRecords[size_t(it - FKeys.begin())];
     return;
   }
-  vn::shell::SHGetFileInfo(FileName, 0, Info, sizeof Info, vn::shell::SHGFI_SYSICONINDEX | vn::shell::SHGFI_TYPENAME);
+  vn::shell::SHGetFileInfo(FileName, 0, Info, sizeof Info,
+                           vn::shell::SHGFI_SYSICONINDEX | vn::shell::SHGFI_TYPENAME);
   FRecords.push_back(Info);
   FKeys.push_back(key);
 }

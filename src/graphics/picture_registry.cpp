@@ -54,8 +54,10 @@ void RegisterPictureClass(const TClassInfo& Class, std::function<void(TGraphic&,
   TPictureClassEntry e{Class.ClassName(), &Class, std::move(ReadData), std::move(WriteData)};
   auto it = std::find_if(r.Entries.begin(), r.Entries.end(),
                          [&](const TPictureClassEntry& x) { return SameName(x.ClassName, e.ClassName); });
-  if (it != r.Entries.end()) *it = std::move(e);
-  else r.Entries.push_back(std::move(e));
+  if (it != r.Entries.end())
+    *it = std::move(e);
+  else
+    r.Entries.push_back(std::move(e));
 }
 
 void UnRegisterPictureClass(const TClassInfo& Class) {

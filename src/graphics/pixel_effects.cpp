@@ -26,9 +26,12 @@ void RGBToHSL(long double R, long double G, long double B, long double& H, long 
   }
   const long double d = mx - mn;
   S = L > 0.5L ? d / (2 - mx - mn) : d / (mx + mn);
-  if (R == mx) H = (G - B) / d;
-  else if (G == mx) H = 2 + (B - R) / d;
-  else H = 4 + (R - G) / d;
+  if (R == mx)
+    H = (G - B) / d;
+  else if (G == mx)
+    H = 2 + (B - R) / d;
+  else
+    H = 4 + (R - G) / d;
   H *= 60;
   if (H < 0) H += 360;
   if (H >= 360) H -= 360;
@@ -77,9 +80,12 @@ std::array<uint8_t, 256> BrightnessContrastTable(int Brightness, int Contrast) {
   for (int j = 0; j < 256; ++j) {
     const long double v = j / 255.0L + b;
     long double w;
-    if (c < 0) w = (v - 0.5L) * (1 + c) + 0.5L;
-    else if (c < 1) w = (v - 0.5L) / (1 - c) + 0.5L;
-    else w = v >= 0.5L ? 1 : 0;
+    if (c < 0)
+      w = (v - 0.5L) * (1 + c) + 0.5L;
+    else if (c < 1)
+      w = (v - 0.5L) / (1 - c) + 0.5L;
+    else
+      w = v >= 0.5L ? 1 : 0;
     const long double e = w * 255 + 0.5L;
     // Far outside the range first, so the conversion cannot overflow.
     t[size_t(j)] = e <= 0 ? 0 : e >= 255 ? 255 : uint8_t(int(e));
@@ -180,8 +186,10 @@ void BlurPass(TBitmap& src, int left, int top, TBitmap& dst, int W, int H, int p
   std::copy(cur, cur + W, above);
   const auto& div = Div9Table();
   for (int y = 0; y < H; ++y) {
-    if (y < H - 1) RowSums(src.ScanLine(top + y + 1) + left * ps, W, ps, below);
-    else std::copy(cur, cur + W, below);
+    if (y < H - 1)
+      RowSums(src.ScanLine(top + y + 1) + left * ps, W, ps, below);
+    else
+      std::copy(cur, cur + W, below);
     uint8_t* d = dst.ScanLine(y);
     for (int x = 0; x < W; ++x, d += ps) {
       d[0] = div[size_t(above[x].b + cur[x].b + below[x].b)];

@@ -175,8 +175,10 @@ void WritePNG(const Dib& Image, bool Alpha, TStream& Stream) {
 }  // namespace vn::graphics
 
 void TPNGImage::Assign(const TPersistent* Source) {
-  if (auto* p = dynamic_cast<const TPNGImage*>(Source)) FHasAlpha = p->FHasAlpha;
-  else FHasAlpha = false;
+  if (auto* p = dynamic_cast<const TPNGImage*>(Source))
+    FHasAlpha = p->FHasAlpha;
+  else
+    FHasAlpha = false;
   TBitmap::Assign(Source);
 }
 

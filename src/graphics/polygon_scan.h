@@ -14,8 +14,8 @@ constexpr unsigned smU = 1, smV = 2, smW = 4;
 // Called once per scan line: pixels XLeft..XRight (inclusive) of row Y;
 // Start holds the values at the centre of pixel XLeft, Deltas their change
 // per pixel to the right.
-using TSpanProc = void (*)(void* UserData, int Y, int XLeft, const TScanVertex& Deltas,
-                           const TScanVertex& Start, int XRight);
+using TSpanProc = void (*)(void* UserData, int Y, int XLeft, const TScanVertex& Deltas, const TScanVertex& Start,
+                           int XRight);
 
 // Vertices[0..LastIndex] in order around the polygon (at least three);
 // Window's right and bottom are inclusive.

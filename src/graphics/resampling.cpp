@@ -9,9 +9,7 @@
 
 namespace vn::graphics {
 
-bool IsRasterFormat(int bitsPerPixel) {
-  return bitsPerPixel == 8 || bitsPerPixel == 24 || bitsPerPixel == 32;
-}
+bool IsRasterFormat(int bitsPerPixel) { return bitsPerPixel == 8 || bitsPerPixel == 24 || bitsPerPixel == 32; }
 
 namespace {
 
@@ -24,16 +22,12 @@ inline uint8_t StoreAccumulated(int64_t v) {
   return static_cast<uint8_t>(v > 255 ? 255 : v);
 }
 
-inline uint8_t ClampByte(int32_t v) {
-  return static_cast<uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v));
-}
+inline uint8_t ClampByte(int32_t v) { return static_cast<uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v)); }
 
-void StretchNearest(const PixelPlane& dest, const PixelPlane& source, int left, int top, int sw,
-                    int sh, int c) {
+void StretchNearest(const PixelPlane& dest, const PixelPlane& source, int left, int top, int sw, int sh, int c) {
   const int w = dest.Width, h = dest.Height;
   std::vector<int> offsets(w);
-  for (int k = 0; k < w; ++k)
-    offsets[k] = static_cast<int>((int64_t(k) * sw + sw / 2) / w + left) * c;
+  for (int k = 0; k < w; ++k) offsets[k] = static_cast<int>((int64_t(k) * sw + sw / 2) / w + left) * c;
   int previous = -1;
   for (int r = 0; r < h; ++r) {
     const int sr = static_cast<int>((int64_t(r) * sh + sh / 2) / h) + top;
@@ -68,10 +62,17 @@ void StretchNearest(const PixelPlane& dest, const PixelPlane& source, int left, 
 // the last four in a ring so each row is resampled once.
 class RowFetcher {
  public:
-  RowFetcher(const PixelPlane& source, int left, int top, int sw, int sh, int w, int c, int mode,
-             int edgeMode)
-      : FSource(source), FLeft(left), FTop(top), FSW(sw), FSH(sh), FW(w), FC(c), FMode(mode),
-        FEdgeMode(edgeMode), FLine((size_t(sw) + 4) * c) {
+  RowFetcher(const PixelPlane& source, int left, int top, int sw, int sh, int w, int c, int mode, int edgeMode)
+      : FSource(source),
+        FLeft(left),
+        FTop(top),
+        FSW(sw),
+        FSH(sh),
+        FW(w),
+        FC(c),
+        FMode(mode),
+        FEdgeMode(edgeMode),
+        FLine((size_t(sw) + 4) * c) {
     for (int i = 0; i < 4; ++i) {
       FRing[i].resize(size_t(w) * c);
       FRingIndex[i] = INT32_MIN;
@@ -109,8 +110,7 @@ class RowFetcher {
         const int m = i % FSH;
         return m < 0 ? m + FSH : m;
       }
-      default:
-        return i < 0 ? 0 : FSH - 1;
+      default: return i < 0 ? 0 : FSH - 1;
     }
   }
 
@@ -208,8 +208,8 @@ class RowFetcher {
   std::vector<int32_t> FG, FT;
 };
 
-void StretchFiltered(const PixelPlane& dest, const PixelPlane& source, int left, int top, int sw,
-                     int sh, int c, int mode, int edgeMode) {
+void StretchFiltered(const PixelPlane& dest, const PixelPlane& source, int left, int top, int sw, int sh, int c,
+                     int mode, int edgeMode) {
   const int w = dest.Width, h = dest.Height;
   const size_t n = size_t(w) * c;
   RowFetcher rows(source, left, top, sw, sh, w, c, mode, edgeMode);
@@ -251,8 +251,7 @@ void StretchFiltered(const PixelPlane& dest, const PixelPlane& source, int left,
       if (mode == 1) {
         const int32_t* r0 = rows.Get(i);
         const int32_t* r1 = rows.Get(i + 1);
-        for (size_t x = 0; x < n; ++x)
-          out[x] = StoreAccumulated(((65536 - off) * r0[x] + off * r1[x]) / 256);
+        for (size_t x = 0; x < n; ++x) out[x] = StoreAccumulated(((65536 - off) * r0[x] + off * r1[x]) / 256);
       } else {
         const int64_t cc = off >> 8, g = cc - 256, l = 3 * cc * cc;
         const int64_t w0 = (-cc * g * g) / 512;
@@ -272,8 +271,8 @@ void StretchFiltered(const PixelPlane& dest, const PixelPlane& source, int left,
 
 }  // namespace
 
-void StretchPlaneRect(const PixelPlane& dest, const PixelPlane& source, int left, int top,
-                      int right, int bottom, int mode, int edgeMode) {
+void StretchPlaneRect(const PixelPlane& dest, const PixelPlane& source, int left, int top, int right, int bottom,
+                      int mode, int edgeMode) {
   if (!dest.Valid() || !source.Valid()) return;
   if (!IsRasterFormat(source.BitsPerPixel) || dest.BitsPerPixel != source.BitsPerPixel) return;
   if (left < 0 || top < 0 || right > source.Width || bottom > source.Height) return;
@@ -300,8 +299,7 @@ struct DericheCoefficients {
 DericheCoefficients ComputeDeriche(double radius) {
   const double sigma = (std::fabs(radius) + 1.0) / std::sqrt(2.0 * std::log(255.0));
   const double scale = 1.0 / (std::sqrt(2.0 * std::numbers::pi) * sigma);
-  const double a0 = 1.6803 * scale, a1 = 3.735 * scale, c0 = -0.6803 * scale,
-               c1 = -0.2598 * scale;
+  const double a0 = 1.6803 * scale, a1 = 3.735 * scale, c0 = -0.6803 * scale, c1 = -0.2598 * scale;
   const double b0 = 1.783, b1 = 1.723, w0 = 0.6318, w1 = 1.997;
   const double e0 = std::exp(-b0 / sigma), e1 = std::exp(-b1 / sigma);
   const double cos0 = std::cos(w0 / sigma), sin0 = std::sin(w0 / sigma);
@@ -309,8 +307,8 @@ DericheCoefficients ComputeDeriche(double radius) {
   DericheCoefficients k{};
   k.N[0] = a0 + c0;
   k.N[1] = e1 * (c1 * sin1 - (c0 + 2 * a0) * cos1) + e0 * (a1 * sin0 - (2 * c0 + a0) * cos0);
-  k.N[2] = 2 * e0 * e1 * ((a0 + c0) * cos1 * cos0 - a1 * cos1 * sin0 - c1 * cos0 * sin1) +
-           c0 * e0 * e0 + a0 * e1 * e1;
+  k.N[2] =
+      2 * e0 * e1 * ((a0 + c0) * cos1 * cos0 - a1 * cos1 * sin0 - c1 * cos0 * sin1) + c0 * e0 * e0 + a0 * e1 * e1;
   k.N[3] = e1 * e0 * e0 * (c1 * sin1 - c0 * cos1) + e0 * e1 * e1 * (a1 * sin0 - a0 * cos0);
   k.N[4] = 0;
   k.D[0] = 0;
@@ -395,8 +393,7 @@ class DericheFilter {
           if (k <= i) {
             const uint8_t* in = x(i - k);
             const Value* prev = plus(i - k);
-            for (int j = 0; j < lanes; ++j)
-              y[j] += A::Input(FN[k], in[j]) - (k ? A::Feedback(FD[k], prev[j]) : 0);
+            for (int j = 0; j < lanes; ++j) y[j] += A::Input(FN[k], in[j]) - (k ? A::Feedback(FD[k], prev[j]) : 0);
           } else {
             for (int j = 0; j < lanes; ++j) y[j] += A::Input(FCausal[k], first[j]);
           }
@@ -439,8 +436,7 @@ class DericheFilter {
 };
 
 template <class A>
-void BlurLines(const PixelPlane& plane, int left, int top, int right, int bottom, double radiusX,
-               double radiusY) {
+void BlurLines(const PixelPlane& plane, int left, int top, int right, int bottom, double radiusX, double radiusY) {
   if (!plane.Valid() || !IsRasterFormat(plane.BitsPerPixel)) return;
   left = std::max(left, 0);
   top = std::max(top, 0);
@@ -480,13 +476,13 @@ void BlurLines(const PixelPlane& plane, int left, int top, int right, int bottom
 
 }  // namespace
 
-void BlurPlaneRectFixed(const PixelPlane& plane, int left, int top, int right, int bottom,
-                        double radiusX, double radiusY) {
+void BlurPlaneRectFixed(const PixelPlane& plane, int left, int top, int right, int bottom, double radiusX,
+                        double radiusY) {
   BlurLines<FixedArithmetic>(plane, left, top, right, bottom, radiusX, radiusY);
 }
 
-void BlurPlaneRect(const PixelPlane& plane, int left, int top, int right, int bottom,
-                   double radiusX, double radiusY) {
+void BlurPlaneRect(const PixelPlane& plane, int left, int top, int right, int bottom, double radiusX,
+                   double radiusY) {
   // Past a radius of about 22 the 16.16 coefficients no longer keep uniform
   // areas uniform, so the fixed filter serves only the small radii.
   if (radiusX <= kFixedBlurRadiusLimit && radiusY <= kFixedBlurRadiusLimit)
@@ -526,8 +522,8 @@ bool ClipStretchRects(TStretchClipRec& Rec) {
   if (sw <= 0 || sh <= 0) return false;  // nothing to scale from
   Rec.Scaled = sw != dw || sh != dh;
   if (!Rec.Scaled) {
-    const TRect moved{sr.Left + cd.Left - dr.Left, sr.Top + cd.Top - dr.Top,
-                      sr.Right + cd.Right - dr.Right, sr.Bottom + cd.Bottom - dr.Bottom};
+    const TRect moved{sr.Left + cd.Left - dr.Left, sr.Top + cd.Top - dr.Top, sr.Right + cd.Right - dr.Right,
+                      sr.Bottom + cd.Bottom - dr.Bottom};
     if (!IntersectNonEmptyRect(cs, moved, Rec.SourceBounds)) return false;
     cd.Left += cs.Left - moved.Left;
     cd.Top += cs.Top - moved.Top;

@@ -30,17 +30,17 @@ bool IsRasterFormat(int bitsPerPixel);
 // rectangle that is empty or not entirely inside source, or a mode outside
 // 0..2. Mode 0 nearest, 1 area/linear, 2 area/cubic; EdgeMode 0 clamp,
 // 1 the bitmap's own pixels, 2 wrap.
-void StretchPlaneRect(const PixelPlane& dest, const PixelPlane& source, int left, int top,
-                      int right, int bottom, int mode, int edgeMode);
+void StretchPlaneRect(const PixelPlane& dest, const PixelPlane& source, int left, int top, int right, int bottom,
+                      int mode, int edgeMode);
 
 // Blurs [left, right) x [top, bottom) of plane in place (clipped to it).
-void BlurPlaneRect(const PixelPlane& plane, int left, int top, int right, int bottom,
-                   double radiusX, double radiusY);
+void BlurPlaneRect(const PixelPlane& plane, int left, int top, int right, int bottom, double radiusX,
+                   double radiusY);
 // The same in 16.16 fixed point; BlurPlaneRect hands over to it when neither
 // radius exceeds kFixedBlurRadiusLimit.
 constexpr double kFixedBlurRadiusLimit = 20;
-void BlurPlaneRectFixed(const PixelPlane& plane, int left, int top, int right, int bottom,
-                        double radiusX, double radiusY);
+void BlurPlaneRectFixed(const PixelPlane& plane, int left, int top, int right, int bottom, double radiusX,
+                        double radiusY);
 
 // (a * b + 32768) >> 16 with a 64-bit product.
 inline int32_t FixedMul(int32_t a, int32_t b) {
@@ -67,13 +67,13 @@ PixelPlane PlaneOf(TBitmap& bitmap);
 
 // A pair of stretched rectangles clipped against their bitmaps.
 struct TStretchClipRec {
-  TRect DestBounds;     // input: the destination bitmap's rectangle
-  TRect SourceBounds;   // input: the source bitmap's rectangle
-  TRect DestRect;       // input: where the source rectangle is drawn
-  TRect SourceRect;     // input: the part of the source to draw
-  TRect ClippedDest;    // output: the part of DestRect that can be drawn
-  TRect ClippedSource;  // output: the part of the source that lands there
-  bool Scaled = false;  // output: the input rectangles differ in size
+  TRect DestBounds;                      // input: the destination bitmap's rectangle
+  TRect SourceBounds;                    // input: the source bitmap's rectangle
+  TRect DestRect;                        // input: where the source rectangle is drawn
+  TRect SourceRect;                      // input: the part of the source to draw
+  TRect ClippedDest;                     // output: the part of DestRect that can be drawn
+  TRect ClippedSource;                   // output: the part of the source that lands there
+  bool Scaled = false;                   // output: the input rectangles differ in size
   int32_t ScaleX = 0, ScaleY = 0;        // 16.16 destination / source
   int32_t InvScaleX = 0, InvScaleY = 0;  // 16.16 source / destination
 };

@@ -178,11 +178,16 @@ void TResourceImageLoader::LoadImage() {
   if (OnLoadData) OnLoadData(stream, handled);
   if (!handled) {
     handled = true;
-    if (type.Number == 2 || SameText(FResType, "CBM")) LoadBitmapResource(*FPicture, stream);
-    else if (type.Number == 3) FPicture->SetGraphicOwned(LoadedFrom<TIcon>(stream));
-    else if (SameText(FResType, "METAFILE")) FPicture->SetGraphicOwned(LoadedFrom<TMetafile>(stream));
-    else if (SameText(FResType, "JPEG")) FPicture->GetJPEGImage().LoadFromStream(stream);
-    else handled = false;
+    if (type.Number == 2 || SameText(FResType, "CBM"))
+      LoadBitmapResource(*FPicture, stream);
+    else if (type.Number == 3)
+      FPicture->SetGraphicOwned(LoadedFrom<TIcon>(stream));
+    else if (SameText(FResType, "METAFILE"))
+      FPicture->SetGraphicOwned(LoadedFrom<TMetafile>(stream));
+    else if (SameText(FResType, "JPEG"))
+      FPicture->GetJPEGImage().LoadFromStream(stream);
+    else
+      handled = false;
   }
   if (handled) FPicture->SetResourceLoaded(true);
 }

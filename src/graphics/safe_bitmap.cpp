@@ -11,8 +11,7 @@ namespace {
 
 // The largest BMP file image a container may announce: headers, a full
 // colour table and 32-bit pixels of the largest bitmap.
-constexpr int64_t kMaxPackedBitmap =
-    14 + 124 + 1024 + int64_t(vn::Dib::kMaxSide) * vn::Dib::kMaxSide * 4;
+constexpr int64_t kMaxPackedBitmap = 14 + 124 + 1024 + int64_t(vn::Dib::kMaxSide) * vn::Dib::kMaxSide * 4;
 // Deflate never packs better than about 1032 : 1.
 constexpr int64_t kMaxDeflateRatio = 1032;
 

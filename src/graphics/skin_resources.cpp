@@ -52,7 +52,8 @@ bool LoadProgramResources(const AnsiString& FileName) {
       if (AnsiString(e.File) != ProgramResFile) continue;
       for (int twice = 0; twice < 2; ++twice) {
         TMemoryStream data;
-        LoadResFileEntry(data, path, IsBitmapType(e) ? TResId(2) : TResId(AnsiString(e.Type)), TResId(twice ? DoubleSizeName(e.Name) : e.Name));
+        LoadResFileEntry(data, path, IsBitmapType(e) ? TResId(2) : TResId(AnsiString(e.Type)),
+                         TResId(twice ? DoubleSizeName(e.Name) : e.Name));
         const auto* bytes = static_cast<const uint8_t*>(data.Memory());
         found[twice].emplace_back(&e, std::vector<uint8_t>(bytes, bytes + data.Size()));
       }

@@ -14,13 +14,13 @@ constexpr const char* ImagesResFile = "Images.res";    // the main window's pack
 constexpr const char* ProgramResFile = "Program.res";  // the program's own resources (module resources)
 
 struct SkinEntry {
-  const char* Name;  // resource name
-  const char* File;  // ImagesResFile or ProgramResFile
-  const char* Type;  // "RT_BITMAP" (a DIB), "PNG" (with alpha), "CURSOR" (PNG, hot spot below)
-  const char* Svg;   // source file under data/skin
-  int Width, Height;  // size in logical pixels
-  int Cols = 1, Rows = 1;  // the grid the users cut it into
-  int HotX = 0, HotY = 0;  // cursors only
+  const char* Name;                // resource name
+  const char* File;                // ImagesResFile or ProgramResFile
+  const char* Type;                // "RT_BITMAP" (a DIB), "PNG" (with alpha), "CURSOR" (PNG, hot spot below)
+  const char* Svg;                 // source file under data/skin
+  int Width, Height;               // size in logical pixels
+  int Cols = 1, Rows = 1;          // the grid the users cut it into
+  int HotX = 0, HotY = 0;          // cursors only
   uint32_t Background = 0xF0F0F0;  // RGB under a RT_BITMAP picture
 };
 

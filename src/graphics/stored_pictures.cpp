@@ -33,7 +33,8 @@ void TRawDataGraphic::Assign(const TPersistent* Source) {
     FData.clear();
     FWidth = FHeight = 0;
     Changed(this);
-  } else if (auto* r = dynamic_cast<const TRawDataGraphic*>(Source); r && r->ClassType().InheritsFrom(&ClassType())) {
+  } else if (auto* r = dynamic_cast<const TRawDataGraphic*>(Source);
+             r && r->ClassType().InheritsFrom(&ClassType())) {
     FData = r->FData;
     FWidth = r->FWidth;
     FHeight = r->FHeight;

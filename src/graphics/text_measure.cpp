@@ -56,8 +56,8 @@ void ForEachChar(HDC DC, const AnsiString& Text, F f) {
 
 // Tried in this order when a face is missing.
 std::vector<AnsiString> FallbackFaces() {
-  return {"ＭＳ Ｐゴシック"_sj, "ＭＳ Ｐ明朝"_sj, "ＭＳ ゴシック"_sj, "ＭＳ 明朝"_sj,
-          "標準ゴシック"_sj,    "標準明朝"_sj,    "System"};
+  return {"ＭＳ Ｐゴシック"_sj, "ＭＳ Ｐ明朝"_sj, "ＭＳ ゴシック"_sj, "ＭＳ 明朝"_sj, "標準ゴシック"_sj,
+          "標準明朝"_sj,        "System"};
 }
 
 struct FontLists {
@@ -176,13 +176,16 @@ void LayoutGlyphPositions(TIntArray& Positions, const TABCArray& ABCs, int Width
     }
     return;
   }
-  const int64_t d = AlignType == taLeftAlign ? -lo : AlignType == taRightAlign ? Width - hi : (Width - hi - lo) / 2;
+  const int64_t d = AlignType == taLeftAlign    ? -lo
+                    : AlignType == taRightAlign ? Width - hi
+                                                : (Width - hi - lo) / 2;
   for (int32_t& pos : Positions) pos = Wrap32(pos + d);
   Extent.Left = Wrap32(lo + d);
   Extent.Right = Wrap32(hi + d);
 }
 
-void LayoutPositionsByWidths(TIntArray& Positions, const TIntArray& Widths, int Width, int AlignType, int Spacing) {
+void LayoutPositionsByWidths(TIntArray& Positions, const TIntArray& Widths, int Width, int AlignType,
+                             int Spacing) {
   TABCArray abcs(Widths.size());
   for (size_t i = 0; i < Widths.size(); ++i) abcs[i].abcB = unsigned(Widths[i]);
   TRect extent;
@@ -238,13 +241,15 @@ void DrawChars(TCanvas& Canvas, const TCharLayout& Layout, F place) {
 }  // namespace
 
 void DrawHorizontalLine(TCanvas& Canvas, const TRect& LineRect, const TCharLayout& Layout) {
-  DrawChars(Canvas, Layout,
-            [&](int j) { return TPoint{LineRect.Left + Layout.Positions[size_t(j)], LineRect.Top}; });
+  DrawChars(Canvas, Layout, [&](int j) {
+    return TPoint{LineRect.Left + Layout.Positions[size_t(j)], LineRect.Top};
+  });
 }
 
 void DrawVerticalLine(TCanvas& Canvas, const TRect& LineRect, const TCharLayout& Layout) {
-  DrawChars(Canvas, Layout,
-            [&](int j) { return TPoint{LineRect.Right, LineRect.Top + Layout.Positions[size_t(j)]}; });
+  DrawChars(Canvas, Layout, [&](int j) {
+    return TPoint{LineRect.Right, LineRect.Top + Layout.Positions[size_t(j)]};
+  });
 }
 
 void DrawRotatedLine(TCanvas& Canvas, const TCharLayout& Layout, double X, double Y, double Angle) {
@@ -262,8 +267,10 @@ void DrawArcLine(TCanvas& Canvas, const TRect& CircleRect, const TCharLayout& La
   HDC dc = FontDC(Canvas);
   const int n = CountChars(dc, Layout.Text);
   if (w == 0 || h == 0 || n == 0) return;
-  const double cx = (double(CircleRect.Left) + CircleRect.Right) / 2, cy = (double(CircleRect.Top) + CircleRect.Bottom) / 2;
-  const double r = std::min(double(CircleRect.Right) - CircleRect.Left, double(CircleRect.Bottom) - CircleRect.Top) / 2;
+  const double cx = (double(CircleRect.Left) + CircleRect.Right) / 2,
+               cy = (double(CircleRect.Top) + CircleRect.Bottom) / 2;
+  const double r =
+      std::min(double(CircleRect.Right) - CircleRect.Left, double(CircleRect.Bottom) - CircleRect.Top) / 2;
   const double rm = r - h / 2;
   const double ri = r - h == 0 ? 1 : r - h;
   const double e = n >= 2 ? (SpanAngle - w / ri) / (n - 1) : 0;
@@ -456,4 +463,6 @@ TRect AlignInRegion(const vn::Region& Rgn, const TRect& R, bool Rows, bool Low) 
 TRect AlignRectLeftInRegion(const vn::Region& Rgn, const TRect& R) { return AlignInRegion(Rgn, R, true, true); }
 TRect AlignRectRightInRegion(const vn::Region& Rgn, const TRect& R) { return AlignInRegion(Rgn, R, true, false); }
 TRect AlignRectTopInRegion(const vn::Region& Rgn, const TRect& R) { return AlignInRegion(Rgn, R, false, true); }
-TRect AlignRectBottomInRegion(const vn::Region& Rgn, const TRect& R) { return AlignInRegion(Rgn, R, false, false); }
+TRect AlignRectBottomInRegion(const vn::Region& Rgn, const TRect& R) {
+  return AlignInRegion(Rgn, R, false, false);
+}

@@ -233,7 +233,8 @@ constexpr double kKappa = 0.5522847;
 
 void TStroke::AssignEllipse(const TRect& R) {
   const int cx = (R.Left + R.Right) / 2, cy = (R.Top + R.Bottom) / 2;
-  const int a = RoundOff(double(R.Right - R.Left) * kKappa / 2), b = RoundOff(double(R.Bottom - R.Top) * kKappa / 2);
+  const int a = RoundOff(double(R.Right - R.Left) * kKappa / 2),
+            b = RoundOff(double(R.Bottom - R.Top) * kKappa / 2);
   Clear();
   AddPoint(R.Right, cy, vtMoveTo);
   AddPoint(R.Right, cy - b, vtBezier);

@@ -154,14 +154,11 @@ void TLabelData::SetExVardelInfo(const TExVardelInfo* Info) {
 
 int TLabelData::GetSheetCount() const { return FSheetList->Count(); }
 
-AnsiString TLabelData::GetSheetPath() const {
-  return FSheetList->GetElementPath(FCurrentSheetNo);
-}
+AnsiString TLabelData::GetSheetPath() const { return FSheetList->GetElementPath(FCurrentSheetNo); }
 
 void TLabelData::SetCurrentSheetNo(int Index) {
   if (Index == FCurrentSheetNo) return;
-  if (Index < 0 || Index >= GetSheetCount())
-    throw EListError(Format("List index out of bounds (%d)", {Index}));
+  if (Index < 0 || Index >= GetSheetCount()) throw EListError(Format("List index out of bounds (%d)", {Index}));
   WriteSheetSettings();
   FCurrentSheetNo = Index;
   ReadSheetSettings();
@@ -220,8 +217,7 @@ void TLabelData::DuplicateSheet() {
 }
 
 void TLabelData::DeleteSheet(int Index) {
-  if (Index < 0 || Index >= GetSheetCount())
-    throw EListError(Format("List index out of bounds (%d)", {Index}));
+  if (Index < 0 || Index >= GetSheetCount()) throw EListError(Format("List index out of bounds (%d)", {Index}));
   const bool current = Index == FCurrentSheetNo;
   int keep = FCurrentSheetNo;
   if (!current) {

@@ -17,7 +17,8 @@ int OtherSideLabelIndex(int Index, const TPaperInfo* PaperInfo, TLabelData& Labe
   if (!matrix || Index < 0 || Index >= matrix->GetFaceCount()) return Index;
   const int cx = matrix->FaceCountX(), cy = matrix->FaceCountY();
   const int row = Index / cx, col = Index % cx;
-  const bool sameLie = LabelData.GetSheetCount() < 2 || SheetLandscape(LabelData, 0) == SheetLandscape(LabelData, 1);
+  const bool sameLie = LabelData.GetSheetCount() < 2 ||
+                       SheetLandscape(LabelData, 0) == SheetLandscape(LabelData, 1);
   const bool portrait = !PaperInfo->Landscape();
   // Turning the sheet over mirrors its columns as it lies before the printer;
   // on a landscape paper those are the rows of its numbering.

@@ -67,10 +67,9 @@ TLPLabelVer1::TLPLabelVer1()
     : CutImage(std::make_unique<TPictureEx>()), CutImageSub(std::make_unique<TPictureEx>()) {}
 
 const char* const TPersonalVer1::FieldNames[FieldCount] = {
-    "DispName", "FullName", "RomaName", "Bell",     "Handy",     "Email",     "HomePage",
-    "PrvZip",   "PrvAdr1",  "PrvAdr2",  "PrvTel",   "PrvFax",    "Company",   "CmpPost1",
-    "CmpPost2", "CmpStatus", "CmpZip",  "CmpAdr1",  "CmpAdr2",   "CmpTel",    "CmpFax",
-    "FreeItem0", "FreeItem1", "FreeItem2", "FreeItem3", "FreeItem4"};
+    "DispName", "FullName", "RomaName", "Bell",      "Handy",     "Email",     "HomePage",  "PrvZip",   "PrvAdr1",
+    "PrvAdr2",  "PrvTel",   "PrvFax",   "Company",   "CmpPost1",  "CmpPost2",  "CmpStatus", "CmpZip",   "CmpAdr1",
+    "CmpAdr2",  "CmpTel",   "CmpFax",   "FreeItem0", "FreeItem1", "FreeItem2", "FreeItem3", "FreeItem4"};
 const int TPersonalVer1::FieldNumbers[FieldCount] = {4,  1,  3,  11, 10, 12, 13, 5,  6,  7,  8,  9,  23,
                                                      24, 25, 26, 27, 28, 29, 30, 32, 51, 52, 53, 54, 55};
 
@@ -227,7 +226,8 @@ VN_PUBLISHED_AS(TMOPhotoVer1, "TMOPhoto") {
   p.Float("TrimBottom", &TMOPhotoVer1::TrimBottom, &TMOPhotoVer1::TrimBottom).Single();
 }
 
-TMOPhotoVer1::TMOPhotoVer1(TComponent* AOwner) : TDOImageVer1(AOwner), FFramePict(std::make_unique<TMaskPicture>()) {}
+TMOPhotoVer1::TMOPhotoVer1(TComponent* AOwner)
+    : TDOImageVer1(AOwner), FFramePict(std::make_unique<TMaskPicture>()) {}
 
 // ---- what the old objects become ----
 
@@ -269,9 +269,7 @@ TDrawObject* TDOExRectVer1::CreateCurrent() const {
   return rect.release();
 }
 
-TDrawObject* TDOTextVer1::CreateCurrent() const {
-  return MakeText(*this).release();
-}
+TDrawObject* TDOTextVer1::CreateCurrent() const { return MakeText(*this).release(); }
 
 TDrawObject* TMOFieldVer1::CreateCurrent() const {
   std::unique_ptr<TLOTextVardelV3> text = MakeText(*this);
@@ -454,29 +452,39 @@ class TPaperSource {
 
 AnsiString MapOldPaperName(const AnsiString& Name) {
   static const std::vector<AnsiString> oldNames = {
-      "ﾋｻｺﾞ 名刺・ｶｰﾄﾞ光沢&ﾏｯﾄ(8面)  CJ600"_sj, "ﾋｻｺﾞ ﾃﾞｻﾞｲﾝｼﾘｰｽﾞ名刺(8面)  DBC01～05"_sj,
-      "ﾋｻｺﾞ 名刺・ｶｰﾄﾞ光沢&ﾏｯﾄ(10面)  CJ602"_sj, "ﾋｻｺﾞ ｲﾝｸｼﾞｪｯﾄ名刺･ｶｰﾄﾞ CJ160/CJ560"_sj,
-      "ﾋｻｺﾞ ｸﾗｯﾎﾟｶｰﾄﾞ名刺 BM101～108"_sj, "ﾋｻｺﾞ ｲﾝｸｼﾞｪｯﾄ名刺･ｶｰﾄﾞ角丸 CJ161/CJ561"_sj,
-      "ﾋｻｺﾞ ｸﾗｯﾎﾟｶｰﾄﾞ名刺 角丸 BM111～118"_sj, "ｴｰﾜﾝ ｲﾉｱﾏﾙﾁｶｰﾄﾞ名刺ｻｲｽﾞ(10面) "_sj,
-      "ｴｰﾜﾝ ｲﾉｱﾏﾙﾁｶｰﾄﾞ名刺ｻｲｽﾞ(8面)"_sj, "ｴｰﾜﾝ OA印刷ｶｰﾄﾞ(8面) 31051"_sj,
+      "ﾋｻｺﾞ 名刺・ｶｰﾄﾞ光沢&ﾏｯﾄ(8面)  CJ600"_sj,    "ﾋｻｺﾞ ﾃﾞｻﾞｲﾝｼﾘｰｽﾞ名刺(8面)  DBC01～05"_sj,
+      "ﾋｻｺﾞ 名刺・ｶｰﾄﾞ光沢&ﾏｯﾄ(10面)  CJ602"_sj,   "ﾋｻｺﾞ ｲﾝｸｼﾞｪｯﾄ名刺･ｶｰﾄﾞ CJ160/CJ560"_sj,
+      "ﾋｻｺﾞ ｸﾗｯﾎﾟｶｰﾄﾞ名刺 BM101～108"_sj,          "ﾋｻｺﾞ ｲﾝｸｼﾞｪｯﾄ名刺･ｶｰﾄﾞ角丸 CJ161/CJ561"_sj,
+      "ﾋｻｺﾞ ｸﾗｯﾎﾟｶｰﾄﾞ名刺 角丸 BM111～118"_sj,     "ｴｰﾜﾝ ｲﾉｱﾏﾙﾁｶｰﾄﾞ名刺ｻｲｽﾞ(10面) "_sj,
+      "ｴｰﾜﾝ ｲﾉｱﾏﾙﾁｶｰﾄﾞ名刺ｻｲｽﾞ(8面)"_sj,           "ｴｰﾜﾝ OA印刷ｶｰﾄﾞ(8面) 31051"_sj,
       "AVERY Laser Business Cards(10面) L7417"_sj, "ｴﾚｺﾑ ﾌﾘｰｶｰﾄﾞ(10面) MT-450 Series"_sj,
-      "ｴﾚｺﾑ ﾌﾘｰｶｰﾄﾞ(8面) MT-440 Series"_sj, "花王 名刺用紙(10面) KJ NC 010"_sj,
-      "ｺｸﾖ ﾃﾞｻﾞｲﾝｶｰﾄﾞ(10面) KJ-10～13"_sj, "ｻﾝﾜｻﾌﾟﾗｲ 名刺ｶｰﾄﾞ(10面) JP-MC Series"_sj,
-      "ﾅﾅｸﾘｴｲﾄ ｲﾝｸｼﾞｪｯﾄ用ｶｰﾄﾞ名刺ｻｲｽﾞ CJC-2"_sj, "ﾅﾅｸﾘｴｲﾄ 貼る名刺光沢ﾗﾍﾞﾙ(10面） SCJN-2"_sj,
-      "ﾅﾅｸﾘｴｲﾄ 貼る名刺光沢ﾗﾍﾞﾙ(8面） SCJN-4"_sj, "ﾌﾟﾗｽ 名刺(10面) IT-125N"_sj,
-      "ｱﾙﾌﾟｽ 名刺作成ｾｯﾄ(8面) MDS-BUCD"_sj, "ｷﾔﾉﾝ BJ用名刺ｶｰﾄﾞ(10面) QBJM"_sj};
-  static const std::vector<AnsiString> newNames = {
-      "ﾋｻｺﾞ名刺･ｶｰﾄﾞ光沢&ﾏｯﾄ(8面)CJ600"_sj, "ﾋｻｺﾞﾃﾞｻﾞｲﾝｼﾘｰｽﾞ名刺(8面)DBC01～05"_sj,
-      "ﾋｻｺﾞ名刺･ｶｰﾄﾞ光沢&ﾏｯﾄ(10面）CJ602"_sj, "ﾋｻｺﾞｲﾝｸｼﾞｪｯﾄ用名刺･ｶｰﾄﾞCJ160/CJ560"_sj,
-      "ﾋｻｺﾞｸﾗｯﾎﾟｶｰﾄﾞ名刺(10面)"_sj, "ﾋｻｺﾞｲﾝｸｼﾞｪｯﾄ名刺･ｶｰﾄﾞ角丸CJ161/CJ561"_sj,
-      "ﾋｻｺﾞｸﾗｯﾎﾟｶｰﾄﾞ名刺角丸(10面)"_sj, "ｴｰﾜﾝｲﾉｱﾏﾙﾁｶｰﾄﾞ名刺ｻｲｽﾞ(10面)"_sj,
-      "ｴｰﾜﾝｲﾉｱﾏﾙﾁｶｰﾄﾞ名刺ｻｲｽﾞ(8面)"_sj, "ｴｰﾜﾝOA印刷ｶｰﾄﾞ(8面)"_sj,
-      "AVERY Laser Business Cards(10面)L7417"_sj, "ｴﾚｺﾑﾌﾘｰｶｰﾄﾞ(10面)MT-A450Series"_sj,
-      "ｴﾚｺﾑﾌﾘｰｶｰﾄﾞ（8面)MT-A440Series"_sj, "花王名刺用紙(10面)KJ NC 010"_sj,
-      "ｺｸﾖﾃﾞｻﾞｲﾝｶｰﾄﾞ(10面)KJ-10～13"_sj, "ｻﾝﾜｻﾌﾟﾗｲ名刺ｶｰﾄﾞ(10面)JP-MC Series"_sj,
-      "ﾅﾅｸﾘｴｲﾄｶｰﾄﾞ名刺ｻｲｽﾞCJC-2/CLC-2"_sj, "ﾅﾅｸﾘｴｲﾄ貼る名刺光沢ﾗﾍﾞﾙ(10面)SCJN-2"_sj,
-      "ﾅﾅｸﾘｴｲﾄ貼る名刺光沢ﾗﾍﾞﾙ(8面)SCJN-4"_sj, "ﾌﾟﾗｽ名刺(10面）IT-125N"_sj,
-      "ｱﾙﾌﾟｽ名刺作成ｾｯﾄ(8面)MDS-BUCD"_sj, "ｷﾔﾉﾝBJ用名刺ｶｰﾄﾞ(10面）QBJM"_sj};
+      "ｴﾚｺﾑ ﾌﾘｰｶｰﾄﾞ(8面) MT-440 Series"_sj,        "花王 名刺用紙(10面) KJ NC 010"_sj,
+      "ｺｸﾖ ﾃﾞｻﾞｲﾝｶｰﾄﾞ(10面) KJ-10～13"_sj,         "ｻﾝﾜｻﾌﾟﾗｲ 名刺ｶｰﾄﾞ(10面) JP-MC Series"_sj,
+      "ﾅﾅｸﾘｴｲﾄ ｲﾝｸｼﾞｪｯﾄ用ｶｰﾄﾞ名刺ｻｲｽﾞ CJC-2"_sj,   "ﾅﾅｸﾘｴｲﾄ 貼る名刺光沢ﾗﾍﾞﾙ(10面） SCJN-2"_sj,
+      "ﾅﾅｸﾘｴｲﾄ 貼る名刺光沢ﾗﾍﾞﾙ(8面） SCJN-4"_sj,  "ﾌﾟﾗｽ 名刺(10面) IT-125N"_sj,
+      "ｱﾙﾌﾟｽ 名刺作成ｾｯﾄ(8面) MDS-BUCD"_sj,        "ｷﾔﾉﾝ BJ用名刺ｶｰﾄﾞ(10面) QBJM"_sj};
+  static const std::vector<AnsiString> newNames = {"ﾋｻｺﾞ名刺･ｶｰﾄﾞ光沢&ﾏｯﾄ(8面)CJ600"_sj,
+                                                   "ﾋｻｺﾞﾃﾞｻﾞｲﾝｼﾘｰｽﾞ名刺(8面)DBC01～05"_sj,
+                                                   "ﾋｻｺﾞ名刺･ｶｰﾄﾞ光沢&ﾏｯﾄ(10面）CJ602"_sj,
+                                                   "ﾋｻｺﾞｲﾝｸｼﾞｪｯﾄ用名刺･ｶｰﾄﾞCJ160/CJ560"_sj,
+                                                   "ﾋｻｺﾞｸﾗｯﾎﾟｶｰﾄﾞ名刺(10面)"_sj,
+                                                   "ﾋｻｺﾞｲﾝｸｼﾞｪｯﾄ名刺･ｶｰﾄﾞ角丸CJ161/CJ561"_sj,
+                                                   "ﾋｻｺﾞｸﾗｯﾎﾟｶｰﾄﾞ名刺角丸(10面)"_sj,
+                                                   "ｴｰﾜﾝｲﾉｱﾏﾙﾁｶｰﾄﾞ名刺ｻｲｽﾞ(10面)"_sj,
+                                                   "ｴｰﾜﾝｲﾉｱﾏﾙﾁｶｰﾄﾞ名刺ｻｲｽﾞ(8面)"_sj,
+                                                   "ｴｰﾜﾝOA印刷ｶｰﾄﾞ(8面)"_sj,
+                                                   "AVERY Laser Business Cards(10面)L7417"_sj,
+                                                   "ｴﾚｺﾑﾌﾘｰｶｰﾄﾞ(10面)MT-A450Series"_sj,
+                                                   "ｴﾚｺﾑﾌﾘｰｶｰﾄﾞ（8面)MT-A440Series"_sj,
+                                                   "花王名刺用紙(10面)KJ NC 010"_sj,
+                                                   "ｺｸﾖﾃﾞｻﾞｲﾝｶｰﾄﾞ(10面)KJ-10～13"_sj,
+                                                   "ｻﾝﾜｻﾌﾟﾗｲ名刺ｶｰﾄﾞ(10面)JP-MC Series"_sj,
+                                                   "ﾅﾅｸﾘｴｲﾄｶｰﾄﾞ名刺ｻｲｽﾞCJC-2/CLC-2"_sj,
+                                                   "ﾅﾅｸﾘｴｲﾄ貼る名刺光沢ﾗﾍﾞﾙ(10面)SCJN-2"_sj,
+                                                   "ﾅﾅｸﾘｴｲﾄ貼る名刺光沢ﾗﾍﾞﾙ(8面)SCJN-4"_sj,
+                                                   "ﾌﾟﾗｽ名刺(10面）IT-125N"_sj,
+                                                   "ｱﾙﾌﾟｽ名刺作成ｾｯﾄ(8面)MDS-BUCD"_sj,
+                                                   "ｷﾔﾉﾝBJ用名刺ｶｰﾄﾞ(10面）QBJM"_sj};
   for (size_t i = 0; i < oldNames.size(); ++i)
     if (AnsiSameText(Name, oldNames[i])) return newNames[i];
   return Name;
@@ -536,7 +544,8 @@ void ConvertSite(TLabelData& Doc, TDrawSite* Site) {
   Doc.WriteLabelObjects(0, list.List());
 }
 
-void ConvertSheet(TLabelData& Doc, int SheetNo, const TLPLabelVer1* Paper, const AnsiString& Name, TDrawSite* Site) {
+void ConvertSheet(TLabelData& Doc, int SheetNo, const TLPLabelVer1* Paper, const AnsiString& Name,
+                  TDrawSite* Site) {
   Doc.SetCurrentSheetNo(SheetNo);
   SetOldPaper(Doc, Paper);
   Doc.SetSheetName(Name);

@@ -11,7 +11,8 @@ void ConvertProfile(TLabelData& Doc, const TPersonalVer1& Old) {
   TStringList& values = record.GetValues();
   values.Clear();
   for (int i = 0; i < kProfileFieldCount; ++i) values.Add("");
-  for (int i = 0; i < TPersonalVer1::FieldCount; ++i) record.SetValue(TPersonalVer1::FieldNumbers[i], Old.Values[i]);
+  for (int i = 0; i < TPersonalVer1::FieldCount; ++i)
+    record.SetValue(TPersonalVer1::FieldNumbers[i], Old.Values[i]);
   CopyVersion1Picture(record.FacePicture(), *Old.Face);
   TProfileDB2& db = GlobalProfileDB();
   if (!db.FileName().empty()) {
@@ -29,4 +30,3 @@ void ConvertProfile(TLabelData& Doc, const TPersonalVer1& Old) {
   }
   Doc.SetProfileInfo(record);
 }
-

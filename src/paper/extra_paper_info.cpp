@@ -9,7 +9,9 @@
 #include "platform/rtl/format.h"
 #include "platform/rtl/str_utils.h"
 
-VN_PUBLISHED(TExtraPaperInfo) { p.String("PaperName", &TExtraPaperInfo::PaperName, &TExtraPaperInfo::SetPaperName); }
+VN_PUBLISHED(TExtraPaperInfo) {
+  p.String("PaperName", &TExtraPaperInfo::PaperName, &TExtraPaperInfo::SetPaperName);
+}
 
 VN_PUBLISHED(TExPaperInfo) {
   p.String("Purpose", &TExPaperInfo::Purpose, &TExPaperInfo::SetPurpose);
@@ -82,7 +84,10 @@ uint32_t NameNumber(const AnsiString& Name) {
   uint32_t n = 0;
   for (size_t i = 1; i < Name.size(); ++i) {
     const char c = Name[i];
-    int d = c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+    int d = c >= '0' && c <= '9'   ? c - '0'
+            : c >= 'A' && c <= 'F' ? c - 'A' + 10
+            : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                   : -1;
     if (d < 0) return 0;
     n = n * 16 + static_cast<uint32_t>(d);
   }
@@ -174,7 +179,8 @@ int32_t TPaperImageList::ObjectCount() const {
 }
 
 bool TImagePaperInfo::IsEmpty() const {
-  return std::all_of(FImages.begin(), FImages.end(), [](const TPaperImageList& l) { return l.ObjectCount() == 0; });
+  return std::all_of(FImages.begin(), FImages.end(),
+                     [](const TPaperImageList& l) { return l.ObjectCount() == 0; });
 }
 
 bool TImagePaperInfo::SameAs(const TExtraPaperInfo* Other) const {
@@ -384,7 +390,8 @@ std::unique_ptr<TExtraPaperInfo> TExInfoBase::FindInfo(const AnsiString& PaperNa
 }
 
 std::unique_ptr<TExtraPaperInfo> TExInfoBase::GetInfo(int Index) {
-  if (Index < 0 || Index >= GetCount()) throw EListError("List index out of bounds (" + std::to_string(Index) + ")");
+  if (Index < 0 || Index >= GetCount())
+    throw EListError("List index out of bounds (" + std::to_string(Index) + ")");
   TDocStream s(&Storage(), fmOpenRead, FNames[static_cast<size_t>(Index)]);
   return ReadExtraPaperInfo(s);
 }
@@ -448,7 +455,8 @@ std::unique_ptr<TExtraPaperInfo> TImageInfoBase::FindInfo(const AnsiString& Pape
 }
 
 std::unique_ptr<TExtraPaperInfo> TImageInfoBase::GetInfo(int Index) {
-  if (Index < 0 || Index >= GetCount()) throw EListError("List index out of bounds (" + std::to_string(Index) + ")");
+  if (Index < 0 || Index >= GetCount())
+    throw EListError("List index out of bounds (" + std::to_string(Index) + ")");
   return Read(Index, true);
 }
 
@@ -497,7 +505,8 @@ void GetCompaniesAndPurposes(TPapersV2& Papers, TStrings& Companies, TStrings& P
   Companies.Assign(Papers.GetCompanyList());
   const AnsiString& other = "その他"_sj;
   for (int i = 0; i < Papers.GetCount(); ++i) {
-    std::unique_ptr<TExtraPaperInfo> info = Papers.GetExtraPaperInfo("ExtraInfos", Papers.GetPaper(i)->PaperName());
+    std::unique_ptr<TExtraPaperInfo> info =
+        Papers.GetExtraPaperInfo("ExtraInfos", Papers.GetPaper(i)->PaperName());
     auto* ex = dynamic_cast<TExPaperInfo*>(info.get());
     if (ex) {
       if (Companies.IndexOf(ex->Company()) < 0) Companies.Add(ex->Company());

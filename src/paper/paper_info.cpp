@@ -31,12 +31,12 @@ VN_PUBLISHED(TMatrixPaperInfo) {
   p.Integer("FaceMargin", &M::FaceMargin, &M::SetFaceMargin);
   p.Integer("RoundSize", &M::RoundSize, &M::SetRoundSize).Default(100);
   p.Enum("CenterShape", &M::CenterShape, &M::SetCenterShape, vn::CenterShapeInfo).Default(csEllipse);
-  p.Integer("CutCenterWidth", &M::CutCenterWidth, &M::SetCutCenterWidth)
-      .Default(410)
-      .Stored([](const M& m) { return m.CutCenter().WidthStored(); });
-  p.Integer("CutCenterHeight", &M::CutCenterHeight, &M::SetCutCenterHeight)
-      .Default(410)
-      .Stored([](const M& m) { return m.CutCenter().HeightStored(); });
+  p.Integer("CutCenterWidth", &M::CutCenterWidth, &M::SetCutCenterWidth).Default(410).Stored([](const M& m) {
+    return m.CutCenter().WidthStored();
+  });
+  p.Integer("CutCenterHeight", &M::CutCenterHeight, &M::SetCutCenterHeight).Default(410).Stored([](const M& m) {
+    return m.CutCenter().HeightStored();
+  });
 }
 
 VN_PUBLISHED(TFaceItem) {
@@ -50,17 +50,19 @@ VN_PUBLISHED(TFaceItem) {
   p.String("FacePurpose", &F::FacePurpose, &F::SetFacePurpose);
   p.Integer("RoundSize", &F::RoundSize, &F::SetRoundSize).Default(100);
   p.Enum("CenterShape", &F::CenterShape, &F::SetCenterShape, vn::CenterShapeInfo).Default(csEllipse);
-  p.Integer("CutCenterWidth", &F::CutCenterWidth, &F::SetCutCenterWidth)
-      .Default(410)
-      .Stored([](const F& f) { return f.CutCenter().WidthStored(); });
-  p.Integer("CutCenterHeight", &F::CutCenterHeight, &F::SetCutCenterHeight)
-      .Default(410)
-      .Stored([](const F& f) { return f.CutCenter().HeightStored(); });
+  p.Integer("CutCenterWidth", &F::CutCenterWidth, &F::SetCutCenterWidth).Default(410).Stored([](const F& f) {
+    return f.CutCenter().WidthStored();
+  });
+  p.Integer("CutCenterHeight", &F::CutCenterHeight, &F::SetCutCenterHeight).Default(410).Stored([](const F& f) {
+    return f.CutCenter().HeightStored();
+  });
 }
 
 VN_PUBLISHED(TFaces) {}
 
-VN_PUBLISHED(TFreePaperInfo) { p.Object("Faces", [](const TFreePaperInfo& i) { return &i.Faces(); }); }
+VN_PUBLISHED(TFreePaperInfo) {
+  p.Object("Faces", [](const TFreePaperInfo& i) { return &i.Faces(); });
+}
 
 // ---- TPaperInfo ----
 

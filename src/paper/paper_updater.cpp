@@ -31,7 +31,9 @@ using vn::paper::PatternNumberText;
 using vn::paper::UpdateDateText;
 
 TPaperUpdater::TPaperUpdater(TPapersV2& Papers)
-    : FPapers(Papers), FDownload(std::make_unique<TPPRDownload>()), FCancelCaption("キャンセル"_sj),
+    : FPapers(Papers),
+      FDownload(std::make_unique<TPPRDownload>()),
+      FCancelCaption("キャンセル"_sj),
       FFinishText("更新の途中でエラーが発生しました"_sj) {
   ShowCurrent();
   FConnectCaption = "接続"_sj;
@@ -249,14 +251,17 @@ bool TPaperUpdater::ChooseFile(const AnsiString& FileName) {
     TPapersV2 file(FManualTemp, true, false);
     FManualNumberText =
         Format("更新ファイルのパターン番号：%s"_sj, {PatternNumberText(file.GetUpdateInfo().PPRNo())});
-    FManualDateText = Format("更新ファイルのファイル日付：%s"_sj, {UpdateDateText(file.GetUpdateInfo().LastUpdate())});
+    FManualDateText =
+        Format("更新ファイルのファイル日付：%s"_sj, {UpdateDateText(file.GetUpdateInfo().LastUpdate())});
     FManualReady = ok = true;
   } catch (...) {
     if (!FManualTemp.empty()) DeleteFile(FManualTemp);
     FManualTemp.clear();
   }
   if (!Changed()) return false;
-  if (!ok) AppMessageBoxText(Format("「%s」は用紙情報更新ファイルとして読み込めませんでした。"_sj, {FileName}), {bkOK}, 0, 0);
+  if (!ok)
+    AppMessageBoxText(Format("「%s」は用紙情報更新ファイルとして読み込めませんでした。"_sj, {FileName}), {bkOK}, 0,
+                      0);
   return *alive && ok;
 }
 

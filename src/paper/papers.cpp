@@ -42,7 +42,9 @@ void TPaperUpdate::Assign(const TPersistent* Source) {
 // ---- TPapers ----
 
 TPapers::TPapers(const AnsiString& FileName, bool ReadOnly, bool)
-    : FFileName(FileName), FReadOnly(ReadOnly), FRoot(std::make_unique<TTemporaryStorage>()),
+    : FFileName(FileName),
+      FReadOnly(ReadOnly),
+      FRoot(std::make_unique<TTemporaryStorage>()),
       FPurposeList(std::make_unique<TPurposeList>()) {
   if (FileExists(FileName)) FRoot->LoadFromFile(FileName);
   if (FRoot->StreamExists(kPurposeList)) {
@@ -90,7 +92,8 @@ uint32_t TPapers::LastNumber() const {
 }
 
 TPaperInfo* TPapers::GetPaper(int Index) const {
-  if (Index < 0 || Index >= GetCount()) throw EListError("List index out of bounds (" + std::to_string(Index) + ")");
+  if (Index < 0 || Index >= GetCount())
+    throw EListError("List index out of bounds (" + std::to_string(Index) + ")");
   return FPapers[static_cast<size_t>(Index)].Paper.get();
 }
 
@@ -140,8 +143,8 @@ void TPapers::StorePaper(const TPaperInfo* Paper) {
   if (!Paper) return;
   if (FPurposeList->Merge(&Paper->PurposeList())) WritePurposeList();
   const int index = IndexOfPaper(Paper->PaperName());
-  const AnsiString name =
-      index >= 0 ? FPapers[static_cast<size_t>(index)].StreamName : vn::paper::NumberedName(LastNumber() + 1);
+  const AnsiString name = index >= 0 ? FPapers[static_cast<size_t>(index)].StreamName
+                                     : vn::paper::NumberedName(LastNumber() + 1);
   // The record is always portrait and carries its purposes; the caller's
   // object is left as it is.
   std::unique_ptr<TPaperInfo> record = ClonePaper(*Paper);

@@ -61,7 +61,7 @@ class TPapers {
   // one) and makes it clean; raises on failure, leaving the old file as it was.
   void Save();
 
- TRootStorage& Root() const { return *FRoot; }
+  TRootStorage& Root() const { return *FRoot; }
 
   // A copy of the database as it is now, in memory and in its storage;
   // RestoreState puts it back after a change that failed.
@@ -109,7 +109,8 @@ class TPapersV2 : public TPapers {
   int ExtraInfoCount() const { return static_cast<int>(FExtraInfos.size()); }
   TExtraInfoBase* ExtraInfo(int Index) const { return FExtraInfos.at(static_cast<size_t>(Index)).get(); }
   TExtraInfoBase* FindExtraInfo(const AnsiString& StoreName) const;
-  std::unique_ptr<TExtraPaperInfo> GetExtraPaperInfo(const AnsiString& StoreName, const AnsiString& PaperName) const;
+  std::unique_ptr<TExtraPaperInfo> GetExtraPaperInfo(const AnsiString& StoreName,
+                                                     const AnsiString& PaperName) const;
   void StoreExtraPaperInfo(const AnsiString& StoreName, const TExtraPaperInfo* Info);
   // The three stores the program uses: "ExtraInfos", "PaperImages", "ExtraVardelInfo".
   void AddStandardExtraInfos();

@@ -38,11 +38,13 @@ TProxySettings ReadProxySettings() {
 
 TProxyPassword ReadProxyPassword() {
   TProxyPassword result;
-  const vn::secrets::TSecretRead read = vn::secrets::UnprotectSecret(
-      ReadSettingString(kPassword, ""), ReadSettingString(kLegacyKeySetting, kLegacyKey));
+  const vn::secrets::TSecretRead read =
+      vn::secrets::UnprotectSecret(ReadSettingString(kPassword, ""),
+                                   ReadSettingString(kLegacyKeySetting, kLegacyKey));
   result.Value = read.Value;
   if (read.Status != vn::secrets::TSecretStatus::Ok)
-    result.Message = "保存されているプロキシのパスワードを読み出せませんでした。パスワードを入力し直してください。"_sj;
+    result.Message =
+        "保存されているプロキシのパスワードを読み出せませんでした。パスワードを入力し直してください。"_sj;
   return result;
 }
 

@@ -8,11 +8,11 @@
 namespace vn::paper {
 
 struct TProxySettings {
-  bool Direct = true;     // "ProxyUse": True means no proxy at all
-  AnsiString Address;     // "ProxyAddress"
-  AnsiString PortText;    // "ProxyPort", as stored
+  bool Direct = true;       // "ProxyUse": True means no proxy at all
+  AnsiString Address;       // "ProxyAddress"
+  AnsiString PortText;      // "ProxyPort", as stored
   bool UseAccount = false;  // "ProxyUseAccount"
-  AnsiString Account;     // "ProxyAccount"
+  AnsiString Account;       // "ProxyAccount"
   // "ProxyPort" as a number; 80 when it is none.
   int Port() const;
 };

@@ -144,7 +144,9 @@ HRESULT TqDeviceMode::LoadFromHandle(HGLOBAL hDevMode) {
     if (bytes.size() < std::size_t(DEVMODEA_SIZE)) bytes.resize(DEVMODEA_SIZE, 0);
     if (Word(bytes, dmoSize) == 0) SetWord(bytes, dmoSize, DEVMODEA_SIZE);
     // Readers take dmSize + dmDriverExtra bytes: they are all there.
-    bytes.resize(std::max<std::size_t>(bytes.size(), std::size_t(Word(bytes, dmoSize)) + Word(bytes, dmoDriverExtra)), 0);
+    bytes.resize(std::max<std::size_t>(bytes.size(),
+                                       std::size_t(Word(bytes, dmoSize)) + Word(bytes, dmoDriverExtra)),
+                 0);
     FBytes = std::move(bytes);
     FIsAnsi = true;
   });

@@ -69,4 +69,5 @@ class TPrinterConfiguration : public TInterfacedObjectEx, public IqPrinterConfig
 // The application printer's current printer and device mode.
 void GetPrinterConfiguration(IPtr<IqPrinterConfiguration>& Config);
 // A printer by name, with a copy of the driver's default mode.
-void OpenPrinterConfiguration(const AnsiString& Device, const AnsiString& Port, IPtr<IqPrinterConfiguration>& Config);
+void OpenPrinterConfiguration(const AnsiString& Device, const AnsiString& Port,
+                              IPtr<IqPrinterConfiguration>& Config);

@@ -49,7 +49,9 @@ AnsiString GetPrinterDriverName(const AnsiString& Name) { return OpenOrRaise(Nam
 
 AnsiString GetPrinterPortName(const AnsiString& Name) { return OpenOrRaise(Name)->Port(); }
 
-bool IsEpsonPrinter(const AnsiString& Name) { return AnsiPos("EPSON", AnsiUpperCase(GetPrinterDriverName(Name))) > 0; }
+bool IsEpsonPrinter(const AnsiString& Name) {
+  return AnsiPos("EPSON", AnsiUpperCase(GetPrinterDriverName(Name))) > 0;
+}
 
 void GetPrintableRect(int UnitsPerInch, TRect& Rect) {
   HDC dc = Printer()->Handle();

@@ -71,7 +71,7 @@ TEST_F(AppFrameTest, ValuesReadBackAsTheyWereWritten) {
     const char* stored;
     int asInteger;  // default 99
     bool asBool;    // default false
-  } cases[] = {{"7", 7, true}, {"0", 0, false}, {"x", 99, false}, {"", 99, false},
+  } cases[] = {{"7", 7, true},     {"0", 0, false},      {"x", 99, false}, {"", 99, false},
                {"$10", 99, false}, {"12abc", 99, false}, {"-", 99, false}, {" 3 ", 3, true}};
   TRegistry reg;
   ASSERT_TRUE(reg.OpenKey(kKey, false));
@@ -114,20 +114,24 @@ TEST_F(AppFrameTest, TheDefaultBoxMapsEveryButtonKind) {
     seen = r;
     return mrYesToAll;
   });
-  EXPECT_EQ(AppMessageBox("m", {bkCustom, bkOK, bkCancel, bkHelp, bkYes, bkNo, bkClose, bkAbort, bkRetry, bkIgnore, bkAll}, 0, 0),
+  EXPECT_EQ(AppMessageBox("m",
+                          {bkCustom, bkOK, bkCancel, bkHelp, bkYes, bkNo, bkClose, bkAbort, bkRetry, bkIgnore,
+                           bkAll},
+                          0, 0),
             mrYesToAll);
   vn::vcl::SetMessageDlgHook(old);
   EXPECT_EQ(seen.DlgType, mtInformation);
-  EXPECT_EQ(seen.Buttons, (TMsgDlgButtons{mbYesToAll, mbOK, mbCancel, mbHelp, mbYes, mbNo, mbNoToAll, mbAbort, mbRetry,
-                                          mbIgnore, mbAll}));
+  EXPECT_EQ(seen.Buttons, (TMsgDlgButtons{mbYesToAll, mbOK, mbCancel, mbHelp, mbYes, mbNo, mbNoToAll, mbAbort,
+                                          mbRetry, mbIgnore, mbAll}));
 }
 
 TEST_F(AppFrameTest, UnexpectedErrorsShowTheirTemplateWithTheMessageUnexpanded) {
   frame->HandleException(nullptr, ETwain("scanner $(AppName)"));
   frame->HandleException(nullptr, Exception("disk 50%"));
   ASSERT_EQ(shown.size(), 2u);
-  EXPECT_EQ(shown[0].Text,
-            "TWAINでエラーが発生しました。\r\nTWAINドライバあるいはTWAIN機器に問題があると\r\n思われます\r\n「scanner $(AppName)」"_sj);
+  EXPECT_EQ(
+      shown[0].Text,
+      "TWAINでエラーが発生しました。\r\nTWAINドライバあるいはTWAIN機器に問題があると\r\n思われます\r\n「scanner $(AppName)」"_sj);
   EXPECT_EQ(shown[1].Text, "予期しないエラーが発生しました\r\ndisk 50%"_sj);
   EXPECT_EQ(shown[1].Buttons, (TBitBtnKinds{bkOK}));
 
@@ -164,7 +168,7 @@ TEST_F(AppFrameTest, PlacementRoundTripsAndDefaultsToCentred) {
   vn::vcl::TWindowRect screen = vn::vcl::ScreenRect();
   LoadFormPlacement(&w, 800, 600);
   EXPECT_EQ(vn::vcl::NormalRect(&w), (vn::vcl::TWindowRect{screen.Left + (screen.Width - 800) / 2,
-                                                            screen.Top + (screen.Height - 600) / 2, 800, 600}));
+                                                           screen.Top + (screen.Height - 600) / 2, 800, 600}));
   LoadFormPlacement(&w, screen.Width + 500, 100);  // never larger than the screen by default
   EXPECT_EQ(vn::vcl::NormalRect(&w).Width, screen.Width);
 

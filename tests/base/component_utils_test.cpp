@@ -100,7 +100,7 @@ TEST(ComponentUtils, CopyAndClone) {
   EXPECT_EQ(b.Caption(), "表"_sj);
   EXPECT_EQ(b.Font().Size(), 20);
   EXPECT_EQ(b.Lines().Text(), "line\r\n");
-  EXPECT_EQ(b.Buddy(), &buddy);     // a reference is shared
+  EXPECT_EQ(b.Buddy(), &buddy);  // a reference is shared
 
   cu::TOther other;
   EXPECT_THROW(CopyPublishedProperties(a, other), EInvalidCast);

@@ -33,7 +33,10 @@ std::vector<AnsiString> Lines(TStrings& list) {
 }
 
 TEST(CompoundStorage, FileModes) {
-  struct Case { uint16_t mode; uint32_t stgm; };
+  struct Case {
+    uint16_t mode;
+    uint32_t stgm;
+  };
   for (const Case& c : {Case{0xFFFF, 0x1012}, Case{0x0000, 0x10}, Case{0x0002, 0x12}, Case{0x0001, 0x11},
                         Case{0x0010, 0x10}, Case{0x0020, 0x20}, Case{0x0032, 0x32}, Case{0x0040, 0x40}})
     EXPECT_EQ(FileModeToStgMode(c.mode), c.stgm) << std::hex << c.mode;
@@ -110,7 +113,8 @@ TEST(CompoundStorage, TemporaryStorageLoadsAndSavesWholeFiles) {
     WriteText(temp, "DataInfo", "v2");
     fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     temp.SaveToFile(file);  // replaces the earlier file, keeping its permissions
-    EXPECT_EQ(fs::status(file).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(fs::status(file).permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   }
   {
     TTemporaryStorage temp;
@@ -201,7 +205,10 @@ TEST(CompoundStorage, SecondOpenOfAFileIsDeniedAndObjectsMayOutliveTheirRoot) {
   EXPECT_EQ(ReadText(again, "S\\T"), "late");
   // A file that is not a compound file.
   const AnsiString text = Temp("plain.txt");
-  { TFileStream f(text, fmCreate); f.WriteBuffer("hello, this is no compound file", 31); }
+  {
+    TFileStream f(text, fmCreate);
+    f.WriteBuffer("hello, this is no compound file", 31);
+  }
   EXPECT_THROW(TFileStorage(text, fmOpenRead), EStgNotCompoundFile);
 }
 

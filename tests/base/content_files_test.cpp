@@ -34,7 +34,7 @@ TEST_F(ContentFiles, TheProgramsOwnContentComesFirst) {
   EXPECT_EQ(frame->LocateContentFile("Illust/a.cbm", "@"), (exeDir / "Data/Illust/a.cbm").string());
   EXPECT_EQ(frame->LocateContentFile("Illust/*.cbm", ""), (exeDir / "Data/Illust/a.cbm").string());
   EXPECT_EQ(frame->LocateContentFile("Illust", ""), (exeDir / "Data/Illust").string());  // a folder
-  EXPECT_FALSE(fs::exists(root / "settings"));  // no settings touched
+  EXPECT_FALSE(fs::exists(root / "settings"));                                           // no settings touched
   EXPECT_TRUE(shown.empty());
 }
 
@@ -98,7 +98,8 @@ TEST_F(ContentFiles, TheDefaultQuestionNamesTheFile) {
   answer = mrCancel;
   EXPECT_EQ(frame->LocateContentFile("x/y", "クリップアート"_sj), "");
   ASSERT_EQ(shown.size(), 1u);
-  EXPECT_EQ(shown[0].Text, "クリップアートが見つかりません\r\nヴァルデルネストVer.6のＣＤを正しくセットしてください。"_sj);
+  EXPECT_EQ(shown[0].Text,
+            "クリップアートが見つかりません\r\nヴァルデルネストVer.6のＣＤを正しくセットしてください。"_sj);
   EXPECT_EQ(shown[0].Buttons, (TBitBtnKinds{bkYes, bkCancel}));
   EXPECT_EQ(shown[0].Cancel, 1);
 }

@@ -250,9 +250,7 @@ TEST(CsvTable, LineListMatchesAStringList) {
     const int count = model.Count();
     const AnsiString s = AnsiString(next(3) ? 5 + next(40) : 70000, char('a' + step % 26)) + std::to_string(step);
     switch (count == 0 ? 0 : next(7)) {
-      case 0:
-        lines.Add(s), model.Add(s);
-        break;
+      case 0: lines.Add(s), model.Add(s); break;
       case 1: {
         const int at = static_cast<int>(next(count + 1));
         lines.Insert(at, s), model.Insert(at, s);

@@ -32,7 +32,8 @@ class IOther : public IUnknown {
 // An owner-freed item with a key; counts its destructions.
 class TKeyed : public TInterfaceImplement, public IKeyed {
  public:
-  explicit TKeyed(int key, int* destroyed = nullptr) : TInterfaceImplement(nullptr), FKey(key), FDestroyed(destroyed) {}
+  explicit TKeyed(int key, int* destroyed = nullptr)
+      : TInterfaceImplement(nullptr), FKey(key), FDestroyed(destroyed) {}
   ~TKeyed() override {
     if (FDestroyed) ++*FDestroyed;
   }
@@ -216,8 +217,16 @@ TEST(InterfaceArray, UnsortedOperations) {
     const char* what;
     HRESULT hr;
   } bad[] = {
-      {"Get past the end", [&] { IPtr<IUnknown> u; return arr->Get(3, u); }()},
-      {"Get below 0", [&] { IPtr<IUnknown> u; return arr->Get(-1, u); }()},
+      {"Get past the end",
+       [&] {
+         IPtr<IUnknown> u;
+         return arr->Get(3, u);
+       }()},
+      {"Get below 0",
+       [&] {
+         IPtr<IUnknown> u;
+         return arr->Get(-1, u);
+       }()},
       {"Put past the end", arr->Put(3, a.Unk())},
       {"Delete past the end", arr->Delete(3)},
       {"Move to past the end", arr->Move(0, 3)},

@@ -36,8 +36,8 @@ TEST(JapaneseConversion, ZenToHan) {
       {"ガ"_sj, "ｶﾞ"_sj},
       {"ヴ"_sj, "ｳﾞ"_sj},
       {"×"_sj, "*"},
-      {"　"_sj, "　"_sj},    // the full-width blank stays
-      {"＊"_sj, "＊"_sj},    // no symbol outside the table goes back
+      {"　"_sj, "　"_sj},  // the full-width blank stays
+      {"＊"_sj, "＊"_sj},  // no symbol outside the table goes back
       {"がぱあぁゎっ"_sj, "ｶﾞﾊﾟｱｧﾜｯ"_sj},
       {"ヵヶヮヰヱゐゑ"_sj, "ｶｹﾜｲｴｲｴ"_sj},
       {"ＡＢｃ１２￥漢ｶ"_sj, "ABc12\\漢ｶ"_sj},
@@ -82,7 +82,8 @@ TEST(JapaneseConversion, CharacterRoutines) {
 
   const AnsiString lone("a\x88");  // a lead byte with nothing after it
   EXPECT_EQ(MBLength(lone), 2);
-  EXPECT_EQ(MBReverse(lone), AnsiString("\x88" "a"));
+  EXPECT_EQ(MBReverse(lone), AnsiString("\x88"
+                                        "a"));
   EXPECT_EQ(MBRight(lone, 1), AnsiString("\x88"));
 
   int pos = -1;
@@ -110,14 +111,12 @@ TEST(JapaneseConversion, EscapeRoundTrip) {
 
 TEST(JapaneseConversion, UnescapeKeepsWhatItDoesNotKnow) {
   const Conv cases[] = {
-      {"\\x41\\x7f", "A\x7F"},
-      {"C:\\dir", "C:\\dir"},     // unknown escape: both characters stay
-      {"\\1000", "\\1000"},       // a yen sign stored undoubled
-      {"end\\", "end\\"},         // a lone backslash at the end
-      {"\\x4", "\\x4"},           // \x without two hex digits
-      {"\\xG1", "\\xG1"},
-      {"\\\\n", "\\n"},
-      {"\\表"_sj, "\\表"_sj},     // the character after an unknown escape stays whole
+      {"\\x41\\x7f", "A\x7F"}, {"C:\\dir", "C:\\dir"},  // unknown escape: both characters stay
+      {"\\1000", "\\1000"},                             // a yen sign stored undoubled
+      {"end\\", "end\\"},                               // a lone backslash at the end
+      {"\\x4", "\\x4"},                                 // \x without two hex digits
+      {"\\xG1", "\\xG1"},      {"\\\\n", "\\n"},
+      {"\\表"_sj, "\\表"_sj},  // the character after an unknown escape stays whole
       {"表\\n"_sj, "表\n"_sj},
   };
   for (const Conv& c : cases) EXPECT_EQ(UnescapeControlChars(c.in), c.out) << c.in;

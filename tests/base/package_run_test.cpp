@@ -144,7 +144,8 @@ class PackageRun : public ::testing::Test {
 
   // Runs program with its temporary folder and the probe's instructions;
   // during is called with its process id while it runs.
-  Outcome Run(const AnsiString& program, const std::string& action, const std::function<void(pid_t)>& during = {}) {
+  Outcome Run(const AnsiString& program, const std::string& action,
+              const std::function<void(pid_t)>& during = {}) {
     std::vector<std::string> env{"TMPDIR=" + FTmp, "VN_PROBE_RECORD=" + RecordPath(), "VN_PROBE_ACTION=" + action};
     for (char** e = environ; *e; ++e)
       if (std::strncmp(*e, "TMPDIR=", 7) != 0 && std::strncmp(*e, "VN_PROBE_", 9) != 0) env.emplace_back(*e);
@@ -190,7 +191,8 @@ class PackageRun : public ::testing::Test {
   Record WaitForRecord() const {
     Record r;
     const auto deadline = std::chrono::steady_clock::now() + 20s;
-    while (!ReadRecord(RecordPath(), r) && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(5ms);
+    while (!ReadRecord(RecordPath(), r) && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(5ms);
     return r;
   }
 
@@ -226,8 +228,8 @@ TEST_F(PackageRun, FolderIsRemovedHoweverTheRunEnds) {
     const char* what;
     const char* action;
     std::function<void(pid_t stub, const Record&)> act;
-    int exitCode;    // of the stub, or -1
-    int killedBy;    // the signal that ended the stub, or 0
+    int exitCode;  // of the stub, or -1
+    int killedBy;  // the signal that ended the stub, or 0
   };
   const Case cases[] = {
       {"the program crashes", "crash", {}, 128 + SIGABRT, 0},
@@ -311,10 +313,12 @@ TEST_F(PackageRun, RefusesPackagesThatDoNotHoldUp) {
       {"a program given with a folder", archive, mainInfoOf("./VN6Pr"), "no program to start"},
       {"a program given as a path", archive, mainInfoOf("/bin/sh"), "no program to start"},
       {"no program", archive, mainInfoOf(""), "no program to start"},
-      {"a size that disagrees", patched(records[1] + 264, static_cast<char>(archive[records[1] + 264] + 1)), mainInfo, "sizes"},
+      {"a size that disagrees", patched(records[1] + 264, static_cast<char>(archive[records[1] + 264] + 1)),
+       mainInfo, "sizes"},
       {"a packed flag taken away", patched(records[2] + 560, 0), mainInfo, "sizes"},
       {"a packed flag of another kind", patched(records[2] + 560, 2), mainInfo, "sizes"},
-      {"altered packed data", patched(inProbe, static_cast<char>(archive[inProbe] ^ 0x55)), mainInfo, "cannot be unpacked"},
+      {"altered packed data", patched(inProbe, static_cast<char>(archive[inProbe] ^ 0x55)), mainInfo,
+       "cannot be unpacked"},
       {"a damaged archive header", patched(1, 'X'), mainInfo, "no header"},
       {"an archive cut short", archive.substr(0, archive.size() - 10), mainInfo, "past the end"},
       {"a MAININFO of the wrong size", archive, mainInfo.substr(0, 200), "not 256 bytes"},
@@ -344,14 +348,16 @@ TEST_F(PackageRun, RefusesPackagesThatDoNotHoldUp) {
   const AnsiString package = ReadFileBytes(BuildPackage());
   const std::tuple<const char*, AnsiString, const char*> files[] = {
       {"cut short", package.substr(0, package.size() - 1000), "no contents"},
-      {"an altered byte in its table", [&] {
+      {"an altered byte in its table",
+       [&] {
          // The table's offset stands first in the trailer.
          uint64_t table = 0;
          for (int i = 7; i >= 0; --i) table = table << 8 | static_cast<uint8_t>(package[package.size() - 32 + i]);
          AnsiString p = package;
          p[(table + package.size()) / 2] ^= 0x01;
          return p;
-       }(), "checksum"},
+       }(),
+       "checksum"},
       {"the bare stub", ReadFileBytes(VN_EXTRACTOR_STUB), "no program to start"},
   };
   for (const auto& [what, bytes, says] : files) {
@@ -373,7 +379,7 @@ TEST(ExtractorStub, BesideTheProgramStaticUnstrippedWithItsTwoResources) {
   // No install rules exist yet: this is the stub the build puts beside the
   // program.
   const AnsiString stub = VN_EXTRACTOR_STUB;
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(::stat(stub.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0111, 0111u);
 

@@ -34,7 +34,9 @@ AnsiString Field(const AnsiString& text, std::size_t capacity) {
   return f;
 }
 
-AnsiString Bytes(TMemoryStream& s) { return AnsiString(static_cast<const char*>(s.Memory()), static_cast<std::size_t>(s.Size())); }
+AnsiString Bytes(TMemoryStream& s) {
+  return AnsiString(static_cast<const char*>(s.Memory()), static_cast<std::size_t>(s.Size()));
+}
 
 AnsiString Corpus(std::size_t n) {
   AnsiString s;
@@ -182,9 +184,7 @@ TEST_F(PackedArchive, LongPathIsCutBeforeACharacterThatDoesNotFit) {
   const AnsiString path = prefix + folder + "/f.txt";
   ASSERT_GT(path.size(), 255u);
   ForceDirectories(prefix + folder);
-  {
-    TFileStream f(path, fmCreate);
-  }
+  { TFileStream f(path, fmCreate); }
   TMemoryStream stream;
   TZLibAccess archive;
   archive.CreateArchive(stream);

@@ -36,7 +36,8 @@ TEST(PathUtils, ResolvePath) {
   };
   for (const Case& c : cases) EXPECT_EQ(ResolvePath(c.name, c.base), c.result) << c.name << " | " << c.base;
   EXPECT_EQ(ResolvePath("../x", "/a/b", '/'), "/a/x");
-  for (auto [name, base] : {std::pair<const char*, const char*>{"..\\..\\..", "a\\b"}, {"..", ""}, {"\\..", "a"}}) {
+  for (auto [name, base] :
+       {std::pair<const char*, const char*>{"..\\..\\..", "a\\b"}, {"..", ""}, {"\\..", "a"}}) {
     try {
       ResolvePath(name, base);
       ADD_FAILURE() << name;
@@ -103,7 +104,7 @@ TEST(PathUtils, CollectFiles) {
   Touch(root / ".dot");
   Touch(root / ".git" / "inside");
   Touch(root / "sub" / "b");
-  Touch(root / "sub" / "\xF0\x9F\x98\x80");  // cannot be named in Shift-JIS
+  Touch(root / "sub" / "\xF0\x9F\x98\x80");                   // cannot be named in Shift-JIS
   fs::create_directory_symlink(root, root / "sub" / "loop");  // a cycle
   TStringList list;
   list.SetSorted(true);

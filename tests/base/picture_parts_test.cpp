@@ -27,7 +27,7 @@ TEST(PictureParts, StretchDrawPartCopiesOnlyThePart) {
   EXPECT_EQ(target.Image().PixelColor(1, 1), RGB(0, 255, 0));
   EXPECT_EQ(target.Image().PixelColor(2, 0), RGB(0, 0, 255));
   EXPECT_EQ(target.Image().PixelColor(3, 1), RGB(0, 0, 255));
-  EXPECT_EQ(GetMapMode(source.Canvas().Handle()), MM_TEXT);  // the source's mapping is back
+  EXPECT_EQ(GetMapMode(source.Canvas().Handle()), MM_TEXT);                        // the source's mapping is back
   StretchDrawPart(target.Canvas(), TRect{0, 0, 4, 2}, source, TRect{1, 0, 1, 2});  // empty: nothing
   EXPECT_EQ(target.Image().PixelColor(0, 0), RGB(0, 255, 0));
 }

@@ -71,10 +71,12 @@ TEST_F(PluginHost, ABrokenPluginIsSkippedAndReportedOnce) {
 TEST_F(PluginHost, CreatingFromAFileThatIsNoPluginFailsWithTheLibraryError) {
   std::ofstream(folder / "x.so") << "no";
   IPtr<IPluginObject> obj;
-  EXPECT_EQ(CreatePluginObject(vn::SjisToWide((folder / "x.so").string()), IPluginServerList::IID, host.get(), obj),
+  EXPECT_EQ(CreatePluginObject(vn::SjisToWide((folder / "x.so").string()), IPluginServerList::IID, host.get(),
+                               obj),
             CO_E_ERRORINDLL);
   Put("noentry", "n.so");
-  EXPECT_EQ(CreatePluginObject(vn::SjisToWide((folder / "n.so").string()), IPluginServerList::IID, host.get(), obj),
+  EXPECT_EQ(CreatePluginObject(vn::SjisToWide((folder / "n.so").string()), IPluginServerList::IID, host.get(),
+                               obj),
             CO_E_ERRORINDLL);
   Put("plain", "p.so");
   EXPECT_EQ(CreatePluginObject(vn::SjisToWide((folder / "p.so").string()), GUID_NULL, host.get(), obj),

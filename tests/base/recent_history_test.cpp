@@ -20,7 +20,7 @@ class History : public AppFrameTest {
 
 TEST_F(History, AddMovesToTheTopWithoutDuplicatesAndKeepsTheLimit) {
   for (const char* s : {"c", "b", "a"}) a.Add(s);
-  a.Add("C");  // the third one, in another case
+  a.Add("C");                         // the third one, in another case
   TStringList& items = b.GetItems();  // another manager on the key agrees
   ASSERT_EQ(items.Count(), 3);
   EXPECT_EQ(items[0], "C");

@@ -22,7 +22,9 @@ using vn::test::WriteFileBytes;
 
 using vn::resources::Key;
 
-AnsiString Data(TMemoryStream& s) { return AnsiString(static_cast<const char*>(s.Memory()), static_cast<std::size_t>(s.Size())); }
+AnsiString Data(TMemoryStream& s) {
+  return AnsiString(static_cast<const char*>(s.Memory()), static_cast<std::size_t>(s.Size()));
+}
 
 void Put(TMemoryStream& s, const AnsiString& bytes) {
   s.Clear();
@@ -60,7 +62,10 @@ class ResourceList : public ::testing::Test {
     list.SaveToFile(path);
     return path;
   }
-  const AnsiString kImage = AnsiString("\x7F" "ELF image bytes\0\1\2", 19);
+  const AnsiString kImage = AnsiString(
+      "\x7F"
+      "ELF image bytes\0\1\2",
+      19);
   AnsiString FDir;
 };
 
@@ -71,9 +76,12 @@ TEST(ResourceTexts, NumbersNamesAndStandardTypes) {
     const char* name;
   };
   const Case cases[] = {
-      {Key::Of(10), "RT_RCDATA", "#10"},       {Key::Of(1), "RT_CURSOR", "#1"},
-      {Key::Of(14), "RT_GROUP_ICON", "#14"},   {Key::Of(16), "RT_VERSION", "#16"},
-      {Key::Of(13), "#13", "#13"},             {Key::Of(240), "#240", "#240"},
+      {Key::Of(10), "RT_RCDATA", "#10"},
+      {Key::Of(1), "RT_CURSOR", "#1"},
+      {Key::Of(14), "RT_GROUP_ICON", "#14"},
+      {Key::Of(16), "RT_VERSION", "#16"},
+      {Key::Of(13), "#13", "#13"},
+      {Key::Of(240), "#240", "#240"},
       {Key::Of("MAININFO"), "MAININFO", "MAININFO"},
   };
   for (const auto& c : cases) {
@@ -89,7 +97,8 @@ TEST(ResourceTexts, NumbersNamesAndStandardTypes) {
   // A standard name is a number only as a type; what is no decimal number
   // stays text.
   EXPECT_FALSE(ResourceNameKey("RT_ICON").IsNumber);
-  for (const char* text : {"#", "#12a", "#-1", "#4294967296", "12"}) EXPECT_FALSE(ResourceTypeKey(text).IsNumber) << text;
+  for (const char* text : {"#", "#12a", "#-1", "#4294967296", "12"})
+    EXPECT_FALSE(ResourceTypeKey(text).IsNumber) << text;
   EXPECT_EQ(ResourceTypeKey("#4294967295").Number, 4294967295u);
 }
 
@@ -130,7 +139,10 @@ TEST_F(ResourceList, TableIsWrittenBehindTheImageAndReadBack) {
 TEST_F(ResourceList, DamagedTablesCannotBeLoaded) {
   const AnsiString good = ReadFileBytes(Stub("stub", {{"RT_RCDATA", "MAININFO"}}));
   const std::size_t trailer = good.size() - 32;
-  const AnsiString entry = AnsiString("\x00\x0A\x00\x00\x00\x01\x02\x00" "AB\x03\x00\x00\x00xyz", 17);
+  const AnsiString entry = AnsiString(
+      "\x00\x0A\x00\x00\x00\x01\x02\x00"
+      "AB\x03\x00\x00\x00xyz",
+      17);
   struct Case {
     const char* what;
     AnsiString file;
@@ -210,7 +222,7 @@ TEST_F(ResourceList, BuildFillsTheStubsTwoResources) {
   const AnsiString target = FDir + "out/sub/package.run";
   builder.Build(target);
 
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(::stat(vn::SysPath(target).c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0755u);
   EXPECT_EQ(ReadFileBytes(target).substr(0, kImage.size()), kImage);
@@ -258,7 +270,8 @@ TEST_F(ResourceList, FailedBuildLeavesNoTarget) {
   const Case cases[] = {
       {"a stub without a table", Write("bare", kImage), ""},
       {"a stub without MAININFO", Stub("half", {{"RT_RCDATA", "MAINLZDATA"}}), ""},
-      {"a stub whose names are of another type", Stub("other", {{"#240", "MAINLZDATA"}, {"#240", "MAININFO"}}), ""},
+      {"a stub whose names are of another type", Stub("other", {{"#240", "MAINLZDATA"}, {"#240", "MAININFO"}}),
+       ""},
       {"a file that is not there", complete, FDir + "missing.ppr"},
       {"a stub that is not there", FDir + "no-stub", ""},
   };

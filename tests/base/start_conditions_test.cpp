@@ -13,7 +13,8 @@ struct TProbeCase {
 TEST_F(AppFrameTest, StartChecksRunInTheirOrderAndStopAtTheFirstFailure) {
   const AnsiString colour =
       "「ヴァルデルネストVer.6」は、32,000色以上の\r\n表示環境でご使用ください。\r\n正しく表示できないことがありますが起動しますか？"_sj;
-  const AnsiString power = "「ヴァルデルネストVer.6」の実行には\r\n標準ユーザー（PowerUsers）以上の権限が必要です"_sj;
+  const AnsiString power =
+      "「ヴァルデルネストVer.6」の実行には\r\n標準ユーザー（PowerUsers）以上の権限が必要です"_sj;
   const AnsiString printer =
       "通常使うプリンタがセットされていません\r\nコントロールパネルのプリンタを開いて設定してください"_sj;
   const AnsiString running = "ヴァルデルネストVer.6は、すでに実行中です"_sj;

@@ -46,7 +46,11 @@ TEST(ArrayData, ElementSizeZeroesAndReadingPastTheEndGrows) {
 }
 
 TEST(ArrayData, DeleteInsertAndMove) {
-  struct Case { const char* what; std::function<void(TArrayData&)> op; std::vector<int32_t> want; };
+  struct Case {
+    const char* what;
+    std::function<void(TArrayData&)> op;
+    std::vector<int32_t> want;
+  };
   const std::vector<Case> cases = {
       {"delete first", [](TArrayData& a) { a.Delete(0); }, {2, 3}},
       {"delete last", [](TArrayData& a) { a.Delete(2); }, {1, 2}},
@@ -62,7 +66,7 @@ TEST(ArrayData, DeleteInsertAndMove) {
   };
   for (const auto& c : cases) {
     TArrayData a;
-  Fill(a, {1, 2, 3});
+    Fill(a, {1, 2, 3});
     c.op(a);
     EXPECT_EQ(Ints(a), c.want) << c.what;
   }
@@ -81,9 +85,13 @@ TEST(ArrayData, StreamFormAndHostileHeaders) {
   b.LoadFromStream(m);
   EXPECT_EQ(Ints(b), (std::vector<int32_t>{7, -8}));
 
-  struct Case { int32_t es, count; size_t extra; bool ok; };
-  for (const Case& c : {Case{4, 0, 0, true}, Case{-1, 1, 8, false}, Case{4, -2, 8, false},
-                        Case{4, 3, 8, false}, Case{0x40000000, 0x40000000, 8, false}, Case{1, 8, 8, true}}) {
+  struct Case {
+    int32_t es, count;
+    size_t extra;
+    bool ok;
+  };
+  for (const Case& c : {Case{4, 0, 0, true}, Case{-1, 1, 8, false}, Case{4, -2, 8, false}, Case{4, 3, 8, false},
+                        Case{0x40000000, 0x40000000, 8, false}, Case{1, 8, 8, true}}) {
     TMemoryStream s;
     s.WriteBuffer(&c.es, 4);
     s.WriteBuffer(&c.count, 4);
@@ -91,7 +99,7 @@ TEST(ArrayData, StreamFormAndHostileHeaders) {
     if (!tail.empty()) s.WriteBuffer(tail.data(), int32_t(tail.size()));
     s.SetPosition(0);
     TArrayData d;
-  Fill(d, {5});
+    Fill(d, {5});
     if (c.ok) {
       d.LoadFromStream(s);
       EXPECT_EQ(d.Count(), c.count);

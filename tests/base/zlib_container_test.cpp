@@ -46,7 +46,8 @@ TEST(ZlibContainer, PacksAtEveryLevelAndRoundTrips) {
     uLongf n = data.size();
     AnsiString plain(n, '\0');
     ASSERT_EQ(uncompress(reinterpret_cast<Bytef*>(plain.data()), &n,
-                         reinterpret_cast<const Bytef*>(packed.data() + 17), packed.size() - 17), Z_OK);
+                         reinterpret_cast<const Bytef*>(packed.data() + 17), packed.size() - 17),
+              Z_OK);
     EXPECT_EQ(plain, data);
     TStringStream s(packed);
     EXPECT_EQ(Unpack(s), data) << level;
@@ -105,7 +106,7 @@ TEST(ZlibContainer, HeaderTestLeavesNonContainersAlone) {
       "ZLIBCompress",                                 // shorter than 13 bytes
       AnsiString("ZLIBCompress\x1B") + SizeField(1),  // wrong 13th byte
       AnsiString("ZLIB\0ompress\x1A", 13) + SizeField(1),
-      AnsiString("ZLIBCompress\x1A") + "\x01\x00",     // size cut short
+      AnsiString("ZLIBCompress\x1A") + "\x01\x00",  // size cut short
   };
   for (const AnsiString& c : cases) {
     TStringStream s("xx" + c);
@@ -160,8 +161,10 @@ TEST(ZlibContainer, DamagedContainersAreCompressionErrors) {
     } catch (const EZLibError& e) {
       EXPECT_EQ(e.Message(), "error");
       EXPECT_EQ(e.Reason(), c.reason);
-      if (c.offset >= 0) EXPECT_EQ(e.Offset(), c.offset);
-      else EXPECT_GT(e.Offset(), at);
+      if (c.offset >= 0)
+        EXPECT_EQ(e.Offset(), c.offset);
+      else
+        EXPECT_GT(e.Offset(), at);
       EXPECT_LE(e.Offset(), at + int64_t(c.bytes.size()));
     }
     EXPECT_LE(out.Size(), 5000);

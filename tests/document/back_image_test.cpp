@@ -160,7 +160,8 @@ TEST(BackImage, StreamsByteForByte) {
   const AnsiString bytes = StreamBytes(b.get());
   for (const char* name : {"blendRatio", "filterRect", "figureNo", "shade", "SelectNo", "FitLabelMethod"})
     EXPECT_NE(bytes.find(name), AnsiString::npos) << name;
-  for (const char* name : {"figureColor", "alphaPic", "EllipseClip"}) EXPECT_EQ(bytes.find(name), AnsiString::npos) << name;
+  for (const char* name : {"figureColor", "alphaPic", "EllipseClip"})
+    EXPECT_EQ(bytes.find(name), AnsiString::npos) << name;
   auto back = ReadBack<TLOBackImageV3>(bytes);
   ASSERT_TRUE(back);
   EXPECT_EQ(back->FrameWidth(), 20);

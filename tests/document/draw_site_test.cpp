@@ -200,7 +200,8 @@ TEST_F(DrawSiteTest, FitScaleFollowsTheFlags) {
     bool w, h;
     int expected;
   } cases[] = {{false, false, 100}, {true, false, 200}, {false, true, 50}, {true, true, 50}};
-  for (const Case& c : cases) EXPECT_EQ(site->GetFitScale(&bmp->Canvas(), Rect(0, 0, 200, 40), c.w, c.h), c.expected);
+  for (const Case& c : cases)
+    EXPECT_EQ(site->GetFitScale(&bmp->Canvas(), Rect(0, 0, 200, 40), c.w, c.h), c.expected);
   site->SetLogSize(0, 0);
   EXPECT_EQ(site->GetFitScale(&bmp->Canvas(), Rect(0, 0, 200, 40), true, true), 100);
 }

@@ -60,8 +60,7 @@ TEST(Grid, SnapDelta) {
   };
   for (const Case& c : {Case{{74, 126}, {-24, 24}}, Case{{25, 24}, {25, -24}}, Case{{0, 50}, {0, 0}},
                         // Truncation toward zero: -30 + 25 = -5, div 50 = 0, so the offset is +30.
-                        Case{{-30, -80}, {30, 30}},
-                        Case{{NoSnapDelta, -NoSnapDelta - 1}, {3, 48}}}) {
+                        Case{{-30, -80}, {30, 30}}, Case{{NoSnapDelta, -NoSnapDelta - 1}, {3, 48}}}) {
     g.GetSnapDelta(c.p, d);
     EXPECT_EQ(d, c.delta) << c.p.X << "," << c.p.Y;
   }

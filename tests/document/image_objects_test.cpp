@@ -45,7 +45,9 @@ TEST(ImageObjects, ColourKeyShowsTheGroundThroughAtAnyAngle) {
   struct Case {
     int angle, ratio;
     TPoint keyed, blue;
-  } cases[] = {{0, 100, {30, 40}, {50, 40}}, {180, 100, {50, 40}, {30, 40}}, {90, 100, {40, 30}, {40, 50}},
+  } cases[] = {{0, 100, {30, 40}, {50, 40}},
+               {180, 100, {50, 40}, {30, 40}},
+               {90, 100, {40, 30}, {40, 50}},
                {0, 50, {30, 40}, {50, 40}}};
   for (const Case& c : cases) {
     ShapeSite s;
@@ -79,9 +81,9 @@ TEST(ImageObjects, FrameCoversAndPunchesHoles) {
     s.Add(std::move(o));
     s.Render(100);
     if (!alpha) {
-      EXPECT_EQ(s.At(5, 50), clBlack);   // the ring is drawn
-      EXPECT_EQ(s.At(30, 50), clRed);    // the clip-art colour shows the picture
-      EXPECT_EQ(s.At(50, 50), clLime);   // the hole shows the ground
+      EXPECT_EQ(s.At(5, 50), clBlack);  // the ring is drawn
+      EXPECT_EQ(s.At(30, 50), clRed);   // the clip-art colour shows the picture
+      EXPECT_EQ(s.At(50, 50), clLime);  // the hole shows the ground
     } else {
       // Not drawn: its grey levels limit the coverage (black ring hides the picture).
       EXPECT_EQ(s.At(5, 50), clLime);
@@ -136,7 +138,7 @@ TEST(ImageObjects, TurnedGeometryFollowsTheBox) {
   EXPECT_EQ(b, (TRect{50, -50, 150, 150}));
   EXPECT_TRUE(o.HitTest({100, 130}));
   EXPECT_FALSE(o.HitTest({10, 50}));  // inside the rectangle, outside its turned form
-  o.SetSize(50, 100);                  // the turned box gets the size asked for
+  o.SetSize(50, 100);                 // the turned box gets the size asked for
   o.GetBoundsRect(b);
   EXPECT_EQ(b.Width(), 50);
   EXPECT_EQ(b.Height(), 100);
@@ -260,12 +262,15 @@ TEST(PictureObjects, AnswerTheirInterfaces) {
     TLabelObject* obj;
     GUID iid;
     bool answers;
-  } cases[] = {{&mask, IDOBlend::IID, true},       {&mask, IDOFillColor::IID, true},  {&mask, IDORotate::IID, true},
-               {&image, IDOBlend::IID, true},      {&image, IDORotate::IID, true},    {&image, IDOProfileLink::IID, false},
-               {&photo, IDOProfileLink::IID, true}, {&photo, IDORotate::IID, true},   {&back, IDOFaceInfo::IID, true},
-               {&back, IDOBlend::IID, false},      {&line, IDOLine::IID, true},       {&logo, IDOFrameColor::IID, true},
-               {&logo, IDOFont::IID, true},        {&logo, IDOBlend::IID, true},      {&logo, IDORotate::IID, true},
-               {&face, IDOUpgrade::IID, true},     {&face, IDORotate::IID, true},     {&image, IDOUpgrade::IID, false}};
+  } cases[] = {{&mask, IDOBlend::IID, true},        {&mask, IDOFillColor::IID, true},
+               {&mask, IDORotate::IID, true},       {&image, IDOBlend::IID, true},
+               {&image, IDORotate::IID, true},      {&image, IDOProfileLink::IID, false},
+               {&photo, IDOProfileLink::IID, true}, {&photo, IDORotate::IID, true},
+               {&back, IDOFaceInfo::IID, true},     {&back, IDOBlend::IID, false},
+               {&line, IDOLine::IID, true},         {&logo, IDOFrameColor::IID, true},
+               {&logo, IDOFont::IID, true},         {&logo, IDOBlend::IID, true},
+               {&logo, IDORotate::IID, true},       {&face, IDOUpgrade::IID, true},
+               {&face, IDORotate::IID, true},       {&image, IDOUpgrade::IID, false}};
   for (const Case& c : cases) EXPECT_EQ(has(*c.obj, c.iid), c.answers) << c.obj->ClassName();
   // The logo's frame colour and font are its text's.
   IPtr<IDOFrameColor> frame;

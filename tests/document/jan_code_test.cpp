@@ -18,8 +18,7 @@ using Page = CodePage;
 // The check digit of the code's first n - 1 digits, put last.
 std::string WithCheckDigit(std::string code) {
   int sum = 0;
-  for (size_t i = 0; i + 1 < code.size(); ++i)
-    sum += (code[i] - '0') * (((code.size() - 1 - i) % 2) ? 3 : 1);
+  for (size_t i = 0; i + 1 < code.size(); ++i) sum += (code[i] - '0') * (((code.size() - 1 - i) % 2) ? 3 : 1);
   code.back() = char('0' + (10 - sum % 10) % 10);
   return code;
 }
@@ -40,18 +39,39 @@ TEST(JANCode, ModulePatternOfKnownCodes) {
   // 4901234567894: parity of 4 is OEOOEE over 901234.
   EXPECT_EQ(vn::jan::ModulePattern("4901234567894"),
             "101"
-            "0001011" "0100111" "0011001" "0010011" "0100001" "0011101"
+            "0001011"
+            "0100111"
+            "0011001"
+            "0010011"
+            "0100001"
+            "0011101"
             "01010"
-            "1001110" "1010000" "1000100" "1001000" "1110100" "1011100"
+            "1001110"
+            "1010000"
+            "1000100"
+            "1001000"
+            "1110100"
+            "1011100"
             "101");
   EXPECT_EQ(vn::jan::ModulePattern("49123456"),
-            "101" "0100011" "0001011" "0011001" "0010011" "01010" "1000010" "1011100" "1001110" "1010000" "101");
+            "101"
+            "0100011"
+            "0001011"
+            "0011001"
+            "0010011"
+            "01010"
+            "1000010"
+            "1011100"
+            "1001110"
+            "1010000"
+            "101");
   for (const char* bad : {"", "490123456789", "49012345678945", "49012345678a4", "4901234 67894", "4912345-"})
     EXPECT_EQ(vn::jan::ModulePattern(bad), "") << bad;
 }
 
 TEST(JANCode, CodesThatCannotBeDrawnLeaveThePageUntouched) {
-  for (const char* bad : {"", "490123456789", "49012345678945", "49012345678a4", "4912345/", "\xff\xff\xff\xff\xff\xff\xff\xff"}) {
+  for (const char* bad :
+       {"", "490123456789", "49012345678945", "49012345678a4", "4912345/", "\xff\xff\xff\xff\xff\xff\xff\xff"}) {
     Page page(400, 140, 0x808080);
     DrawJANCode(page.canvas, bad, {10, 10, 310, 110}, true, true, 0);
     bool untouched = true;
@@ -163,9 +183,9 @@ TEST(JANCodeDecode, SymbolsReadBackWithTheirCheckDigits) {
     int angle;
   };
   const Case cases[] = {
-      {kEan13, false, true, 0},  {kEan13, true, true, 0},   {kEan13, false, false, 90},
-      {kEan13, true, true, 180}, {kEan8, false, true, 0},   {kEan8, true, true, 270},
-      {kEan8, false, false, 0},  {"96385074", true, false, 0},  {"9780306406157", false, true, 0},
+      {kEan13, false, true, 0},  {kEan13, true, true, 0},      {kEan13, false, false, 90},
+      {kEan13, true, true, 180}, {kEan8, false, true, 0},      {kEan8, true, true, 270},
+      {kEan8, false, false, 0},  {"96385074", true, false, 0}, {"9780306406157", false, true, 0},
   };
   for (const Case& c : cases) {
     // 30 x 10 mm drawn at four pixels a unit would be large; the default

@@ -59,7 +59,8 @@ TEST_F(LabelObjectTest, DontPrintObjectsStayOffPrintingCanvasesOnly) {
 
 TEST_F(LabelObjectTest, DontPrintBroadcastsOnlyAChange) {
   int notes = 0, modified = 0;
-  TListener listener([&](TObject* sender, const GUID& kind) { notes += sender == box && kind == NK_DontPrintChanged; });
+  TListener listener(
+      [&](TObject* sender, const GUID& kind) { notes += sender == box && kind == NK_DontPrintChanged; });
   listener.Attach(box->GetBroadcaster());
   box->SetOnModify([&](TObject*) { ++modified; });
   box->SetDontPrint(false);

@@ -81,7 +81,7 @@ TEST(LineObjects, BoundsAndHitsFollowTheWidthAndTolerance) {
     TPoint p;
     bool hit;
   } cases[] = {
-      {&wide, {70, 39}, true}, {&wide, {70, 45}, false}, {&wide, {12, 30}, true},  // round end cap
+      {&wide, {70, 39}, true},  {&wide, {70, 45}, false},  {&wide, {12, 30}, true},  // round end cap
       {&hair, {70, 100}, true}, {&hair, {70, 104}, false},
   };
   for (const Case& c : cases) EXPECT_EQ(c.l->HitTest(c.p), c.hit) << c.p.X << "," << c.p.Y;

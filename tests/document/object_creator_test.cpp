@@ -73,13 +73,20 @@ TEST_F(ObjectCreator, ToolAndClassNamesMakeUnownedObjects) {
     const TClassInfo* cls;
   };
   const Case cases[] = {
-      {"TLOLine", &TLOLine::StaticClass()},         {"TLOCurve", &TLOCurve::StaticClass()},
-      {"TLOCircle", &TLOCircle::StaticClass()},     {"TLORect", &TLORect::StaticClass()},
-      {"TLOJANCode", &TLOJANCode::StaticClass()},   {"TLOProfileQR", &TLOProfileQR::StaticClass()},
-      {"TLOQRCode", &TLOQRCode::StaticClass()},     {"TDOGroup", &TDOGroup::StaticClass()},
-      {"TLOText", &TLOTextVardelV3::StaticClass()}, {"TLOTextPaste", &TLOTextVardelV3::StaticClass()},
-      {"TLOField", &TLOTextVardelV3::StaticClass()}, {"TLODate", &TLODate::StaticClass()},
-      {"TLODecoString", &TLODecoString::StaticClass()}, {"TLOTextVardelV2", &TLOTextVardelV2::StaticClass()},
+      {"TLOLine", &TLOLine::StaticClass()},
+      {"TLOCurve", &TLOCurve::StaticClass()},
+      {"TLOCircle", &TLOCircle::StaticClass()},
+      {"TLORect", &TLORect::StaticClass()},
+      {"TLOJANCode", &TLOJANCode::StaticClass()},
+      {"TLOProfileQR", &TLOProfileQR::StaticClass()},
+      {"TLOQRCode", &TLOQRCode::StaticClass()},
+      {"TDOGroup", &TDOGroup::StaticClass()},
+      {"TLOText", &TLOTextVardelV3::StaticClass()},
+      {"TLOTextPaste", &TLOTextVardelV3::StaticClass()},
+      {"TLOField", &TLOTextVardelV3::StaticClass()},
+      {"TLODate", &TLODate::StaticClass()},
+      {"TLODecoString", &TLODecoString::StaticClass()},
+      {"TLOTextVardelV2", &TLOTextVardelV2::StaticClass()},
       {"TNoSuchObject", nullptr},
   };
   for (const Case& c : cases) {

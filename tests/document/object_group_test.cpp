@@ -259,7 +259,10 @@ TEST_F(GroupTest, StreamsMembersAsChildComponents) {
     return n;
   };
   EXPECT_EQ(count("\x08TTestBox"), 2);
-  EXPECT_EQ(count("\x0a" "BlendRatio\x02\x3c"), 1) << "the group's own blend";
+  EXPECT_EQ(count("\x0a"
+                  "BlendRatio\x02\x3c"),
+            1)
+      << "the group's own blend";
   ASSERT_GE(bytes.size(), 3u);
   EXPECT_EQ(std::vector<uint8_t>(bytes.end() - 3, bytes.end()), (std::vector<uint8_t>{0, 0, 0}))
       << "the last member's children, then the group's";

@@ -92,7 +92,8 @@ TEST(ObjectListUtils, ScaledFontsKeepTheirAnchor) {
     int Align;
     bool Vertical;
   };
-  for (const Case c : {Case{0, false}, Case{1, false}, Case{2, false}, Case{0, true}, Case{1, true}, Case{2, true}}) {
+  for (const Case c :
+       {Case{0, false}, Case{1, false}, Case{2, false}, Case{0, true}, Case{1, true}, Case{2, true}}) {
     SCOPED_TRACE(testing::Message() << "align " << c.Align << (c.Vertical ? " vertical" : ""));
     auto t = Caption(c.Align, c.Vertical);
     const TRect b1 = Bounds(t.get());
@@ -126,10 +127,10 @@ TEST(ObjectListUtils, ResizedLinesKeepTheirDirection) {
   struct Case {
     TPoint S, E, S2, E2;
   } cases[] = {
-      {{10, 20}, {110, 70}, {10, 20}, {200, 100}},    // down to the right: the end moves
-      {{110, 70}, {10, 20}, {200, 100}, {10, 20}},    // drawn the other way: the start moves
-      {{10, 20}, {10, 90}, {10, 20}, {10, 100}},      // upright: x stays
-      {{10, 50}, {110, 50}, {10, 50}, {200, 50}},     // level: y stays
+      {{10, 20}, {110, 70}, {10, 20}, {200, 100}},  // down to the right: the end moves
+      {{110, 70}, {10, 20}, {200, 100}, {10, 20}},  // drawn the other way: the start moves
+      {{10, 20}, {10, 90}, {10, 20}, {10, 100}},    // upright: x stays
+      {{10, 50}, {110, 50}, {10, 50}, {200, 50}},   // level: y stays
   };
   for (const Case& c : cases) {
     TLOLine line;
@@ -180,7 +181,8 @@ TEST(ObjectListUtils, FitToAnotherLabelScalesAboutRelativeCentres) {
   back->SetObjectRect({0, 0, 910, 550});
   auto text = Caption(1, false);
   TDOList list;
-  for (TDrawObject* o : std::initializer_list<TDrawObject*>{rect.get(), image.get(), line.get(), back.get(), text.get()})
+  for (TDrawObject* o :
+       std::initializer_list<TDrawObject*>{rect.get(), image.get(), line.get(), back.get(), text.get()})
     list.Add(o);
   const TRect imageBefore = Bounds(image.get()), textBefore = Bounds(text.get());
 

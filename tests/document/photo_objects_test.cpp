@@ -187,8 +187,10 @@ TEST(LegacyPhoto, UpgradesToAProfilePhoto) {
                {false, 2, 0, 0, {}}};
   for (const Case& c : cases) {
     std::unique_ptr<TLOPhoto> old;
-    if (c.logo) old = std::make_unique<TLOLogoPhoto>();
-    else old = std::make_unique<TLOFacePhoto>();
+    if (c.logo)
+      old = std::make_unique<TLOLogoPhoto>();
+    else
+      old = std::make_unique<TLOFacePhoto>();
     old->SetObjectRect({5, 5, 65, 45});
     old->SetAngle(20);
     old->Scale = c.scale;

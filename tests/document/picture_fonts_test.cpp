@@ -18,16 +18,28 @@ TEST(PictureFonts, GlyphNumbersWrapAroundThePack) {
     int Count, Glyph;
   };
   const Case cases[] = {
-      {1, 'A', 200, 0},   {2, 'A', 200, 64},  {4, 'A', 200, 192}, {5, 'A', 200, 56}, {1, '?', 200, 63},
-      {1, 'a', 200, 26},  {1, '0', 200, 52},  {3, 'B', 100, 29},
+      {1, 'A', 200, 0},
+      {2, 'A', 200, 64},
+      {4, 'A', 200, 192},
+      {5, 'A', 200, 56},
+      {1, '?', 200, 63},
+      {1, 'a', 200, 26},
+      {1, '0', 200, 52},
+      {3, 'B', 100, 29},
       // No pictures, or no such letter: no glyph.
-      {1, 'A', 0, -1},    {1, ' ', 200, -1},  {1, '\x88', 200, -1}, {1, '\0', 200, -1},
+      {1, 'A', 0, -1},
+      {1, ' ', 200, -1},
+      {1, '\x88', 200, -1},
+      {1, '\0', 200, -1},
       // Font numbers nobody set, and numbers from damaged documents.
-      {0, 'A', 200, 136}, {-3, 'A', 10, 4},   {INT32_MAX, 'A', 7, int((int64_t(INT32_MAX) * 64 - 64) % 7)},
+      {0, 'A', 200, 136},
+      {-3, 'A', 10, 4},
+      {INT32_MAX, 'A', 7, int((int64_t(INT32_MAX) * 64 - 64) % 7)},
       {INT32_MIN, 'A', 7, int(((int64_t(INT32_MIN) * 64 - 64) % 7 + 7) % 7)},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(ImageFontGlyphIndex(c.FontNo, ImageFontCharIndex(c.Ch), c.Count), c.Glyph) << c.FontNo << " " << c.Ch;
+    EXPECT_EQ(ImageFontGlyphIndex(c.FontNo, ImageFontCharIndex(c.Ch), c.Count), c.Glyph)
+        << c.FontNo << " " << c.Ch;
 }
 
 TEST_F(PictureFontTest, MeasuresAndDrawsLettersWithTheirPictures) {
@@ -41,12 +53,11 @@ TEST_F(PictureFontTest, MeasuresAndDrawsLettersWithTheirPictures) {
     TSize Size;
   };
   for (const Case& c : {Case{'A', {60, 30}}, Case{'B', {120, 30}}, Case{'C', {30, 30}}, Case{' ', {10, 30}},
-                        Case{'\x82', {10, 30}}})
-    {
-      TSize s;
-      font.CharSize(c.Ch, s);
-      EXPECT_EQ(s, c.Size) << c.Ch;
-    }
+                        Case{'\x82', {10, 30}}}) {
+    TSize s;
+    font.CharSize(c.Ch, s);
+    EXPECT_EQ(s, c.Size) << c.Ch;
+  }
   TSize extent;
   font.TextExtent("AB C", extent);
   EXPECT_EQ(extent, (TSize{60 + 120 + 10 + 30, 30}));

@@ -250,27 +250,33 @@ TEST(ProfileDBAction, EveryChangeOnItsOwnIsOneCommit) {
   } steps[] = {
       {"write", [&] { db.Write(0, *NewRecord("changed", 1)); }, 1},
       {"append", [&] { db.Write(db.GetCount(), *NewRecord("new", 2)); }, 1},
-      {"read", [&] {
+      {"read",
+       [&] {
          TProfileInfo2 r;
          db.Read(1, r);
          db.ReadText(0, r);
          db.IndexOf(r);
-       }, 0},
+       },
+       0},
       {"move", [&] { db.Move(0, 2); }, 1},
       {"delete", [&] { db.Delete(1); }, 1},
-      {"sort", [&] {
+      {"sort",
+       [&] {
          auto key = [](void*, TStrings& keys, TProfileInfo2& r) { keys.Add(r.GetValue(1)); };
          auto compare = [](void*, TStrings& a, TStrings& b) -> int32_t { return a[0].compare(b[0]); };
          SortProfileDB(db, compare, nullptr, key, nullptr);
-       }, 1},
-      {"nested actions", [&] {
+       },
+       1},
+      {"nested actions",
+       [&] {
          TProfileDBUpdate outer(db);
          for (int i = 0; i < 3; ++i) {
            TProfileDBUpdate inner(db);
            db.Write(db.GetCount(), *NewRecord("paste", i));
          }
          db.Move(0, 1);
-       }, 1},
+       },
+       1},
       {"clear", [&] { db.Clear(); }, 1},
   };
   for (const Step& s : steps) {

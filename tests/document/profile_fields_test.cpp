@@ -37,8 +37,7 @@ TEST(ProfileFields, GroupListsInDialogOrderWithoutHiddenFields) {
       {GetNameFieldNames, {0, 1, 2, 3, 4}, 0, "差込"_sj},
       {GetPersonalFieldNames, {5, 6, 7, 8, 9, 10, 12, 13, 21, 22}, 8, "E-Mail(携帯)"_sj},
       {GetPersonalEnglishFieldNames, {14, 15, 16, 17, 18, 19}, 0, "ZIP"},
-      {GetCompanyFieldNames, {23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 35, 36, 49, 50}, 4,
-       "郵便番号"_sj},
+      {GetCompanyFieldNames, {23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 35, 36, 49, 50}, 4, "郵便番号"_sj},
       {GetCompanyEnglishFieldNames, {37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47}, 10, "Mobile"},
       {GetFreeFieldNames, {51, 52, 53, 54, 55}, 4, "自由項目5"_sj},
   };
@@ -87,8 +86,8 @@ TEST(ProfileFields, OldFieldNumbersConvert) {
     int index, group, fieldNo;
   };
   const Case cases[] = {
-      {1, 1, 2},  {2, 1, 4},  {4, 1, 6},   {1, 2, 6},  {1, 3, 17},
-      {1, 4, 24}, {1, 5, 40}, {5, 6, 56},  {1, 0, 0},  {1, 7, 0},
+      {1, 1, 2},  {2, 1, 4},  {4, 1, 6},  {1, 2, 6}, {1, 3, 17},
+      {1, 4, 24}, {1, 5, 40}, {5, 6, 56}, {1, 0, 0}, {1, 7, 0},
   };
   for (const Case& c : cases)
     EXPECT_EQ(ConvertOldFieldNumber(c.index, c.group), c.fieldNo) << c.index << "/" << c.group;

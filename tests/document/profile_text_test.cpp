@@ -142,10 +142,19 @@ TEST(ProfileText, OlderTextsUpgradeToTheCurrentClass) {
     int Type, No, Expected;
   };
   const FieldCase fields[] = {
-      {1, 1, 2}, {2, 1, 6}, {0, 3, 5}, {3, 2, 2 + 16 - 2 + 2}, {6, 1, 1 + 51 - 2 + 2},
-      {0, 0, 0}, {1, -4, -4},
+      {1, 1, 2},
+      {2, 1, 6},
+      {0, 3, 5},
+      {3, 2, 2 + 16 - 2 + 2},
+      {6, 1, 1 + 51 - 2 + 2},
+      {0, 0, 0},
+      {1, -4, -4},
       // Outside the old groups, or past the catalogue: unbound.
-      {7, 1, 0}, {8, 1, 0}, {-1, 1, 0}, {6, 40, 0}, {2, 2147483647, 0},
+      {7, 1, 0},
+      {8, 1, 0},
+      {-1, 1, 0},
+      {6, 40, 0},
+      {2, 2147483647, 0},
   };
   for (const FieldCase& f : fields) EXPECT_EQ(UpgradeFieldNo(f.Type, f.No), f.Expected) << f.Type << "/" << f.No;
 
@@ -221,7 +230,10 @@ TEST(ProfileText, DateFieldShowsTheDateInItsFormat) {
   std::string date(8, '\0');
   std::memcpy(date.data(), &day, 8);
   std::string tail = StreamBytes("x").Str("Format", "yyyy\r\nmm/dd").End();
-  tail = tail.substr(7, tail.size() - 9) + "\x04" "Date" + char(17) + date;
+  tail = tail.substr(7, tail.size() - 9) +
+         "\x04"
+         "Date" +
+         char(17) + date;
   tail += StreamBytes("x").Ident("UpdateFlag", "dufPrint").End().substr(7);
   ASSERT_GT(bytes.size(), tail.size());
   EXPECT_EQ(Shown(bytes.substr(bytes.size() - tail.size())), Shown(tail));
@@ -231,7 +243,9 @@ TEST(ProfileText, DateFieldShowsTheDateInItsFormat) {
   EXPECT_EQ(back->UpdateFlag(), dufPrint);
   EXPECT_EQ(Lines(back->Text()), Lines(d.Text()));
   std::string ext = StreamBytes("TLODate").Str("Format", "dd").End();
-  ext.insert(ext.size() - 2, std::string("\x04" "Date") + char(5) + StreamBytes::Extended(day));
+  ext.insert(ext.size() - 2, std::string("\x04"
+                                         "Date") +
+                                 char(5) + StreamBytes::Extended(day));
   EXPECT_EQ(ReadObject<TLODate>(ext)->Engine().GetShownText()[0], "19");
 
   TLODate copy;

@@ -94,8 +94,7 @@ TEST(QRDecode, EveryMaskReadsBack) {
     qr.SetMaskNo(mask);
     SetText(qr, "https://example.com/cards?id=" + std::to_string(mask));
     qr.Update();
-    EXPECT_EQ(Decode(qr, "mask" + std::to_string(mask)),
-              "https://example.com/cards?id=" + std::to_string(mask))
+    EXPECT_EQ(Decode(qr, "mask" + std::to_string(mask)), "https://example.com/cards?id=" + std::to_string(mask))
         << mask;
   }
 }

@@ -42,8 +42,8 @@ TEST(QREncoder, DetectsTheModeFromTheData) {
     std::string text;
     char mode;
   } cases[] = {
-      {"", '8'},          {"0123", '0'}, {"HELLO WORLD", 'A'}, {"hello world", '8'},
-      {"123ABC", 'A'},    {"AB$%*+-./:", 'A'}, {"A_B", '8'}, {std::string("A\x80", 2), '8'},
+      {"", '8'},       {"0123", '0'},       {"HELLO WORLD", 'A'}, {"hello world", '8'},
+      {"123ABC", 'A'}, {"AB$%*+-./:", 'A'}, {"A_B", '8'},         {std::string("A\x80", 2), '8'},
   };
   for (const Case& c : cases) {
     TQRCode qr;
@@ -102,22 +102,15 @@ TEST(QREncoder, LinePenaltyScoresLongRunsAndFinderLikePatterns) {
     int penalty;
   } cases[] = {
       {"0111110000000", 0 + 5},  // five dark: nothing; seven light: 5
-      {"1111101010101", 0},
-      {"1111110101010", 4},
-      {"1111111010101", 5},
-      {"0101010111111", 4},  // a run reaching the end still scores
-      {"1010101011111", 0},
-      {"0000000000000", 11},
-      {"1011101", 40},  // no light border needed
-      {"10111010000000", 45},
-      {"10111011011101", 80},
-      {"1011100101", 0},
+      {"1111101010101", 0},     {"1111110101010", 4},   {"1111111010101", 5},
+      {"0101010111111", 4},                                               // a run reaching the end still scores
+      {"1010101011111", 0},     {"0000000000000", 11},  {"1011101", 40},  // no light border needed
+      {"10111010000000", 45},   {"10111011011101", 80}, {"1011100101", 0},
   };
   for (const Case& c : cases) {
     std::vector<uint8_t> line;
     for (char ch : c.line) line.push_back(ch == '1');
-    EXPECT_EQ(vn::qr::LinePenalty(line.data(), static_cast<int32_t>(line.size())), c.penalty)
-        << c.line;
+    EXPECT_EQ(vn::qr::LinePenalty(line.data(), static_cast<int32_t>(line.size())), c.penalty) << c.line;
   }
 }
 
@@ -129,7 +122,7 @@ TEST(QREncoder, DataBeyondTheLargestSymbolIsRefused) {
     bool fits;
   } cases[] = {
       {'M', 0, 2331, true},  {'M', 0, 2332, false}, {'L', 0, 2953, true},
-      {'L', 0, 2954, false}, {'H', 0, 1273, true}, {'H', 0, 1274, false},
+      {'L', 0, 2954, false}, {'H', 0, 1273, true},  {'H', 0, 1274, false},
       {'M', 1, 14, true},    {'M', 1, 15, false},   {'M', 0, 100000, false},
   };
   for (const Case& c : cases) {

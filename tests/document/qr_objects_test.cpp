@@ -40,7 +40,8 @@ TEST(ProfileQRText, LayoutsOfTheTwoCarriers) {
          t.QRName = "a b c";
        },
        "MECARD:N:a,b c;;", "MEMORY:\r\nNAME1:a b c\r\n"},
-      {"one word with split", [](TProfileQRTexts& t) {
+      {"one word with split",
+       [](TProfileQRTexts& t) {
          t.QRNameCommaDevide = true;
          t.QRName = "word";
        },
@@ -57,9 +58,8 @@ TEST(ProfileQRText, LayoutsOfTheTwoCarriers) {
          t.QRName = "a;b c:d";
        },
        "MECARD:N:a\\;b,c\\:d;;", "MEMORY:\r\nNAME1:a;b c:d\r\n"},
-      {"telephone 1 escaped only in MECARD",
-       [](TProfileQRTexts& t) { t.QRTel1 = "03;1234:5"; }, "MECARD:TEL:03\\;1234\\:5;;",
-       "MEMORY:\r\nTEL1:03;1234:5\r\n"},
+      {"telephone 1 escaped only in MECARD", [](TProfileQRTexts& t) { t.QRTel1 = "03;1234:5"; },
+       "MECARD:TEL:03\\;1234\\:5;;", "MEMORY:\r\nTEL1:03;1234:5\r\n"},
       {"every address part",
        [](TProfileQRTexts& t) {
          t.QRName = "N";
@@ -169,12 +169,11 @@ TEST_F(QRObjectTest, CodeStreamsItsSettingsAndData) {
   qr.SetErrorCorrectLevel('H');
   ASSERT_TRUE(qr.DataFits());
   const std::string bytes = StreamOf(qr);
-  const std::string expected = Prop("Angle", Int(30)) + Prop("EncodeMode", Str("A")) +
-                               Prop("AutoEncodeMode", Bool(true)) + Prop("Version", Int(1)) +
-                               Prop("AutoVersion", Bool(true)) + Prop("MaskNo", Int(qr.MaskNo())) +
-                               Prop("AutoMask", Bool(true)) + Prop("ErrorCorrectLevel", Str("H")) +
-                               Prop("Mergin", Int(4)) +
-                               Prop("QRData", Binary(std::string("\x09\0\0\0", 4) + "HELLO 123")) + '\0';
+  const std::string expected =
+      Prop("Angle", Int(30)) + Prop("EncodeMode", Str("A")) + Prop("AutoEncodeMode", Bool(true)) +
+      Prop("Version", Int(1)) + Prop("AutoVersion", Bool(true)) + Prop("MaskNo", Int(qr.MaskNo())) +
+      Prop("AutoMask", Bool(true)) + Prop("ErrorCorrectLevel", Str("H")) + Prop("Mergin", Int(4)) +
+      Prop("QRData", Binary(std::string("\x09\0\0\0", 4) + "HELLO 123")) + '\0';
   EXPECT_NE(bytes.find(expected), std::string::npos);
 
   TLOQRCode back;

@@ -89,16 +89,13 @@ TEST(RectObjects, HitTestFollowsOutlineFillAndRotation) {
     TPoint p;
     bool hit;
   } cases[] = {
-      {&open, {20, 40}, true},     // on the frame
-      {&open, {40, 40}, false},    // inside an unfilled frame
-      {&open, {10, 40}, false},
-      {&thin, {120, 40}, true},    // no frame, no fill: the inside counts
-      {&turned, {60, 85}, true},   // inside the turned rectangle only
-      {&turned, {45, 100}, false}, // inside the unturned one only
-      {&disc, {130, 110}, true},
-      {&disc, {103, 83}, false},   // the corner of its rectangle
-      {&damaged, {150, 20}, true},
-      {&damaged, {170, 30}, false},
+      {&open, {20, 40}, true},                                 // on the frame
+      {&open, {40, 40}, false},                                // inside an unfilled frame
+      {&open, {10, 40}, false},    {&thin, {120, 40}, true},   // no frame, no fill: the inside counts
+      {&turned, {60, 85}, true},                               // inside the turned rectangle only
+      {&turned, {45, 100}, false},                             // inside the unturned one only
+      {&disc, {130, 110}, true},   {&disc, {103, 83}, false},  // the corner of its rectangle
+      {&damaged, {150, 20}, true}, {&damaged, {170, 30}, false},
   };
   for (const Case& c : cases) EXPECT_EQ(c.obj->HitTest(c.p), c.hit) << c.p.X << "," << c.p.Y;
   EXPECT_EQ(s.Site.ObjectAt({40, 40}), nullptr);
@@ -115,8 +112,8 @@ TEST(RectObjects, PaintsFrameBandAndFillAtEachScale) {
       int x, y;
       TColor c;
     } cases[] = {
-        {17, 30, clWhite}, {18, 30, clRed}, {21, 30, clRed}, {22, 30, clBlue},
-        {57, 30, clBlue},  {58, 30, clRed}, {61, 30, clRed}, {62, 30, clWhite},
+        {17, 30, clWhite}, {18, 30, clRed},  {21, 30, clRed},   {22, 30, clBlue},
+        {57, 30, clBlue},  {58, 30, clRed},  {61, 30, clRed},   {62, 30, clWhite},
         {40, 18, clRed},   {40, 22, clBlue}, {40, 52, clWhite},
     };
     for (const Case& c : cases) EXPECT_EQ(s.At(c.x * k, c.y * k), c.c) << scale << ": " << c.x << "," << c.y;
@@ -166,9 +163,9 @@ TEST(RectObjects, RoundedTurnedAndRoundShapesPaintInsideTheirOutline) {
       int x, y;
       TColor c;
     } cases[] = {
-        {20, 20, clWhite}, {50, 20, clRed}, {24, 50, clBlue}, {50, 50, clBlue},  // rounded corner, frame, fill
-        {130, 33, clBlue}, {112, 50, clWhite},                                   // turned upright
-        {22, 92, clWhite}, {50, 90, clRed}, {50, 115, clBlue},                    // ellipse
+        {20, 20, clWhite}, {50, 20, clRed},    {24, 50, clBlue},  {50, 50, clBlue},  // rounded corner, frame, fill
+        {130, 33, clBlue}, {112, 50, clWhite},                                       // turned upright
+        {22, 92, clWhite}, {50, 90, clRed},    {50, 115, clBlue},                    // ellipse
     };
     for (const Case& c : cases) EXPECT_EQ(s.At(c.x * k, c.y * k), c.c) << k << ": " << c.x << "," << c.y;
   }

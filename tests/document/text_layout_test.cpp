@@ -94,8 +94,8 @@ TRect Scaled(const TRect& r, int zoom) {
 }
 
 bool Inside(const TRect& inner, const TRect& outer, int slack) {
-  return inner.Left >= outer.Left - slack && inner.Top >= outer.Top - slack && inner.Right <= outer.Right + slack &&
-         inner.Bottom <= outer.Bottom + slack;
+  return inner.Left >= outer.Left - slack && inner.Top >= outer.Top - slack &&
+         inner.Right <= outer.Right + slack && inner.Bottom <= outer.Bottom + slack;
 }
 
 std::string Str(const TRect& r) {
@@ -151,12 +151,19 @@ TEST(TextLayout, ChangesNotifyOnceOutsideAndOncePerBracket) {
   const std::pair<const char*, std::function<void()>> steps[] = {
       {"align", [&] { t.SetAlign(2); }},
       {"same align", [&] { t.SetAlign(2); }},
-      {"lines", [&] { SetLines(t, {"a", "b"}); }},
-      {"same lines", [&] { SetLines(t, {"a", "b"}); }},
+      {"lines",
+       [&] {
+         SetLines(t, {"a", "b"});
+       }},
+      {"same lines",
+       [&] {
+         SetLines(t, {"a", "b"});
+       }},
       {"edit in place", [&] { t.Text().Add("c"); }},
       {"font", [&] { t.Font().SetSize(30); }},
       {"colour", [&] { t.SetColor(clRed); }},
-      {"bracket", [&] {
+      {"bracket",
+       [&] {
          t.BeginUpdate();
          t.SetAngle(30);
          t.SetBulge(5);
@@ -165,7 +172,11 @@ TEST(TextLayout, ChangesNotifyOnceOutsideAndOncePerBracket) {
          t.EndUpdate();
          t.EndUpdate();
        }},
-      {"empty bracket", [&] { t.BeginUpdate(); t.EndUpdate(); }},
+      {"empty bracket",
+       [&] {
+         t.BeginUpdate();
+         t.EndUpdate();
+       }},
   };
   const int expected[] = {1, 0, 1, 0, 1, 1, 0, 1, 0};
   for (size_t i = 0; i < std::size(steps); ++i) {
@@ -293,9 +304,9 @@ TEST(TextLayout, FeedAngleSlantsLeftAndRightAlignedLinesOnly) {
   // sin(-30°) = -1/2: each line half a pitch further left, all shifts >= 0 for
   // left-aligned text and <= 0 for right-aligned text.
   const Case cases[] = {
-      {taLeftAlign, 30, {pitch, half, 0}},  {taLeftAlign, -30, {0, half, pitch}},
+      {taLeftAlign, 30, {pitch, half, 0}},    {taLeftAlign, -30, {0, half, pitch}},
       {taRightAlign, 30, {0, -half, -pitch}}, {taRightAlign, -30, {-pitch, -half, 0}},
-      {taCenterAlign, 30, {0, 0, 0}},        {taJustify, 30, {0, 0, 0}},
+      {taCenterAlign, 30, {0, 0, 0}},         {taJustify, 30, {0, 0, 0}},
   };
   for (const Case& c : cases) {
     t->SetAlign(c.Align);
@@ -307,8 +318,7 @@ TEST(TextLayout, FeedAngleSlantsLeftAndRightAlignedLinesOnly) {
     std::vector<int> shift;
     for (const TCharLayout& l : t->LineLayouts()) shift.push_back(l.Left - base);
     EXPECT_EQ(shift, c.Shift) << c.Align << " " << c.Feed;
-    EXPECT_EQ(r.Width(), width + std::max(std::abs(c.Shift[0]), std::abs(c.Shift[2])))
-        << c.Align << " " << c.Feed;
+    EXPECT_EQ(r.Width(), width + std::max(std::abs(c.Shift[0]), std::abs(c.Shift[2]))) << c.Align << " " << c.Feed;
   }
 }
 
@@ -325,13 +335,14 @@ TEST(TextLayout, DrawsLinesAndColumnsInsideTheirMeasureAtAnyZoom) {
       t->Draw(page.canvas, box);
       const TRect ink = page.Ink();
       const TRect expect = Scaled(measured, zoom);
-      EXPECT_TRUE(Inside(ink, expect, zoom / 25)) << vertical << " " << zoom << ": " << Str(ink) << " in "
-                                                  << Str(expect);
+      EXPECT_TRUE(Inside(ink, expect, zoom / 25))
+          << vertical << " " << zoom << ": " << Str(ink) << " in " << Str(expect);
       // The characters fill the measured extent along the line.
       const int along = vertical ? ink.Height() : ink.Width();
       const int extent = vertical ? expect.Height() : expect.Width();
       EXPECT_GT(along, extent * 9 / 10) << vertical << " " << zoom;
-      if (zoom == 100) ink100 = ink;
+      if (zoom == 100)
+        ink100 = ink;
       else {
         EXPECT_NEAR(ink.Width(), 4 * ink100.Width(), 12) << vertical;
         EXPECT_NEAR(ink.Height(), 4 * ink100.Height(), 12) << vertical;
@@ -372,7 +383,10 @@ TEST(TextLayout, ColumnsStandFullWidthCharactersUprightAndLayHalfWidthOnesDown) 
     bool Vertical, Wide;
   };
   const Case cases[] = {
-      {"一"_sj, false, true}, {"-", false, true}, {"一"_sj, true, true}, {"-", true, false},
+      {"一"_sj, false, true},
+      {"-", false, true},
+      {"一"_sj, true, true},
+      {"-", true, false},
   };
   for (const Case& c : cases) {
     Page page;
@@ -526,8 +540,8 @@ TEST(TextLayout, RecordedPathFillsLikeTheDrawing) {
 }
 
 TEST(TextLayout, PublishesItsPropertiesInOrder) {
-  const char* names[] = {"Text",     "Font",     "Align",    "Vertical", "CharSpacing", "LineSpacing",
-                         "Bulge",    "Angle",    "HanToZen", "NumToKnj", "MinusExc",    "FeedAngle"};
+  const char* names[] = {"Text",  "Font",  "Align",    "Vertical", "CharSpacing", "LineSpacing",
+                         "Bulge", "Angle", "HanToZen", "NumToKnj", "MinusExc",    "FeedAngle"};
   const auto& props = TSimpleText::StaticClass().Properties();
   ASSERT_EQ(props.size(), std::size(names));
   for (size_t i = 0; i < props.size(); ++i) EXPECT_EQ(props[i].Name, names[i]);

@@ -135,8 +135,9 @@ TEST(TextObject, LoadingUpgradesOlderForms) {
     return t;
   };
   // An outline without width gets one unit; older slant settings become a feed angle.
-  EXPECT_EQ(read([](StreamBytes& b) { b.Int("Version", 1).Bool("Outline", true).Int("OutLineWidth", 0); })
-                ->OutLineWidth(),
+  EXPECT_EQ(read([](StreamBytes& b) {
+              b.Int("Version", 1).Bool("Outline", true).Int("OutLineWidth", 0);
+            })->OutLineWidth(),
             1);
   for (auto [diag, feed] : {std::pair{1, 45}, {4, 45}, {2, -45}, {3, -45}, {5, 0}})
     EXPECT_EQ(read([&](StreamBytes& b) { b.Int("DiagonalAlign", diag); })->FeedAngle(), feed) << diag;
@@ -335,7 +336,8 @@ TEST(TextObject, DistortionBendsTheGlyphsIntoThePatch) {
         if (site.At(x, y) != 0xFFFFFF) lo = std::min(lo, x), hi = std::max(hi, x);
     return hi - lo;
   };
-  const int top = span(ink.Top, ink.Top + ink.Height() / 6), bottom = span(ink.Bottom - ink.Height() / 6, ink.Bottom);
+  const int top = span(ink.Top, ink.Top + ink.Height() / 6),
+            bottom = span(ink.Bottom - ink.Height() / 6, ink.Bottom);
   EXPECT_GT(bottom, 500);
   EXPECT_LT(top, bottom * 7 / 10);
   EXPECT_GE(ink.Left, 95);
@@ -378,7 +380,7 @@ TEST(TextObject, HitsInsideItsTurnedRectangleAndOnItsArcBand) {
   SetLines(t, {"名刺名刺"_sj});
   EXPECT_TRUE(t.HitTest({120, 150}));
   EXPECT_FALSE(t.HitTest({500, 150}));  // right edge excluded
-  t.SetAngle(90);                        // now upright about (300, 130)
+  t.SetAngle(90);                       // now upright about (300, 130)
   EXPECT_FALSE(t.HitTest({120, 150}));
   EXPECT_TRUE(t.HitTest({310, 300}));
   t.SetAngle(0);

@@ -36,7 +36,8 @@ std::string VersionFour() {
   auto put32 = [&](size_t at, uint32_t v) { std::memcpy(&f[at], &v, 4); };
   std::memcpy(&f[0], "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
   put16(0x18, 0x3E), put16(0x1A, 4), put16(0x1C, 0xFFFE), put16(0x1E, 12), put16(0x20, 6);
-  put32(0x28, 1), put32(0x2C, 1), put32(0x30, 1), put32(0x38, 4096), put32(0x3C, 0xFFFFFFFE), put32(0x44, 0xFFFFFFFE);
+  put32(0x28, 1), put32(0x2C, 1), put32(0x30, 1), put32(0x38, 4096), put32(0x3C, 0xFFFFFFFE),
+      put32(0x44, 0xFFFFFFFE);
   for (size_t i = 0; i < 109; ++i) put32(0x4C + 4 * i, i == 0 ? 0 : 0xFFFFFFFF);
   for (size_t i = 0; i < 1024; ++i) put32(ss + 4 * i, 0xFFFFFFFF);
   put32(ss, 0xFFFFFFFD), put32(ss + 4, 0xFFFFFFFE), put32(ss + 8, 3), put32(ss + 12, 0xFFFFFFFE);
@@ -57,9 +58,7 @@ std::string VersionFour() {
 }
 
 void WriteSeeds(const std::string& Dir) {
-  {
-    IStoragePtr root = StgCreateDocfile(Dir + "empty.cfb", kCreate);
-  }
+  { IStoragePtr root = StgCreateDocfile(Dir + "empty.cfb", kCreate); }
   {
     IStoragePtr root = StgCreateDocfile(Dir + "mixed.cfb", kCreate);
     Put(*root, "Big", Pattern(1, 9000));
@@ -73,7 +72,8 @@ void WriteSeeds(const std::string& Dir) {
   {
     // Enough elements for a directory of several sectors and a tree of depth.
     IStoragePtr root = StgCreateDocfile(Dir + "many.cfb", kCreate);
-    for (int i = 0; i < 60; ++i) Put(*root, "S" + std::to_string(i * 7919 % 1000), Pattern(uint32_t(i), size_t(i * 37)));
+    for (int i = 0; i < 60; ++i)
+      Put(*root, "S" + std::to_string(i * 7919 % 1000), Pattern(uint32_t(i), size_t(i * 37)));
   }
   vn::fuzz::WriteFileBytes(Dir + "sectors4096.cfb", VersionFour());
 }
@@ -102,7 +102,8 @@ void Read(const std::string& Path) {
   }
   // In the run's private temporary folder, so that nothing stays among the inputs.
   const std::string copy =
-      (std::filesystem::temp_directory_path() / (std::filesystem::path(Path).filename().string() + ".edit")).string();
+      (std::filesystem::temp_directory_path() / (std::filesystem::path(Path).filename().string() + ".edit"))
+          .string();
   std::filesystem::copy_file(Path, copy, std::filesystem::copy_options::overwrite_existing);
   struct TRemove {
     std::string Name;

@@ -48,7 +48,8 @@ void WriteVersion1(const std::string& Path, bool Packed) {
     auto* line = new TDOLineVer1(site);
     line->EndX = 400, line->LineWidth = 3;
     auto* photo = new TMOPhotoVer1(site);
-    photo->RRight = 100, photo->RBottom = 120, photo->TrimAuto = false, photo->TrimRight = 0.5f, photo->TrimBottom = 1;
+    photo->RRight = 100, photo->RBottom = 120, photo->TrimAuto = false, photo->TrimRight = 0.5f,
+    photo->TrimBottom = 1;
     for (TDrawObject* o : std::initializer_list<TDrawObject*>{field, rect, line, photo}) site->AddObject(o);
   }
   root.DsFront = static_cast<TDrawSite*>(root.FindComponent("DsFront"));

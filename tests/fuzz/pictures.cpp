@@ -52,7 +52,8 @@ std::string RunLengthBmp(int Bits) {
 void WriteSeeds(const std::string& Dir) {
   using vn::fuzz::WriteFileBytes;
   vn::graphics::InitializePictureFormats();
-  for (int bits : {1, 4, 8, 16, 24, 32}) WriteFileBytes(Dir + "depth" + std::to_string(bits) + ".bmp", BmpOf(Gradient(13, 7, bits)));
+  for (int bits : {1, 4, 8, 16, 24, 32})
+    WriteFileBytes(Dir + "depth" + std::to_string(bits) + ".bmp", BmpOf(Gradient(13, 7, bits)));
   WriteFileBytes(Dir + "rle8.bmp", RunLengthBmp(8));
   WriteFileBytes(Dir + "rle4.bmp", RunLengthBmp(4));
   const std::vector<uint8_t> jpeg = vn::graphics::EncodeJPEG(Gradient(40, 24, 24), 80);
@@ -64,8 +65,9 @@ void WriteSeeds(const std::string& Dir) {
     vn::graphics::WritePNG(Gradient(21, 11, alpha ? 32 : 24), alpha, s);
     WriteFileBytes(Dir + (alpha ? "alpha.png" : "opaque.png"), s.DataString());
   }
-  vn::test::WritePcdFile(Dir + "photo.pcd", PCD_BASE_16, 0,
-                         [](int x, int y, int, int) { return vn::test::Ycc{uint8_t(x), uint8_t(y), 128}; });
+  vn::test::WritePcdFile(Dir + "photo.pcd", PCD_BASE_16, 0, [](int x, int y, int, int) {
+    return vn::test::Ycc{uint8_t(x), uint8_t(y), 128};
+  });
   // Stored pictures of every class that documents hold.
   auto stored = [&](const char* Name, std::unique_ptr<TGraphic> G) {
     TPicture p;
@@ -81,7 +83,9 @@ void WriteSeeds(const std::string& Dir) {
   };
   for (const char* ext : {"bmp", "jpg", "png"}) {
     std::unique_ptr<TGraphic> g = CreateGraphicForExtension(ext);
-    g->LoadFromFile(Dir + (std::string(ext) == "bmp" ? "depth8.bmp" : std::string(ext) == "jpg" ? "colour.jpg" : "alpha.png"));
+    g->LoadFromFile(Dir + (std::string(ext) == "bmp"   ? "depth8.bmp"
+                           : std::string(ext) == "jpg" ? "colour.jpg"
+                                                       : "alpha.png"));
     stored(ext, std::move(g));
   }
 }
@@ -121,4 +125,6 @@ void Read(const std::string& Path) {
 
 }  // namespace
 
-int main(int argc, char** argv) { return vn::fuzz::Main(argc, argv, {"pictures", WriteSeeds, Read, nullptr, true}); }
+int main(int argc, char** argv) {
+  return vn::fuzz::Main(argc, argv, {"pictures", WriteSeeds, Read, nullptr, true});
+}

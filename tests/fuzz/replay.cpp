@@ -137,7 +137,8 @@ struct TOutcome {
 };
 
 // Every input in a child of its own.
-TOutcome Replay(const TReader& Reader, const std::vector<std::string>& Files, const TLimits& L, const fs::path& LogDir) {
+TOutcome Replay(const TReader& Reader, const std::vector<std::string>& Files, const TLimits& L,
+                const fs::path& LogDir) {
   fs::create_directories(LogDir);
   std::map<pid_t, TRunning> running;
   TOutcome outcome;
@@ -174,8 +175,8 @@ TOutcome Replay(const TReader& Reader, const std::vector<std::string>& Files, co
     running.erase(it);
     ++done;
   }
-  std::printf("%s: %zu inputs: %zu read, %zu refused, %zu failed; slowest %.2f s (%s)\n", Reader.Name, Files.size(),
-              outcome.Read, outcome.Refused, outcome.Failures.size(), slowest, slowestFile.c_str());
+  std::printf("%s: %zu inputs: %zu read, %zu refused, %zu failed; slowest %.2f s (%s)\n", Reader.Name,
+              Files.size(), outcome.Read, outcome.Refused, outcome.Failures.size(), slowest, slowestFile.c_str());
   for (const auto& [file, why] : outcome.Failures) std::printf("  %s: %s\n", file.c_str(), why.c_str());
   return outcome;
 }
@@ -260,7 +261,8 @@ class TPrivateFolders {
     std::string tmpl = (fs::temp_directory_path() / "vn-fuzz-XXXXXX").string();
     if (!mkdtemp(tmpl.data())) throw Exception("cannot make a temporary folder");
     FRoot = tmpl;
-    for (const char* sub : {"home", "config", "data", "cache", "tmp", "runtime"}) fs::create_directories(FRoot / sub);
+    for (const char* sub : {"home", "config", "data", "cache", "tmp", "runtime"})
+      fs::create_directories(FRoot / sub);
     fs::permissions(FRoot / "runtime", fs::perms::owner_all, fs::perm_options::replace);
     setenv("HOME", (FRoot / "home").c_str(), 1);
     setenv("XDG_CONFIG_HOME", (FRoot / "config").c_str(), 1);
@@ -306,13 +308,20 @@ int Main(int argc, char** argv, const TReader& Reader) {
         if (i + 1 >= args.size()) throw Exception("missing value for " + args[i]);
         return std::stoi(args[++i]);
       };
-      if (args[i] == "--mutations") mutations = value();
-      else if (args[i] == "--seed") seed = unsigned(value());
-      else if (args[i] == "--timeout") limits.TimeoutSeconds = value();
-      else if (args[i] == "--max-alloc-mb") limits.MaxAllocationMb = value();
-      else if (args[i] == "--rss-mb") limits.RssMb = value();
-      else if (args[i] == "--jobs") limits.Jobs = value();
-      else paths.push_back(fs::absolute(args[i]).string());
+      if (args[i] == "--mutations")
+        mutations = value();
+      else if (args[i] == "--seed")
+        seed = unsigned(value());
+      else if (args[i] == "--timeout")
+        limits.TimeoutSeconds = value();
+      else if (args[i] == "--max-alloc-mb")
+        limits.MaxAllocationMb = value();
+      else if (args[i] == "--rss-mb")
+        limits.RssMb = value();
+      else if (args[i] == "--jobs")
+        limits.Jobs = value();
+      else
+        paths.push_back(fs::absolute(args[i]).string());
     }
     TPrivateFolders folders;
     if (command == "generate" && paths.size() == 1) {
@@ -350,8 +359,9 @@ std::string MutateBytes(const std::string& Input, std::mt19937& Rng, const std::
   // Half of the changes go to the first kilobyte.
   auto at = [&] { return Rng() % 2 ? below(std::min<size_t>(b.size(), 1024)) : below(b.size()); };
   static const uint8_t bytes[] = {0, 1, 0x7F, 0x80, 0xFF, 0xFE, 0x20, '"', ',', '\n', '\r', '\\', 0x81, 0x5C};
-  static const uint32_t ints[] = {0, 1, 2, 0xFFFFFFFF, 0x7FFF, 0x8000, 0xFFFF, 0x10000, 0x7FFFFFFF, 0x80000000,
-                                  0xFFFFFFFE, 0x100000, 0x1000000, 512, 4096, 64, 63};
+  static const uint32_t ints[] = {0,         1,       2,          0xFFFFFFFF, 0x7FFF,     0x8000,
+                                  0xFFFF,    0x10000, 0x7FFFFFFF, 0x80000000, 0xFFFFFFFE, 0x100000,
+                                  0x1000000, 512,     4096,       64,         63};
   // Mostly one change, so that most inputs get past the first checks.
   const int changes = Rng() % 3 ? 1 : 2 + int(Rng() % 5);
   for (int c = 0; c < changes; ++c) {
@@ -441,8 +451,8 @@ bool MutateComponentValue(std::string& B, std::mt19937& Rng) {
   auto put = [&](uint64_t x, size_t width) {
     for (size_t k = 0; k < width && at + k < B.size(); ++k) B[at + k] = char(x >> (8 * k));
   };
-  static const int64_t ints[] = {0, -1, 1, 0x7F, -0x80, 0x7FFF, -0x8000, 20000, 30000, 65535, 100000, -100000,
-                                 1000000, 0x7FFFFFFF, -0x7FFFFFFF - 1};
+  static const int64_t ints[] = {0,     -1,    1,      0x7F,    -0x80,   0x7FFF,     -0x8000,        20000,
+                                 30000, 65535, 100000, -100000, 1000000, 0x7FFFFFFF, -0x7FFFFFFF - 1};
   const int64_t i = ints[Rng() % std::size(ints)];
   switch (v.Type) {
     case 2: put(uint64_t(i), 1); break;

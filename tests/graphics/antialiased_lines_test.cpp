@@ -42,9 +42,9 @@ TEST(AALines, PlotsAcrossTheLineByDistance) {
     int x0, y0, x1, y1;
     std::map<std::pair<int, int>, int> expected;  // pixels; all others stay 0
   } cases[] = {
-      {0, 5, 10, 5, {}},    // row 5 only, filled below
+      {0, 5, 10, 5, {}},  // row 5 only, filled below
       {2, 2, 2, 2, {{{2, 2}, 255}}},
-      {1, 1, 4, 4, {}},     // 45 degrees, filled below
+      {1, 1, 4, 4, {}},  // 45 degrees, filled below
   };
   for (int x = 0; x <= 10; ++x) cases[0].expected[{x, 5}] = 255;
   for (int i = 1; i <= 4; ++i) {
@@ -71,7 +71,9 @@ TEST(AALines, PlotsAcrossTheLineByDistance) {
 
 TEST(AALines, SteepAndFallingLinesCoverEveryStepOnce) {
   // Each major step plots its pixel at full or near-full strength, both ends included.
-  struct Case { int x0, y0, x1, y1; } cases[] = {{1, 1, 3, 9}, {1, 9, 3, 1}, {1, 8, 9, 5}};
+  struct Case {
+    int x0, y0, x1, y1;
+  } cases[] = {{1, 1, 3, 9}, {1, 9, 3, 1}, {1, 8, 9, 5}};
   for (const Case& c : cases) {
     std::vector<std::tuple<int, int, int>> plots;
     TAALineRec line;

@@ -100,7 +100,7 @@ TEST(BitmapRotation, TransparentPicturesTurnTheirMaskToo) {
   dst.GetMask(mask);
   ASSERT_EQ(mask.Width(), 22);
   ASSERT_EQ(mask.Height(), 19);
-  EXPECT_EQ(mask.PixelColor(0, 0), 0xFFFFFFu);    // outside the turned picture
+  EXPECT_EQ(mask.PixelColor(0, 0), 0xFFFFFFu);  // outside the turned picture
   EXPECT_EQ(mask.PixelColor(21, 18), 0xFFFFFFu);
   EXPECT_EQ(mask.PixelColor(11, 10), 0xFFFFFFu);  // source (10, 5): the transparent colour
   EXPECT_EQ(mask.PixelColor(11, 9), 0u);          // source (10, 4): opaque

@@ -33,8 +33,8 @@ struct Scene {
 TEST(Blenders, WeightsFromTheTable) {
   const struct {
     uint8_t d, s, a, want;
-  } cases[] = {{200, 10, 0, 200}, {10, 200, 255, 200}, {0, 255, 128, 128}, {255, 0, 128, 127}, {0, 255, 255, 255},
-               {255, 0, 255, 0}};
+  } cases[] = {{200, 10, 0, 200},  {10, 200, 255, 200}, {0, 255, 128, 128},
+               {255, 0, 128, 127}, {0, 255, 255, 255},  {255, 0, 255, 0}};
   for (const auto& c : cases)
     for (TPixelFormat f : {pf24bit, pf32bit}) {
       Scene s(c.d, c.s, c.a, f);

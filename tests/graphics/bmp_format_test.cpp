@@ -30,11 +30,11 @@ struct BmpSpec {
   uint32_t clrUsed = 0;
   int tableEntries = -1;  // -1: as many as announced
   uint32_t masks[3] = {0, 0, 0};
-  int gap = 0;            // bytes between the colour table and the pixels
+  int gap = 0;  // bytes between the colour table and the pixels
   bool fileHeader = true;
   bool honestOffBits = true;
   int planes = 1;
-  std::string rle;        // packed pixels for RLE
+  std::string rle;  // packed pixels for RLE
 };
 
 uint32_t RawPixel(const BmpSpec& b, int x, int y) {
@@ -300,11 +300,22 @@ TEST(BmpFormat, DamagedFilesRaiseThePictureError) {
       {"zero height", patched(good, 22, 0), false},
       {"most negative height", patched(good, 22, 0x80000000u), false},
       {"too tall", patched(good, 22, uint32_t(-20001)), false},
-      {"300 colours", with([](BmpSpec& b) { b.bits = 8; b.clrUsed = 300; b.tableEntries = 0; }), false},
+      {"300 colours", with([](BmpSpec& b) {
+         b.bits = 8;
+         b.clrUsed = 300;
+         b.tableEntries = 0;
+       }),
+       false},
       {"jpeg compression", patched(good, 30, 4), false},
       {"run lengths of 24 bits", patched(good, 30, 1), false},
       {"bit fields of 24 bits", patched(good, 30, 3), false},
-      {"top-down run lengths", with([](BmpSpec& b) { b.bits = 8; b.compression = 1; b.height = -2; b.rle = "\0\1"; }), false},
+      {"top-down run lengths", with([](BmpSpec& b) {
+         b.bits = 8;
+         b.compression = 1;
+         b.height = -2;
+         b.rle = "\0\1";
+       }),
+       false},
       {"container of garbage", Packed("not a bitmap at all"), false},
       {"damaged container", badZlib, false},
       {"container announcing too much", patched(Packed(good), 13, 0x7FFFFFF0u), false},

@@ -38,8 +38,7 @@ TEST(CoordMap, CarriesAMappingWithTheWindowOriginFolded) {
   TCoordMap map;
   map.ReadFromCanvas(a.get());
   map.ApplyToCanvas(b.get());
-  for (TPoint p : {TPoint{100, 50}, TPoint{0, 0}, TPoint{-300, 777}})
-    EXPECT_EQ(ToDevice(*b, p), ToDevice(*a, p));
+  for (TPoint p : {TPoint{100, 50}, TPoint{0, 0}, TPoint{-300, 777}}) EXPECT_EQ(ToDevice(*b, p), ToDevice(*a, p));
   TPoint org;
   GetWindowOrgEx(b->Handle(), &org);
   EXPECT_EQ(org, (TPoint{0, 0}));

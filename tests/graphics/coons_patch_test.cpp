@@ -25,7 +25,8 @@ void LoadData(TCoonsDistortion& d, const std::vector<uint8_t>& bytes) {
 }
 
 // Sides in order top, right, bottom, left; types default to corners.
-std::vector<uint8_t> MakeData(const std::array<Side, 4>& sides, const std::array<std::vector<uint8_t>, 4>& types = {}) {
+std::vector<uint8_t> MakeData(const std::array<Side, 4>& sides,
+                              const std::array<std::vector<uint8_t>, 4>& types = {}) {
   TCoonsDistortion d;
   for (int s = 0; s < 4; ++s) d.SetCount(s, int(sides[s].size()));
   std::vector<uint8_t> bytes = DataOf(d);
@@ -97,9 +98,9 @@ TEST(CoonsDistortion, DamagedDataReadsAsIdentity) {
     return b;
   };
   const std::vector<uint8_t> truncated(good.begin(), good.end() - 1);
-  const std::vector<std::vector<uint8_t>> cases = {
-      withCount(cdRight, -1), withCount(cdLeft, 0x7FFFFFFF), withCount(cdTop, 4), truncated,
-      std::vector<uint8_t>(good.begin(), good.begin() + 20)};
+  const std::vector<std::vector<uint8_t>> cases = {withCount(cdRight, -1), withCount(cdLeft, 0x7FFFFFFF),
+                                                   withCount(cdTop, 4), truncated,
+                                                   std::vector<uint8_t>(good.begin(), good.begin() + 20)};
   for (size_t i = 0; i < cases.size(); ++i) {
     TCoonsDistortion d;
     LoadData(d, good);
@@ -123,7 +124,7 @@ TEST(CoonsDistortion, SharedCornersStayEqual) {
     int Side, Index;
     int OtherSide, OtherIndex;
   };
-  const Case cases[] = {{cdTop, 2, cdRight, 0}, {cdTop, 0, cdLeft, 0},      {cdRight, 1, cdBottom, 1},
+  const Case cases[] = {{cdTop, 2, cdRight, 0},   {cdTop, 0, cdLeft, 0},    {cdRight, 1, cdBottom, 1},
                         {cdBottom, 0, cdLeft, 1}, {cdLeft, 1, cdBottom, 0}, {cdRight, 0, cdTop, 2}};
   for (const Case& c : cases) {
     TCoonsDistortion d;
@@ -159,9 +160,9 @@ TEST(CoonsDistortion, MapsTheSourceOntoThePatch) {
     TPoint In, Out;
   };
   const Case cases[] = {
-      {{0, 0}, {1000, 2000}},   {{100, 0}, {1200, 2000}},  {{100, 100}, {1200, 2400}},
-      {{0, 100}, {1000, 2400}}, {{50, 0}, {1100, 1921}},   // the bulge: 0.2 of the height above, truncated
-      {{25, 0}, {1050, 1961}},  {{50, 100}, {1100, 2400}}, {{50, 50}, {1100, 2160}},
+      {{0, 0}, {1000, 2000}},     {{100, 0}, {1200, 2000}},  {{100, 100}, {1200, 2400}},
+      {{0, 100}, {1000, 2400}},   {{50, 0}, {1100, 1921}},  // the bulge: 0.2 of the height above, truncated
+      {{25, 0}, {1050, 1961}},    {{50, 100}, {1100, 2400}}, {{50, 50}, {1100, 2160}},
       {{200, 100}, {1400, 2400}},  // outside the source: extrapolated, not clamped
   };
   for (const Case& c : cases) EXPECT_EQ(Mapped(d, c.In), c.Out) << c.In.X << "," << c.In.Y;

@@ -71,8 +71,8 @@ TEST(CurveGeometry, ArcBounds) {
     TRect Bounds;
   };
   const Case cases[] = {
-      {0.1L, 0.2L, {110, 101, 110, 102}},          // inside one quadrant
-      {0.2L, 0.1L, {90, 90, 110, 110}},            // the same quadrant the long way round
+      {0.1L, 0.2L, {110, 101, 110, 102}},           // inside one quadrant
+      {0.2L, 0.1L, {90, 90, 110, 110}},             // the same quadrant the long way round
       {kPi / 4, 3 * kPi / 4, {93, 107, 107, 110}},  // passes the bottom
       {7 * kPi / 4, kPi / 4, {107, 93, 110, 107}},  // through angle 0
   };

@@ -102,8 +102,9 @@ TEST(FillStyle, EachKindRoundTripsByteExact) {
   EXPECT_NE(g.find("rgkConeClockwise"), std::string::npos);
   EXPECT_NE(g.find("Fill.GradColors.RepeatCount"), std::string::npos);
   // "Colors": binary, 16 bytes: the count 3, white, black, $123456.
-  const std::string colors = std::string("\x0A\x10\x00\x00\x00\x03\x00\x00\x00", 9) + std::string("\xFF\xFF\xFF\x00", 4) +
-                             std::string("\x00\x00\x00\x00", 4) + std::string("\x56\x34\x12\x00", 4);
+  const std::string colors = std::string("\x0A\x10\x00\x00\x00\x03\x00\x00\x00", 9) +
+                             std::string("\xFF\xFF\xFF\x00", 4) + std::string("\x00\x00\x00\x00", 4) +
+                             std::string("\x56\x34\x12\x00", 4);
   const std::size_t at = g.find("Fill.GradColors.Colors");
   ASSERT_NE(at, std::string::npos);
   EXPECT_EQ(g.substr(at + 22, colors.size()), colors);
@@ -145,10 +146,10 @@ TEST(FillStyle, DamagedColourListsAreRefused) {
     std::string Data;
   };
   const Case cases[] = {
-      {std::string("\xFF\xFF\xFF\xFF", 4)},                        // negative count
-      {std::string("\x02\x00\x00\x00\x01\x02\x03\x04", 8)},        // one colour short
-      {std::string("\xFF\xFF\xFF\x7F", 4)},                        // huge count
-      {std::string("\x01\x00", 2)},                                // no whole count
+      {std::string("\xFF\xFF\xFF\xFF", 4)},                  // negative count
+      {std::string("\x02\x00\x00\x00\x01\x02\x03\x04", 8)},  // one colour short
+      {std::string("\xFF\xFF\xFF\x7F", 4)},                  // huge count
+      {std::string("\x01\x00", 2)},                          // no whole count
   };
   for (const Case& c : cases) {
     TGradationColors g;
@@ -224,7 +225,7 @@ TEST(FillStyle, PaintingGradationsTilesAndPreviews) {
   f.Paint(b.Canvas(), {0, 0, 256, 8});
   EXPECT_EQ(b.Canvas().Brush().Color(), clRed);  // tools restored
   EXPECT_EQ(b.Image().PixelColor(0, 4), 0xFFFFFFu);
-  EXPECT_LT(GetRValue(b.Image().PixelColor(85, 4)), 10);  // black a third of the way
+  EXPECT_LT(GetRValue(b.Image().PixelColor(85, 4)), 10);    // black a third of the way
   EXPECT_GT(GetRValue(b.Image().PixelColor(170, 4)), 245);  // white again
   EXPECT_LT(GetRValue(b.Image().PixelColor(255, 4)), 10);
 

@@ -15,9 +15,10 @@ TEST(GradientFill, IndexFormula) {
   struct Case {
     int Value, Low, High, Index;
   };
-  const Case cases[] = {{0, 0, 10, 0}, {-5, 0, 10, 0}, {10, 0, 10, 1023}, {99, 0, 10, 1023},
-                        {5, 0, 10, 512}, {2896, 0, 367831, 8}, {260104, 0, 367831, 724},
-                        {367830, 0, 367831, 1023}, {0, -12868, 12868, 512}};
+  const Case cases[] = {
+      {0, 0, 10, 0},          {-5, 0, 10, 0},       {10, 0, 10, 1023},        {99, 0, 10, 1023},
+      {5, 0, 10, 512},        {2896, 0, 367831, 8}, {260104, 0, 367831, 724}, {367830, 0, 367831, 1023},
+      {0, -12868, 12868, 512}};
   for (const Case& c : cases) EXPECT_EQ(GradIndex(c.Value, c.Low, c.High), c.Index) << c.Value;
 }
 
@@ -33,8 +34,8 @@ TEST(GradientFill, LinearMapsAndTheirColours) {
     EXPECT_EQ(fill->MapAt(row, 127), 1023);
   }
   EXPECT_EQ(fill->TableAt(0), Grey(255));
-  EXPECT_EQ(fill->TableAt(516), Grey(127));   // 255 - Trunc(255 * 516 / 1024)
-  EXPECT_EQ(fill->TableAt(1023), Grey(1));    // the last colour only to within one level
+  EXPECT_EQ(fill->TableAt(516), Grey(127));  // 255 - Trunc(255 * 516 / 1024)
+  EXPECT_EQ(fill->TableAt(1023), Grey(1));   // the last colour only to within one level
   EXPECT_EQ(tile.Width(), 128);
   EXPECT_EQ(tile.Image().PixelColor(0, 5), 0xFFFFFFu);
   EXPECT_EQ(tile.Image().PixelColor(127, 5), RGB(1, 1, 1));
@@ -104,10 +105,10 @@ TEST(GradientFill, DirectionsAndAngles) {
     rgGradationDir Dir;
     int Angle;
   };
-  const Case cases[] = {{rgdLeftToRight, 270},          {rgdRightToLeft, 90},
-                        {rgdTopToBottom, 0},            {rgdBottomToTop, 180},
-                        {rgdLeftTopToRightBottom, 315}, {rgdRightTopToLeftBottom, 45},
-                        {rgdRightBottomToLeftTop, 135}, {rgdLeftBottomToRightTop, 225}};
+  const Case cases[] = {
+      {rgdLeftToRight, 270},          {rgdRightToLeft, 90},           {rgdTopToBottom, 0},
+      {rgdBottomToTop, 180},          {rgdLeftTopToRightBottom, 315}, {rgdRightTopToLeftBottom, 45},
+      {rgdRightBottomToLeftTop, 135}, {rgdLeftBottomToRightTop, 225}};
   for (const Case& c : cases) {
     EXPECT_EQ(GradDirToAngle(c.Dir), c.Angle);
     EXPECT_EQ(GradKindAngleToDir(rgkSimple, c.Angle), c.Dir);

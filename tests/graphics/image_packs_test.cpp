@@ -159,7 +159,8 @@ TEST(ImagePacks, SheetPackLoadsItsPackResourceOnceStreamed) {
   TPicture out;
   pack.GetImage(&out, 1);
   EXPECT_EQ(out.Width(), 4);
-  EXPECT_EQ(static_cast<TBitmap&>(*out.Graphic()).Image().PixelColor(0, 0), vn::test::Gradient(6, 4).PixelColor(2, 0));
+  EXPECT_EQ(static_cast<TBitmap&>(*out.Graphic()).Image().PixelColor(0, 0),
+            vn::test::Gradient(6, 4).PixelColor(2, 0));
 }
 
 }  // namespace

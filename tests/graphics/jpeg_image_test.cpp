@@ -31,7 +31,7 @@ TEST(JPEGProbe, ReadsTheFirstFrameHeaderAndKeepsThePosition) {
       {Frame(0xC2, 100, 50, 3, app), 100, 50, 3},           // progressive behind an APP segment
       {Frame(0xC9, 7, 9, 1, "\xFF\xFF\xFF\x01"), 7, 9, 1},  // fill bytes and a marker without length
       {Frame(0xC1, 1, 1, 4), 1, 1, 4},
-      {"\xFF\xD9\x00", -1, -1, -1},                          // no start of image
+      {"\xFF\xD9\x00", -1, -1, -1},                              // no start of image
       {std::string("\xFF\xD8\xFF\xE0\x7F\xFF", 6), -1, -1, -1},  // segment longer than the data
       {"", -1, -1, -1},
   };

@@ -19,7 +19,9 @@ struct JpegSpec {
   bool Optimize = false, Progressive = false;
   int Quality = 75;
   // Fills the samples of pixel (x, y).
-  std::function<void(int x, int y, uint8_t* samples)> Pixel = [](int, int, uint8_t* s) { s[0] = s[1] = s[2] = 128; };
+  std::function<void(int x, int y, uint8_t* samples)> Pixel = [](int, int, uint8_t* s) {
+    s[0] = s[1] = s[2] = 128;
+  };
 };
 
 inline std::string WriteJpeg(const JpegSpec& spec) {

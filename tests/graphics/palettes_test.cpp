@@ -13,8 +13,7 @@ TEST(Palettes, DefaultPaletteKeepsTheStockColoursAtBothEnds) {
     EXPECT_EQ(p->Entries[246 + i], stock[10 + i]);
   }
   for (size_t i = 0; i < 256; ++i)
-    for (size_t j = i + 1; j < 256; ++j)
-      ASSERT_FALSE(p->Entries[i] == p->Entries[j]) << i << " " << j;
+    for (size_t j = i + 1; j < 256; ++j) ASSERT_FALSE(p->Entries[i] == p->Entries[j]) << i << " " << j;
   EXPECT_EQ(GetDefaultPalette(), p);
   RGBQUAD quads[256];
   ASSERT_EQ(GetPaletteRGBQuads(p, quads), 256);
@@ -28,8 +27,8 @@ TEST(Palettes, DefaultPaletteKeepsTheStockColoursAtBothEnds) {
 TEST(Palettes, MergeAddsOnlyNewColoursThenFillers) {
   HPALETTE p = CreatePalette({{255, 255, 255, 4}, {10, 20, 30, 0}, {0, 0, 0, 0}, {10, 20, 30, 1}});
   MergeSystemPalette(p, true, 6);
-  const std::vector<PALETTEENTRY> expected = {
-      {0, 0, 0, 0}, {10, 20, 30, 0}, {0, 0, 1, 0}, {0, 0, 2, 0}, {0, 0, 3, 0}, {255, 255, 255, 0}};
+  const std::vector<PALETTEENTRY> expected = {{0, 0, 0, 0}, {10, 20, 30, 0}, {0, 0, 1, 0},
+                                              {0, 0, 2, 0}, {0, 0, 3, 0},    {255, 255, 255, 0}};
   EXPECT_EQ(p->Entries, expected);
 
   HPALETTE q = CreatePalette({{128, 0, 0, 0}, {1, 2, 3, 0}});  // a stock colour repeated

@@ -74,9 +74,10 @@ int16_t FakeFreeBitmap(HPCDBITMAP) {
 size_t FakeSize(HPCDBITMAP) { return fake.dib.size(); }
 uint8_t* FakeLock(HPCDBITMAP) { return fake.dib.data(); }
 
-const vn::devices::PCDLibrary kFake{FakeOpen,        FakeClose,        FakeGetCount,  FakeGetResolution, FakeSetResolution,
-                                    FakeGetFormat,   FakeSetFormat,    FakeGetTransform, FakeSetTransform, FakeLoadImage,
-                                    FakeFreeBitmap,  FakeSize,         FakeLock};
+const vn::devices::PCDLibrary kFake{FakeOpen,          FakeClose,     FakeGetCount,   FakeGetResolution,
+                                    FakeSetResolution, FakeGetFormat, FakeSetFormat,  FakeGetTransform,
+                                    FakeSetTransform,  FakeLoadImage, FakeFreeBitmap, FakeSize,
+                                    FakeLock};
 
 int gScreenBits = 32;
 int ScreenCaps(HDC dc, int index) { return index == BITSPIXEL ? gScreenBits : SystemGetDeviceCaps(dc, index); }
@@ -202,11 +203,8 @@ TEST_F(PhotoCD, PackedBitmapsBecomeBmpFiles) {
     uint32_t keptHeader;     // header and table in the file
     uint32_t usedInFile;
   } cases[] = {
-      {24, 16, 16, 40, 0},           // a table beside true colour is left out
-      {24, 0, 0, 40, 0},
-      {8, 0, 256, 40 + 1024, 0},
-      {8, 20, 20, 40 + 80, 20},
-      {4, 0, 16, 40 + 64, 0},
+      {24, 16, 16, 40, 0},  // a table beside true colour is left out
+      {24, 0, 0, 40, 0},   {8, 0, 256, 40 + 1024, 0}, {8, 20, 20, 40 + 80, 20}, {4, 0, 16, 40 + 64, 0},
   };
   for (const Case& c : cases) {
     fake.dib = InfoDib(5, 3, c.bits, c.used, c.present);

@@ -19,9 +19,7 @@ namespace {
 
 vn::test::InitPictureFormats init;
 
-std::string BigEndian32(uint32_t v) {
-  return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
-}
+std::string BigEndian32(uint32_t v) { return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; }
 
 std::string PngChunk(const std::string& type, const std::string& data) {
   const std::string body = type + data;
@@ -207,7 +205,8 @@ TEST(PictureBudget, ATruncatedPictureCostsWhatItsDataHold) {
   vn::Dib noise(12000, 64, 24);
   uint32_t seed = 1;
   for (int y = 0; y < noise.Height(); ++y)
-    for (int x = 0; x < noise.Stride(); ++x) noise.ScanLine(y)[x] = uint8_t((seed = seed * 1103515245 + 12345) >> 24);
+    for (int x = 0; x < noise.Stride(); ++x)
+      noise.ScanLine(y)[x] = uint8_t((seed = seed * 1103515245 + 12345) >> 24);
   std::string jpeg = JpegClaiming(12000, 12000, noise, 95);
   jpeg.resize(jpeg.size() - 2);  // no end marker: the data simply end
   std::string rows;

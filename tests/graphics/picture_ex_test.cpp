@@ -76,9 +76,7 @@ TEST(PictureEx, EmptyAndBadDataGiveAnEmptyPictureBehindTheData) {
   EXPECT_EQ(Saved(empty), std::string(1, '\0'));
   const std::string badJpeg = ClassPrefix("TJPEGImage") + Sized("\xFF\xD8garbage");
   const std::string forms[] = {
-      std::string(1, '\0'),
-      badJpeg,
-      ClassPrefix("TSafetyBitmap") + Sized("BMnot a bitmap"),
+      std::string(1, '\0'), badJpeg, ClassPrefix("TSafetyBitmap") + Sized("BMnot a bitmap"),
       ClassPrefix("TPNGImage") + "\x89PNG",  // raw form: runs to the end
   };
   for (const std::string& form : forms) {
@@ -106,8 +104,8 @@ TEST(PictureEx, MetafilesAndIconsAreKeptAndSkippedExactly) {
   emf[48] = 100;
   std::string ico = std::string("\0\0\1\0\1\0", 6) + std::string(16, '\0') + "PIXELS";
   ico[6] = 32, ico[7] = 16, ico[6 + 8] = 6, ico[6 + 12] = 22;
-  for (const auto& [name, data, w, h] : {std::tuple{std::string("TMetafile"), emf, 20, 10},
-                                         std::tuple{std::string("TIcon"), ico, 32, 16}}) {
+  for (const auto& [name, data, w, h] :
+       {std::tuple{std::string("TMetafile"), emf, 20, 10}, std::tuple{std::string("TIcon"), ico, 32, 16}}) {
     const std::string form = ClassPrefix(name) + data;
     TPictureEx p;
     TStringStream in(form + "tail");
@@ -197,8 +195,12 @@ TEST(PictureEx, FileExtensionsMakeTheCheckedClasses) {
   const struct {
     const char* ext;
     const char* cls;
-  } cases[] = {{"jpg", "TSafetyJPEGImage"}, {".JPEG", "TSafetyJPEGImage"}, {"png", "TPNGImage"},
-               {"emf", "TMetafile"}, {"ICO", "TIcon"}, {"bmp", "TSafetyBitmap"}};
+  } cases[] = {{"jpg", "TSafetyJPEGImage"},
+               {".JPEG", "TSafetyJPEGImage"},
+               {"png", "TPNGImage"},
+               {"emf", "TMetafile"},
+               {"ICO", "TIcon"},
+               {"bmp", "TSafetyBitmap"}};
   for (const auto& c : cases) {
     auto g = CreateGraphicForExtension(c.ext);
     ASSERT_NE(g, nullptr) << c.ext;

@@ -49,10 +49,10 @@ std::string CMYKJpeg(J_COLOR_SPACE stored) {
   spec.Quality = 95;
   spec.Pixel = [](int x, int, uint8_t* s) {
     const bool red = x < 16;
-    s[0] = 255;              // no cyan
-    s[1] = red ? 0 : 255;    // full magenta on the left
-    s[2] = red ? 0 : 255;    // full yellow on the left
-    s[3] = 255;              // no black
+    s[0] = 255;            // no cyan
+    s[1] = red ? 0 : 255;  // full magenta on the left
+    s[2] = red ? 0 : 255;  // full yellow on the left
+    s[3] = 255;            // no black
   };
   return vn::test::WriteJpeg(spec);
 }
@@ -169,7 +169,8 @@ TEST_F(PictureFiles, PicturesBeyondTheBudgetOrTheSizeLimitAreShrunk) {
   {
     Budget budget(10000);
     TPictureEx picture;
-    ASSERT_TRUE(LoadPictureFile(nullptr, &picture, Write("big.jpg", vn::test::JpegOf(Filled(200, 150, RGB(0, 0, 255))))));
+    ASSERT_TRUE(
+        LoadPictureFile(nullptr, &picture, Write("big.jpg", vn::test::JpegOf(Filled(200, 150, RGB(0, 0, 255))))));
     ASSERT_NE(dynamic_cast<TUtilityBitmap*>(picture.Graphic()), nullptr);
     EXPECT_EQ(picture.Width(), 100);
     EXPECT_EQ(picture.Height(), 75);
@@ -196,8 +197,8 @@ TEST(PictureSizes, FitSizeToBudgetKeepsTheProportions) {
   const struct {
     int w, h, cx, cy;
   } cases[] = {
-      {100, 100, 100, 100}, {50, 20, 50, 20}, {200, 200, 100, 100}, {400, 100, 200, 50}, {30000, 300, 1000, 10},
-      {1000000, 1, 10000, 1},
+      {100, 100, 100, 100}, {50, 20, 50, 20},       {200, 200, 100, 100},
+      {400, 100, 200, 50},  {30000, 300, 1000, 10}, {1000000, 1, 10000, 1},
   };
   for (const auto& c : cases) {
     const TSize s = vn::graphics::FitSizeToBudget(c.w, c.h);

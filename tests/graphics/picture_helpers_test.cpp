@@ -13,11 +13,10 @@ TEST(PictureHelpers, JPEGScaleIsTheStrongestThatStillCoversTheBox) {
     int pw, ph, w, h;
     TJPEGScale want;
   } cases[] = {
-      {1600, 1200, 100, 100, jsEighth},   // fitted 100 x 75: 800 < 1600
-      {1600, 1200, 300, 300, jsQuarter},  // fitted 300 x 225: 1200 < 1600
+      {1600, 1200, 100, 100, jsEighth},    // fitted 100 x 75: 800 < 1600
+      {1600, 1200, 300, 300, jsQuarter},   // fitted 300 x 225: 1200 < 1600
       {1600, 1200, 800, 600, jsFullSize},  // exactly twice the box
-      {1600, 1200, 799, 599, jsHalf},
-      {1600, 1200, 2000, 2000, jsFullSize},
+      {1600, 1200, 799, 599, jsHalf},     {1600, 1200, 2000, 2000, jsFullSize},
   };
   for (const auto& c : cases) EXPECT_EQ(JPEGScaleFor(c.pw, c.ph, c.w, c.h), c.want) << c.w;
 
@@ -105,7 +104,8 @@ TEST(PictureHelpers, DrawPictureToBitmapEnlargesEvenly) {
   dest.SetSize(4, 4);
   DrawPictureToBitmap(&p, &dest, clNone, clWhite, false);
   for (int y = 0; y < 4; ++y)
-    for (int x = 0; x < 4; ++x) EXPECT_EQ(dest.Image().PixelColor(x, y), colors[(y / 2) * 2 + x / 2]) << x << "," << y;
+    for (int x = 0; x < 4; ++x)
+      EXPECT_EQ(dest.Image().PixelColor(x, y), colors[(y / 2) * 2 + x / 2]) << x << "," << y;
 }
 
 }  // namespace

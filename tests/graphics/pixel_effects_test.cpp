@@ -40,7 +40,7 @@ TEST(PixelEffects, TablesFollowTheFormulas) {
   EXPECT_EQ(dark[0], 0);
   const auto hard = vn::graphics::BrightnessContrastTable(0, 100);
   EXPECT_EQ(hard[127], 0);
-  EXPECT_EQ(hard[128], 255);  // 128/255 reaches 0.5
+  EXPECT_EQ(hard[128], 255);                                              // 128/255 reaches 0.5
   const auto clipped = vn::graphics::BrightnessContrastTable(300, -300);  // limited to 1 and -1
   EXPECT_EQ(clipped[0], 128);
 

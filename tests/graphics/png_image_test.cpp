@@ -52,23 +52,30 @@ TEST(PNGImage, ReadsEveryColourTypeAndDepth) {
       {"gray1", MakePng(PNG_COLOR_TYPE_GRAY, 1, {{0x40}, {0}}), 24, RGB(0, 0, 0), RGB(255, 255, 255), -1},
       {"gray2", MakePng(PNG_COLOR_TYPE_GRAY, 2, {{0x1B}, {0}}), 24, RGB(0, 0, 0), RGB(85, 85, 85), -1},
       {"gray4", MakePng(PNG_COLOR_TYPE_GRAY, 4, {{0x0F, 0}, {0, 0}}), 24, RGB(0, 0, 0), RGB(255, 255, 255), -1},
-      {"gray8", MakePng(PNG_COLOR_TYPE_GRAY, 8, {{10, 200, 0}, {0, 0, 0}}), 24, RGB(10, 10, 10), RGB(200, 200, 200), -1},
+      {"gray8", MakePng(PNG_COLOR_TYPE_GRAY, 8, {{10, 200, 0}, {0, 0, 0}}), 24, RGB(10, 10, 10),
+       RGB(200, 200, 200), -1},
       {"gray16", MakePng(PNG_COLOR_TYPE_GRAY, 16, {{0x12, 0x34, 0xAB, 0xCD, 0, 0}, {0, 0, 0, 0, 0, 0}}), 24,
        RGB(0x12, 0x12, 0x12), RGB(0xAB, 0xAB, 0xAB), -1},
-      {"gray-key", MakePng(PNG_COLOR_TYPE_GRAY, 8, {{0, 9, 0}, {0, 0, 0}}, true), 32, RGB(0, 0, 0), RGB(9, 9, 9), 255},
+      {"gray-key", MakePng(PNG_COLOR_TYPE_GRAY, 8, {{0, 9, 0}, {0, 0, 0}}, true), 32, RGB(0, 0, 0), RGB(9, 9, 9),
+       255},
       {"gray-alpha", MakePng(PNG_COLOR_TYPE_GRAY_ALPHA, 8, {{50, 255, 60, 70, 0, 0}, {0, 0, 0, 0, 0, 0}}), 32,
        RGB(50, 50, 50), RGB(60, 60, 60), 70},
-      {"palette", MakePng(PNG_COLOR_TYPE_PALETTE, 8, {{2, 1, 0}, {0, 0, 0}}), 24, RGB(0, 0, 255), RGB(0, 255, 0), -1},
+      {"palette", MakePng(PNG_COLOR_TYPE_PALETTE, 8, {{2, 1, 0}, {0, 0, 0}}), 24, RGB(0, 0, 255), RGB(0, 255, 0),
+       -1},
       {"palette4-trns", MakePng(PNG_COLOR_TYPE_PALETTE, 4, {{0x21, 0x00}, {0, 0}}, true), 32, RGB(0, 0, 255),
        RGB(0, 255, 0), 128},
-      {"rgb8", MakePng(PNG_COLOR_TYPE_RGB, 8, {{1, 2, 3, 4, 5, 6, 0, 0, 0}, std::vector<uint8_t>(9)}), 24, RGB(1, 2, 3),
-       RGB(4, 5, 6), -1},
-      {"rgb16", MakePng(PNG_COLOR_TYPE_RGB, 16, {{1, 0, 2, 0, 3, 0, 4, 0, 5, 0, 6, 0, 0, 0, 0, 0, 0, 0},
-                                                  std::vector<uint8_t>(18)}), 24, RGB(1, 2, 3), RGB(4, 5, 6), -1},
-      {"rgba", MakePng(PNG_COLOR_TYPE_RGB_ALPHA, 8, {{1, 2, 3, 255, 4, 5, 6, 7, 0, 0, 0, 0}, std::vector<uint8_t>(12)}),
+      {"rgb8", MakePng(PNG_COLOR_TYPE_RGB, 8, {{1, 2, 3, 4, 5, 6, 0, 0, 0}, std::vector<uint8_t>(9)}), 24,
+       RGB(1, 2, 3), RGB(4, 5, 6), -1},
+      {"rgb16",
+       MakePng(PNG_COLOR_TYPE_RGB, 16,
+               {{1, 0, 2, 0, 3, 0, 4, 0, 5, 0, 6, 0, 0, 0, 0, 0, 0, 0}, std::vector<uint8_t>(18)}),
+       24, RGB(1, 2, 3), RGB(4, 5, 6), -1},
+      {"rgba",
+       MakePng(PNG_COLOR_TYPE_RGB_ALPHA, 8, {{1, 2, 3, 255, 4, 5, 6, 7, 0, 0, 0, 0}, std::vector<uint8_t>(12)}),
        32, RGB(1, 2, 3), RGB(4, 5, 6), 7},
       {"rgba-interlaced",
-       MakePng(PNG_COLOR_TYPE_RGB_ALPHA, 8, {{1, 2, 3, 255, 4, 5, 6, 7, 0, 0, 0, 0}, std::vector<uint8_t>(12)}, false, true),
+       MakePng(PNG_COLOR_TYPE_RGB_ALPHA, 8, {{1, 2, 3, 255, 4, 5, 6, 7, 0, 0, 0, 0}, std::vector<uint8_t>(12)},
+               false, true),
        32, RGB(1, 2, 3), RGB(4, 5, 6), 7},
   };
   for (const Case& c : cases) {
@@ -111,7 +118,8 @@ TEST(PNGImage, WritesWhatItReadsWithTheAlpha) {
 }
 
 TEST(PNGImage, DamagedFilesRaiseThePictureError) {
-  const std::string good = MakePng(PNG_COLOR_TYPE_RGB, 8, {{1, 2, 3, 4, 5, 6, 7, 8, 9}, std::vector<uint8_t>(9, 7)});
+  const std::string good =
+      MakePng(PNG_COLOR_TYPE_RGB, 8, {{1, 2, 3, 4, 5, 6, 7, 8, 9}, std::vector<uint8_t>(9, 7)});
   std::string badCrc = good;
   badCrc[8 + 8 + 13] ^= 1;  // the header chunk's CRC
   std::string huge = good;
@@ -120,8 +128,8 @@ TEST(PNGImage, DamagedFilesRaiseThePictureError) {
   const size_t idat = badData.find("IDAT");
   for (size_t i = idat + 4; i < idat + 12; ++i) badData[i] = char(0xEE);
   const std::string cases[] = {
-      "", "\x89PNG\r\n\x1A\n", good.substr(0, 20), good.substr(0, good.size() - 20), badCrc, huge, badData,
-      "GIF89a not a png",
+      "",      "\x89PNG\r\n\x1A\n", good.substr(0, 20), good.substr(0, good.size() - 20), badCrc, huge,
+      badData, "GIF89a not a png",
   };
   for (const std::string& data : cases) {
     TPNGImage p;

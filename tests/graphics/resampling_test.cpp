@@ -69,8 +69,7 @@ TEST(Stretch, OnePixelEnlargesUniformlyInEveryModeAndEdgeMode) {
         for (int y = 0; y < 4; ++y)
           for (int x = 0; x < 4; ++x)
             for (int ch = 0; ch < bpp / 8; ++ch)
-              ASSERT_EQ(dst.At(x, y, ch), 77 + 40 * ch)
-                  << "bpp " << bpp << " mode " << mode << " edge " << edge;
+              ASSERT_EQ(dst.At(x, y, ch), 77 + 40 * ch) << "bpp " << bpp << " mode " << mode << " edge " << edge;
       }
 }
 
@@ -105,8 +104,7 @@ TEST(Stretch, VerticalFiltersHaveTheirOwnRounding) {
     int height, mode;
     std::vector<int> expected;
   } cases[] = {
-      {{0, 100}, 4, 1, {0, 0, 50, 100}},
-      {{0, 90, 180}, 2, 1, {30, 150}},  // the horizontal filter gives 29, 149
+      {{0, 100}, 4, 1, {0, 0, 50, 100}}, {{0, 90, 180}, 2, 1, {30, 150}},  // the horizontal filter gives 29, 149
   };
   for (const Case& c : cases) {
     Buffer src = GreyColumn(c.source);
@@ -121,8 +119,7 @@ TEST(Stretch, CubicOvershootIsClampedToBytes) {
     std::vector<int> edge = {0, 0, 0, 255, 255, 255};
     Buffer src = vertical ? GreyColumn(edge) : GreyRow(edge);
     Buffer dst(vertical ? 1 : 24, vertical ? 24 : 1, 8);
-    vn::graphics::StretchPlaneRect(dst.Plane, src.Plane, 0, 0, src.Plane.Width, src.Plane.Height,
-                                   2, 0);
+    vn::graphics::StretchPlaneRect(dst.Plane, src.Plane, 0, 0, src.Plane.Width, src.Plane.Height, 2, 0);
     std::vector<int> out = vertical ? dst.Column(0) : dst.Row(0);
     EXPECT_EQ(out.front(), 0);
     EXPECT_EQ(out.back(), 255);
@@ -196,14 +193,46 @@ TEST(ClipStretchRects, ClipsBothRectanglesOfAPair) {
     TRect clippedDest, clippedSource;
     int32_t scaleX, invScaleX;
   } cases[] = {
-      {"half outside at 2:1", {0, 0, 100, 100}, {0, 0, 50, 50}, {50, 0, 150, 100}, {0, 0, 50, 50},
-       true, {50, 0, 100, 100}, {0, 0, 25, 50}, 131072, 32768},
-      {"same size, dest cut left", {0, 0, 10, 10}, {0, 0, 10, 10}, {-3, 0, 7, 10}, {0, 0, 10, 10},
-       true, {0, 0, 7, 10}, {3, 0, 10, 10}, 65536, 65536},
-      {"same size, source sticks out", {0, 0, 10, 10}, {0, 0, 10, 10}, {0, 0, 10, 10}, {-2, 0, 8, 10},
-       true, {2, 0, 10, 10}, {0, 0, 8, 10}, 65536, 65536},
-      {"scaled, source sticks out", {0, 0, 100, 100}, {0, 0, 10, 10}, {0, 0, 10, 5}, {-10, 0, 10, 10},
-       true, {5, 0, 10, 5}, {0, 0, 10, 10}, 32768, 131072},
+      {"half outside at 2:1",
+       {0, 0, 100, 100},
+       {0, 0, 50, 50},
+       {50, 0, 150, 100},
+       {0, 0, 50, 50},
+       true,
+       {50, 0, 100, 100},
+       {0, 0, 25, 50},
+       131072,
+       32768},
+      {"same size, dest cut left",
+       {0, 0, 10, 10},
+       {0, 0, 10, 10},
+       {-3, 0, 7, 10},
+       {0, 0, 10, 10},
+       true,
+       {0, 0, 7, 10},
+       {3, 0, 10, 10},
+       65536,
+       65536},
+      {"same size, source sticks out",
+       {0, 0, 10, 10},
+       {0, 0, 10, 10},
+       {0, 0, 10, 10},
+       {-2, 0, 8, 10},
+       true,
+       {2, 0, 10, 10},
+       {0, 0, 8, 10},
+       65536,
+       65536},
+      {"scaled, source sticks out",
+       {0, 0, 100, 100},
+       {0, 0, 10, 10},
+       {0, 0, 10, 5},
+       {-10, 0, 10, 10},
+       true,
+       {5, 0, 10, 5},
+       {0, 0, 10, 10},
+       32768,
+       131072},
       {"dest outside", {0, 0, 10, 10}, {0, 0, 10, 10}, {20, 0, 30, 10}, {0, 0, 10, 10}, false, {}, {}, 0, 0},
       {"source outside", {0, 0, 10, 10}, {0, 0, 10, 10}, {0, 0, 10, 10}, {20, 0, 30, 10}, false, {}, {}, 0, 0},
       {"empty source", {0, 0, 10, 10}, {0, 0, 10, 10}, {0, 0, 10, 10}, {3, 3, 3, 8}, false, {}, {}, 0, 0},

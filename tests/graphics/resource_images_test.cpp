@@ -49,7 +49,8 @@ std::string WriteTemp(const std::string& bytes, const char* file) {
 
 TEST(ResourceImages, FindsEntriesByTypeAndNameInAResourceFile) {
   const std::string file = WriteTemp(Entry(0, 0, "") + Entry(2, "LOGO", Dib()) + Entry("CBM", "Logo2", "xyz") +
-                                     Entry("JPEG", 7, "abcde"), "pictures.res");
+                                         Entry("JPEG", 7, "abcde"),
+                                     "pictures.res");
   const struct {
     TResId type, name;
     std::string want;

@@ -159,9 +159,9 @@ TEST(CanvasAreaBitmap, KeepsTheCanvasMappingShiftedToTheArea) {
   HDC dc = canvas->Handle();
   SetMapMode(dc, MM_ANISOTROPIC);
   SetWindowExtEx(dc, 2, 2, nullptr);
-  SetViewportExtEx(dc, 1, 1, nullptr);  // 2 logical units a pixel
+  SetViewportExtEx(dc, 1, 1, nullptr);      // 2 logical units a pixel
   IntersectClipRect(dc, 20, 20, 120, 100);  // logical
-  SetPixel(dc, 40, 40, RGB(1, 2, 3));      // device (20, 20)
+  SetPixel(dc, 40, 40, RGB(1, 2, 3));       // device (20, 20)
   auto area = CreateCanvasAreaBitmap(canvas.get(), {0, 0, 1000, 1000}, pf24bit, nullptr, true, 10);
   // Clip box (20, 20, 120, 100) widened by 10 -> (10, 10, 130, 110): device (5, 5)-(65, 55).
   EXPECT_EQ(area->Width(), 60);
@@ -201,7 +201,7 @@ TEST(DIB, DrawsPartsOfItsPixelsUnderTheCanvasMapping) {
     auto canvas = Target(8, 8, RGB(255, 255, 255));
     SetMapMode(canvas->Handle(), MM_ANISOTROPIC);
     SetWindowExtEx(canvas->Handle(), 1, 1, nullptr);
-    SetViewportExtEx(canvas->Handle(), 2, 2, nullptr);  // a logical unit is 2 pixels
+    SetViewportExtEx(canvas->Handle(), 2, 2, nullptr);     // a logical unit is 2 pixels
     dib.StretchDraw(*canvas, {0, 0, 2, 2}, {1, 2, 3, 4});  // source columns 1-2, rows 2-3
     EXPECT_EQ(GetMapMode(canvas->Handle()), MM_ANISOTROPIC);
     TCoordMap::ResetCanvas(canvas.get());
@@ -225,6 +225,7 @@ TEST(PictureFormats, BitmapsAndPackedBitmapsMapToTheSafeBitmap) {
   g->LoadFromStream(s);
   EXPECT_EQ(g->Width(), 6);
   bool described = false;
-  for (const TPictureFileFormat& f : FileFormats()) described |= f.Extension == "CBM" && f.Description == "Compressed Bitmaps";
+  for (const TPictureFileFormat& f : FileFormats())
+    described |= f.Extension == "CBM" && f.Description == "Compressed Bitmaps";
   EXPECT_TRUE(described);
 }

@@ -5,9 +5,7 @@
 
 namespace {
 
-std::unique_ptr<vn::DeviceContext> BitmapDC(int dpi) {
-  return CreateBitmapDC(CreateBitmap(64, 64, 24), dpi);
-}
+std::unique_ptr<vn::DeviceContext> BitmapDC(int dpi) { return CreateBitmapDC(CreateBitmap(64, 64, 24), dpi); }
 
 }  // namespace
 
@@ -26,7 +24,7 @@ TEST(Scaler, ConversionsRoundAsTheyShould) {
   s.SetUnitDPI(254);
   // 96 dpi: 48/127 of a unit.
   EXPECT_EQ(s.LogToDevPoint(96, {127, 254}), (TPoint{48, 96}));
-  EXPECT_EQ(s.LogToDevPoint(96, {1, 2}), (TPoint{0, 1}));  // 0.378, 0.756
+  EXPECT_EQ(s.LogToDevPoint(96, {1, 2}), (TPoint{0, 1}));     // 0.378, 0.756
   EXPECT_EQ(s.DevToLogPoint(96, {48, 1}), (TPoint{127, 3}));  // 2.65
   struct {
     TRect in, out;

@@ -38,8 +38,8 @@ struct Page {
 };
 
 bool Inside(const TRect& inner, const TRect& outer, int slack) {
-  return inner.Left >= outer.Left - slack && inner.Top >= outer.Top - slack && inner.Right <= outer.Right + slack &&
-         inner.Bottom <= outer.Bottom + slack;
+  return inner.Left >= outer.Left - slack && inner.Top >= outer.Top - slack &&
+         inner.Right <= outer.Right + slack && inner.Bottom <= outer.Bottom + slack;
 }
 }  // namespace
 

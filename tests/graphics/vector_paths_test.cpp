@@ -51,7 +51,7 @@ TEST(Stroke, ShapesHaveTheirVertexLists) {
   // 100 x 60: a = RoundOff(27.614235) = 28, b = RoundOff(16.568541) = 17.
   s.AssignEllipse({0, 0, 100, 60});
   ASSERT_EQ(s.GetCount(), 13);
-  const std::vector<TPoint> ellipse = {{100, 30}, {100, 13}, {78, 0},  {50, 0},  {22, 0},   {0, 13}, {0, 30},
+  const std::vector<TPoint> ellipse = {{100, 30}, {100, 13}, {78, 0},  {50, 0},  {22, 0},   {0, 13},  {0, 30},
                                        {0, 47},   {22, 60},  {50, 60}, {78, 60}, {100, 47}, {100, 30}};
   EXPECT_EQ(s.Points(), ellipse);
   EXPECT_EQ(s.GetPointType(0), vtMoveTo);
@@ -87,7 +87,10 @@ TEST(Stroke, SubdivisionKeepsEveryVertex) {
        {{0, 0}, {8, 0}, {10, 0}, {12, 5}, {14, 5}, {16, 0}},
        {6, 2, 2, 4, 4, 4}},
       // A closing line: its segment, then the way back to the start.
-      {{{0, 0}, {10, 0}, {10, 10}}, {6, 2, 3}, {{0, 0}, {8, 0}, {10, 0}, {10, 8}, {10, 10}, {4, 4}}, {6, 2, 2, 2, 2, 3}},
+      {{{0, 0}, {10, 0}, {10, 10}},
+       {6, 2, 3},
+       {{0, 0}, {8, 0}, {10, 0}, {10, 8}, {10, 10}, {4, 4}},
+       {6, 2, 2, 2, 2, 3}},
       {{{0, 0}, {4, 0}, {4, 4}}, {6, 2, 3}, {{0, 0}, {4, 0}, {4, 4}}, {6, 2, 3}},
   };
   for (const Case& c : cases) {
@@ -152,7 +155,7 @@ TEST(Stroke, RectangleAndArcRecordedWidenedAndMadeARegion) {
             (std::vector<uint8_t>{PT_MOVETO, PT_LINETO, PT_LINETO, PT_LINETO, PT_LINETO | PT_CLOSEFIGURE}));
   EXPECT_EQ(p.Points[5], (TPoint{50, 40}));  // the arc from angle 0 ...
   EXPECT_EQ(p.Types[5], PT_MOVETO);
-  EXPECT_EQ(p.Points.back(), (TPoint{40, 50}));  // ... to a quarter turn, towards +Y
+  EXPECT_EQ(p.Points.back(), (TPoint{40, 50}));    // ... to a quarter turn, towards +Y
   EXPECT_EQ(p.Points.size(), 5u + 1u + 44u + 1u);  // 2-degree steps, then the end
 
   SelectObject(dc, CreatePen(PS_SOLID, 4, 0));

@@ -32,7 +32,8 @@ class DocumentFiles : public ::testing::Test {
  protected:
   void SetUp() override {
     InitLabelTests();
-    dir = fs::path(TempDir()) / ("doc-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    dir = fs::path(TempDir()) /
+          ("doc-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(dir);
     fs::create_directories(dir);
   }
@@ -84,7 +85,8 @@ std::string Describe(TLabelData& doc) {
   const int current = doc.CurrentSheetNo();
   for (int s = 0; s < doc.GetSheetCount(); ++s) {
     doc.SetCurrentSheetNo(s);
-    out += "[" + vn::SjisToUtf8(doc.SheetName()) + " paper=" + (doc.GetPaperInfo() ? doc.GetPaperInfo()->PaperName() : "") +
+    out += "[" + vn::SjisToUtf8(doc.SheetName()) +
+           " paper=" + (doc.GetPaperInfo() ? doc.GetPaperInfo()->PaperName() : "") +
            " sep=" + std::to_string(doc.SeparatelyDesign()) + " grid=" + std::to_string(doc.Grid().Size()) +
            " company=" + doc.GetExPaperInfo()->Company() + " front=" + doc.GetExVardelInfo()->FrontPaper() + "]";
     const int faces = doc.GetPaperInfo() ? doc.GetPaperInfo()->GetFaceCount() : 0;
@@ -410,14 +412,17 @@ TEST_F(DocumentFiles, OlderDocumentsAreUpgradedOnEverySheet) {
 TEST_F(DocumentFiles, SavedLayoutMatchesTheFileFormatForOlefile) {
   // The system's interpreter is the one the Debian package serves.
   const std::string python = fs::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
-  if (std::system((python + " -c 'import olefile' 2>/dev/null").c_str()) != 0) GTEST_SKIP() << "python3-olefile missing";
+  if (std::system((python + " -c 'import olefile' 2>/dev/null").c_str()) != 0)
+    GTEST_SKIP() << "python3-olefile missing";
   TLabelData doc;
   Fill(doc);
   doc.SaveToFile(Path("a.vnd"));
   const std::string out = Path("list.txt");
-  const std::string cmd = python + " -c \"import olefile,sys; f=olefile.OleFileIO(sys.argv[1]); "
-                          "print('\\n'.join(sorted('/'.join(e) for e in f.listdir(streams=True, storages=True))))\" " +
-                          Path("a.vnd") + " > " + out;
+  const std::string cmd =
+      python +
+      " -c \"import olefile,sys; f=olefile.OleFileIO(sys.argv[1]); "
+      "print('\\n'.join(sorted('/'.join(e) for e in f.listdir(streams=True, storages=True))))\" " +
+      Path("a.vnd") + " > " + out;
   ASSERT_EQ(std::system(cmd.c_str()), 0);
   const std::string listing = FileBytes(out);
   for (const char* element :

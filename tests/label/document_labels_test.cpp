@@ -115,7 +115,8 @@ TEST_F(DocumentLabels, WritingDropsThePreviewAndPreviewsReadWithOrWithoutASize) 
   const std::string data(static_cast<const char*>(pngData.Memory()), size_t(pngData.Size()));
   const std::string name = "TPNGImage";
   const uint32_t n = uint32_t(data.size());
-  const std::string sized = std::string(1, char(name.size())) + name + std::string(reinterpret_cast<const char*>(&n), 4) + data;
+  const std::string sized =
+      std::string(1, char(name.size())) + name + std::string(reinterpret_cast<const char*>(&n), 4) + data;
   const std::string plain = std::string(1, char(name.size())) + name + data;
   for (const std::string& form : {plain, sized}) {
     WriteValues(doc, 0, {1});
@@ -136,10 +137,10 @@ TEST_F(DocumentLabels, WritingDropsThePreviewAndPreviewsReadWithOrWithoutASize) 
 TEST_F(DocumentLabels, ADamagedPreviewIsNoPreview) {
   const std::string png = "\x89PNG\r\n\x1A\n";
   const std::string cases[] = {
-      "BM" + std::string(60, '\x7F'),                              // a bitmap header of nonsense
-      "\x09TPNGImage" + png + std::string(30, '\0'),              // PNG data cut short
-      "\x0ATJPEGImage" + std::string("\x10\0\0\0\xFF\xD8", 6),    // stored JPEG longer than the data
-      "\x0BTNoSuchPict" + std::string(8, '\0'),                   // a class nobody registered
+      "BM" + std::string(60, '\x7F'),                            // a bitmap header of nonsense
+      "\x09TPNGImage" + png + std::string(30, '\0'),             // PNG data cut short
+      "\x0ATJPEGImage" + std::string("\x10\0\0\0\xFF\xD8", 6),   // stored JPEG longer than the data
+      "\x0BTNoSuchPict" + std::string(8, '\0'),                  // a class nobody registered
       "\x0ETSafetyBitmap" + std::string("\x04\0\0\0BM\0\0", 8),  // a bitmap of four bytes
   };
   for (const std::string& bytes : cases) {
@@ -173,8 +174,10 @@ TEST_F(DocumentLabels, DateFieldsShowTheDocumentsTimesOnEveryRead) {
   doc.SetLastPrint(EncodeDate(2010, 2, 3));
   doc.SetLastSave(EncodeDate(2011, 4, 5));
   const TDateTime stored = EncodeDate(2001, 1, 1);
-  const std::pair<TDateUpdateFlag, TDateTime> cases[] = {
-      {dufNo, stored}, {dufOpen, doc.OpenTime()}, {dufPrint, doc.LastPrint()}, {dufSave, doc.LastSave()}};
+  const std::pair<TDateUpdateFlag, TDateTime> cases[] = {{dufNo, stored},
+                                                         {dufOpen, doc.OpenTime()},
+                                                         {dufPrint, doc.LastPrint()},
+                                                         {dufSave, doc.LastSave()}};
   for (auto [flag, expected] : cases) {
     SCOPED_TRACE(int(flag));
     TDOList list;
@@ -223,7 +226,10 @@ TEST_F(DocumentLabels, BackgroundsFitTheirFaceAndGiveUpTheirFigure) {
   const std::string cls = "\x0eTLOBackImageV3";
   const size_t at = bytes.find(cls);
   ASSERT_TRUE(body != std::string::npos && at != std::string::npos);
-  bytes.insert(at + cls.size() + 1, std::string("\x0b" "figureColor" "\x04\xff\x00\x00\x00", 17));
+  bytes.insert(at + cls.size() + 1, std::string("\x0b"
+                                                "figureColor"
+                                                "\x04\xff\x00\x00\x00",
+                                                17));
   const uint32_t length = uint32_t(bytes.size() - body);
   bytes.replace(body - 4, 4, reinterpret_cast<const char*>(&length), 4);
   {

@@ -37,7 +37,8 @@ TEST_F(DocumentSheets, NamesOfAddedAndDuplicatedSheets) {
   EXPECT_EQ(doc.SheetName(), "表面のコピー1"_sj);
   doc.SetCurrentSheetNo(0);
   doc.DuplicateSheet();
-  EXPECT_EQ(SheetNames(doc), (Names{"表面"_sj, "裏面"_sj, "新規シート1"_sj, "新規シート2"_sj, "表面のコピー1"_sj, "表面のコピー2"_sj}));
+  EXPECT_EQ(SheetNames(doc), (Names{"表面"_sj, "裏面"_sj, "新規シート1"_sj, "新規シート2"_sj, "表面のコピー1"_sj,
+                                    "表面のコピー2"_sj}));
   EXPECT_TRUE(doc.Modified());
 }
 

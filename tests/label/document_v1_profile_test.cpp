@@ -25,4 +25,3 @@ TEST_F(Version1, AKnownPersonTakesTheDatabaseRecord) {
   db.Clear();
   db.SetFileName("");
 }
-

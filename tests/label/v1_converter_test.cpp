@@ -61,8 +61,9 @@ TEST_F(Version1, AFailingConversionFreesWhatItMade) {
   RegisterClasses({&TCountedOldObject::StaticClass(), &TFailingOldObject::StaticClass()});
   auto old = MakeOldDocument(200, 100);
   TDrawSite* front = old->DsFront;
-  for (TDrawObject* o : std::initializer_list<TDrawObject*>{new TCountedOldObject(front), new TFailingOldObject(front),
-                                                            new TCountedOldObject(front)})
+  for (TDrawObject* o :
+       std::initializer_list<TDrawObject*>{new TCountedOldObject(front), new TFailingOldObject(front),
+                                           new TCountedOldObject(front)})
     front->AddObject(o);
   WriteBytes(Path("card.knb"), OldFileBytes(old.get(), false));
   TVer1Converter converter;
@@ -134,7 +135,8 @@ TEST_F(Version1, ATallSiteTurnsAWideFace) {
 }
 
 TEST_F(Version1, FieldNumbersFollowTheCurrentNumbering) {
-  const std::pair<int, int> cases[] = {{0, 2}, {1, 4}, {2, 12}, {11, 24}, {19, 33}, {20, 52}, {24, 56}, {25, 0}, {-1, 0}};
+  const std::pair<int, int> cases[] = {{0, 2},   {1, 4},   {2, 12}, {11, 24}, {19, 33},
+                                       {20, 52}, {24, 56}, {25, 0}, {-1, 0}};
   for (auto [old, now] : cases) EXPECT_EQ(TMOFieldVer1::MapFieldNum(old), now) << old;
 }
 

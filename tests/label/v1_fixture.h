@@ -13,7 +13,8 @@ class Version1 : public ::testing::Test {
  protected:
   void SetUp() override {
     InitLabelTests();
-    dir = fs::path(TempDir()) / ("v1-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    dir = fs::path(TempDir()) /
+          ("v1-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(dir);
     fs::create_directories(dir);
   }
@@ -71,4 +72,3 @@ inline std::string OldFileBytes(TComponent* Root, bool Packed) {
   ZLIBCompressStream(plain, packed, 3);
   return std::string(static_cast<const char*>(packed.Memory()), size_t(packed.Size()));
 }
-

@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
   if (!out) return 92;
   std::fprintf(out, "pid %ld\n", static_cast<long>(getpid()));
   for (int i = 0; i < argc; ++i) std::fprintf(out, "arg %s\n", argv[i]);
-  struct stat st{};
+  struct stat st {};
   stat(".", &st);
   std::fprintf(out, "cwd %s %o\n", cwd, static_cast<unsigned>(st.st_mode & 07777));
   std::vector<std::string> names;

@@ -17,7 +17,8 @@ struct ExtraInfoTest : ::testing::Test {
   std::string File;
 };
 
-std::unique_ptr<TExPaperInfo> Ex(const AnsiString& paper, const AnsiString& company, const AnsiString& purpose = "") {
+std::unique_ptr<TExPaperInfo> Ex(const AnsiString& paper, const AnsiString& company,
+                                 const AnsiString& purpose = "") {
   auto ex = std::make_unique<TExPaperInfo>();
   ex->SetPaperName(paper);
   ex->SetCompany(company);
@@ -62,7 +63,8 @@ TEST_F(ExtraInfoTest, SearchContinuesWhereTheCacheEndsAndDuplicatesRaise) {
   {
     TPapersV2 db(File, false);
     db.AddStandardExtraInfos();
-    for (const char* n : {"c", "a", "d", "b"}) db.StoreExtraPaperInfo("ExtraInfos", Ex(n, AnsiString("of ") + n).get());
+    for (const char* n : {"c", "a", "d", "b"})
+      db.StoreExtraPaperInfo("ExtraInfos", Ex(n, AnsiString("of ") + n).get());
   }
   {
     TPapersV2 db(File, false);
@@ -153,7 +155,8 @@ TEST_F(ExtraInfoTest, PaperImagesKeepTheirListsPerPosition) {
 }
 
 TEST_F(ExtraInfoTest, BadImageListsAreRefused) {
-  for (AnsiString bad : {AnsiString("\x01\x00", 2), AnsiString("\xff\xff\xff\xff", 4), AnsiString("\x05\0\0\0ab", 6)})
+  for (AnsiString bad :
+       {AnsiString("\x01\x00", 2), AnsiString("\xff\xff\xff\xff", 4), AnsiString("\x05\0\0\0ab", 6)})
     EXPECT_THROW(TPaperImageList{bad}, EReadError);
   {
     TPapersV2 db(File, false);
@@ -225,7 +228,8 @@ TEST_F(ExtraInfoTest, MirroringTwiceRestoresTheLayout) {
     AddFace(f, 10, 20, 100, 50);
     MirrorPaper(&f);
     TRect r = f.Faces().GetItem(0)->Rect();
-    EXPECT_EQ(r, landscape ? (TRect{10, 300 - 20 - 50, 110, 300 - 20}) : (TRect{400 - 10 - 100, 20, 400 - 10, 70}));
+    EXPECT_EQ(r,
+              landscape ? (TRect{10, 300 - 20 - 50, 110, 300 - 20}) : (TRect{400 - 10 - 100, 20, 400 - 10, 70}));
     MirrorPaper(&f);
     EXPECT_EQ(f.Faces().GetItem(0)->Rect(), (TRect{10, 20, 110, 70}));
   }

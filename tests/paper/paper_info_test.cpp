@@ -81,11 +81,8 @@ TEST_F(PaperInfoTest, CutCenterStreamsUnderItsRules) {
     int w, h;
     bool cutCenter, width, height;
   } cases[] = {
-      {410, 410, false, false, false},
-      {300, 300, true, false, false},
-      {300, 200, false, true, true},
-      {300, 410, false, true, false},
-      {410, 170, false, false, true},
+      {410, 410, false, false, false}, {300, 300, true, false, false}, {300, 200, false, true, true},
+      {300, 410, false, true, false},  {410, 170, false, false, true},
   };
   for (const Case& c : cases) {
     auto m = Grid();
@@ -142,9 +139,9 @@ TEST_F(PaperInfoTest, OlderStreamsReadFaceTypeAndCutCenter) {
     int faceType;
     TFaceShape shape;
     const char* purpose;
-  } cases[] = {{0, fsRect, ""},         {1, fsDoughnut, "CD"},   {2, fsRect, "CDCover"}, {3, fsRect, "CDCaseTray"},
-               {4, fsRect, "MOSquare"}, {5, fsRect, "MOSquare"}, {6, fsEllipse, ""},     {7, fsRoundRect, ""},
-               {8, fsRect, "old"}};
+  } cases[] = {{0, fsRect, ""},           {1, fsDoughnut, "CD"},   {2, fsRect, "CDCover"},
+               {3, fsRect, "CDCaseTray"}, {4, fsRect, "MOSquare"}, {5, fsRect, "MOSquare"},
+               {6, fsEllipse, ""},        {7, fsRoundRect, ""},    {8, fsRect, "old"}};
   for (const Case& c : cases) {
     auto c0 = OldMatrix({{"FaceType", c.faceType}, {"CutCenter", 0}});
     auto* m = dynamic_cast<TMatrixPaperInfo*>(c0.get());
@@ -212,8 +209,8 @@ TEST_F(PaperInfoTest, MatrixStreamBytes) {
   auto i8 = [](int v) { return AnsiString("\x02") + char(v); };
   auto i16 = [](int v) { return AnsiString("\x03") + char(v & 0xff) + char(v >> 8); };
   const AnsiString f = AnsiString("\x08"), t = AnsiString("\x09");
-  const AnsiString expected = "TPF0" + str("TMatrixPaperInfo") + str("") +           //
-                              str("Landscape") + f + str("Width") + i16(400) +       //
+  const AnsiString expected = "TPF0" + str("TMatrixPaperInfo") + str("") +      //
+                              str("Landscape") + f + str("Width") + i16(400) +  //
                               str("Height") + i16(300) + str("PaperName") + "\x06" + str("grid") +
                               str("ReadOnly") + t + str("TopOffset") + i8(20) + str("LeftOffset") + i8(30) +
                               str("BottomMargin") + i8(5) + str("RightMargin") + i8(10) + str("FaceWidth") +

@@ -57,7 +57,8 @@ inline void StoreGrid(TPapers& db, const AnsiString& name, bool system = true) {
   db.StorePaper(p.get());
 }
 
-inline TFaceItem* AddFace(TFreePaperInfo& p, int l, int t, int w, int h, TFaceShape shape = fsRect, int margin = 0) {
+inline TFaceItem* AddFace(TFreePaperInfo& p, int l, int t, int w, int h, TFaceShape shape = fsRect,
+                          int margin = 0) {
   TFaceItem* f = p.Faces().AddItem();
   f->SetLeft(l);
   f->SetTop(t);

@@ -157,7 +157,8 @@ class PaperUpdate : public AppFrameTest {
                     std::to_string(papers->GetUpdateInfo().LastUpdate()) + "|" +
                     std::to_string(papers->HasChanged());
     for (int i = 0; i < papers->GetCount(); ++i)
-      s += "|" + papers->GetStreamName(i) + papers->GetPaper(i)->PaperName() + (papers->GetPaper(i)->ReadOnly() ? "r" : "w");
+      s += "|" + papers->GetStreamName(i) + papers->GetPaper(i)->PaperName() +
+           (papers->GetPaper(i)->ReadOnly() ? "r" : "w");
     for (int i = 0; i < papers->GetCompanyList().Count(); ++i) s += "|" + papers->GetCompanyList()[i];
     return s;
   }
@@ -217,7 +218,8 @@ TEST_F(PaperUpdate, OnlineUpdateFindsDownloadsUnpacksAndMerges) {
     const TDateTime start = Now();
     MakeUpdater();
     EXPECT_EQ(updater->Page(), upQueryConnect);
-    EXPECT_EQ(updater->CurrentNumberText(), packed ? "現在のパターン番号：0042"_sj : "現在のパターン番号：0000"_sj);
+    EXPECT_EQ(updater->CurrentNumberText(),
+              packed ? "現在のパターン番号：0042"_sj : "現在のパターン番号：0000"_sj);
     if (!packed) {
       EXPECT_EQ(updater->LastUpdateText(), "最終更新日：未更新"_sj);
     }
@@ -230,7 +232,8 @@ TEST_F(PaperUpdate, OnlineUpdateFindsDownloadsUnpacksAndMerges) {
     EXPECT_EQ(updater->NewestNumberText(), "最新のパターン番号：0042"_sj);
     EXPECT_EQ(updater->NewestDateText(), "最新のファイル日付：2004年5月20日"_sj);
     EXPECT_EQ(updater->ConnectCaption(), "更新"_sj);
-    EXPECT_EQ(updater->Downloader().UpdateURL(), server->Url(packed ? "/updater/vardel5/upd.ppz" : "/updater/vardel5/upd.ppr"));
+    EXPECT_EQ(updater->Downloader().UpdateURL(),
+              server->Url(packed ? "/updater/vardel5/upd.ppz" : "/updater/vardel5/upd.ppr"));
 
     updater->Connect();
     EXPECT_EQ(updater->Page(), upFinish);
@@ -239,7 +242,8 @@ TEST_F(PaperUpdate, OnlineUpdateFindsDownloadsUnpacksAndMerges) {
     EXPECT_EQ(updater->CancelCaption(), "閉じる"_sj);
     EXPECT_TRUE(Shown("用紙情報のアップデートが正常に終了しました。"_sj));
     EXPECT_TRUE(closed);
-    const std::vector<TUpdatePaperPage> expected = {upConnecting, upQueryUpdate, upDownLoading, upMerging, upFinish};
+    const std::vector<TUpdatePaperPage> expected = {upConnecting, upQueryUpdate, upDownLoading, upMerging,
+                                                    upFinish};
     std::vector<TUpdatePaperPage> seen;
     for (TUpdatePaperPage p : pages)
       if (seen.empty() || seen.back() != p) seen.push_back(p);
@@ -347,7 +351,8 @@ TEST_F(PaperUpdate, BadAnswersLeaveTheDatabaseAsItWas) {
   } cases[] = {
       {"connection refused", silent, silent, Check, upConnectionFailure,
        [](PaperUpdate&) {
-         WriteSettingString("PPRUpdaterURL", "http://localhost:" + std::to_string(vn::test::ClosedPort()) + "/v.vup");
+         WriteSettingString("PPRUpdaterURL",
+                            "http://localhost:" + std::to_string(vn::test::ClosedPort()) + "/v.vup");
        }},
       {"the default URL, refused before any lookup", silent, silent, Check, upConnectionFailure,
        [](PaperUpdate&) { WriteSettingString("PPRUpdaterURL", vn::paper::kDefaultUpdaterURL); }},
@@ -373,9 +378,11 @@ TEST_F(PaperUpdate, BadAnswersLeaveTheDatabaseAsItWas) {
        upConnectionFailure},
       {"update file cut short", THttpAnswer::Ok(VersionFile("upd.ppr")), truncated, Install, upConnectionFailure},
       {"update file times out", THttpAnswer::Ok(VersionFile("upd.ppr")), silent, Install, upConnectionFailure},
-      {"update file too large", THttpAnswer::Ok(VersionFile("upd.ppr")), THttpAnswer::Ok(QByteArray(1536 * 1024, 'b')),
-       Install, upConnectionFailure, [](PaperUpdate&) { WriteSettingInteger("PPRUpdaterMaxSize", 1); }},
-      {"HTML page for the packed file", THttpAnswer::Ok(VersionFile("upd.ppz")), html, Install, upConnectionFailure},
+      {"update file too large", THttpAnswer::Ok(VersionFile("upd.ppr")),
+       THttpAnswer::Ok(QByteArray(1536 * 1024, 'b')), Install, upConnectionFailure,
+       [](PaperUpdate&) { WriteSettingInteger("PPRUpdaterMaxSize", 1); }},
+      {"HTML page for the packed file", THttpAnswer::Ok(VersionFile("upd.ppz")), html, Install,
+       upConnectionFailure},
       {"packed file damaged", THttpAnswer::Ok(VersionFile("upd.ppz")),
        THttpAnswer::Ok(Q(PackedUpdateFile().substr(0, PackedUpdateFile().size() - 100))), Install,
        upConnectionFailure},
@@ -470,10 +477,10 @@ TEST_F(PaperUpdate, ClosedWhileARequestRuns) {
       if (scheduled || !updater->Busy() || updater->Page() != (step == 0 ? upConnecting : upDownLoading)) return;
       scheduled = true;
       QTimer::singleShot(50, [&] {
-          updater->Close();
-          updater.reset();
-          gone = true;
-        });
+        updater->Close();
+        updater.reset();
+        gone = true;
+      });
     };
     updater->Connect();
     if (step == 1) {

@@ -146,7 +146,10 @@ TEST_F(PapersTest, AFileWithoutListsGainsThemWhenSaved) {
 }
 
 TEST_F(PapersTest, ReadOnlyDatabaseNeverWritesAndSaveWritesANewFile) {
-  { TPapersV2 db(File, false); StoreGrid(db, "a"); }
+  {
+    TPapersV2 db(File, false);
+    StoreGrid(db, "a");
+  }
   const std::string before = FileBytes(File);
   {
     TPapersV2 db(File, true);
@@ -281,7 +284,8 @@ TEST_F(PapersTest, MergeTakesSystemPapersAndKeepsTheUsersOwn) {
   std::vector<std::pair<int, int>> progress;
   TStringList kept;
   const TDateTime before = Now();
-  MergeSystemPapers(target, source, [&](int p, int c) { progress.emplace_back(p, c); }, &kept);
+  MergeSystemPapers(
+      target, source, [&](int p, int c) { progress.emplace_back(p, c); }, &kept);
 
   EXPECT_EQ(progress, (std::vector<std::pair<int, int>>{{1, 4}, {2, 4}, {3, 4}, {4, 4}}));
   EXPECT_EQ(PaperNames(target), (std::vector<AnsiString>{"shared", "mine", "other", "new"}));

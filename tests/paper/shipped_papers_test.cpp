@@ -103,7 +103,8 @@ TEST(ShippedPapers, FileHoldsTheDatabaseLayout) {
   TStringList storages;
   raw.GetStorageNames(storages);
   storages.Sort();
-  EXPECT_EQ(storages.CommaText(), "CompanyList,ExtraInfos,ExtraVardelInfo,GroupList,PaperImages,Papers,PurposeList,UpdateInfo");
+  EXPECT_EQ(storages.CommaText(),
+            "CompanyList,ExtraInfos,ExtraVardelInfo,GroupList,PaperImages,Papers,PurposeList,UpdateInfo");
   for (const char* path : {"CompanyList\\CompanyList", "GroupList\\GroupList", "PurposeList\\PurposeList",
                            "UpdateInfo\\UpdateInfo", "Papers\\$00000001"})
     EXPECT_TRUE(raw.StreamExists(path)) << path;
@@ -205,8 +206,8 @@ TEST(ShippedPapers, SourceErrorsNameTheLine) {
       {head + "grid: 2 2\nface: 100 100\nfrobnicate: 1\n", 5},
       {head + "grid: 2 x\n", 3},
       {head + "grid: 1 1\nface: 100 100\nshape: star\n", 5},
-      {head + "grid: 2 1\nface: 1100 100\n", 4},            // off the sheet
-      {head + "item: 0 0 100 100\nitem: 50 50 10 10\n", 4},  // overlapping
+      {head + "grid: 2 1\nface: 1100 100\n", 4},              // off the sheet
+      {head + "item: 0 0 100 100\nitem: 50 50 10 10\n", 4},   // overlapping
       {head + "grid: 1 1\nface: 10 10\nitem: 0 0 1 1\n", 5},  // both kinds
       {head + "grid: 1 1\nface: 10 10\npaper: p\nsize: 10 10\nitem: 0 0 1 1\n", 7},
       {head + "hole: 1\n", 3},

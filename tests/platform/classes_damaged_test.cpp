@@ -58,7 +58,8 @@ TEST(DamagedStreams, BadLengthsTypesAndNesting) {
   std::string deepChildren = "TPF0";
   for (int i = 0; i < 1000; ++i) deepChildren += Bytes().str("TTestGroup").str("").end().s;
   std::string deepCollections = Header() + Bytes().prop("Items").s;
-  for (int i = 0; i < 1000; ++i) deepCollections += Bytes().va(TValueType::vaCollection).va(TValueType::vaList).prop("OldStyle").s;
+  for (int i = 0; i < 1000; ++i)
+    deepCollections += Bytes().va(TValueType::vaCollection).va(TValueType::vaList).prop("OldStyle").s;
 
   const std::vector<std::pair<const char*, std::string>> cases = {
       {"empty", ""},
@@ -81,20 +82,26 @@ TEST(DamagedStreams, BadLengthsTypesAndNesting) {
       {"unknown nested property", Header() + Bytes().prop("Font.Nope").int8(1).end().end().s},
       {"bad enumeration", Header() + Bytes().prop("Kind").ident("skHexagon").end().end().s},
       {"enumeration as number", Header() + Bytes().prop("Kind").int8(1).end().end().s},
-      {"bad set element", Header() + Bytes().prop("Edges").va(TValueType::vaSet).str("fsBlink").str("").end().end().s},
+      {"bad set element",
+       Header() + Bytes().prop("Edges").va(TValueType::vaSet).str("fsBlink").str("").end().end().s},
       {"set as list", Header() + Bytes().prop("Edges").va(TValueType::vaList).end().end().end().s},
       {"bad colour", Header() + Bytes().prop("Color").ident("clPlaid").end().end().s},
       {"integer as string", Header() + Bytes().prop("Width").string("7").end().end().s},
       {"char of two", Header() + Bytes().prop("Mark").string("ab").end().end().s},
-      {"collection into an object", Header() + Bytes().prop("Font").va(TValueType::vaCollection).end().end().end().s},
+      {"collection into an object",
+       Header() + Bytes().prop("Font").va(TValueType::vaCollection).end().end().end().s},
       {"nil into an object", Header() + Bytes().prop("Font").va(TValueType::vaNil).end().end().s},
-      {"collection item not a list", Header() + Bytes().prop("Items").va(TValueType::vaCollection).int8(1).int8(2).s},
+      {"collection item not a list",
+       Header() + Bytes().prop("Items").va(TValueType::vaCollection).int8(1).int8(2).s},
       {"binary property not binary", Header() + Bytes().prop("Data").int8(1).end().end().s},
       {"list property not a list", Header() + Bytes().prop("ClipRect").int8(1).end().end().s},
-      {"string list under another name", Header("TTestGroup") + Bytes().prop("Text.Lines").va(TValueType::vaList).end().end().end().s},
-      {"string list of numbers", Header("TTestGroup") + Bytes().prop("Text.Strings").va(TValueType::vaList).int8(1).end().end().end().s},
+      {"string list under another name",
+       Header("TTestGroup") + Bytes().prop("Text.Lines").va(TValueType::vaList).end().end().end().s},
+      {"string list of numbers",
+       Header("TTestGroup") + Bytes().prop("Text.Strings").va(TValueType::vaList).int8(1).end().end().end().s},
       {"missing list end", Header() + Bytes().prop("Width").int8(1).s},
-      {"inherited child missing", Header() + Bytes().end().raw({0xF1}).str("TTestShape").str("X").end().end().end().s},
+      {"inherited child missing",
+       Header() + Bytes().end().raw({0xF1}).str("TTestShape").str("X").end().end().end().s},
   };
   for (const auto& [what, bytes] : cases) ExpectReadError(bytes, what);
 }
@@ -103,7 +110,8 @@ TEST(DamagedStreams, UnknownClassesAndNamesGiveTheirOwnErrors) {
   RegisterTestClasses();
   auto unknownRoot = StreamOf("TPF0" + Bytes().str("TNoSuchClass").str("").end().end().s);
   EXPECT_THROW(ReadComponentFromStream(*unknownRoot, nullptr), EClassNotFound);
-  auto unknownChild = StreamOf(Header("TTestGroup") + Bytes().end().str("TNoSuchClass").str("").end().end().end().s);
+  auto unknownChild =
+      StreamOf(Header("TTestGroup") + Bytes().end().str("TNoSuchClass").str("").end().end().end().s);
   EXPECT_THROW(ReadComponentFromStream(*unknownChild, nullptr), EClassNotFound);
   auto notComponent = StreamOf("TPF0" + Bytes().str("TPersistent").str("").end().end().s);
   EXPECT_THROW(ReadComponentFromStream(*notComponent, nullptr), EClassNotFound);

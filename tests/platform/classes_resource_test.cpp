@@ -53,7 +53,7 @@ TEST(ComponentResource, RefusesWhatIsNoHeader) {
       std::string("\xFF\x0A", 2),
       std::string("\xFE\x0A\x00NAME\x00\x30\x10\x00\x00\x00\x00", 14),
       std::string("\xFF\x0B\x00NAME\x00\x30\x10\x00\x00\x00\x00", 14),
-      std::string("\xFF\x0A\x00NAME", 7),                 // no end of the name
+      std::string("\xFF\x0A\x00NAME", 7),                   // no end of the name
       std::string("\xFF\x0A\x00NAME\x00\x30\x10\x00", 10),  // short tail
       std::string("\xFF\x0A\x00", 3) + std::string(300, 'A') + std::string(7, '\0'),
   };

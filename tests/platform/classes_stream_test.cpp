@@ -146,8 +146,8 @@ TEST_F(ComponentStream, ReadsAndWritesEveryPropertyKindByteForByte) {
 TEST_F(ComponentStream, WritesOnlyWhatDiffersFromDefaultsInDeclarationOrder) {
   TTestGroup g;
   // A fresh object: only the properties without a default, and the collection.
-  const std::vector<AnsiString> always{"Height", "Font.Charset", "Font.Color", "Font.Height",
-                                       "Font.Name", "Font.Style", "Items"};
+  const std::vector<AnsiString> always{"Height",    "Font.Charset", "Font.Color", "Font.Height",
+                                       "Font.Name", "Font.Style",   "Items"};
   EXPECT_EQ(WrittenNames(&g), always);
   EXPECT_EQ(WriteToBytes(&g), Sig() + Shape("TTestGroup", ""));
 
@@ -168,7 +168,11 @@ TEST_F(ComponentStream, WritesOnlyWhatDiffersFromDefaultsInDeclarationOrder) {
       {[](TTestGroup& x) { x.SetSecret(101); }, {"Secret"}},
       {[](TTestGroup& x) { x.Lines()->Lines = {""}; }, {"Lines.Strings"}},
       {[](TTestGroup& x) { x.SetDesignInfo(0x00020001); }, {"Left", "Top"}},
-      {[](TTestGroup& x) { x.SetOnClick("Go"); x.SetCaption("c"); }, {"Caption", "OnClick"}},
+      {[](TTestGroup& x) {
+         x.SetOnClick("Go");
+         x.SetCaption("c");
+       },
+       {"Caption", "OnClick"}},
   };
   for (const Case& c : cases) {
     TTestGroup x;
@@ -345,7 +349,12 @@ TEST_F(ComponentStream, StringListsStreamAsAListOfStrings) {
   b.s = Sig();
   b.str("TTestGroup").str("");
   ShapeDefaults(b);
-  b.prop("Text.Strings").va(TValueType::vaList).string("一行目"_sj).string("").lstring(std::string(256, 'z')).end();
+  b.prop("Text.Strings")
+      .va(TValueType::vaList)
+      .string("一行目"_sj)
+      .string("")
+      .lstring(std::string(256, 'z'))
+      .end();
   b.end().end();
   EXPECT_EQ(Hex(WriteToBytes(&g)), Hex(b.s));
 

@@ -60,14 +60,24 @@ TEST(StreamValues, FloatsOfEveryEncodingRead) {
       {Bytes().va(TValueType::vaCurrency).le(static_cast<uint64_t>(-15000), 8).s, -1.5},
       {Bytes().int16(-300).s, -300.0},
   };
-  for (const auto& [bytes, value] : cases) EXPECT_EQ(ReadOne(bytes, [](TReader& r) { return r.ReadFloat(); }), value);
+  for (const auto& [bytes, value] : cases)
+    EXPECT_EQ(ReadOne(bytes, [](TReader& r) { return r.ReadFloat(); }), value);
   EXPECT_EQ(Hex(WriteOne([](TWriter& w) { w.WriteFloat(-2.25); })), Hex(cases[1].first));
   EXPECT_EQ(Hex(WriteOne([](TWriter& w) { w.WriteCurrency(-1.5); })), Hex(cases[5].first));
 }
 
 TEST(StreamValues, ExtendedConvertsInSoftware) {
-  const double values[] = {0.0,  -0.0, 1.0, 1.5, -2.25, 0.1, 1e300, -1e-300, 4.9e-324,
-                           std::numeric_limits<double>::max(), std::numeric_limits<double>::infinity()};
+  const double values[] = {0.0,
+                           -0.0,
+                           1.0,
+                           1.5,
+                           -2.25,
+                           0.1,
+                           1e300,
+                           -1e-300,
+                           4.9e-324,
+                           std::numeric_limits<double>::max(),
+                           std::numeric_limits<double>::infinity()};
   for (double v : values) {
     uint8_t bytes[10];
     vn::DoubleToExtended(v, bytes);
@@ -105,10 +115,8 @@ TEST(StreamValues, StringsAndIdentifiers) {
             Hex(Bytes().lstring(std::string(256, 'a')).s));
 
   const std::vector<std::pair<std::string, AnsiString>> idents = {
-      {Bytes().ident("clRed").s, "clRed"},
-      {Bytes().va(TValueType::vaFalse).s, "False"},
-      {Bytes().va(TValueType::vaTrue).s, "True"},
-      {Bytes().va(TValueType::vaNil).s, "nil"},
+      {Bytes().ident("clRed").s, "clRed"},        {Bytes().va(TValueType::vaFalse).s, "False"},
+      {Bytes().va(TValueType::vaTrue).s, "True"}, {Bytes().va(TValueType::vaNil).s, "nil"},
       {Bytes().va(TValueType::vaNull).s, "Null"},
   };
   for (const auto& [bytes, value] : idents) {
@@ -129,5 +137,10 @@ TEST(StreamValues, SkipsEveryValueType) {
   all.va(TValueType::vaWString).le(1, 4).le('w', 2).va(TValueType::vaUTF8String).le(1, 4).raw({'u'});
   all.va(TValueType::vaDouble).le(0, 8);
   all.end();
-  EXPECT_EQ(ReadOne(all.s, [](TReader& r) { r.SkipValue(); return 0; }), 0);
+  EXPECT_EQ(ReadOne(all.s,
+                    [](TReader& r) {
+                      r.SkipValue();
+                      return 0;
+                    }),
+            0);
 }

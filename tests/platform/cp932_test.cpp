@@ -15,7 +15,9 @@ TEST(Cp932, RoundTripsAndReplacesWhatItCannotHold) {
   const AnsiString text = "ヴァルデルネスト\\~"_sj;
   EXPECT_EQ(vn::Utf8ToSjis(vn::SjisToUtf8(text)), text);
   EXPECT_EQ(vn::WideToSjis(vn::SjisToWide(text)), text);
-  EXPECT_EQ(vn::Utf8ToSjis(std::string("a\xF0\x9F\x98\x80" "b")), "a?b");
+  EXPECT_EQ(vn::Utf8ToSjis(std::string("a\xF0\x9F\x98\x80"
+                                       "b")),
+            "a?b");
   EXPECT_EQ(vn::SjisToUtf8(AnsiString("a\x81")), "a?");  // lone lead byte at the end
 }
 

@@ -73,12 +73,23 @@ TEST(FontFaces, WindowsNamesMapOntoTheIpaFonts) {
     const AnsiString& name;
     const char* family;
   } cases[] = {
-      {"ＭＳ ゴシック"_sj, "IPAGothic"},  {"MS ゴシック"_sj, "IPAGothic"},   {"MS Gothic"_sj, "IPAGothic"},
-      {"ms gothic"_sj, "IPAGothic"},      {"ＭＳ Ｐゴシック"_sj, "IPAPGothic"}, {"MS PGothic"_sj, "IPAPGothic"},
-      {"MS UI Gothic"_sj, "IPAPGothic"},  {"ＭＳ 明朝"_sj, "IPAMincho"},     {"MS Mincho"_sj, "IPAMincho"},
-      {"ＭＳ Ｐ明朝"_sj, "IPAPMincho"},    {"標準ゴシック"_sj, "IPAGothic"},  {"標準明朝"_sj, "IPAMincho"},
-      {"System"_sj, "IPAGothic"},         {"IPAPMincho"_sj, "IPAPMincho"},  {"IPA明朝"_sj, "IPAMincho"},
-      {"No Such Face"_sj, ""},            {""_sj, ""},
+      {"ＭＳ ゴシック"_sj, "IPAGothic"},
+      {"MS ゴシック"_sj, "IPAGothic"},
+      {"MS Gothic"_sj, "IPAGothic"},
+      {"ms gothic"_sj, "IPAGothic"},
+      {"ＭＳ Ｐゴシック"_sj, "IPAPGothic"},
+      {"MS PGothic"_sj, "IPAPGothic"},
+      {"MS UI Gothic"_sj, "IPAPGothic"},
+      {"ＭＳ 明朝"_sj, "IPAMincho"},
+      {"MS Mincho"_sj, "IPAMincho"},
+      {"ＭＳ Ｐ明朝"_sj, "IPAPMincho"},
+      {"標準ゴシック"_sj, "IPAGothic"},
+      {"標準明朝"_sj, "IPAMincho"},
+      {"System"_sj, "IPAGothic"},
+      {"IPAPMincho"_sj, "IPAPMincho"},
+      {"IPA明朝"_sj, "IPAMincho"},
+      {"No Such Face"_sj, ""},
+      {""_sj, ""},
   };
   for (const auto& c : cases) EXPECT_EQ(vn::MappedFamily(c.name), c.family) << vn::SjisToUtf8(c.name);
   // A face that is not installed is drawn with IPA Gothic.
@@ -90,7 +101,8 @@ TEST(FontFaces, WindowsNamesMapOntoTheIpaFonts) {
 TEST(FontFaces, TheFontListHoldsInstalledAndWindowsFacesWithTheirVerticalForms) {
   const std::vector<AnsiString> names = vn::ScreenFontNames();
   EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
-  for (const AnsiString& n : {"IPAGothic"_sj, "@IPAGothic"_sj, "ＭＳ 明朝"_sj, "@ＭＳ 明朝"_sj, "ＭＳ Ｐゴシック"_sj})
+  for (const AnsiString& n :
+       {"IPAGothic"_sj, "@IPAGothic"_sj, "ＭＳ 明朝"_sj, "@ＭＳ 明朝"_sj, "ＭＳ Ｐゴシック"_sj})
     EXPECT_NE(std::find(names.begin(), names.end(), n), names.end()) << vn::SjisToUtf8(n);
 
   Measure m;
@@ -200,7 +212,8 @@ TEST(FontMetrics, AbcWidthsOutlineMetricsAndBadCodes) {
   EXPECT_EQ(space.abcB, 0u);
   EXPECT_EQ(space.abcC, m.Width(" "));
   // A lone lead byte, a bad trail byte and codes beyond 16 bits are no characters.
-  for (unsigned bad : {0x81u, 0x8120u, 0x817Fu, 0x10041u}) EXPECT_FALSE(GetCharABCWidths(*m, bad, bad, &space)) << bad;
+  for (unsigned bad : {0x81u, 0x8120u, 0x817Fu, 0x10041u})
+    EXPECT_FALSE(GetCharABCWidths(*m, bad, bad, &space)) << bad;
 
   // Synthesised italic leans out of the cell (the overhangs the layout must
   // see); synthesised bold is heavier and wider.

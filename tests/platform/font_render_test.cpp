@@ -93,8 +93,8 @@ TEST(FontRender, TextInABitmapIsTheTextsOwnOutlinePathFilled) {
   Page smooth(200, 100, 24);
   smooth.Select("ＭＳ 明朝"_sj, -60);
   auto font = vn::SelectedFont(*smooth);
-  vn::RenderTextRun(*smooth.bits, *font, meishi.data(), int(meishi.size()),
-                    vn::RunFrame(10, 10 + tm.tmAscent, 0), RGB(0, 0, 255), true);
+  vn::RenderTextRun(*smooth.bits, *font, meishi.data(), int(meishi.size()), vn::RunFrame(10, 10 + tm.tmAscent, 0),
+                    RGB(0, 0, 255), true);
   EXPECT_NEAR(smooth.Ink().Left, box.Left, 1);  // shaded edges reach one pixel further
   EXPECT_GT(200 * 100 - smooth.Count(0xFFFFFF) - smooth.Count(RGB(0, 0, 255)), 20);  // edge shades
   // The same font with another quality is another font.
@@ -317,8 +317,10 @@ TEST(FontRender, GlyphsBlendEveryChannelByTheirCoverage) {
             if (quality == NONANTIALIASED_QUALITY) a = a >= 128 ? 255 : 0;
             const COLORREF d = want.PixelColor(px, py);
             auto mix = [a](unsigned dst, unsigned src) { return (dst * (255 - a) + src * a + 127) / 255; };
-            want.SetPixel(px, py, want.ColorToValue(RGB(mix(GetRValue(d), GetRValue(ink)), mix(GetGValue(d), GetGValue(ink)),
-                                                        mix(GetBValue(d), GetBValue(ink)))));
+            want.SetPixel(px, py,
+                          want.ColorToValue(RGB(mix(GetRValue(d), GetRValue(ink)),
+                                                mix(GetGValue(d), GetGValue(ink)),
+                                                mix(GetBValue(d), GetBValue(ink)))));
           }
       }
       int differ = 0, kept = 0, inked = 0;

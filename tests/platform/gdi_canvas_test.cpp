@@ -144,7 +144,7 @@ TEST(GdiBitmap, DrawsOpaqueMonoAndTransparent) {
   target.Canvas().Brush().SetColor(clBlue);
   target.Canvas().FillRect({0, 0, 1, 1});  // selects the tools
   target.Canvas().Draw(0, 0, &mono);
-  EXPECT_EQ(target.Canvas().Pixels(0, 0), clRed);  // black -> text colour
+  EXPECT_EQ(target.Canvas().Pixels(0, 0), clRed);   // black -> text colour
   EXPECT_EQ(target.Canvas().Pixels(1, 0), clBlue);  // white -> background colour
 
   TBitmap pic;

@@ -356,7 +356,8 @@ TEST(GdiDc, TernaryOperationsOnEveryDepth) {
     }
     SelectObject(*d, CreatePatternBrush(pattern));
     BitBlt(*d, 0, 0, 8, 1, *s, 0, 0, rop);
-    for (int i = 0; i < 8; ++i) EXPECT_EQ(d.bits->Pixel(i, 0), uint32_t((code >> i) & 1)) << std::hex << rop << " " << i;
+    for (int i = 0; i < 8; ++i)
+      EXPECT_EQ(d.bits->Pixel(i, 0), uint32_t((code >> i) & 1)) << std::hex << rop << " " << i;
   }
 }
 

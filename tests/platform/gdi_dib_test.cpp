@@ -17,18 +17,20 @@ TEST(GdiColors, ParsesAndNamesColours) {
   struct Case {
     const char* text;
     TColor color;
-  } cases[] = {{"clBlack", clBlack}, {"clbtnface", clBtnFace}, {"$007f7fff", 0x7F7FFF},
-               {"$1FFFFFFF", clNone}, {"255", clRed}, {"-2147483633", clBtnFace}};
+  } cases[] = {{"clBlack", clBlack},  {"clbtnface", clBtnFace}, {"$007f7fff", 0x7F7FFF},
+               {"$1FFFFFFF", clNone}, {"255", clRed},           {"-2147483633", clBtnFace}};
   for (const auto& c : cases) EXPECT_EQ(StringToColor(c.text), c.color) << c.text;
   EXPECT_EQ(ColorToString(clSilver), "clSilver");
   EXPECT_EQ(ColorToString(0x3F7FBF), "$003F7FBF");
-  for (const char* bad : {"", "$", "clNoSuch", "$12G", "1x"}) EXPECT_THROW(StringToColor(bad), EConvertError) << bad;
+  for (const char* bad : {"", "$", "clNoSuch", "$12G", "1x"})
+    EXPECT_THROW(StringToColor(bad), EConvertError) << bad;
 }
 
 TEST(GdiDib, RowsArePaddedAndOrdered) {
   struct Case {
     int width, bits, stride;
-  } cases[] = {{1, 1, 4}, {33, 1, 8}, {7, 4, 4}, {9, 4, 8}, {5, 8, 8}, {3, 15, 8}, {3, 16, 8}, {5, 24, 16}, {3, 32, 12}};
+  } cases[] = {{1, 1, 4},  {33, 1, 8}, {7, 4, 4},   {9, 4, 8},  {5, 8, 8},
+               {3, 15, 8}, {3, 16, 8}, {5, 24, 16}, {3, 32, 12}};
   for (const auto& c : cases) {
     Dib d(c.width, 2, c.bits);
     EXPECT_EQ(d.Stride(), c.stride) << c.width << "x" << c.bits;

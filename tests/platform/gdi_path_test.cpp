@@ -70,11 +70,20 @@ TEST(GdiPath, RecordsFiguresWithVertexTypes) {
   EXPECT_EQ(c.Rows().find('#'), std::string::npos);
 
   const Vertices v = Read(*c);
-  const std::vector<TPoint> points = {{1, 2}, {8, 2},  {8, 9},   {1, 9},   {4, 4},   {10, 4},  {10, 10},
-                                      {10, 10}, {12, 12}, {13, 12}, {14, 13}, {14, 14}};
-  const std::vector<uint8_t> types = {PT_MOVETO, PT_LINETO, PT_LINETO, PT_LINETO | PT_CLOSEFIGURE,
-                                      PT_MOVETO, PT_LINETO, PT_LINETO | PT_CLOSEFIGURE,
-                                      PT_MOVETO, PT_LINETO, PT_BEZIERTO, PT_BEZIERTO, PT_BEZIERTO};
+  const std::vector<TPoint> points = {{1, 2},   {8, 2},   {8, 9},   {1, 9},   {4, 4},   {10, 4},
+                                      {10, 10}, {10, 10}, {12, 12}, {13, 12}, {14, 13}, {14, 14}};
+  const std::vector<uint8_t> types = {PT_MOVETO,
+                                      PT_LINETO,
+                                      PT_LINETO,
+                                      PT_LINETO | PT_CLOSEFIGURE,
+                                      PT_MOVETO,
+                                      PT_LINETO,
+                                      PT_LINETO | PT_CLOSEFIGURE,
+                                      PT_MOVETO,
+                                      PT_LINETO,
+                                      PT_BEZIERTO,
+                                      PT_BEZIERTO,
+                                      PT_BEZIERTO};
   EXPECT_EQ(v.Points, points);
   EXPECT_EQ(v.Types, types);
   TPoint small[2];
@@ -124,7 +133,8 @@ TEST(GdiPath, WidenedRectangleAndEllipseBecomeBands) {
   ASSERT_TRUE(WidenPath(*c));
   const Vertices wide = Read(*c);
   ASSERT_FALSE(wide.Types.empty());
-  for (uint8_t t : wide.Types) EXPECT_TRUE((t & ~PT_CLOSEFIGURE) == PT_MOVETO || (t & ~PT_CLOSEFIGURE) == PT_LINETO);
+  for (uint8_t t : wide.Types)
+    EXPECT_TRUE((t & ~PT_CLOSEFIGURE) == PT_MOVETO || (t & ~PT_CLOSEFIGURE) == PT_LINETO);
   const std::optional<vn::Region> rgn = PathToRegion(*c);
   ASSERT_TRUE(rgn);
   // The square's edge runs at pixel 5 and the band is 2 pixels wide.

@@ -22,7 +22,8 @@ class HttpDownload : public ::testing::Test {
  protected:
   void SetUp() override {
     vn::vcl::EnsureQtApplication();
-    dir = std::filesystem::path(std::getenv("TMPDIR")) / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    dir = std::filesystem::path(std::getenv("TMPDIR")) /
+          ::testing::UnitTest::GetInstance()->current_test_info()->name();
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
   }
@@ -311,7 +312,8 @@ TEST_F(HttpDownload, RedirectsAreFollowedButNeverCarryTheAccountIntoATunnel) {
     if (r.Path() == "/moved") {
       a.Headers.append(qMakePair(QByteArray("Location"), QByteArray("/here")));
     } else if (r.Path() == "/to-tls") {
-      a.Headers.append(qMakePair(QByteArray("Location"), "https://localhost:" + QByteArray::number(tlsPort) + "/x"));
+      a.Headers.append(
+          qMakePair(QByteArray("Location"), "https://localhost:" + QByteArray::number(tlsPort) + "/x"));
     } else if (r.Path() == "/to-invalid") {
       a.Headers.append(qMakePair(QByteArray("Location"), QByteArray("http://elsewhere.invalid/x")));
     } else {

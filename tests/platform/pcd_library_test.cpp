@@ -120,12 +120,9 @@ TEST(PcdLibrary, ConvertsYccToRgb) {
     Ycc ycc;
     std::array<int, 3> rgb;
   } cases[] = {
-      {{0, 156, 137}, {0, 0, 0}},
-      {{188, 156, 137}, {255, 255, 255}},  // 255.4 is held at 255
-      {{100, 156, 137}, {136, 136, 136}},
-      {{100, 200, 137}, {136, 117, 233}},
-      {{100, 156, 180}, {214, 96, 136}},
-      {{100, 0, 255}, {255, 94, 0}},  // held at both ends
+      {{0, 156, 137}, {0, 0, 0}},         {{188, 156, 137}, {255, 255, 255}},  // 255.4 is held at 255
+      {{100, 156, 137}, {136, 136, 136}}, {{100, 200, 137}, {136, 117, 233}},
+      {{100, 156, 180}, {214, 96, 136}},  {{100, 0, 255}, {255, 94, 0}},  // held at both ends
   };
   const int n = int(std::size(cases));
   // Case i fills the columns 2i and 2i + 1.
@@ -156,10 +153,10 @@ TEST(PcdLibrary, TransformsFormatsAndTheStoredOrientation) {
     int16_t transform;
     int w, h, x, y;
   } cases[] = {
-      {0, 192, 128, 0, 0},   {PCD_TRANSFORM_VFLIP, 192, 128, 0, 127},
-      {PCD_TRANSFORM_HFLIP, 192, 128, 191, 0},  {3, 192, 128, 191, 127},  // 180
-      {4, 128, 192, 0, 191},  // 270 clockwise: the top-left corner goes to the bottom-left
-      {7, 128, 192, 127, 0},  // 90 clockwise: to the top-right
+      {0, 192, 128, 0, 0},     {PCD_TRANSFORM_VFLIP, 192, 128, 0, 127}, {PCD_TRANSFORM_HFLIP, 192, 128, 191, 0},
+      {3, 192, 128, 191, 127},  // 180
+      {4, 128, 192, 0, 191},    // 270 clockwise: the top-left corner goes to the bottom-left
+      {7, 128, 192, 127, 0},    // 90 clockwise: to the top-right
   };
   for (const Case& c : cases) {
     ASSERT_EQ(PCDsetTransform(o.handle, c.transform), PCD_OK);

@@ -20,7 +20,8 @@ std::shared_ptr<PpdFile> LabelPpd(bool custom = true) {
 }
 
 std::shared_ptr<vn::test::FilePrinterDriver> LabelPrinter(const AnsiString& name = "Label", bool custom = true) {
-  return std::make_shared<vn::test::FilePrinterDriver>(name, LabelPpd(custom), std::make_shared<vn::test::FileJob>());
+  return std::make_shared<vn::test::FilePrinterDriver>(name, LabelPpd(custom),
+                                                       std::make_shared<vn::test::FileJob>());
 }
 
 const PaperForm* FormNamed(const std::vector<PaperForm>& forms, const AnsiString& name) {
@@ -81,10 +82,10 @@ TEST(PrintingDevMode, DriverOptionsTakeOnlyWellFormedPairs) {
   };
   const Case cases[] = {
       {"", {}},
-      {"XXXXA=B\n", {}},                                   // no signature
+      {"XXXXA=B\n", {}},  // no signature
       {"VNDMA=B\nbroken\nC D=E\n=F\nG=\nH=I", {{"A", "B"}, {"H", "I"}}},
-      {"VNDMK=V\x01\nL=M\n", {{"L", "M"}}},                // control byte in a choice
-      {"VNDM" + std::string(70, 'k') + "=v\n", {}},         // keyword too long
+      {"VNDMK=V\x01\nL=M\n", {{"L", "M"}}},          // control byte in a choice
+      {"VNDM" + std::string(70, 'k') + "=v\n", {}},  // keyword too long
   };
   for (const Case& c : cases)
     EXPECT_EQ(DecodeDriverOptions(std::vector<uint8_t>(c.text.begin(), c.text.end())), c.expected) << c.text;
@@ -130,7 +131,8 @@ TEST(PrintingPpd, ResolveKeepsOfferedChoicesAndSettlesConstraints) {
   r = ppd->Resolve({{"InputSlot", "Manual"}, {"MediaType", "Label"}});
   EXPECT_FALSE(r.at("InputSlot") == "Manual" && r.at("MediaType") == "Label");
   // Custom sizes inside the range only.
-  EXPECT_EQ(ppd->Resolve({{"PageSize", CustomPageSizeChoice(200, 300)}}).at("PageSize"), CustomPageSizeChoice(200, 300));
+  EXPECT_EQ(ppd->Resolve({{"PageSize", CustomPageSizeChoice(200, 300)}}).at("PageSize"),
+            CustomPageSizeChoice(200, 300));
   EXPECT_EQ(ppd->Resolve({{"PageSize", CustomPageSizeChoice(20, 300)}}).at("PageSize"), "A4");
   EXPECT_EQ(LabelPpd(false)->Resolve({{"PageSize", CustomPageSizeChoice(200, 300)}}).at("PageSize"), "A4");
   double w = 0, l = 0;

@@ -33,7 +33,8 @@ struct Printers {
     auto source = std::make_unique<FakePrinterSource>();
     Source = source.get();
     Job->Path = (dir / "queue.pdf").string();
-    source->Add("Label", std::make_shared<FilePrinterDriver>("Label", PpdFile::FromText(vn::test::LabelPrinterPpd()), Job));
+    source->Add("Label",
+                std::make_shared<FilePrinterDriver>("Label", PpdFile::FromText(vn::test::LabelPrinterPpd()), Job));
     source->Add(PdfPrinterName(), CreatePdfPrinter());
     source->Default = PdfPrinterName();
     Scope = std::make_unique<ScopedPrinters>(std::move(source));
@@ -87,7 +88,8 @@ TEST(PrintingJob, ThePdfPrinterWritesEachPageWhereTheCanvasDrew) {
   EXPECT_NEAR(info.Height, 841.89, 0.5);
   ExpectBox(DarkBox(RenderPdfPage(out, 1, 100)), 100, 100, 200, 200);
   ExpectBox(DarkBox(RenderPdfPage(out, 2, 100)), 200, 50, 250, 100);
-  EXPECT_NE(vn::test::RunOutput("pdfinfo '" + out + "'").find(vn::SjisToUtf8("名刺"_sj)), std::string::npos) << "the job title";
+  EXPECT_NE(vn::test::RunOutput("pdfinfo '" + out + "'").find(vn::SjisToUtf8("名刺"_sj)), std::string::npos)
+      << "the job title";
 }
 
 TEST(PrintingJob, ALandscapePdfHasWidePages) {
@@ -260,8 +262,10 @@ TEST(PrintingJob, ThePdfPrinterIsAlwaysThereAndDefaultWithoutCups) {
   EXPECT_EQ(DefaultPrinterName(), PdfPrinterName());
   EXPECT_EQ(Printer()->Printers()->Strings(Printer()->PrinterIndex()), PdfPrinterName());
   EXPECT_FALSE(OpenPrinter("missing-queue"));
-  if (old) setenv("CUPS_SERVER", saved.c_str(), 1);
-  else unsetenv("CUPS_SERVER");
+  if (old)
+    setenv("CUPS_SERVER", saved.c_str(), 1);
+  else
+    unsetenv("CUPS_SERVER");
   cupsSetServer(nullptr);
 }
 

@@ -33,9 +33,13 @@ class ScopedTimeZone {
 }  // namespace
 
 TEST(RtlDateTime, EncodeAndDecodeDates) {
-  struct Case { int y, m, d; double value; int dow; };
+  struct Case {
+    int y, m, d;
+    double value;
+    int dow;
+  };
   const Case cases[] = {
-      {1899, 12, 30, 0, 7},   {1899, 12, 29, -1, 6},   {1900, 1, 1, 2, 2},   {2000, 1, 1, 36526, 7},
+      {1899, 12, 30, 0, 7},    {1899, 12, 29, -1, 6},  {1900, 1, 1, 2, 2},    {2000, 1, 1, 36526, 7},
       {2000, 2, 29, 36585, 3}, {2024, 3, 5, 45356, 3}, {1, 1, 1, -693593, 2}, {9999, 12, 31, 2958465, 6},
   };
   for (const Case& c : cases) {
@@ -47,8 +51,14 @@ TEST(RtlDateTime, EncodeAndDecodeDates) {
     EXPECT_EQ(d, c.d);
     EXPECT_EQ(DayOfWeek(c.value), c.dow) << c.value;
   }
-  for (auto [y, m, d] : {std::tuple{2001, 2, 29}, {1900, 2, 29}, {2000, 13, 1}, {2000, 0, 1}, {0, 1, 1},
-                         {10000, 1, 1}, {2000, 4, 31}, {2000, 1, 0}})
+  for (auto [y, m, d] : {std::tuple{2001, 2, 29},
+                         {1900, 2, 29},
+                         {2000, 13, 1},
+                         {2000, 0, 1},
+                         {0, 1, 1},
+                         {10000, 1, 1},
+                         {2000, 4, 31},
+                         {2000, 1, 0}})
     EXPECT_THROW(EncodeDate(y, m, d), EConvertError) << y << "-" << m << "-" << d;
   EXPECT_THROW(EncodeTime(24, 0, 0, 0), EConvertError);
   EXPECT_THROW(EncodeTime(0, 60, 0, 0), EConvertError);
@@ -72,7 +82,9 @@ TEST(RtlDateTime, DecodeTimeBeforeTheEpochAndAtMidnight) {
 
 TEST(RtlDateTime, FormatDateTimeTokens) {
   const TDateTime t = EncodeDate(2024, 3, 5) + EncodeTime(14, 7, 9, 45);
-  struct Case { AnsiString format, want; };
+  struct Case {
+    AnsiString format, want;
+  };
   const Case cases[] = {
       {"yyyy/mm/dd hh:nn:ss", "2024/03/05 14:07:09"},
       {"yy m d h n s z zzz", "24 3 5 14 7 9 45 045"},
@@ -98,11 +110,15 @@ TEST(RtlDateTime, FormatDateTimeTokens) {
   EXPECT_EQ(FormatDateTime("ggge", EncodeDate(1989, 1, 7)), "昭和64"_sj);
   EXPECT_EQ(FormatDateTime("h:nn ampm", EncodeTime(0, 5, 0, 0)), "12:05 午前"_sj);
   EXPECT_EQ(DateTimeToStr(EncodeDate(2024, 3, 5)), "2024/03/05");  // no time at midnight
-  EXPECT_EQ(FormatDateTime("yyyy", 1e300), "0000");  // out of range: no crash
+  EXPECT_EQ(FormatDateTime("yyyy", 1e300), "0000");                // out of range: no crash
 }
 
 TEST(RtlDateTime, ParsingTheSystemForm) {
-  struct Case { const char* s; bool ok; double value; };
+  struct Case {
+    const char* s;
+    bool ok;
+    double value;
+  };
   const double day = 45356;  // 2024-03-05
   const Case cases[] = {
       {"2024/03/05 14:07:09", true, day + (14 * 3600 + 7 * 60 + 9) / 86400.0},

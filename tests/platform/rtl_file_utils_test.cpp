@@ -18,7 +18,9 @@ void WriteFile(const AnsiString& name, const AnsiString& data) {
 }  // namespace
 
 TEST(RtlFileUtils, PathParts) {
-  struct Case { AnsiString name, path, dir, file, ext; };
+  struct Case {
+    AnsiString name, path, dir, file, ext;
+  };
   const Case cases[] = {
       {"/a/b.txt", "/a/", "/a", "b.txt", ".txt"},
       {"/a.d/b", "/a.d/", "/a.d", "b", ""},

@@ -3,7 +3,10 @@
 #include "platform/rtl/format.h"
 
 TEST(RtlFormat, Conversions) {
-  struct Case { AnsiString got; const char* want; };
+  struct Case {
+    AnsiString got;
+    const char* want;
+  };
   const int64_t big = 1234567890123LL;
   const Case cases[] = {
       {Format("%d%%", {50}), "50%"},

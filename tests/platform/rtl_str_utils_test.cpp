@@ -3,13 +3,31 @@
 #include "platform/rtl/str_utils.h"
 
 TEST(RtlStrUtils, StrToIntForms) {
-  struct Case { const char* s; bool ok; int32_t v; };
+  struct Case {
+    const char* s;
+    bool ok;
+    int32_t v;
+  };
   const Case cases[] = {
-      {"0", true, 0},         {"-12", true, -12},    {"+12", true, 12},      {"  42", true, 42},
-      {"$1F", true, 31},      {"$ff", true, 255},    {"0x10", true, 16},     {"-$10", true, -16},
-      {"$FFFFFFFF", true, -1}, {"2147483647", true, 2147483647}, {"-2147483648", true, INT32_MIN},
-      {"2147483648", false, 0}, {"", false, 0},      {"-", false, 0},        {"$", false, 0},
-      {"12 ", false, 0},      {"1.5", false, 0},     {"abc", false, 0},      {"$1G", false, 0},
+      {"0", true, 0},
+      {"-12", true, -12},
+      {"+12", true, 12},
+      {"  42", true, 42},
+      {"$1F", true, 31},
+      {"$ff", true, 255},
+      {"0x10", true, 16},
+      {"-$10", true, -16},
+      {"$FFFFFFFF", true, -1},
+      {"2147483647", true, 2147483647},
+      {"-2147483648", true, INT32_MIN},
+      {"2147483648", false, 0},
+      {"", false, 0},
+      {"-", false, 0},
+      {"$", false, 0},
+      {"12 ", false, 0},
+      {"1.5", false, 0},
+      {"abc", false, 0},
+      {"$1G", false, 0},
       {"$100000000", false, 0},
   };
   for (const Case& c : cases) {
@@ -37,13 +55,25 @@ TEST(RtlStrUtils, StrToIntForms) {
 }
 
 TEST(RtlStrUtils, FloatToStrUsesFifteenDigitsWithoutTrailingZeros) {
-  struct Case { double v; const char* s; };
+  struct Case {
+    double v;
+    const char* s;
+  };
   const Case cases[] = {
-      {0, "0"},          {1, "1"},            {-1.5, "-1.5"},       {0.1, "0.1"},
-      {1.0 / 3, "0.333333333333333"},        {2.0 / 3, "0.666666666666667"},
-      {123456789012345.0, "123456789012345"}, {1234567890123456.0, "1.23456789012346E15"},
-      {1e20, "1E20"},    {0.0001, "0.0001"},  {0.00001, "1E-5"},    {1.5e-7, "1.5E-7"},
-      {100, "100"},      {0.1 + 0.2, "0.3"},
+      {0, "0"},
+      {1, "1"},
+      {-1.5, "-1.5"},
+      {0.1, "0.1"},
+      {1.0 / 3, "0.333333333333333"},
+      {2.0 / 3, "0.666666666666667"},
+      {123456789012345.0, "123456789012345"},
+      {1234567890123456.0, "1.23456789012346E15"},
+      {1e20, "1E20"},
+      {0.0001, "0.0001"},
+      {0.00001, "1E-5"},
+      {1.5e-7, "1.5E-7"},
+      {100, "100"},
+      {0.1 + 0.2, "0.3"},
   };
   for (const Case& c : cases) EXPECT_EQ(FloatToStr(c.v), c.s) << c.v;
   EXPECT_DOUBLE_EQ(StrToFloat(" 1.25 "), 1.25);
@@ -56,7 +86,7 @@ TEST(RtlStrUtils, ComparisonsFoldAsciiOnlyOutsideDoubleByteCharacters) {
   EXPECT_LT(AnsiCompareText("ab", "abc"), 0);
   EXPECT_GT(CompareText("a_b", "AB"), 0);  // letters fold upwards: '_' after 'B'
   EXPECT_GT(AnsiCompareText("a_b", "ab"), 0);
-  EXPECT_GT(AnsiCompareStr("a", "B"), 0);  // byte order: 'a' > 'B'
+  EXPECT_GT(AnsiCompareStr("a", "B"), 0);     // byte order: 'a' > 'B'
   EXPECT_GT(AnsiCompareStr("\x81", "a"), 0);  // unsigned bytes
   // "ヘ" ends in 0x77 ('w'), "ジ" in 0x57 ('W'): trail bytes are not folded.
   EXPECT_NE(AnsiCompareText("ヘ"_sj, "ジ"_sj), 0);
@@ -105,15 +135,33 @@ TEST(RtlStrUtils, Quoting) {
 }
 
 TEST(RtlStrUtils, FormatFloatPictures) {
-  struct Case { const char* format; double v; const char* want; };
+  struct Case {
+    const char* format;
+    double v;
+    const char* want;
+  };
   const Case cases[] = {
-      {",0KB", 1234567, "1,234,567KB"}, {",0KB", 0, "0KB"},       {",0KB", 12.5, "13KB"},
-      {"0", 2.5, "3"},                  {"0", -2.5, "-3"},          {"0.00", 1.005, "1.00"},
-      {"0.00", 0.125, "0.13"},          {"#.##", 0.5, ".5"},        {"0.##", 1, "1"},
-      {"#,##0.00", -1234.5, "-1,234.50"}, {"000", 7, "007"},        {"0.0", -0.04, "0.0"},
-      {"0;(0);zero", -5, "(5)"},        {"0;(0);zero", 0, "zero"},  {"0;(0)", 5, "5"},
-      {"\"No.\"0", 3, "No.3"},          {"0'%'", 50, "50%"},        {"0.00E+00", 1234.5, "1.23E+03"},
-      {"0.0E-0", 0.00012, "1.2E-4"},    {"", 1.5, "1.5"},           {"0", 1e300, nullptr},
+      {",0KB", 1234567, "1,234,567KB"},
+      {",0KB", 0, "0KB"},
+      {",0KB", 12.5, "13KB"},
+      {"0", 2.5, "3"},
+      {"0", -2.5, "-3"},
+      {"0.00", 1.005, "1.00"},
+      {"0.00", 0.125, "0.13"},
+      {"#.##", 0.5, ".5"},
+      {"0.##", 1, "1"},
+      {"#,##0.00", -1234.5, "-1,234.50"},
+      {"000", 7, "007"},
+      {"0.0", -0.04, "0.0"},
+      {"0;(0);zero", -5, "(5)"},
+      {"0;(0);zero", 0, "zero"},
+      {"0;(0)", 5, "5"},
+      {"\"No.\"0", 3, "No.3"},
+      {"0'%'", 50, "50%"},
+      {"0.00E+00", 1234.5, "1.23E+03"},
+      {"0.0E-0", 0.00012, "1.2E-4"},
+      {"", 1.5, "1.5"},
+      {"0", 1e300, nullptr},
   };
   for (const Case& c : cases) {
     AnsiString got = FormatFloat(c.format, c.v);

@@ -16,11 +16,15 @@ AnsiString Join(const TStrings& l) {
 }  // namespace
 
 TEST(RtlStringList, TextSplitsOnEveryBreakWithoutExtraFinalLine) {
-  struct Case { const char* in; const char* lines; int count; };
+  struct Case {
+    const char* in;
+    const char* lines;
+    int count;
+  };
   const Case cases[] = {
-      {"", "", 0},          {"a", "a", 1},           {"a\r\n", "a", 1},          {"a\n", "a", 1},
-      {"a\r", "a", 1},      {"a\r\nb", "a|b", 2},    {"a\nb\rc", "a|b|c", 3},    {"a\r\rb", "a||b", 3},
-      {"a\n\rb", "a||b", 3}, {"\r\n", "", 1},        {"a\r\n\r\n", "a|", 2},     {"\n\nx", "||x", 3},
+      {"", "", 0},           {"a", "a", 1},        {"a\r\n", "a", 1},       {"a\n", "a", 1},
+      {"a\r", "a", 1},       {"a\r\nb", "a|b", 2}, {"a\nb\rc", "a|b|c", 3}, {"a\r\rb", "a||b", 3},
+      {"a\n\rb", "a||b", 3}, {"\r\n", "", 1},      {"a\r\n\r\n", "a|", 2},  {"\n\nx", "||x", 3},
   };
   TStringList l;
   for (const Case& c : cases) {
@@ -59,11 +63,14 @@ TEST(RtlStringList, NamesAndValuesIgnoreCase) {
 
 TEST(RtlStringList, CommaAndDelimitedText) {
   TStringList l;
-  struct Case { const char* in; const char* lines; };
+  struct Case {
+    const char* in;
+    const char* lines;
+  };
   const Case cases[] = {
-      {"a,b,c", "a|b|c"},          {"a b", "a|b"},           {"\"a b\",c", "a b|c"},
-      {"\"say \"\"hi\"\"\"", "say \"hi\""}, {"a,,b", "a||b"}, {"a,", "a|"},
-      {" a , b ", "a|b"},          {"\"\"", ""},             {"\"open", "open"},
+      {"a,b,c", "a|b|c"}, {"a b", "a|b"}, {"\"a b\",c", "a b|c"}, {"\"say \"\"hi\"\"\"", "say \"hi\""},
+      {"a,,b", "a||b"},   {"a,", "a|"},   {" a , b ", "a|b"},     {"\"\"", ""},
+      {"\"open", "open"},
   };
   for (const Case& c : cases) {
     l.SetCommaText(c.in);
@@ -223,9 +230,7 @@ TEST(RtlStringList, FilesAndStreams) {
 TEST(RtlStringList, CustomSortSurvivesContradictoryComparisons) {
   TStringList l;
   for (int i = 0; i < 50; ++i) l.Add(IntToStr((i * 37) % 50));
-  l.CustomSort([](TStringList& list, int a, int b) {
-    return StrToInt(list[a]) - StrToInt(list[b]);
-  });
+  l.CustomSort([](TStringList& list, int a, int b) { return StrToInt(list[a]) - StrToInt(list[b]); });
   for (int i = 0; i < 50; ++i) EXPECT_EQ(l[i], IntToStr(i));
   for (int sign : {-1, 1}) {
     l.CustomSort([sign](TStringList&, int, int) { return sign; });

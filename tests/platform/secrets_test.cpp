@@ -57,7 +57,8 @@ TEST(SecretBox, AValueWhoseKeyIsGoneOrChangedReadsEmpty) {
     TSecretStatus status;
   } cases[] = {
       {"key file gone", [&](AnsiString&) { fs::remove(key); }, TSecretStatus::Unavailable},
-      {"another key", [&](AnsiString&) { std::ofstream(key, std::ios::binary | std::ios::trunc) << std::string(32, 'k'); },
+      {"another key",
+       [&](AnsiString&) { std::ofstream(key, std::ios::binary | std::ios::trunc) << std::string(32, 'k'); },
        TSecretStatus::Damaged},
       {"key file cut short", [&](AnsiString&) { fs::resize_file(key, 16); }, TSecretStatus::Damaged},
       {"value changed", [](AnsiString& s) { s[10] = s[10] == 'A' ? 'B' : 'A'; }, TSecretStatus::Damaged},

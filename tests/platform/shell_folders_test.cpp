@@ -11,7 +11,8 @@ namespace {
 TEST(ShellFolders, FollowTheXdgVariables) {
   EXPECT_EQ(vn::shell::SpecialFolderPath(vn::shell::CSIDL_APPDATA), std::getenv("XDG_DATA_HOME"));
   EXPECT_EQ(vn::shell::ConfigFolder(), std::getenv("XDG_CONFIG_HOME"));
-  EXPECT_EQ(vn::shell::SpecialFolderPath(vn::shell::CSIDL_PERSONAL), std::string(std::getenv("HOME")) + "/Documents");
+  EXPECT_EQ(vn::shell::SpecialFolderPath(vn::shell::CSIDL_PERSONAL),
+            std::string(std::getenv("HOME")) + "/Documents");
   EXPECT_EQ(vn::shell::SpecialFolderPath(12345), "");
 }
 
@@ -33,9 +34,14 @@ TEST_F(ShellOpen, OnlyWebPagesAreOpened) {
     const char* url;
     bool ok;
   } cases[] = {
-      {"http://example.com/a?b=c", true}, {"HTTPS://example.com", true}, {"file:///etc/passwd", false},
-      {"javascript:alert(1)", false},     {"ftp://example.com", false},  {"example.com", false},
-      {"http://", false},                 {"", false},
+      {"http://example.com/a?b=c", true},
+      {"HTTPS://example.com", true},
+      {"file:///etc/passwd", false},
+      {"javascript:alert(1)", false},
+      {"ftp://example.com", false},
+      {"example.com", false},
+      {"http://", false},
+      {"", false},
   };
   for (const auto& c : cases) EXPECT_EQ(vn::shell::OpenURL(c.url), c.ok) << c.url;
   EXPECT_EQ(opened.size(), 2u);

@@ -144,14 +144,16 @@ TEST(StorageCommit, APowerLossAtAnyMomentLeavesTheOldOrTheNewState) {
     }
     const Content now = ContentOf(name);
     ASSERT_NE(old, now) << s.what;
-    ASSERT_EQ(std::count_if(events.begin(), events.end(), [](const IoEvent& e) { return e.kind == IoEvent::Kind::Flush; }),
+    ASSERT_EQ(std::count_if(events.begin(), events.end(),
+                            [](const IoEvent& e) { return e.kind == IoEvent::Kind::Flush; }),
               2)
         << s.what;
-    ASSERT_EQ(Apply(before, [&] {
-                std::vector<const IoEvent*> all;
-                for (auto& e : events) all.push_back(&e);
-                return all;
-              }()),
+    ASSERT_EQ(Apply(before,
+                    [&] {
+                      std::vector<const IoEvent*> all;
+                      for (auto& e : events) all.push_back(&e);
+                      return all;
+                    }()),
               ReadFile(name))
         << s.what << ": the hook missed a write";
 
@@ -476,7 +478,7 @@ TEST(StorageCommit, AReplacedFileKeepsItsPermissionsAndIsFlushedBeforeTheRename)
     EXPECT_EQ(hook.Events().back().kind, IoEvent::Kind::Flush);
     EXPECT_NE(hook.Events().back().file, name) << "written beside the old file";
   }
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(::stat(name.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0640u);
   EXPECT_EQ(Get(*StgOpenStorage(name, kStgR), "New"), Pattern(1, 9000));

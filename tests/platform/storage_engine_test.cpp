@@ -44,7 +44,8 @@ TEST(StorageEngine, RoundTripKeepsEveryStreamAndTheFormatOrder) {
     // Nested storages, each with a few streams.
     AnsiString folder;
     for (int depth = 0; depth < 6; ++depth) {
-      AnsiString sub = folder.empty() ? "Level" + std::to_string(depth) : folder + "\\Level" + std::to_string(depth);
+      AnsiString sub = folder.empty() ? "Level" + std::to_string(depth)
+                                      : folder + "\\Level" + std::to_string(depth);
       root->CreateStorage(sub, kCreate);
       for (int k = 0; k < 3; ++k) {
         AnsiString path = sub + "\\" + "表項目"_sj + std::to_string(k);
@@ -80,8 +81,8 @@ TEST(StorageEngine, InvalidNamesRaiseAndAreNeverCut) {
   auto root = StgCreateDocfile(TempName("names.cfb"), kCreate);
   const AnsiString n31(31, 'x');
   EXPECT_NO_THROW(root->CreateStream(n31, kCreate));
-  for (const AnsiString& bad : {AnsiString(32, 'x'), AnsiString(""), AnsiString("a/b"), AnsiString("a:b"),
-                                AnsiString("a!b")}) {
+  for (const AnsiString& bad :
+       {AnsiString(32, 'x'), AnsiString(""), AnsiString("a/b"), AnsiString("a:b"), AnsiString("a!b")}) {
     EXPECT_THROW(root->CreateStream(bad, kCreate), EStgInvalidName) << bad;
     EXPECT_THROW(root->CreateStorage(bad, kCreate), EStgInvalidName) << bad;
   }
@@ -250,9 +251,7 @@ TEST(StorageEngine, ManyCommitsOfSmallStreamsMatchAModel) {
             Put(*root, key, model[key]);
             break;
           }
-          default:
-            model[key] = Pattern(next(), next() % 200);
-            Put(*root, key, model[key]);
+          default: model[key] = Pattern(next(), next() % 200); Put(*root, key, model[key]);
         }
       }
       if (round % 3 == 0) root->Commit();
@@ -477,17 +476,22 @@ TEST(StorageEngine, DamagedFilesAreNotCompoundFiles) {
     auto root = StgOpenStorage(ok, kR);
     EXPECT_EQ(Get(*root, "Big"), Pattern(1, 140000));
   }
-  struct Case { const char* what; std::function<void(Fixture&)> damage; };
+  struct Case {
+    const char* what;
+    std::function<void(Fixture&)> damage;
+  };
   const std::vector<Case> cases = {
       {"truncated header", [](Fixture& f) { f.bytes.resize(300); }},
       {"empty file", [](Fixture& f) { f.bytes.clear(); }},
       {"bad signature", [](Fixture& f) { f.bytes[3] ^= 0xFF; }},
       {"bad sector shift", [](Fixture& f) { f.bytes[0x1E] = 10; }},
-      {"FAT cycle", [](Fixture& f) {
+      {"FAT cycle",
+       [](Fixture& f) {
          uint32_t start = Get32(f.bytes, f.Entry("Big") + 0x74);
          Set32(f.bytes, f.FatEntry(start + 5), start);
        }},
-      {"directory cycle", [](Fixture& f) {
+      {"directory cycle",
+       [](Fixture& f) {
          size_t e = f.Entry("Small");
          uint32_t self = uint32_t((e - f.Sector(Get32(f.bytes, 0x30))) / 128);
          Set32(f.bytes, e + 0x44, self);
@@ -496,9 +500,11 @@ TEST(StorageEngine, DamagedFilesAreNotCompoundFiles) {
       {"sector beyond the end", [](Fixture& f) { Set32(f.bytes, f.Entry("Big") + 0x74, 0x00FFFFFF); }},
       {"stream size beyond the file", [](Fixture& f) { Set32(f.bytes, f.Entry("Big") + 0x78, 50000000); }},
       {"mini stream beyond its chain", [](Fixture& f) { Set32(f.bytes, f.Entry("Small") + 0x74, 60); }},
-      {"oversized mini stream", [](Fixture& f) { Set32(f.bytes, 128 * 0 + f.Sector(Get32(f.bytes, 0x30)) + 0x78, 900000); }},
+      {"oversized mini stream",
+       [](Fixture& f) { Set32(f.bytes, 128 * 0 + f.Sector(Get32(f.bytes, 0x30)) + 0x78, 900000); }},
       {"FAT count beyond the file", [](Fixture& f) { Set32(f.bytes, 0x2C, 100000); }},
-      {"DIFAT loop", [](Fixture& f) {
+      {"DIFAT loop",
+       [](Fixture& f) {
          // Claim more FAT sectors than the header holds, in a DIFAT that points at itself.
          uint32_t d = Get32(f.bytes, f.Entry("Big") + 0x74) + 3;
          Set32(f.bytes, 0x2C, 250);

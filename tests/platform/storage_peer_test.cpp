@@ -62,12 +62,13 @@ TEST(StoragePeer, OlefileReadsEveryStream) {
   {
     FILE* f = fopen(scriptFile.c_str(), "w");
     ASSERT_TRUE(f);
-    fputs("import olefile, sys, zlib\n"
-          "o = olefile.OleFileIO(sys.argv[1])\n"
-          "for e in o.listdir(streams=True, storages=False):\n"
-          "    d = o.openstream(e).read()\n"
-          "    print('/'.join(e) + '\\t' + str(len(d)) + '\\t' + str(zlib.crc32(d) & 0xffffffff))\n",
-          f);
+    fputs(
+        "import olefile, sys, zlib\n"
+        "o = olefile.OleFileIO(sys.argv[1])\n"
+        "for e in o.listdir(streams=True, storages=False):\n"
+        "    d = o.openstream(e).read()\n"
+        "    print('/'.join(e) + '\\t' + str(len(d)) + '\\t' + str(zlib.crc32(d) & 0xffffffff))\n",
+        f);
     fclose(f);
   }
   auto check = [&](const char* what) {
@@ -80,7 +81,8 @@ TEST(StoragePeer, OlefileReadsEveryStream) {
     while (std::getline(lines, line)) {
       auto a = line.find('\t'), b = line.rfind('\t');
       ASSERT_NE(a, b) << line;
-      seen[line.substr(0, a)] = {std::stoul(line.substr(a + 1, b - a - 1)), uint32_t(std::stoul(line.substr(b + 1)))};
+      seen[line.substr(0, a)] = {std::stoul(line.substr(a + 1, b - a - 1)),
+                                 uint32_t(std::stoul(line.substr(b + 1)))};
     }
     EXPECT_EQ(seen, expected) << what << "\n" << out;
   };

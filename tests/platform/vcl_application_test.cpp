@@ -35,9 +35,8 @@ class VclApplication : public ::testing::Test {
 TEST_F(VclApplication, ExceptionsOfEventHandlersReachTheHandler) {
   TApplicationEvents events;
   std::vector<AnsiString> seen;
-  events.SetOnException([&](TObject*, const Exception& e) {
-    seen.push_back(vn::vcl::ExceptionClassName(e) + ":" + e.Message());
-  });
+  events.SetOnException(
+      [&](TObject*, const Exception& e) { seen.push_back(vn::vcl::ExceptionClassName(e) + ":" + e.Message()); });
   QTimer::singleShot(0, [] { throw ETestFailure("boom"); });
   QTimer::singleShot(0, [] { throw EAbort(); });
   QTimer::singleShot(0, [] { throw std::runtime_error("plain"); });
@@ -121,11 +120,11 @@ TEST(VclPlacement, OffScreenRectanglesComeBackKeepingTheirSize) {
     TWindowRect in, out;
   };
   const Case cases[] = {
-      {{100, 100, 800, 600}, {100, 100, 800, 600}},      // on a screen
-      {{1800, 50, 800, 600}, {1800, 50, 800, 600}},      // across two screens
-      {{5000, 200, 800, 600}, {2400, 200, 800, 600}},    // right of the second
-      {{-3000, -900, 800, 600}, {0, 0, 800, 600}},       // above and left
-      {{100, 2000, 3000, 600}, {0, 480, 3000, 600}},     // wider than the screen
+      {{100, 100, 800, 600}, {100, 100, 800, 600}},    // on a screen
+      {{1800, 50, 800, 600}, {1800, 50, 800, 600}},    // across two screens
+      {{5000, 200, 800, 600}, {2400, 200, 800, 600}},  // right of the second
+      {{-3000, -900, 800, 600}, {0, 0, 800, 600}},     // above and left
+      {{100, 2000, 3000, 600}, {0, 480, 3000, 600}},   // wider than the screen
   };
   for (const Case& c : cases) EXPECT_EQ(vn::vcl::KeepOnScreens(c.in, screens), c.out) << c.in.Left;
   EXPECT_EQ(vn::vcl::CenterOn({0, 0, 100, 50}, {10, 10, 301, 200}), (TWindowRect{110, 85, 100, 50}));

@@ -137,12 +137,15 @@ TEST(ClipboardPeers, Role) {
 
 TEST(ClipboardPeers, ObjectsCopiedInOneProcessPasteInAnother) {
   if (std::getenv("VN_CLIPBOARD_ROLE")) GTEST_SKIP() << "inside a peer";
-  if (!OnPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed (scripts/setup installs it): the exchange between two copies is not tested";
+  if (!OnPath("Xvfb"))
+    GTEST_SKIP()
+        << "Xvfb is not installed (scripts/setup installs it): the exchange between two copies is not tested";
   namespace fs = std::filesystem;
   // A display number no other server uses.
   int display = -1;
   for (int n = 90 + static_cast<int>(getpid() % 50); n < 200; ++n)
-    if (!fs::exists("/tmp/.X" + std::to_string(n) + "-lock") && !fs::exists("/tmp/.X11-unix/X" + std::to_string(n))) {
+    if (!fs::exists("/tmp/.X" + std::to_string(n) + "-lock") &&
+        !fs::exists("/tmp/.X11-unix/X" + std::to_string(n))) {
       display = n;
       break;
     }

@@ -203,7 +203,7 @@ TEST(Actions, GroupedCheckedActionsAndAutoCheck) {
   EXPECT_TRUE(right->Checked());
   EXPECT_FALSE(left->Checked());
   EXPECT_TRUE(item.Checked());  // the item follows its action
-  right->Execute();  // checked in a group: stays checked
+  right->Execute();             // checked in a group: stays checked
   EXPECT_TRUE(right->Checked());
 }
 
@@ -218,8 +218,8 @@ TEST(ImageLists, AStripIsCutWithTheColourOfItsFirstPixelAsMask) {
   TImageList list;
   EXPECT_EQ(list.AddStrip(&strip), 0);
   ASSERT_EQ(list.Count(), 3);
-  EXPECT_EQ(list.Image(1)->Pixel(0, 0) >> 24, 0u);      // the key colour: transparent
-  EXPECT_EQ(list.Image(1)->Pixel(6, 6), 0xFF0000FFu);   // blue, opaque
+  EXPECT_EQ(list.Image(1)->Pixel(0, 0) >> 24, 0u);     // the key colour: transparent
+  EXPECT_EQ(list.Image(1)->Pixel(6, 6), 0xFF0000FFu);  // blue, opaque
   TBitmap target;
   target.SetPixelFormat(pf24bit);
   target.SetSize(16, 16);
@@ -375,8 +375,9 @@ TEST(ModalPopups, OtherWindowsWaitAndComeBack) {
 TEST(CommonDialogs, FilterIndexDefaultExtAndTypeChange) {
   vn::test::EnsureApp();
   EXPECT_EQ(vn::vcl::ParseFilter("Data (*.kd6)|*.kd6|Pictures|*.bmp;*.png|All"),
-            (std::vector<std::pair<AnsiString, AnsiString>>{
-                {"Data (*.kd6)", "*.kd6"}, {"Pictures", "*.bmp *.png"}, {"All", "*"}}));
+            (std::vector<std::pair<AnsiString, AnsiString>>{{"Data (*.kd6)", "*.kd6"},
+                                                            {"Pictures", "*.bmp *.png"},
+                                                            {"All", "*"}}));
   namespace fs = std::filesystem;
   const fs::path dir = fs::temp_directory_path() / "dialog";
   fs::create_directories(dir);

@@ -180,7 +180,8 @@ TEST_F(ControlsTest, QtHostShowsThePaintAndForwardsKeys) {
 
 TEST_F(ControlsTest, RightReleaseShowsTheNearestPopupMenu) {
   std::vector<std::pair<TComponent*, TPoint>> shown;
-  vn::vcl::SetPopupPresenter([&](TPopupMenu* menu, int x, int y) { shown.emplace_back(menu->PopupComponent(), Point(x, y)); });
+  vn::vcl::SetPopupPresenter(
+      [&](TPopupMenu* menu, int x, int y) { shown.emplace_back(menu->PopupComponent(), Point(x, y)); });
   TPopupMenu rootMenu, childMenu;
   root->SetPopupMenu(&rootMenu);
   root->DispatchMouseDown(mbRight, {}, 25, 15, false);

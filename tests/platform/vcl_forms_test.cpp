@@ -136,8 +136,10 @@ TEST_F(FormsTest, KeyPreviewSeesKeysFirstAndMayTakeThem) {
   std::string seen;
   form->SetOnKeyPress([&](TObject*, char& key) {
     seen += key;
-    if (key == 'x') key = 0;        // swallowed
-    else if (key == 'a') key = 'b';  // changed
+    if (key == 'x')
+      key = 0;  // swallowed
+    else if (key == 'a')
+      key = 'b';  // changed
   });
   uint16_t formKey = 0;
   form->SetOnKeyDown([&](TObject*, uint16_t& key, TShiftState) { formKey = key; });

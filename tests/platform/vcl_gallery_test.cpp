@@ -42,8 +42,10 @@ std::unique_ptr<TBitmap> Strip() {
   for (int i = 0; i < 4; ++i) {
     c.Brush().SetColor(colors[i]);
     c.Pen().SetColor(colors[i]);
-    if (i % 2) c.Ellipse(i * 16 + 2, 2, i * 16 + 14, 14);
-    else c.Rectangle(i * 16 + 3, 3, i * 16 + 13, 13);
+    if (i % 2)
+      c.Ellipse(i * 16 + 2, 2, i * 16 + 14, 14);
+    else
+      c.Rectangle(i * 16 + 3, 3, i * 16 + 13, 13);
   }
   return b;
 }

@@ -76,7 +76,9 @@ TEST(PaintHost, LightweightChildrenTakeTheMouseAndTheCursor) {
   struct TSpot : TGraphicControl {
     std::string* Log;
     explicit TSpot(std::string* log) : Log(log) {}
-    void MouseDown(TMouseButton, TShiftState, int x, int y) override { *Log += "d" + std::to_string(x) + "," + std::to_string(y); }
+    void MouseDown(TMouseButton, TShiftState, int x, int y) override {
+      *Log += "d" + std::to_string(x) + "," + std::to_string(y);
+    }
     void Click() override { *Log += "c"; }
   };
   std::string log;

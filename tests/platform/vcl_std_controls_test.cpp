@@ -251,7 +251,9 @@ TEST_F(StdControlsTest, SpeedButtonGroupsAndAllowAllUp) {
   }
   auto* lone = Make<TSpeedButton>(Bounds(100, 10, 23, 22));
   QWidget* host = form->ClientWidget();
-  auto click = [&](TSpeedButton* b) { QTest::mouseClick(host, Qt::LeftButton, {}, QPoint(b->Left() + 5, b->Top() + 5)); };
+  auto click = [&](TSpeedButton* b) {
+    QTest::mouseClick(host, Qt::LeftButton, {}, QPoint(b->Left() + 5, b->Top() + 5));
+  };
   int clicks = 0;
   group[1]->SetOnClick([&](TObject*) { ++clicks; });
   click(group[1]);

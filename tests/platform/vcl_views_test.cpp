@@ -153,7 +153,8 @@ TEST_F(ViewsTest, ListViewReportsSelectionAndKeepsItsItemsAcrossStyles) {
   view->SetBounds(0, 0, 300, 200);
   for (const char* s : {"a", "b"}) view->AddItem()->SetCaption(s);
   std::vector<std::pair<std::string, bool>> events;
-  view->SetOnSelectItem([&](TObject*, TListItem* item, bool selected) { events.emplace_back(item->Caption(), selected); });
+  view->SetOnSelectItem(
+      [&](TObject*, TListItem* item, bool selected) { events.emplace_back(item->Caption(), selected); });
   view->Items(0)->SetSelected(true);
   view->Items(1)->SetSelected(true);
   EXPECT_EQ(events, (std::vector<std::pair<std::string, bool>>{{"a", true}, {"a", false}, {"b", true}}));
@@ -226,7 +227,9 @@ TEST_F(ViewsTest, StatusBarPanelsAndToolBarButtons) {
   EXPECT_EQ(buttons[1]->Left(), buttons[0]->Left() + buttons[0]->Width());
   EXPECT_EQ(buttons[3]->Width(), bar->ButtonWidth() + TToolButton::DropDownWidth);
   QWidget* host = bar->Handle();
-  auto click = [&](TToolButton* b, int dx) { QTest::mouseClick(host, Qt::LeftButton, {}, QPoint(b->Left() + dx, 5)); };
+  auto click = [&](TToolButton* b, int dx) {
+    QTest::mouseClick(host, Qt::LeftButton, {}, QPoint(b->Left() + dx, 5));
+  };
   click(buttons[0], 5);
   click(buttons[1], 5);
   EXPECT_TRUE(buttons[1]->Down());

@@ -128,7 +128,8 @@ extern "C" __attribute__((visibility("default"))) HRESULT DllGetClassObject(cons
                                                                             void** obj) {
   if (!obj) return E_POINTER;
   *obj = nullptr;
-  if (!Same(clsid, IPluginServerList::IID) && !Same(clsid, kScanner) && !Same(clsid, kCamera) && !Same(clsid, kOther))
+  if (!Same(clsid, IPluginServerList::IID) && !Same(clsid, kScanner) && !Same(clsid, kCamera) &&
+      !Same(clsid, kOther))
     return CLASS_E_CLASSNOTAVAILABLE;
   auto* factory = new TFactory(clsid);
   factory->_AddRef();

@@ -17,9 +17,10 @@ struct LabelConfig {
   IPtr<IqPrinterConfiguration> Config;
   LabelConfig() {
     auto source = std::make_unique<vn::test::FakePrinterSource>();
-    source->Add("Label", std::make_shared<vn::test::FilePrinterDriver>(
-                             "Label", PpdFile::FromText(vn::test::LabelPrinterPpd()),
-                             std::make_shared<vn::test::FileJob>()));
+    source->Add("Label",
+                std::make_shared<vn::test::FilePrinterDriver>("Label",
+                                                              PpdFile::FromText(vn::test::LabelPrinterPpd()),
+                                                              std::make_shared<vn::test::FileJob>()));
     Scope = std::make_unique<vn::test::ScopedPrinters>(std::move(source));
     OpenPrinterConfiguration("Label", "", Config);
   }

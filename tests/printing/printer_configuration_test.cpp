@@ -42,9 +42,14 @@ struct Printers {
     auto source = std::make_unique<FakePrinterSource>();
     Source = source.get();
     Job->Path = (std::filesystem::temp_directory_path() / "vn-config-job.pdf").string();
-    source->Add("Label", std::make_shared<FilePrinterDriver>("Label", PpdFile::FromText(vn::test::LabelPrinterPpd()), Job));
-    source->Add("Fixed", std::make_shared<FilePrinterDriver>("Fixed", PpdFile::FromText(vn::test::LabelPrinterPpd(false)), Job));
-    source->Add("Epson", std::make_shared<FilePrinterDriver>("Epson", PpdFile::FromText(WithNickName("Epson PX-105")), Job));
+    source->Add("Label",
+                std::make_shared<FilePrinterDriver>("Label", PpdFile::FromText(vn::test::LabelPrinterPpd()), Job));
+    source->Add("Fixed",
+                std::make_shared<FilePrinterDriver>("Fixed", PpdFile::FromText(vn::test::LabelPrinterPpd(false)),
+                                                    Job));
+    source->Add("Epson",
+                std::make_shared<FilePrinterDriver>("Epson", PpdFile::FromText(WithNickName("Epson PX-105")),
+                                                    Job));
     source->Add("Broken", nullptr);
     source->Default = "Fixed";
     Scope = std::make_unique<vn::test::ScopedPrinters>(std::move(source));
@@ -269,9 +274,9 @@ TEST(PrinterUtilities, ThePrintableRectScalesEachAxisByItsResolution) {
   Printers printers;
   InitializePrintingModule();
   EXPECT_TRUE(HasDefaultPrinter()) << "it selects the default printer with its driver's defaults";
-  std::vector<uint8_t> mode = vn::test::FilePrinterDriver("Label", PpdFile::FromText(vn::test::LabelPrinterPpd()),
-                                                          printers.Job)
-                                  .DefaultDevMode();
+  std::vector<uint8_t> mode =
+      vn::test::FilePrinterDriver("Label", PpdFile::FromText(vn::test::LabelPrinterPpd()), printers.Job)
+          .DefaultDevMode();
   DevModeA dm(mode);
   dm.SetShort(dmoPrintQuality, 600);
   dm.SetShort(dmoYResolution, 1200);

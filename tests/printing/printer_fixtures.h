@@ -151,8 +151,8 @@ class FileOutput : public vn::printing::JobOutput {
 
 class FilePrinterDriver : public vn::printing::PrinterDriver {
  public:
-  FilePrinterDriver(const AnsiString& name, std::shared_ptr<vn::printing::PpdFile> ppd, std::shared_ptr<FileJob> job,
-                    bool turns = true)
+  FilePrinterDriver(const AnsiString& name, std::shared_ptr<vn::printing::PpdFile> ppd,
+                    std::shared_ptr<FileJob> job, bool turns = true)
       : PrinterDriver(name, "FILE:", std::move(ppd)), FJob(std::move(job)), FTurns(turns) {}
   std::unique_ptr<vn::printing::JobOutput> CreateOutput() const override {
     return std::make_unique<FileOutput>(FJob, FTurns);
@@ -239,8 +239,8 @@ struct PdfPage {
 
 // pdfinfo's account of a file's first page (or of page n).
 inline PdfPage ReadPdfInfo(const std::string& path, int page = 1) {
-  const std::string text =
-      RunOutput("pdfinfo -f " + std::to_string(page) + " -l " + std::to_string(page) + " '" + path + "' 2>/dev/null");
+  const std::string text = RunOutput("pdfinfo -f " + std::to_string(page) + " -l " + std::to_string(page) + " '" +
+                                     path + "' 2>/dev/null");
   PdfPage p;
   std::istringstream in(text);
   for (std::string line; std::getline(in, line);) {
@@ -258,8 +258,8 @@ inline PdfPage ReadPdfInfo(const std::string& path, int page = 1) {
 inline QImage RenderPdfPage(const std::string& path, int page, int dpi) {
   const std::string base = path + ".render";
   if (std::system(("pdftoppm -gray -r " + std::to_string(dpi) + " -f " + std::to_string(page) + " -l " +
-               std::to_string(page) + " -singlefile '" + path + "' '" + base + "' 2>/dev/null")
-                  .c_str()) != 0)
+                   std::to_string(page) + " -singlefile '" + path + "' '" + base + "' 2>/dev/null")
+                      .c_str()) != 0)
     return QImage();
   QImage image(QString::fromStdString(base + ".pgm"));
   std::filesystem::remove(base + ".pgm");

@@ -26,8 +26,9 @@ TEST(PrinterForm, SearchesFindTheFirstMatchingForm) {
     TPoint size;
     int index;
   };
-  for (const Case& c : {Case{{2110, 2960}, 0}, Case{{2100, 2970}, 0}, Case{{2130, 2970}, -1}, Case{{2120, 2950}, 0},
-                        Case{{2121, 2970}, -1}, Case{{2100, 2991}, -1}, Case{{2159, 2794}, 1}})
+  for (const Case& c :
+       {Case{{2110, 2960}, 0}, Case{{2100, 2970}, 0}, Case{{2130, 2970}, -1}, Case{{2120, 2950}, 0},
+        Case{{2121, 2970}, -1}, Case{{2100, 2991}, -1}, Case{{2159, 2794}, 1}})
     EXPECT_EQ(Near(forms.get(), c.size), c.index) << c.size.X << " x " << c.size.Y;
   int32_t index = -2;
   EXPECT_EQ(forms->IndexOfSize({2110, 2960}, index), S_OK);
@@ -64,7 +65,7 @@ TEST(PrinterForm, APrinterListsItsDriversFormsAndAnUnknownOneNone) {
   auto source = std::make_unique<vn::test::FakePrinterSource>();
   source->Add("FormsLabel", std::make_shared<vn::test::FilePrinterDriver>(
                                 "FormsLabel", vn::printing::PpdFile::FromText(vn::test::LabelPrinterPpd()),
-                           std::make_shared<vn::test::FileJob>()));
+                                std::make_shared<vn::test::FileJob>()));
   vn::test::ScopedPrinters scope(std::move(source));
   IPtr<IqPrinterForm> forms;
   CreatePrinterForm("FormsLabel", "", nullptr, forms);

@@ -88,8 +88,10 @@ PrivateCupsd::PrivateCupsd() {
 
 PrivateCupsd::~PrivateCupsd() {
   Stop();
-  if (FHadServer) setenv("CUPS_SERVER", FOldServer.c_str(), 1);
-  else unsetenv("CUPS_SERVER");
+  if (FHadServer)
+    setenv("CUPS_SERVER", FOldServer.c_str(), 1);
+  else
+    unsetenv("CUPS_SERVER");
   cupsSetServer(nullptr);
   std::error_code ec;
   if (!FDir.empty()) fs::remove_all(FDir, ec);
@@ -124,7 +126,8 @@ bool PrivateCupsd::Start(std::string& reason) {
       // Without root the server runs everything as the test's own user.
       const passwd* pw = getpwuid(geteuid());
       const group* gr = getgrgid(getegid());
-      if (pw && gr) files << "User " << pw->pw_name << "\nGroup " << gr->gr_name << "\nSystemGroup " << gr->gr_name << "\n";
+      if (pw && gr)
+        files << "User " << pw->pw_name << "\nGroup " << gr->gr_name << "\nSystemGroup " << gr->gr_name << "\n";
     }
   }
   const std::string log = FDir + "/log/cupsd.out";
@@ -155,7 +158,8 @@ bool PrivateCupsd::Start(std::string& reason) {
       reason = "cupsd ended at start: " + Tail(log) + Tail(FDir + "/log/error_log");
       break;
     }
-    if (http_t* http = httpConnect2("127.0.0.1", FPort, nullptr, AF_INET, HTTP_ENCRYPTION_NEVER, 1, 500, nullptr)) {
+    if (http_t* http =
+            httpConnect2("127.0.0.1", FPort, nullptr, AF_INET, HTTP_ENCRYPTION_NEVER, 1, 500, nullptr)) {
       ipp_t* request = ippNewRequest(IPP_OP_CUPS_GET_DEFAULT);
       ipp_t* response = cupsDoRequest(http, request, "/");
       const bool answered = response != nullptr;

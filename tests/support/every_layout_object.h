@@ -61,9 +61,9 @@ inline void AddEveryLayoutObject(TDOList& List) {
   photo->SetPhotoType(ptMark);
   auto* back = new TLOBackImageV3;
   back->FillColor().SetColor(clYellow);
-  for (TDrawObject* o : std::initializer_list<TDrawObject*>{rect, circle, line, curve, text, date, deco, jan, qr,
-                                                             profileQR, new TLOTextVardelV2, mask, image, decoLine,
-                                                             logo, photo, back})
+  for (TDrawObject* o :
+       std::initializer_list<TDrawObject*>{rect, circle, line, curve, text, date, deco, jan, qr, profileQR,
+                                           new TLOTextVardelV2, mask, image, decoLine, logo, photo, back})
     List.Add(o);
 }
 

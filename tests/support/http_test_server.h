@@ -75,7 +75,8 @@ inline bool TakeRequest(QByteArray& buffer, THttpRequest& request) {
   request.Target = first.value(1);
   for (int i = 1; i < lines.size(); ++i) {
     const int colon = lines[i].indexOf(':');
-    if (colon > 0) request.Headers.insert(lines[i].left(colon).trimmed().toLower(), lines[i].mid(colon + 1).trimmed());
+    if (colon > 0)
+      request.Headers.insert(lines[i].left(colon).trimmed().toLower(), lines[i].mid(colon + 1).trimmed());
   }
   return true;
 }
@@ -110,7 +111,8 @@ inline void Answer(QTcpSocket* s, const THttpAnswer& a) {
 class THttpServer : public QTcpServer {
  public:
   // With a certificate and key (PEM files) it speaks TLS.
-  explicit THttpServer(THttpHandler handler, const QString& certFile = QString(), const QString& keyFile = QString())
+  explicit THttpServer(THttpHandler handler, const QString& certFile = QString(),
+                       const QString& keyFile = QString())
       : FHandler(std::move(handler)) {
     if (!certFile.isEmpty()) {
       QFile c(certFile), k(keyFile);
@@ -230,13 +232,14 @@ class TProxyServer : public QTcpServer {
 
 // A certificate for "localhost" made now with openssl, trusted by every
 // request of this process from here on. False (with a reason) without openssl.
-inline bool MakeTrustedCertificate(const std::filesystem::path& dir, QString& cert, QString& key, std::string& why) {
+inline bool MakeTrustedCertificate(const std::filesystem::path& dir, QString& cert, QString& key,
+                                   std::string& why) {
   cert = QString::fromStdString((dir / "cert.pem").string());
   key = QString::fromStdString((dir / "key.pem").string());
   QProcess p;
-  p.start("openssl", {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout",
-                      key, "-out", cert, "-days", "2", "-subj", "/CN=localhost", "-addext",
-                      "subjectAltName=DNS:localhost"});
+  p.start("openssl",
+          {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout", key,
+           "-out", cert, "-days", "2", "-subj", "/CN=localhost", "-addext", "subjectAltName=DNS:localhost"});
   if (!p.waitForStarted(5000)) {
     why = "openssl is not installed";
     return false;

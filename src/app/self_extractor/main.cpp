@@ -67,7 +67,7 @@ class SelfImage {
   SelfImage() {
     const int fd = open("/proc/self/exe", O_RDONLY | O_CLOEXEC);
     if (fd < 0) throw Failure(SystemError("cannot read the package"));
-    struct stat st{};
+    struct stat st {};
     if (fstat(fd, &st) != 0 || st.st_size <= 0) {
       close(fd);
       throw Failure(SystemError("cannot read the package"));
@@ -96,7 +96,7 @@ struct Member {
 
 struct Package {
   std::vector<Member> Members;
-  std::size_t Program = 0;   // index of the program to start
+  std::size_t Program = 0;       // index of the program to start
   std::ptrdiff_t Document = -1;  // index of the file it opens, -1 for none
 };
 
@@ -137,13 +137,15 @@ uint32_t ContainerSize(const Member& m) {
   const auto& r = m.Record;
   if (r.StoredSize < kContainerHeader || std::memcmp(m.Data, kContainerSignature, sizeof kContainerSignature) != 0)
     return UINT32_MAX;
-  return uint32_t(m.Data[13]) | uint32_t(m.Data[14]) << 8 | uint32_t(m.Data[15]) << 16 | uint32_t(m.Data[16]) << 24;
+  return uint32_t(m.Data[13]) | uint32_t(m.Data[14]) << 8 | uint32_t(m.Data[15]) << 16 |
+         uint32_t(m.Data[16]) << 24;
 }
 
 Package ReadPackage(const SelfImage& self) {
   vn::resources::Table table;
   try {
-    if (!vn::resources::ReadTable(self.Data(), self.Size(), table)) throw Failure("the package carries no contents");
+    if (!vn::resources::ReadTable(self.Data(), self.Size(), table))
+      throw Failure("the package carries no contents");
   } catch (const vn::resources::FormatError& e) {
     throw Failure(std::string("the package is damaged: ") + e.what());
   }
@@ -172,9 +174,11 @@ Package ReadPackage(const SelfImage& self) {
   bool found = false;
   for (std::size_t i = 0; i < package.Members.size(); ++i) {
     const auto& r = package.Members[i].Record;
-    if (const char* why = RefuseName(r.Name)) throw Failure(std::string("the package holds ") + why + ": " + Quoted(r.Name));
+    if (const char* why = RefuseName(r.Name))
+      throw Failure(std::string("the package holds ") + why + ": " + Quoted(r.Name));
     for (std::size_t j = 0; j < i; ++j)
-      if (package.Members[j].Record.Name == r.Name) throw Failure("the package holds " + Quoted(r.Name) + " twice");
+      if (package.Members[j].Record.Name == r.Name)
+        throw Failure("the package holds " + Quoted(r.Name) + " twice");
     const bool sizesAgree = r.Packed == 0   ? r.StoredSize == r.Size
                             : r.Packed == 1 ? r.Size <= INT32_MAX && ContainerSize(package.Members[i]) == r.Size
                                             : false;
@@ -225,8 +229,7 @@ void WriteUnpacked(int fd, const Member& m) {
       z.avail_out = static_cast<uInt>(out.size());
       rc = inflate(&z, Z_NO_FLUSH);
       const std::size_t got = out.size() - z.avail_out;
-      if ((rc != Z_OK && rc != Z_STREAM_END) || produced + got > r.Size)
-        throw Failure(damaged);
+      if ((rc != Z_OK && rc != Z_STREAM_END) || produced + got > r.Size) throw Failure(damaged);
       WriteAll(fd, out.data(), got, r.Name);
       produced += got;
     }
@@ -249,7 +252,8 @@ void RemoveTree(int parent, const std::string& name) {
       while (const dirent* e = readdir(dir))
         if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) names.emplace_back(e->d_name);
       for (const auto& n : names)
-        if (unlinkat(dirfd(dir), n.c_str(), 0) != 0 && (errno == EISDIR || errno == EPERM)) RemoveTree(dirfd(dir), n);
+        if (unlinkat(dirfd(dir), n.c_str(), 0) != 0 && (errno == EISDIR || errno == EPERM))
+          RemoveTree(dirfd(dir), n);
       closedir(dir);
     } else {
       close(fd);
@@ -305,7 +309,8 @@ void Unpack(const Package& package, const Folder& folder) {
         WriteUnpacked(fd, m);
       else
         WriteAll(fd, m.Data, m.Record.Size, name);
-      if (fchmod(fd, i == package.Program ? 0700 : 0600) != 0) throw Failure(SystemError("cannot set the mode of " + Quoted(name)));
+      if (fchmod(fd, i == package.Program ? 0700 : 0600) != 0)
+        throw Failure(SystemError("cannot set the mode of " + Quoted(name)));
     } catch (...) {
       close(fd);
       throw;
@@ -319,7 +324,7 @@ void Unpack(const Package& package, const Folder& folder) {
 struct sigaction gInherited[std::size(kHandledSignals) + 1];
 
 void CatchSignals() {
-  struct sigaction sa{};
+  struct sigaction sa {};
   sa.sa_handler = OnSignal;
   sigemptyset(&sa.sa_mask);
   for (std::size_t i = 0; i < std::size(kHandledSignals); ++i) {
@@ -327,13 +332,14 @@ void CatchSignals() {
     if (gInherited[i].sa_handler != SIG_IGN) sigaction(kHandledSignals[i], &sa, nullptr);
   }
   // A closed standard error must not end the stub before it has cleaned up.
-  struct sigaction ignore{};
+  struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;
   sigaction(SIGPIPE, &ignore, &gInherited[std::size(kHandledSignals)]);
 }
 
 void RestoreSignals() {
-  for (std::size_t i = 0; i < std::size(kHandledSignals); ++i) sigaction(kHandledSignals[i], &gInherited[i], nullptr);
+  for (std::size_t i = 0; i < std::size(kHandledSignals); ++i)
+    sigaction(kHandledSignals[i], &gInherited[i], nullptr);
   sigaction(SIGPIPE, &gInherited[std::size(kHandledSignals)], nullptr);
 }
 

@@ -238,7 +238,7 @@ void TBitmapButton::Paint() {
   const TRect r = ClientRect();
   bool drawn = false;
   if (ImagePack()) {
-    const int looks[] = {FImageIndex->Up(), FImageIndex->Down(), FImageIndex->Push(),
+    const int looks[] = {FImageIndex->Up(),  FImageIndex->Down(),    FImageIndex->Push(),
                          FImageIndex->Hot(), FImageIndex->DownHot(), FImageIndex->Disable()};
     const int index = looks[FState];
     if (index != -1 && !ImagePack()->IsInvalidIndex(index) && RectVisible(c.Handle(), r)) {
@@ -331,7 +331,8 @@ void TBitmapButton::DrawText(TCanvas& Canvas, int X, int Y, TColor Color) {
       lines.push_back(caption);
     } else {
       std::size_t from = 0;
-      for (std::size_t at; (at = caption.find(FTextSeparater, from)) != AnsiString::npos; from = at + FTextSeparater.size())
+      for (std::size_t at; (at = caption.find(FTextSeparater, from)) != AnsiString::npos;
+           from = at + FTextSeparater.size())
         lines.push_back(caption.substr(from, at - from));
       lines.push_back(caption.substr(from));
     }

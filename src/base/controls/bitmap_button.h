@@ -10,7 +10,7 @@ class TButtonIndex : public TIntegerList {
   VN_CLASS(TButtonIndex, TIntegerList)
  public:
   TButtonIndex();
-#define VN_INDEX(Name, I) \
+#define VN_INDEX(Name, I)                  \
   int Name() const { return GetValue(I); } \
   void Set##Name(int V) { SetValue(I, V); }
   VN_INDEX(Up, 0)
@@ -58,7 +58,10 @@ class TBitmapButton : public TBitmapControl {
   int ModalResult() const { return FModalResult; }
   void SetModalResult(int V) { FModalResult = V; }
   bool Flat() const { return FFlat; }
-  void SetFlat(bool V) { FFlat = V; UpdateState(false); }
+  void SetFlat(bool V) {
+    FFlat = V;
+    UpdateState(false);
+  }
   int GroupIndex() const { return FGroupIndex; }
   void SetGroupIndex(int V);
   bool AllowAllUp() const { return FAllowAllUp; }

@@ -101,9 +101,7 @@ TRect TBitmapScrollBar::GetPartRect(int Part) {
     return Bounds(x, y, ImageWidth(index), ImageHeight(index));
   };
   switch (Part) {
-    case bpTopLeft:
-      r = sized(FImageIndex->TopLeftUp(), 0, 0);
-      break;
+    case bpTopLeft: r = sized(FImageIndex->TopLeftUp(), 0, 0); break;
     case bpBottomRight: {
       const int index = FImageIndex->BottomRightUp();
       r = vertical ? sized(index, 0, Height() - ImageHeight(index)) : sized(index, Width() - ImageWidth(index), 0);
@@ -126,8 +124,7 @@ TRect TBitmapScrollBar::GetPartRect(int Part) {
         r = Bounds(t.Left + int(at * (t.Width() - tw) / span), 0, tw, th);
       break;
     }
-    default:
-      return {};
+    default: return {};
   }
   if (r.Width() > 0 && r.Height() > 0) {
     if (vertical)
@@ -159,7 +156,8 @@ void TBitmapScrollBar::Paint() {
     draw(index, r);
     if (!IsRectEmpty(r)) ExcludeClipRect(dc, r.Left, r.Top, r.Right, r.Bottom);
   };
-  const int thumb = ValidImage(FImageIndex->Erase()) && FPosition % 2 != 0 ? FImageIndex->Erase() : FImageIndex->Thumb();
+  const int thumb = ValidImage(FImageIndex->Erase()) && FPosition % 2 != 0 ? FImageIndex->Erase()
+                                                                           : FImageIndex->Thumb();
   drawPart(thumb, GetPartRect(bpThumb));
   drawPart(FHotPart == bpTopLeft ? FImageIndex->TopLeftDown() : FImageIndex->TopLeftUp(), GetPartRect(bpTopLeft));
   drawPart(FHotPart == bpBottomRight ? FImageIndex->BottomRightDown() : FImageIndex->BottomRightUp(),
@@ -184,7 +182,8 @@ void TBitmapScrollBar::Paint() {
       IntersectClipRect(dc, track.Left, track.Top, track.Right, end);
       for (; y < end; y += th) draw(bar, Bounds(track.Left, y, tw, th));
       RestoreDC(dc, inner);
-      if (capBottom >= 1) draw(FImageIndex->BarBtmRit(), Bounds(track.Left, end, ImageWidth(FImageIndex->BarBtmRit()), capBottom));
+      if (capBottom >= 1)
+        draw(FImageIndex->BarBtmRit(), Bounds(track.Left, end, ImageWidth(FImageIndex->BarBtmRit()), capBottom));
     }
   }
   RestoreDC(dc, saved);

@@ -13,7 +13,7 @@ class TBSBImageIndex : public TIntegerList {
   VN_CLASS(TBSBImageIndex, TIntegerList)
  public:
   TBSBImageIndex();
-#define VN_INDEX(Name, I) \
+#define VN_INDEX(Name, I)                  \
   int Name() const { return GetValue(I); } \
   void Set##Name(int V) { SetValue(I, V); }
   VN_INDEX(TopLeftUp, 0)

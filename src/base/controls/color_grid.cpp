@@ -20,7 +20,9 @@ VN_PUBLISHED(TColGrid) {
 }
 
 TColGrid::TColGrid(TComponent* Owner)
-    : TOriginalControl(Owner), FColorList(std::make_unique<TStringList>()), FHintList(std::make_unique<TStringList>()) {
+    : TOriginalControl(Owner),
+      FColorList(std::make_unique<TStringList>()),
+      FHintList(std::make_unique<TStringList>()) {
   for (const char* name : {"clBlack", "clRed", "clYellow", "clLime", "clAqua", "clBlue", "clFuchsia", "clWhite",
                            "clGray", "clMaroon", "clOlive", "clGreen", "clTeal", "clNavy", "clPurple", "clSilver"})
     FColorList->Add(name);
@@ -267,10 +269,10 @@ void TColGrid::Click() {
 
 namespace {
 // The colours every instance of the popup shows, after the sixteen named ones.
-const char* const kPopupColors[] = {
-    "$003f3f3f", "$007f7fff", "$007fffff", "$007fff7f", "$00ffff7f", "$00ff7f7f", "$00ff7fff", "$00bf3f7f",
-    "$00bf7f3f", "$007f7fbf", "$007fbfbf", "$007fbf7f", "$00bfbf7f", "$00bf7f7f", "$00bf7fbf", "$003f7fbf",
-    "$007fbf3f", "$007fbfff", "$007fffbf", "$00bfff7f", "$00ffbf7f", "$00ff7fbf", "$00bf7fff", "$007f3fbf"};
+const char* const kPopupColors[] = {"$003f3f3f", "$007f7fff", "$007fffff", "$007fff7f", "$00ffff7f", "$00ff7f7f",
+                                    "$00ff7fff", "$00bf3f7f", "$00bf7f3f", "$007f7fbf", "$007fbfbf", "$007fbf7f",
+                                    "$00bfbf7f", "$00bf7f7f", "$00bf7fbf", "$003f7fbf", "$007fbf3f", "$007fbfff",
+                                    "$007fffbf", "$00bfff7f", "$00ffbf7f", "$00ff7fbf", "$00bf7fff", "$007f3fbf"};
 }  // namespace
 
 VN_PUBLISHED(TfrmColorGrid) {}

@@ -104,7 +104,8 @@ VN_PUBLISHED(TPaintPanel) {
   p.Object("AlignOffset", &TPaintPanel::AlignOffset);
 }
 
-TPaintPanel::TPaintPanel(TComponent* Owner) : TOriginalControl(Owner), FAlignOffset(std::make_unique<TAlignOffset>()) {
+TPaintPanel::TPaintPanel(TComponent* Owner)
+    : TOriginalControl(Owner), FAlignOffset(std::make_unique<TAlignOffset>()) {
   SetBounds(Left(), Top(), 100, 100);
   FAlignOffset->OnChange = [this](TObject*) { Realign(); };
 }

@@ -5,7 +5,9 @@
 #include "graphics/skin_resources.h"
 #include "platform/rtl/numerics.h"
 
-VN_PUBLISHED(TBitmapControl) { p.Component("ImagePack", &TBitmapControl::ImagePack, &TBitmapControl::SetImagePack); }
+VN_PUBLISHED(TBitmapControl) {
+  p.Component("ImagePack", &TBitmapControl::ImagePack, &TBitmapControl::SetImagePack);
+}
 
 TBitmapControl::TBitmapControl(TComponent* Owner)
     : TOriginalControl(Owner),
@@ -136,8 +138,7 @@ void TImageEx::Paint() {
   if (ImagePack()) {
     TImagePack& pack = *ImagePack();
     TRect d = r;
-    if (FKeepRatio)
-      d = FitRect(TRect{0, 0, pack.GetImageWidth(FImageIndex), pack.GetImageHeight(FImageIndex)}, r);
+    if (FKeepRatio) d = FitRect(TRect{0, 0, pack.GetImageWidth(FImageIndex), pack.GetImageHeight(FImageIndex)}, r);
     if (!pack.IsInvalidIndex(FImageIndex) && RectVisible(dc, d)) {
       pack.StretchDraw(c, d, FImageIndex);
       ExcludeClipRect(dc, d.Left, d.Top, d.Right, d.Bottom);
@@ -247,7 +248,8 @@ void TMatrixImagePack::StretchDraw(TCanvas& Canvas, const TRect& Rect, int Index
   // double-size picture keeps it sharp.
   auto* twice = dynamic_cast<TBitmap*>(FDoubleImage->Graphic());
   const TRect device = Canvas.Handle()->ToDeviceRect(Rect);
-  if (twice && std::abs(device.Width()) * 2 >= cell.Width() * 3 && std::abs(device.Height()) * 2 >= cell.Height() * 3) {
+  if (twice && std::abs(device.Width()) * 2 >= cell.Width() * 3 &&
+      std::abs(device.Height()) * 2 >= cell.Height() * 3) {
     StretchDrawPart(Canvas, Rect, *twice, {cell.Left * 2, cell.Top * 2, cell.Right * 2, cell.Bottom * 2});
     return;
   }

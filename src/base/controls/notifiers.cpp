@@ -173,9 +173,7 @@ TReadyNotifier::TReadyNotifier(TComponent* Owner) : TComponent(Owner) {
   catcher->FreeNotification(this);
   FCatcher = catcher;
   // Posted, so it arrives after everything queued before it.
-  QTimer::singleShot(0, form->Handle(), [catcher] {
-    catcher->MouseUpMessage(mbRight, TShiftState{}, 0, 0);
-  });
+  QTimer::singleShot(0, form->Handle(), [catcher] { catcher->MouseUpMessage(mbRight, TShiftState{}, 0, 0); });
 }
 
 TReadyNotifier::~TReadyNotifier() {

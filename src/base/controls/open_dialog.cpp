@@ -183,7 +183,8 @@ void TCustomOpenDialog::EmbedOwner() {
   // The file list was taken out of its splitter; the places beside it go with the splitter.
   if (QWidget* splitter = FDialog->findChild<QWidget*>("splitter"); splitter && FPlaceHolders->ListFile())
     splitter->hide();
-  if (auto* box = FDialog->findChild<QDialogButtonBox*>("buttonBox"); box && FPlaceHolders->ButtonOK()) box->hide();
+  if (auto* box = FDialog->findChild<QDialogButtonBox*>("buttonBox"); box && FPlaceHolders->ButtonOK())
+    box->hide();
   QWidget* back = form->Handle();
   back->setParent(FDialog);
   back->setGeometry(0, 0, form->Width(), form->Height());

@@ -16,8 +16,22 @@ class TPlaceHolders : public TPersistent {
   VN_CLASS(TPlaceHolders, TPersistent)
  public:
   enum Slot {
-    phDialog, phHook, phLabelLocation, phLabelName, phLabelKind, phButtonOK, phButtonCancel, phButtonHelp,
-    phComboLocation, phComboKind, phEditName, phCheckReadOnly, phListFile, phFileList2, phToolBar, phCount
+    phDialog,
+    phHook,
+    phLabelLocation,
+    phLabelName,
+    phLabelKind,
+    phButtonOK,
+    phButtonCancel,
+    phButtonHelp,
+    phComboLocation,
+    phComboKind,
+    phEditName,
+    phCheckReadOnly,
+    phListFile,
+    phFileList2,
+    phToolBar,
+    phCount
   };
   explicit TPlaceHolders(TCustomOpenDialog* Owner = nullptr) : FOwner(Owner) {}
   TControl* Get(int S) const { return S >= 0 && S < phCount ? FSlots[S] : nullptr; }
@@ -25,8 +39,8 @@ class TPlaceHolders : public TPersistent {
   // Clears every slot that holds Control.
   void Forget(TComponent* Control);
   void Assign(const TPersistent* Source) override;
-#define VN_SLOT(Name)                                           \
-  TControl* Name() const { return FSlots[ph##Name]; }          \
+#define VN_SLOT(Name)                                 \
+  TControl* Name() const { return FSlots[ph##Name]; } \
   void Set##Name(TControl* V) { Set(ph##Name, V); }
   VN_SLOT(LabelLocation)
   VN_SLOT(LabelName)

@@ -292,9 +292,19 @@ void TPanelEx::Frame(TCanvas& c, TRect& R, int n, TBrush& TopLeft, TBrush& Botto
   R = TRect{R.Left + n, R.Top + n, R.Right - n, R.Bottom - n};
   c.Pen().SetStyle(psClear);
   c.Brush().Assign(&TopLeft);
-  c.Polygon({{o.Left, o.Bottom}, {o.Left, o.Top}, {o.Right, o.Top}, {R.Right, R.Top}, {R.Left, R.Top}, {R.Left, R.Bottom}});
+  c.Polygon({{o.Left, o.Bottom},
+             {o.Left, o.Top},
+             {o.Right, o.Top},
+             {R.Right, R.Top},
+             {R.Left, R.Top},
+             {R.Left, R.Bottom}});
   c.Brush().Assign(&BottomRight);
-  c.Polygon({{o.Left, o.Bottom}, {o.Right, o.Bottom}, {o.Right, o.Top}, {R.Right, R.Top}, {R.Right, R.Bottom}, {R.Left, R.Bottom}});
+  c.Polygon({{o.Left, o.Bottom},
+             {o.Right, o.Bottom},
+             {o.Right, o.Top},
+             {R.Right, R.Top},
+             {R.Right, R.Bottom},
+             {R.Left, R.Bottom}});
   c.Pen().SetStyle(psSolid);
 }
 
@@ -321,7 +331,9 @@ void TPanelEx::Paint() {
   r.Bottom = r.Top + h;
   const AnsiString text = vn::controls::ExpandTabs(Caption());
   const int w = c.TextWidth(text);
-  const int x = FAlignment == taLeftJustify ? r.Left : FAlignment == taRightJustify ? r.Right - w : r.Left + (r.Width() - w) / 2;
+  const int x = FAlignment == taLeftJustify    ? r.Left
+                : FAlignment == taRightJustify ? r.Right - w
+                                               : r.Left + (r.Width() - w) / 2;
   c.TextRect(r, x, r.Top, text);
   c.Brush().Assign(&Brush());
 }

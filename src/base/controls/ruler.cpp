@@ -27,7 +27,7 @@ VN_PUBLISHED(TRuler) {
   p.Integer("LineColor", &T::LineColor, &T::SetLineColor).Idents(vn::ColorIdents()).Default(clBlack);
   p.Integer("LineColorBase", &T::LineColorBase, &T::SetLineColorBase).Idents(vn::ColorIdents()).Default(clBlack);
   vn::vcl::PublishControl(p, vn::vcl::pubAlign | vn::vcl::pubColor | vn::vcl::pubFont | vn::vcl::pubParentColor |
-                                vn::vcl::pubParentFont | vn::vcl::pubParentShowHint | vn::vcl::pubPopupMenu);
+                                 vn::vcl::pubParentFont | vn::vcl::pubParentShowHint | vn::vcl::pubPopupMenu);
 }
 
 TRuler::TRuler(TComponent* Owner) : TOriginalControl(Owner) {

@@ -12,11 +12,12 @@ class TRuler : public TOriginalControl {
  public:
   explicit TRuler(TComponent* Owner = nullptr);
   ~TRuler() override;
-#define VN_RULER_PROP(Type, Name, Init) \
- public: \
-  Type Name() const { return F##Name; } \
+#define VN_RULER_PROP(Type, Name, Init)         \
+ public:                                        \
+  Type Name() const { return F##Name; }         \
   void Set##Name(Type V) { Store(F##Name, V); } \
- private: \
+                                                \
+ private:                                       \
   Type F##Name = Init;
   VN_RULER_PROP(int, Scale, 100)
   VN_RULER_PROP(bool, PrintNum, true)

@@ -14,8 +14,7 @@ VN_PUBLISHED(TTabbedPanel) {
   p.Integer("UnSelectedColor", &T::UnSelectedColor, &T::SetUnSelectedColor).Idents(vn::ColorIdents());
 }
 
-TTabbedPanel::TTabbedPanel(TComponent* Owner)
-    : TPaintPanel(Owner), FTabs(std::make_unique<TStringList>()) {
+TTabbedPanel::TTabbedPanel(TComponent* Owner) : TPaintPanel(Owner), FTabs(std::make_unique<TStringList>()) {
   SetControlStyle(ControlStyle() | csOpaque);
   FTabs->SetOnChange([this](TObject*) { Relayout(); });
 }

@@ -59,7 +59,8 @@ void UnRegisterClass(const TClassInfo& cls) {
   std::lock_guard<std::mutex> guard(r.Lock);
   auto it = r.Classes.find(cls.ClassName());
   if (it != r.Classes.end() && it->second == &cls) r.Classes.erase(it);
-  for (auto a = r.Aliases.begin(); a != r.Aliases.end();) a = a->second == &cls ? r.Aliases.erase(a) : std::next(a);
+  for (auto a = r.Aliases.begin(); a != r.Aliases.end();)
+    a = a->second == &cls ? r.Aliases.erase(a) : std::next(a);
 }
 
 void UnRegisterClasses(std::initializer_list<const TClassInfo*> classes) {

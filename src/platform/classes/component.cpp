@@ -54,7 +54,8 @@ void TComponent::ValidateRename(TComponent* component, const AnsiString& curName
 }
 
 TComponent* TComponent::Components(int index) const {
-  if (index < 0 || index >= ComponentCount()) throw EListError("List index out of bounds (" + std::to_string(index) + ")");
+  if (index < 0 || index >= ComponentCount())
+    throw EListError("List index out of bounds (" + std::to_string(index) + ")");
   return FComponents[static_cast<std::size_t>(index)];
 }
 
@@ -180,7 +181,8 @@ void TComponent::DefineProperties(TFiler& filer) {
   // The position of a non-visual component on a design surface.
   filer.DefineProperty(
       "Left", [this](TReader& r) { FDesignInfo = (FDesignInfo & ~0xFFFF) | (r.ReadInteger() & 0xFFFF); },
-      [this](TWriter& w) { w.WriteInteger(static_cast<int16_t>(FDesignInfo & 0xFFFF)); }, (FDesignInfo & 0xFFFF) != 0);
+      [this](TWriter& w) { w.WriteInteger(static_cast<int16_t>(FDesignInfo & 0xFFFF)); },
+      (FDesignInfo & 0xFFFF) != 0);
   filer.DefineProperty(
       "Top",
       [this](TReader& r) {

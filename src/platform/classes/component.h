@@ -24,7 +24,12 @@ enum TComponentStateFlag {
 };
 using TComponentState = uint32_t;
 
-enum TComponentStyleFlag { csInheritable = 1 << 0, csCheckPropAvail = 1 << 1, csSubComponent = 1 << 2, csTransient = 1 << 3 };
+enum TComponentStyleFlag {
+  csInheritable = 1 << 0,
+  csCheckPropAvail = 1 << 1,
+  csSubComponent = 1 << 2,
+  csTransient = 1 << 3
+};
 using TComponentStyle = uint32_t;
 
 class TComponent : public TPersistent {

@@ -18,8 +18,27 @@ class TCollection;
 VN_DECLARE_EXCEPTION(EInvalidImage, EReadError)
 
 enum class TValueType : uint8_t {
-  vaNull, vaList, vaInt8, vaInt16, vaInt32, vaExtended, vaString, vaIdent, vaFalse, vaTrue, vaBinary,
-  vaSet, vaLString, vaNil, vaCollection, vaSingle, vaCurrency, vaDate, vaWString, vaInt64, vaUTF8String,
+  vaNull,
+  vaList,
+  vaInt8,
+  vaInt16,
+  vaInt32,
+  vaExtended,
+  vaString,
+  vaIdent,
+  vaFalse,
+  vaTrue,
+  vaBinary,
+  vaSet,
+  vaLString,
+  vaNil,
+  vaCollection,
+  vaSingle,
+  vaCurrency,
+  vaDate,
+  vaWString,
+  vaInt64,
+  vaUTF8String,
   vaDouble,
 };
 
@@ -64,7 +83,8 @@ class TReader : public TFiler {
   // Hooks: make a component for a class met in the stream (leave it null for
   // the default), and resolve a class name before the registry is asked.
   using TCreateComponentEvent = std::function<void(TReader&, TComponentClass cls, TComponent*& component)>;
-  using TFindComponentClassEvent = std::function<void(TReader&, const AnsiString& className, TComponentClass& cls)>;
+  using TFindComponentClassEvent =
+      std::function<void(TReader&, const AnsiString& className, TComponentClass& cls)>;
 
   // Nesting of components, lists and collections the reader accepts.
   static constexpr int MaxDepth = 256;

@@ -61,7 +61,19 @@ class TClassInfo;
 class TStrings;
 using TPersistentClass = const TClassInfo*;
 
-enum class TTypeKind { tkUnknown, tkInteger, tkChar, tkEnumeration, tkFloat, tkString, tkSet, tkClass, tkMethod, tkWString, tkInt64 };
+enum class TTypeKind {
+  tkUnknown,
+  tkInteger,
+  tkChar,
+  tkEnumeration,
+  tkFloat,
+  tkString,
+  tkSet,
+  tkClass,
+  tkMethod,
+  tkWString,
+  tkInt64
+};
 enum class TFloatType { ftSingle, ftDouble, ftExtended, ftComp, ftCurrency };
 
 // The identifiers of an enumeration, in ordinal order from MinValue.
@@ -106,8 +118,14 @@ class TSet {
   }
   constexpr uint32_t Bits() const { return FBits; }
   constexpr bool Contains(E e) const { return (FBits >> static_cast<int>(e)) & 1u; }
-  constexpr TSet& Include(E e) { FBits |= 1u << static_cast<int>(e); return *this; }
-  constexpr TSet& Exclude(E e) { FBits &= ~(1u << static_cast<int>(e)); return *this; }
+  constexpr TSet& Include(E e) {
+    FBits |= 1u << static_cast<int>(e);
+    return *this;
+  }
+  constexpr TSet& Exclude(E e) {
+    FBits &= ~(1u << static_cast<int>(e));
+    return *this;
+  }
   constexpr bool Empty() const { return FBits == 0; }
   constexpr TSet operator|(TSet o) const { return FromBits(FBits | o.FBits); }
   constexpr TSet operator&(TSet o) const { return FromBits(FBits & o.FBits); }
@@ -124,9 +142,9 @@ struct TPropInfo {
   TTypeKind Kind = TTypeKind::tkUnknown;
   TFloatType FloatType = TFloatType::ftExtended;
   bool IsDate = false;
-  bool IsReference = false;  // tkClass: a component written by name
-  bool IsStrings = false;    // tkClass: a TStrings, written as "Name.Strings"
-  bool Legacy = false;       // read and dropped
+  bool IsReference = false;                // tkClass: a component written by name
+  bool IsStrings = false;                  // tkClass: a TStrings, written as "Name.Strings"
+  bool Legacy = false;                     // read and dropped
   const TEnumInfo* EnumType = nullptr;     // enumeration, Boolean, set elements
   const TIntIdentMap* IdentMap = nullptr;  // integer identifiers
   std::optional<int64_t> Default;          // ordinals: none means always written
@@ -145,9 +163,7 @@ struct TPropInfo {
   std::function<void(TPersistent&, TPersistent*)> SetObj;
   std::function<TStrings*(const TPersistent&)> GetStrings;
 
-  bool IsStored(const TPersistent& instance) const {
-    return StoredFunc ? StoredFunc(instance) : StoredConst;
-  }
+  bool IsStored(const TPersistent& instance) const { return StoredFunc ? StoredFunc(instance) : StoredConst; }
 };
 
 // An owner's field that an owned component of the same name is bound to.
@@ -160,8 +176,7 @@ struct TFieldInfo {
 class TClassInfo {
  public:
   using TBuild = void (*)(TClassInfo&);
-  TClassInfo(const char* name, const TClassInfo* parent, TPersistent* (*create)(TComponent* owner),
-             TBuild build);
+  TClassInfo(const char* name, const TClassInfo* parent, TPersistent* (*create)(TComponent* owner), TBuild build);
   TClassInfo(const TClassInfo&) = delete;
   TClassInfo& operator=(const TClassInfo&) = delete;
 
@@ -255,22 +270,46 @@ template <class T>
 class TPropOptions {
  public:
   TPropOptions(TClassInfo& info, std::size_t index) : FInfo(info), FIndex(index) {}
-  TPropOptions& Default(int64_t value) { Prop().Default = value; return *this; }
-  TPropOptions& NoDefault() { Prop().Default.reset(); return *this; }
-  TPropOptions& Stored(bool value) { Prop().StoredConst = value; Prop().StoredFunc = nullptr; return *this; }
+  TPropOptions& Default(int64_t value) {
+    Prop().Default = value;
+    return *this;
+  }
+  TPropOptions& NoDefault() {
+    Prop().Default.reset();
+    return *this;
+  }
+  TPropOptions& Stored(bool value) {
+    Prop().StoredConst = value;
+    Prop().StoredFunc = nullptr;
+    return *this;
+  }
   template <class P>
-    requires(!std::is_same_v<P, bool>)
-  TPropOptions& Stored(P predicate) {
+  requires(!std::is_same_v<P, bool>) TPropOptions& Stored(P predicate) {
     Prop().StoredFunc = [predicate](const TPersistent& o) {
       return static_cast<bool>(std::invoke(predicate, static_cast<const T&>(o)));
     };
     return *this;
   }
-  TPropOptions& Idents(const TIntIdentMap& map) { Prop().IdentMap = &map; return *this; }
-  TPropOptions& Single() { Prop().FloatType = TFloatType::ftSingle; return *this; }
-  TPropOptions& Double() { Prop().FloatType = TFloatType::ftDouble; return *this; }
-  TPropOptions& Currency() { Prop().FloatType = TFloatType::ftCurrency; return *this; }
-  TPropOptions& Comp() { Prop().FloatType = TFloatType::ftComp; return *this; }
+  TPropOptions& Idents(const TIntIdentMap& map) {
+    Prop().IdentMap = &map;
+    return *this;
+  }
+  TPropOptions& Single() {
+    Prop().FloatType = TFloatType::ftSingle;
+    return *this;
+  }
+  TPropOptions& Double() {
+    Prop().FloatType = TFloatType::ftDouble;
+    return *this;
+  }
+  TPropOptions& Currency() {
+    Prop().FloatType = TFloatType::ftCurrency;
+    return *this;
+  }
+  TPropOptions& Comp() {
+    Prop().FloatType = TFloatType::ftComp;
+    return *this;
+  }
 
  private:
   TPropInfo& Prop() { return const_cast<TPropInfo&>(FInfo.Properties()[FIndex]); }
@@ -284,9 +323,13 @@ class TPropertyBuilder {
   explicit TPropertyBuilder(TClassInfo& info) : FInfo(info) {}
 
   template <class G, class S>
-  TPropOptions<T> Integer(const char* name, G get, S set) { return Ordinal(name, TTypeKind::tkInteger, get, set); }
+  TPropOptions<T> Integer(const char* name, G get, S set) {
+    return Ordinal(name, TTypeKind::tkInteger, get, set);
+  }
   template <class G, class S>
-  TPropOptions<T> Char(const char* name, G get, S set) { return Ordinal(name, TTypeKind::tkChar, get, set); }
+  TPropOptions<T> Char(const char* name, G get, S set) {
+    return Ordinal(name, TTypeKind::tkChar, get, set);
+  }
   template <class G, class S>
   TPropOptions<T> Bool(const char* name, G get, S set) {
     return Ordinal(name, TTypeKind::tkEnumeration, get, set, &vn::BooleanInfo);
@@ -300,12 +343,16 @@ class TPropertyBuilder {
     return Ordinal(name, TTypeKind::tkSet, get, set, &elements);
   }
   template <class G, class S>
-  TPropOptions<T> Int64(const char* name, G get, S set) { return Ordinal(name, TTypeKind::tkInt64, get, set); }
+  TPropOptions<T> Int64(const char* name, G get, S set) {
+    return Ordinal(name, TTypeKind::tkInt64, get, set);
+  }
 
   template <class G, class S>
   TPropOptions<T> Float(const char* name, G get, S set) {
     TPropInfo p = Named(name, TTypeKind::tkFloat);
-    p.GetFloat = [get](const TPersistent& o) { return static_cast<double>(GetVia(get, static_cast<const T&>(o))); };
+    p.GetFloat = [get](const TPersistent& o) {
+      return static_cast<double>(GetVia(get, static_cast<const T&>(o)));
+    };
     p.SetFloat = [set](TPersistent& o, double v) {
       SetVia(set, static_cast<T&>(o), static_cast<GetterValue<T, G>>(v));
     };
@@ -342,7 +389,8 @@ class TPropertyBuilder {
   TPropOptions<T> Object(const char* name, G get) {
     TPropInfo p = Named(name, TTypeKind::tkClass);
     p.GetObj = [get](const TPersistent& o) -> TPersistent* {
-      return const_cast<TPersistent*>(static_cast<const TPersistent*>(AsPointer(GetVia(get, static_cast<const T&>(o)))));
+      return const_cast<TPersistent*>(
+          static_cast<const TPersistent*>(AsPointer(GetVia(get, static_cast<const T&>(o)))));
     };
     return Add(std::move(p));
   }
@@ -423,12 +471,12 @@ void TPropertyBuilder<T>::ThrowInvalidPropertyValue() {
 
 // In the class body (first line): the class's metaclass hooks. Leaves the
 // access at private.
-#define VN_CLASS(Class, Parent)                                                \
- public:                                                                       \
-  using inherited = Parent;                                                    \
-  static const ::TClassInfo& StaticClass();                                    \
+#define VN_CLASS(Class, Parent)                                                   \
+ public:                                                                          \
+  using inherited = Parent;                                                       \
+  static const ::TClassInfo& StaticClass();                                       \
   const ::TClassInfo& ClassType() const override { return Class::StaticClass(); } \
-                                                                               \
+                                                                                  \
  private:
 
 // In the source file: the class's own published properties, as a block that
@@ -437,14 +485,14 @@ void TPropertyBuilder<T>::ThrowInvalidPropertyValue() {
 
 // The same for a class that streams under another name than its own (an
 // older class read from older files).
-#define VN_PUBLISHED_AS(Class, StreamName)                                                     \
-  static void VnPublished_##Class(::vn::TPropertyBuilder<Class>& p);                           \
-  const ::TClassInfo& Class::StaticClass() {                                                   \
-    static const ::TClassInfo info(StreamName, &Class::inherited::StaticClass(),              \
-                                   &::vn::CreateInstance<Class>, [](::TClassInfo& ci) {         \
-                                     ::vn::TPropertyBuilder<Class> b(ci);                      \
-                                     VnPublished_##Class(b);                                   \
-                                   });                                                         \
-    return info;                                                                               \
-  }                                                                                            \
+#define VN_PUBLISHED_AS(Class, StreamName)                                                                     \
+  static void VnPublished_##Class(::vn::TPropertyBuilder<Class>& p);                                           \
+  const ::TClassInfo& Class::StaticClass() {                                                                   \
+    static const ::TClassInfo info(StreamName, &Class::inherited::StaticClass(), &::vn::CreateInstance<Class>, \
+                                   [](::TClassInfo& ci) {                                                      \
+                                     ::vn::TPropertyBuilder<Class> b(ci);                                      \
+                                     VnPublished_##Class(b);                                                   \
+                                   });                                                                         \
+    return info;                                                                                               \
+  }                                                                                                            \
   static void VnPublished_##Class([[maybe_unused]] ::vn::TPropertyBuilder<Class>& p)

@@ -203,14 +203,10 @@ void TReader::ReadPrefix(TFilerFlags& flags, int& childPos) {
 
 int32_t TReader::ReadInteger() {
   switch (ReadValue()) {
-    case TValueType::vaInt8:
-      return GetLE<int8_t>(*this);
-    case TValueType::vaInt16:
-      return GetLE<int16_t>(*this);
-    case TValueType::vaInt32:
-      return GetLE<int32_t>(*this);
-    default:
-      PropValueError();
+    case TValueType::vaInt8: return GetLE<int8_t>(*this);
+    case TValueType::vaInt16: return GetLE<int16_t>(*this);
+    case TValueType::vaInt32: return GetLE<int32_t>(*this);
+    default: PropValueError();
   }
 }
 
@@ -243,17 +239,11 @@ double TReader::ReadNumber(const char*) {
       return vn::ExtendedToDouble(bytes);
     }
     case TValueType::vaDouble:
-    case TValueType::vaDate:
-      return GetLE<double>(*this);
-    case TValueType::vaSingle:
-      return GetLE<float>(*this);
-    case TValueType::vaCurrency:
-      return static_cast<double>(GetLE<int64_t>(*this)) / 10000.0;
-    case TValueType::vaInt64:
-      return static_cast<double>(GetLE<int64_t>(*this));
-    default:
-      --FBufPos;
-      return ReadInteger();
+    case TValueType::vaDate: return GetLE<double>(*this);
+    case TValueType::vaSingle: return GetLE<float>(*this);
+    case TValueType::vaCurrency: return static_cast<double>(GetLE<int64_t>(*this)) / 10000.0;
+    case TValueType::vaInt64: return static_cast<double>(GetLE<int64_t>(*this));
+    default: --FBufPos; return ReadInteger();
   }
 }
 
@@ -274,8 +264,7 @@ AnsiString TReader::ReadStr() {
 AnsiString TReader::ReadString() {
   const TValueType type = ReadValue();
   switch (type) {
-    case TValueType::vaString:
-      return ReadStr();
+    case TValueType::vaString: return ReadStr();
     case TValueType::vaLString:
     case TValueType::vaUTF8String: {
       const bool utf8 = type == TValueType::vaUTF8String;
@@ -285,11 +274,8 @@ AnsiString TReader::ReadString() {
       Read(s.data(), n);
       return utf8 ? vn::Utf8ToSjis(s) : s;
     }
-    case TValueType::vaWString:
-      --FBufPos;
-      return vn::WideToSjis(ReadWideString());
-    default:
-      PropValueError();
+    case TValueType::vaWString: --FBufPos; return vn::WideToSjis(ReadWideString());
+    default: PropValueError();
   }
 }
 
@@ -317,18 +303,12 @@ WideString TReader::ReadWideString() {
 
 AnsiString TReader::ReadIdent() {
   switch (ReadValue()) {
-    case TValueType::vaIdent:
-      return ReadStr();
-    case TValueType::vaFalse:
-      return "False";
-    case TValueType::vaTrue:
-      return "True";
-    case TValueType::vaNil:
-      return "nil";
-    case TValueType::vaNull:
-      return "Null";
-    default:
-      PropValueError();
+    case TValueType::vaIdent: return ReadStr();
+    case TValueType::vaFalse: return "False";
+    case TValueType::vaTrue: return "True";
+    case TValueType::vaNil: return "nil";
+    case TValueType::vaNull: return "Null";
+    default: PropValueError();
   }
 }
 
@@ -347,8 +327,7 @@ void TReader::SkipValue() {
     case TValueType::vaNull:
     case TValueType::vaFalse:
     case TValueType::vaTrue:
-    case TValueType::vaNil:
-      return;
+    case TValueType::vaNil: return;
     case TValueType::vaList: {
       Enter();
       DepthGuard guard{FDepth};
@@ -356,34 +335,26 @@ void TReader::SkipValue() {
       ReadListEnd();
       return;
     }
-    case TValueType::vaInt8:
-      return SkipBytes(1);
-    case TValueType::vaInt16:
-      return SkipBytes(2);
+    case TValueType::vaInt8: return SkipBytes(1);
+    case TValueType::vaInt16: return SkipBytes(2);
     case TValueType::vaInt32:
-    case TValueType::vaSingle:
-      return SkipBytes(4);
-    case TValueType::vaExtended:
-      return SkipBytes(10);
+    case TValueType::vaSingle: return SkipBytes(4);
+    case TValueType::vaExtended: return SkipBytes(10);
     case TValueType::vaCurrency:
     case TValueType::vaDate:
     case TValueType::vaInt64:
-    case TValueType::vaDouble:
-      return SkipBytes(8);
+    case TValueType::vaDouble: return SkipBytes(8);
     case TValueType::vaString:
-    case TValueType::vaIdent:
-      return SkipBytes(ReadByte());
+    case TValueType::vaIdent: return SkipBytes(ReadByte());
     case TValueType::vaBinary:
     case TValueType::vaLString:
-    case TValueType::vaUTF8String:
-      return SkipBytes(GetLE<int32_t>(*this));
+    case TValueType::vaUTF8String: return SkipBytes(GetLE<int32_t>(*this));
     case TValueType::vaWString: {
       int32_t n = GetLE<int32_t>(*this);
       if (n < 0) ReadError(SInvalidImage);
       return SkipBytes(static_cast<int64_t>(n) * 2);
     }
-    case TValueType::vaSet:
-      return SkipSetBody();
+    case TValueType::vaSet: return SkipSetBody();
     case TValueType::vaCollection: {
       Enter();
       DepthGuard guard{FDepth};
@@ -403,7 +374,8 @@ TComponentClass TReader::FindComponentClass(const AnsiString& className) {
   TComponentClass cls = nullptr;
   if (FOnFindComponentClass) FOnFindComponentClass(*this, className, cls);
   if (!cls) cls = GetClass(className);
-  if (!cls || !cls->InheritsFrom(&TComponent::StaticClass())) throw EClassNotFound("Class " + className + " not found");
+  if (!cls || !cls->InheritsFrom(&TComponent::StaticClass()))
+    throw EClassNotFound("Class " + className + " not found");
   return cls;
 }
 
@@ -568,9 +540,7 @@ void TReader::ReadProperty(TPersistent& instance) {
 
 void TReader::ReadPropValue(TPersistent& instance, const TPropInfo& prop) {
   switch (prop.Kind) {
-    case TTypeKind::tkUnknown:
-      SkipValue();
-      return;
+    case TTypeKind::tkUnknown: SkipValue(); return;
     case TTypeKind::tkInteger:
       if (NextValue() == TValueType::vaIdent) {
         AnsiString ident = ReadIdent();
@@ -581,9 +551,7 @@ void TReader::ReadPropValue(TPersistent& instance, const TPropInfo& prop) {
         prop.SetOrd(instance, ReadInteger());
       }
       return;
-    case TTypeKind::tkChar:
-      prop.SetOrd(instance, static_cast<unsigned char>(ReadChar()));
-      return;
+    case TTypeKind::tkChar: prop.SetOrd(instance, static_cast<unsigned char>(ReadChar())); return;
     case TTypeKind::tkEnumeration: {
       int32_t value = prop.EnumType->ValueOf(ReadIdent());
       if (value < prop.EnumType->MinValue) PropValueError();
@@ -604,18 +572,10 @@ void TReader::ReadPropValue(TPersistent& instance, const TPropInfo& prop) {
       prop.SetOrd(instance, static_cast<int64_t>(bits));
       return;
     }
-    case TTypeKind::tkInt64:
-      prop.SetOrd(instance, ReadInt64());
-      return;
-    case TTypeKind::tkFloat:
-      prop.SetFloat(instance, ReadFloat());
-      return;
-    case TTypeKind::tkString:
-      prop.SetStr(instance, ReadString());
-      return;
-    case TTypeKind::tkWString:
-      prop.SetWide(instance, ReadWideString());
-      return;
+    case TTypeKind::tkInt64: prop.SetOrd(instance, ReadInt64()); return;
+    case TTypeKind::tkFloat: prop.SetFloat(instance, ReadFloat()); return;
+    case TTypeKind::tkString: prop.SetStr(instance, ReadString()); return;
+    case TTypeKind::tkWString: prop.SetWide(instance, ReadWideString()); return;
     case TTypeKind::tkMethod:
       if (NextValue() == TValueType::vaNil) {
         ReadValue();

@@ -27,7 +27,8 @@ struct StateGuard {
 
 }  // namespace
 
-TFiler::TFiler(TStream& stream, int bufSize) : FStream(stream), FBuffer(static_cast<std::size_t>(std::max(bufSize, 16))) {}
+TFiler::TFiler(TStream& stream, int bufSize)
+    : FStream(stream), FBuffer(static_cast<std::size_t>(std::max(bufSize, 16))) {}
 
 TWriter::TWriter(TStream& stream, int bufSize) : TFiler(stream, bufSize) {}
 
@@ -323,8 +324,7 @@ void TWriter::WriteProperty(const TPersistent& instance, const TPropInfo& prop) 
       FPropPath = savedPath;
       return;
     }
-    case TTypeKind::tkUnknown:
-      return;
+    case TTypeKind::tkUnknown: return;
   }
 }
 
@@ -348,7 +348,8 @@ void TWriter::WriteCollection(const TCollection* collection) {
   WriteListEnd();
 }
 
-void TWriter::DefineProperty(const AnsiString& name, const TReaderProc&, const TWriterProc& writeData, bool hasData) {
+void TWriter::DefineProperty(const AnsiString& name, const TReaderProc&, const TWriterProc& writeData,
+                             bool hasData) {
   if (!hasData || !writeData) return;
   WritePropName(name);
   writeData(*this);

@@ -30,8 +30,7 @@ constexpr bool FAILED(HRESULT hr) { return hr < 0; }
 // A failed COM call turned into an exception.
 class EOleSysError : public Exception {
  public:
-  EOleSysError(const AnsiString& message, HRESULT errorCode)
-      : Exception(message), FErrorCode(errorCode) {}
+  EOleSysError(const AnsiString& message, HRESULT errorCode) : Exception(message), FErrorCode(errorCode) {}
   HRESULT ErrorCode() const { return FErrorCode; }
 
  private:

@@ -29,8 +29,7 @@ class IPtr {
   IPtr(const IPtr& other) : FPtr(other.FPtr) { AddRef(); }
   IPtr(IPtr&& other) noexcept : FPtr(std::exchange(other.FPtr, nullptr)) {}
   template <class U>
-    requires std::is_convertible_v<U*, T*>
-  IPtr(const IPtr<U>& other) : FPtr(other.get()) { AddRef(); }
+  requires std::is_convertible_v<U*, T*> IPtr(const IPtr<U>& other) : FPtr(other.get()) { AddRef(); }
   ~IPtr() { Release(); }
 
   IPtr& operator=(const IPtr& other) {

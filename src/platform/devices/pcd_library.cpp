@@ -99,7 +99,8 @@ std::vector<Rgb> Transformed(const std::vector<Rgb>& in, int& w, int& h, int tra
     std::vector<Rgb> turned(cur.size());
     const int nw = h, nh = w;
     for (int y = 0; y < nh; ++y)
-      for (int x = 0; x < nw; ++x) turned[size_t(y) * size_t(nw) + size_t(x)] = cur[size_t(x) * size_t(w) + size_t(w - 1 - y)];
+      for (int x = 0; x < nw; ++x)
+        turned[size_t(y) * size_t(nw) + size_t(x)] = cur[size_t(x) * size_t(w) + size_t(w - 1 - y)];
     cur.swap(turned);
     w = nw;
     h = nh;
@@ -144,7 +145,8 @@ std::unique_ptr<PCDBitmapBlock> PackedDib(const std::vector<Rgb>& pixels, int w,
   Put32(b, 32, format == PCD_FORMAT_PALETTE8 ? colors : 0);
   for (uint32_t i = 0; i < colors; ++i) {
     uint8_t* q = &b[40 + i * 4];
-    if (format == PCD_FORMAT_GREY8) q[0] = q[1] = q[2] = uint8_t(i);
+    if (format == PCD_FORMAT_GREY8)
+      q[0] = q[1] = q[2] = uint8_t(i);
     else {
       q[2] = uint8_t(i / 36 * 51);
       q[1] = uint8_t(i / 6 % 6 * 51);
@@ -244,7 +246,8 @@ int16_t PCDgetFormat(uint32_t Handle, int16_t* Format) {
 
 int16_t PCDsetFormat(uint32_t Handle, int16_t Format) {
   return WithImage(Handle, [&](Image& i) -> int16_t {
-    if (Format != PCD_FORMAT_GREY8 && Format != PCD_FORMAT_RGB24 && Format != PCD_FORMAT_PALETTE8) return PCD_ERR_PARAM;
+    if (Format != PCD_FORMAT_GREY8 && Format != PCD_FORMAT_RGB24 && Format != PCD_FORMAT_PALETTE8)
+      return PCD_ERR_PARAM;
     i.Format = Format;
     return PCD_OK;
   });
@@ -295,9 +298,10 @@ uint8_t* PCDlockBitmap(HPCDBITMAP Bitmap) { return Bitmap ? Bitmap->Bytes.data()
 namespace vn::devices {
 
 const PCDLibrary& SystemPCDLibrary() {
-  static const PCDLibrary library{PCDopen,        PCDclose,         PCDgetCount,     PCDgetResolution, PCDsetResolution,
-                                  PCDgetFormat,   PCDsetFormat,     PCDgetTransform, PCDsetTransform,  PCDloadImage,
-                                  PCDfreeBitmap,  PCDbitmapSize,    PCDlockBitmap};
+  static const PCDLibrary library{PCDopen,          PCDclose,     PCDgetCount,   PCDgetResolution,
+                                  PCDsetResolution, PCDgetFormat, PCDsetFormat,  PCDgetTransform,
+                                  PCDsetTransform,  PCDloadImage, PCDfreeBitmap, PCDbitmapSize,
+                                  PCDlockBitmap};
   return library;
 }
 

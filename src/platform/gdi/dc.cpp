@@ -21,9 +21,7 @@ int64_t ScaleRound(int64_t a, int64_t b, int64_t c) {
   return neg ? -q : q;
 }
 
-int Clamp32(int64_t v) {
-  return int(std::max<int64_t>(INT32_MIN, std::min<int64_t>(INT32_MAX, v)));
-}
+int Clamp32(int64_t v) { return int(std::max<int64_t>(INT32_MIN, std::min<int64_t>(INT32_MAX, v))); }
 
 // The screen: answers its capabilities, has no pixels.
 class ScreenDevice : public Device {
@@ -39,7 +37,9 @@ class MemoryDevice : public DibDevice {
  public:
   MemoryDevice(HBITMAP bitmap, const Device& reference)
       : DibDevice(std::move(bitmap), reference.LogPixelsY(), reference.Technology()),
-        FDpiX(reference.LogPixelsX()), FBits(reference.BitsPixel()), FHorz(reference.HorzRes()),
+        FDpiX(reference.LogPixelsX()),
+        FBits(reference.BitsPixel()),
+        FHorz(reference.HorzRes()),
         FVert(reference.VertRes()) {}
   int LogPixelsX() const override { return FDpiX; }
   int BitsPixel() const override { return FBits; }
@@ -132,7 +132,9 @@ using vn::DeviceContext;
 
 std::unique_ptr<DeviceContext> CreateCompatibleDC(HDC reference) {
   const vn::ScreenDevice screen;
-  auto device = std::make_shared<vn::MemoryDevice>(CreateBitmap(1, 1, 1), reference ? reference->GetDevice() : static_cast<const vn::Device&>(screen));
+  auto device = std::make_shared<vn::MemoryDevice>(CreateBitmap(1, 1, 1),
+                                                   reference ? reference->GetDevice()
+                                                             : static_cast<const vn::Device&>(screen));
   return std::make_unique<DeviceContext>(device);
 }
 
@@ -144,7 +146,8 @@ int ReleaseDC(void*, HDC dc) {
 }
 
 std::unique_ptr<DeviceContext> CreateBitmapDC(HBITMAP bitmap, int pixelsPerInch, int technology) {
-  return std::make_unique<DeviceContext>(std::make_shared<vn::DibDevice>(std::move(bitmap), pixelsPerInch, technology));
+  return std::make_unique<DeviceContext>(
+      std::make_shared<vn::DibDevice>(std::move(bitmap), pixelsPerInch, technology));
 }
 
 HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height) {
@@ -303,8 +306,12 @@ bool SetExtent(HDC dc, TSize vn::Mapping::*field, int x, int y, TSize* old) {
 }
 }  // namespace
 
-bool SetWindowOrgEx(HDC dc, int x, int y, TPoint* old) { return SetOrigin(dc, &vn::Mapping::WindowOrg, x, y, old); }
-bool SetViewportOrgEx(HDC dc, int x, int y, TPoint* old) { return SetOrigin(dc, &vn::Mapping::ViewportOrg, x, y, old); }
+bool SetWindowOrgEx(HDC dc, int x, int y, TPoint* old) {
+  return SetOrigin(dc, &vn::Mapping::WindowOrg, x, y, old);
+}
+bool SetViewportOrgEx(HDC dc, int x, int y, TPoint* old) {
+  return SetOrigin(dc, &vn::Mapping::ViewportOrg, x, y, old);
+}
 bool OffsetWindowOrgEx(HDC dc, int dx, int dy, TPoint* old) {
   if (!dc) return false;
   const TPoint p = dc->State().Map.WindowOrg;
@@ -316,7 +323,9 @@ bool OffsetViewportOrgEx(HDC dc, int dx, int dy, TPoint* old) {
   return SetViewportOrgEx(dc, p.X + dx, p.Y + dy, old);
 }
 bool SetWindowExtEx(HDC dc, int x, int y, TSize* old) { return SetExtent(dc, &vn::Mapping::WindowExt, x, y, old); }
-bool SetViewportExtEx(HDC dc, int x, int y, TSize* old) { return SetExtent(dc, &vn::Mapping::ViewportExt, x, y, old); }
+bool SetViewportExtEx(HDC dc, int x, int y, TSize* old) {
+  return SetExtent(dc, &vn::Mapping::ViewportExt, x, y, old);
+}
 bool GetWindowOrgEx(HDC dc, TPoint* p) { return dc && p && (*p = dc->State().Map.WindowOrg, true); }
 bool GetViewportOrgEx(HDC dc, TPoint* p) { return dc && p && (*p = dc->State().Map.ViewportOrg, true); }
 bool GetWindowExtEx(HDC dc, TSize* s) { return dc && s && (*s = dc->State().Map.WindowExt, true); }

@@ -97,7 +97,8 @@ bool PaintRegion(HDC dc, const Region& device, const HBRUSH& brush, uint8_t rop,
     painter->setClipRegion(area.Q());
     const COLORREF c = rop == 0x00 ? 0 : rop == 0xFF ? 0xFFFFFF : brush->Color;
     for (const TRect& r : area.Rects())
-      painter->fillRect(QRect(r.Left, r.Top, r.Width(), r.Height()), QColor(GetRValue(c), GetGValue(c), GetBValue(c)));
+      painter->fillRect(QRect(r.Left, r.Top, r.Width(), r.Height()),
+                        QColor(GetRValue(c), GetGValue(c), GetBValue(c)));
     painter->restore();
   }
   return true;
@@ -108,27 +109,31 @@ namespace {
 // Where the source pixels come from and how they turn into destination values.
 struct Source {
   const Dib* Bits = nullptr;
-  bool MonoByDcColors = true;  // a 1-bit source draws in the text/background colours
-  COLORREF BkColor = 0xFFFFFF; // a colour source turns mono by equality with it
+  bool MonoByDcColors = true;   // a 1-bit source draws in the text/background colours
+  COLORREF BkColor = 0xFFFFFF;  // a colour source turns mono by equality with it
 };
 
 class ValueConverter {
  public:
   ValueConverter(const Dib& dest, const Source& src, const DcState& destState) : FDest(dest), FSrc(*src.Bits) {
     const int sb = FSrc.BitCount(), db = dest.BitCount();
-    if (sb == 1 && db == 1) FKind = Raw;
+    if (sb == 1 && db == 1)
+      FKind = Raw;
     else if (db == 1) {
       FKind = ToMono;
       FBk = src.BkColor & 0xFFFFFF;
     } else if (sb == 1 && src.MonoByDcColors) {
       FKind = Lut;
       FLut = {DeviceValue(dest, destState.TextColor), DeviceValue(dest, destState.BkColor)};
-    } else if ((sb == 24 || sb == 32) && (db == 24 || db == 32)) FKind = Raw24;
-    else if (sb == db && sb <= 8 && FSrc.ColorTable() == dest.ColorTable()) FKind = Raw;
+    } else if ((sb == 24 || sb == 32) && (db == 24 || db == 32))
+      FKind = Raw24;
+    else if (sb == db && sb <= 8 && FSrc.ColorTable() == dest.ColorTable())
+      FKind = Raw;
     else if (sb <= 8) {
       FKind = Lut;
       for (uint32_t v = 0; v < (1u << sb); ++v) FLut.push_back(dest.ColorToValue(FSrc.ValueToColor(v)));
-    } else FKind = Cached;
+    } else
+      FKind = Cached;
   }
   uint32_t operator()(uint32_t v) {
     switch (FKind) {
@@ -169,8 +174,10 @@ void CopyColourBytes(uint8_t* out, const uint8_t* row, const int64_t* cols, std:
     if constexpr (SB == 3 && DB == 3) {
       // Four bytes where both rows hold them, the fourth overwritten by the
       // next pixel.
-      if (i + 1 < n && cols[i] + 1 < srcW) std::memcpy(out, in, 4);
-      else out[0] = in[0], out[1] = in[1], out[2] = in[2];
+      if (i + 1 < n && cols[i] + 1 < srcW)
+        std::memcpy(out, in, 4);
+      else
+        out[0] = in[0], out[1] = in[1], out[2] = in[2];
     } else if constexpr (DB == 4) {
       uint32_t v = 0;
       std::memcpy(&v, in, 3);
@@ -190,10 +197,14 @@ void CopyColourBytes(uint8_t* row, int db, const uint8_t* srow, int sb, int x, c
   uint8_t* out = row + std::size_t(x + int64_t(from)) * db;
   const int64_t* cols = columns.data() + from;
   const std::size_t n = to - from;
-  if (sb == 3 && db == 3) CopyColourBytes<3, 3>(out, srow, cols, n, srcW);
-  else if (sb == 4 && db == 4) CopyColourBytes<4, 4>(out, srow, cols, n, srcW);
-  else if (sb == 3) CopyColourBytes<3, 4>(out, srow, cols, n, srcW);
-  else CopyColourBytes<4, 3>(out, srow, cols, n, srcW);
+  if (sb == 3 && db == 3)
+    CopyColourBytes<3, 3>(out, srow, cols, n, srcW);
+  else if (sb == 4 && db == 4)
+    CopyColourBytes<4, 4>(out, srow, cols, n, srcW);
+  else if (sb == 3)
+    CopyColourBytes<3, 4>(out, srow, cols, n, srcW);
+  else
+    CopyColourBytes<4, 3>(out, srow, cols, n, srcW);
 }
 
 bool BlitRaster(Dib* dibp, const Region& area, const DcState& st, const Source& src, int64_t dx, int64_t dy,
@@ -214,7 +225,8 @@ bool BlitRaster(Dib* dibp, const Region& area, const DcState& st, const Source& 
   std::vector<int64_t> columns;
   for (const TRect& r : area.Rects()) {
     columns.resize(std::size_t(r.Width()));
-    for (int x = r.Left; x < r.Right; ++x) columns[std::size_t(x - r.Left)] = source ? Sample(sx, sw, dw, x - dx) : 0;
+    for (int x = r.Left; x < r.Right; ++x)
+      columns[std::size_t(x - r.Left)] = source ? Sample(sx, sw, dw, x - dx) : 0;
     // An enlarged copy repeats rows: the row made from the same source row
     // before is copied again.
     const uint8_t* made = nullptr;
@@ -225,16 +237,19 @@ bool BlitRaster(Dib* dibp, const Region& area, const DcState& st, const Source& 
       uint8_t* row = dib->ScanLine(y);
       if (copy && bits >= 8 && made && syy == madeFrom) {
         const std::size_t bpp = std::size_t(bits + 7) / 8;
-        std::memcpy(row + std::size_t(r.Left) * bpp, made + std::size_t(r.Left) * bpp, std::size_t(r.Width()) * bpp);
+        std::memcpy(row + std::size_t(r.Left) * bpp, made + std::size_t(r.Left) * bpp,
+                    std::size_t(r.Width()) * bpp);
         continue;
       }
       if (copy) made = row, madeFrom = syy;
       const uint8_t* srow = source ? src.Bits->ScanLine(int(syy)) : nullptr;
       if (plain) {
-        const int64_t from = std::max<int64_t>(columns.front(), 0), to = std::min<int64_t>(columns.back() + 1, srcW);
+        const int64_t from = std::max<int64_t>(columns.front(), 0),
+                      to = std::min<int64_t>(columns.back() + 1, srcW);
         if (from < to) {
           const int bpp = bits / 8;
-          std::memmove(row + (r.Left + (from - columns.front())) * bpp, srow + from * bpp, std::size_t(to - from) * bpp);
+          std::memmove(row + (r.Left + (from - columns.front())) * bpp, srow + from * bpp,
+                       std::size_t(to - from) * bpp);
         }
         continue;
       }
@@ -245,7 +260,8 @@ bool BlitRaster(Dib* dibp, const Region& area, const DcState& st, const Source& 
         } else {
           for (int x = r.Left; x < r.Right; ++x) {
             const int64_t sxx = columns[std::size_t(x - r.Left)];
-            if (sxx >= 0 && sxx < srcW) SetRowPixel(row, bits, x, (*convert)(RowPixel(srow, srcBits, int(sxx))) & mask);
+            if (sxx >= 0 && sxx < srcW)
+              SetRowPixel(row, bits, x, (*convert)(RowPixel(srow, srcBits, int(sxx))) & mask);
           }
         }
         continue;
@@ -382,8 +398,8 @@ int StretchDIBits(HDC dest, int x, int y, int width, int height, int xSrc, int y
   src.BkColor = dest->State().BkColor;
   // Rows of a bottom-up bitmap count from its bottom.
   const int64_t top = bits.TopDown() ? ySrc : int64_t(bits.Height()) - ySrc - srcHeight;
-  if (!vn::Blit(dest, d0.X, d0.Y, int64_t(d1.X) - d0.X, int64_t(d1.Y) - d0.Y, src, xSrc, top, srcWidth,
-                srcHeight, rop))
+  if (!vn::Blit(dest, d0.X, d0.Y, int64_t(d1.X) - d0.X, int64_t(d1.Y) - d0.Y, src, xSrc, top, srcWidth, srcHeight,
+                rop))
     return 0;
   return std::abs(srcHeight);
 }
@@ -409,8 +425,10 @@ bool DrawEdge(HDC dc, TRect& rect, uint32_t edge, uint32_t flags) {
   const struct {
     uint32_t raised, sunken;
     int raisedLight, raisedDark, sunkenLight, sunkenDark;
-  } rings[2] = {{BDR_RAISEDOUTER, BDR_SUNKENOUTER, COLOR_3DLIGHT, COLOR_3DDKSHADOW, COLOR_BTNSHADOW, COLOR_BTNHIGHLIGHT},
-                {BDR_RAISEDINNER, BDR_SUNKENINNER, COLOR_BTNHIGHLIGHT, COLOR_BTNSHADOW, COLOR_3DDKSHADOW, COLOR_3DLIGHT}};
+  } rings[2] = {{BDR_RAISEDOUTER, BDR_SUNKENOUTER, COLOR_3DLIGHT, COLOR_3DDKSHADOW, COLOR_BTNSHADOW,
+                 COLOR_BTNHIGHLIGHT},
+                {BDR_RAISEDINNER, BDR_SUNKENINNER, COLOR_BTNHIGHLIGHT, COLOR_BTNSHADOW, COLOR_3DDKSHADOW,
+                 COLOR_3DLIGHT}};
   for (const auto& ring : rings) {
     if (!(edge & (ring.raised | ring.sunken)) || IsRectEmpty(r)) continue;
     const bool raised = edge & ring.raised;

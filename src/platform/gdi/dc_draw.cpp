@@ -116,7 +116,8 @@ void ThinSegment(Coverage& c, QPoint a, QPoint b, const std::vector<int>& dashes
     // Far outside only the part near the box is walked (a style restarts there).
     double t0 = 0, t1 = 1;
     const double px[2] = {double(a.x()), double(a.y())}, d[2] = {double(b.x()) - a.x(), double(b.y()) - a.y()};
-    const double lo[2] = {double(near.left()), double(near.top())}, hi[2] = {double(near.right()), double(near.bottom())};
+    const double lo[2] = {double(near.left()), double(near.top())},
+                 hi[2] = {double(near.right()), double(near.bottom())};
     for (int k = 0; k < 2; ++k) {
       if (d[k] == 0) {
         if (px[k] < lo[k] || px[k] > hi[k]) return;
@@ -160,12 +161,16 @@ void ThinSegment(Coverage& c, QPoint a, QPoint b, const std::vector<int>& dashes
     }
     if (x >= INT32_MIN && x <= INT32_MAX && y >= INT32_MIN && y <= INT32_MAX) c.Plot(int(x), int(y), v);
     if (err > 0) {
-      if (xMajor) y += sy;
-      else x += sx;
+      if (xMajor)
+        y += sy;
+      else
+        x += sx;
       err -= 2 * major;
     }
-    if (xMajor) x += sx;
-    else y += sy;
+    if (xMajor)
+      x += sx;
+    else
+      y += sy;
     err += 2 * minor;
   }
 }
@@ -178,8 +183,10 @@ QRect BoundsOf(const Figure& f, int penWidth, const TRect& visible) {
   for (const ThinLine& t : f.Thin)
     for (const QPoint& p : t.Points) box = box.united(QRectF(p.x(), p.y(), 1, 1));
   const double m = double(penWidth) + 1;
-  const double l = std::max<double>(box.left() - m, visible.Left), t = std::max<double>(box.top() - m, visible.Top);
-  const double r = std::min<double>(box.right() + m, visible.Right), b = std::min<double>(box.bottom() + m, visible.Bottom);
+  const double l = std::max<double>(box.left() - m, visible.Left),
+               t = std::max<double>(box.top() - m, visible.Top);
+  const double r = std::min<double>(box.right() + m, visible.Right),
+               b = std::min<double>(box.bottom() + m, visible.Bottom);
   if (r <= l || b <= t) return QRect();
   const int il = int(std::floor(l)), it = int(std::floor(t));
   return QRect(QPoint(il, it), QPoint(int(std::ceil(r)) - 1, int(std::ceil(b)) - 1));
@@ -189,7 +196,7 @@ QBrush QtBrushOf(const HBRUSH& brush) {
   if (!brush || brush->Style == BS_NULL) return Qt::NoBrush;
   const QColor color(GetRValue(brush->Color), GetGValue(brush->Color), GetBValue(brush->Color));
   if (brush->Style == BS_HATCHED) {
-    static const Qt::BrushStyle styles[] = {Qt::HorPattern, Qt::VerPattern, Qt::FDiagPattern,
+    static const Qt::BrushStyle styles[] = {Qt::HorPattern,   Qt::VerPattern,   Qt::FDiagPattern,
                                             Qt::BDiagPattern, Qt::CrossPattern, Qt::DiagCrossPattern};
     return QBrush(color, styles[brush->Hatch]);
   }
@@ -230,10 +237,13 @@ bool Render(HDC dc, const Figure& fig, const PenInfo& pen) {
         for (int x = part.left(); x <= part.right(); ++x) {
           const uint8_t p = penCov.At(x, y);
           uint32_t value;
-          if (p == 255) value = penValue;
-          else if (p == 1 && st.BkMode == OPAQUE) value = gapValue;
+          if (p == 255)
+            value = penValue;
+          else if (p == 1 && st.BkMode == OPAQUE)
+            value = gapValue;
           else if (p == 0 && fill && fillCov.At(x, y) && brush.At(x, y, value)) {
-          } else continue;
+          } else
+            continue;
           vn::SetRowPixel(row, bits, x, vn::Rop2(st.Rop2, value, vn::RowPixel(row, bits, x)) & mask);
         }
       }
@@ -256,8 +266,10 @@ bool Render(HDC dc, const Figure& fig, const PenInfo& pen) {
       for (const ThinLine& t : fig.Thin) {
         QPolygonF poly;
         for (const QPoint& p : t.Points) poly << QPointF(p.x() + 0.5, p.y() + 0.5);
-        if (t.Closed) painter->drawPolygon(poly);
-        else painter->drawPolyline(poly);
+        if (t.Closed)
+          painter->drawPolygon(poly);
+        else
+          painter->drawPolyline(poly);
       }
       if (fig.HasWide) painter->fillPath(fig.Wide, QtColorOf(pen.Color));
     }
@@ -511,7 +523,8 @@ bool Rectangle(HDC dc, int left, int top, int right, int bottom) {
   } else {
     fig.Fill.addRect(QRectF(d.Left, d.Top, w, h));
     if (pen.Thin) {
-      fig.Thin.push_back({{{d.Left, d.Top}, {d.Right - 1, d.Top}, {d.Right - 1, d.Bottom - 1}, {d.Left, d.Bottom - 1}}, true});
+      fig.Thin.push_back(
+          {{{d.Left, d.Top}, {d.Right - 1, d.Top}, {d.Right - 1, d.Bottom - 1}, {d.Left, d.Bottom - 1}}, true});
     } else {
       const double pw = pen.Width;
       QPainterPath frame;
@@ -548,7 +561,8 @@ bool RoundRect(HDC dc, int left, int top, int right, int bottom, int width, int 
     // Corners as quarter ellipses.
     const int rx = std::min(std::abs(width) / 2, std::abs(right - left) / 2),
               ry = std::min(std::abs(height) / 2, std::abs(bottom - top) / 2);
-    const int l = std::min(left, right), r = std::max(left, right), t = std::min(top, bottom), b = std::max(top, bottom);
+    const int l = std::min(left, right), r = std::max(left, right), t = std::min(top, bottom),
+              b = std::max(top, bottom);
     const int kx = int(std::lround(rx * kKappa)), ky = int(std::lround(ry * kKappa));
     vn::PathRecorder* rec = dc->Path();
     rec->MoveTo({r, t + ry});

@@ -39,11 +39,10 @@ bool ValidBitCount(int bitCount) { return PixelFormatOf(bitCount) != pfCustom; }
 std::vector<RGBQUAD> MonoColorTable() { return {{0, 0, 0, 0}, {255, 255, 255, 0}}; }
 
 std::vector<RGBQUAD> Vga16ColorTable() {
-  static const COLORREF colors[16] = {
-      RGB(0, 0, 0),       RGB(128, 0, 0),   RGB(0, 128, 0),   RGB(128, 128, 0),
-      RGB(0, 0, 128),     RGB(128, 0, 128), RGB(0, 128, 128), RGB(128, 128, 128),
-      RGB(192, 192, 192), RGB(255, 0, 0),   RGB(0, 255, 0),   RGB(255, 255, 0),
-      RGB(0, 0, 255),     RGB(255, 0, 255), RGB(0, 255, 255), RGB(255, 255, 255)};
+  static const COLORREF colors[16] = {RGB(0, 0, 0),       RGB(128, 0, 0),   RGB(0, 128, 0),   RGB(128, 128, 0),
+                                      RGB(0, 0, 128),     RGB(128, 0, 128), RGB(0, 128, 128), RGB(128, 128, 128),
+                                      RGB(192, 192, 192), RGB(255, 0, 0),   RGB(0, 255, 0),   RGB(255, 255, 0),
+                                      RGB(0, 0, 255),     RGB(255, 0, 255), RGB(0, 255, 255), RGB(255, 255, 255)};
   std::vector<RGBQUAD> t;
   for (COLORREF c : colors) t.push_back(RGBQuadOf(c));
   return t;
@@ -83,17 +82,21 @@ Dib::Dib(int width, int height, int bitCount, bool topDown)
     throw EInvalidGraphicOperation("Bitmap size out of range");
   FStride = StrideOf(width, bitCount);
   FBits = PixelBuffer(std::size_t(FStride) * std::size_t(height));
-  if (bitCount == 1) FColors = MonoColorTable();
-  else if (bitCount == 4) FColors = Vga16ColorTable();
-  else if (bitCount == 8) FColors = GreyColorTable();
-  if (bitCount == 15) SetMasks(0x7C00, 0x03E0, 0x001F);
-  else if (bitCount == 16) SetMasks(0xF800, 0x07E0, 0x001F);
-  else if (bitCount == 32) SetMasks(0xFF0000, 0xFF00, 0xFF);
+  if (bitCount == 1)
+    FColors = MonoColorTable();
+  else if (bitCount == 4)
+    FColors = Vga16ColorTable();
+  else if (bitCount == 8)
+    FColors = GreyColorTable();
+  if (bitCount == 15)
+    SetMasks(0x7C00, 0x03E0, 0x001F);
+  else if (bitCount == 16)
+    SetMasks(0xF800, 0x07E0, 0x001F);
+  else if (bitCount == 32)
+    SetMasks(0xFF0000, 0xFF00, 0xFF);
 }
 
-uint8_t* Dib::ScanLine(int y) {
-  return const_cast<uint8_t*>(static_cast<const Dib*>(this)->ScanLine(y));
-}
+uint8_t* Dib::ScanLine(int y) { return const_cast<uint8_t*>(static_cast<const Dib*>(this)->ScanLine(y)); }
 
 const uint8_t* Dib::ScanLine(int y) const {
   if (y < 0 || y >= FHeight) throw EInvalidGraphicOperation("Scan line index out of range");
@@ -162,8 +165,7 @@ COLORREF Dib::ValueToColor(uint32_t value) const {
       // An index past the table reads as black, as the platform did.
       return value < FColors.size() ? ColorOfQuad(FColors[value]) : 0;
     case 15:
-    case 16:
-      return RGB(Channel(value, FMasks[0]), Channel(value, FMasks[1]), Channel(value, FMasks[2]));
+    case 16: return RGB(Channel(value, FMasks[0]), Channel(value, FMasks[1]), Channel(value, FMasks[2]));
     default: return RGB(uint8_t(value >> 16), uint8_t(value >> 8), uint8_t(value));
   }
 }
@@ -181,8 +183,7 @@ uint32_t Dib::ColorToValue(COLORREF color) const {
       return Pack(GetRValue(color), FMasks[0]) | Pack(GetGValue(color), FMasks[1]) |
              Pack(GetBValue(color), FMasks[2]);
     default:
-      return uint32_t(GetBValue(color)) | (uint32_t(GetGValue(color)) << 8) |
-             (uint32_t(GetRValue(color)) << 16);
+      return uint32_t(GetBValue(color)) | (uint32_t(GetGValue(color)) << 8) | (uint32_t(GetRValue(color)) << 16);
   }
 }
 
@@ -197,9 +198,9 @@ void Dib::Fill(uint32_t value) {
 Dib Dib::Converted(int bitCount, const std::vector<RGBQUAD>* table) const {
   Dib out(FWidth, FHeight, bitCount, FTopDown);
   if (table && bitCount <= 8) out.SetColorTable(*table);
-  if (bitCount == FBitCount && (bitCount > 8 ? out.FMasks[0] == FMasks[0] && out.FMasks[1] == FMasks[1] &&
-                                                   out.FMasks[2] == FMasks[2]
-                                             : out.FColors == FColors)) {
+  if (bitCount == FBitCount &&
+      (bitCount > 8 ? out.FMasks[0] == FMasks[0] && out.FMasks[1] == FMasks[1] && out.FMasks[2] == FMasks[2]
+                    : out.FColors == FColors)) {
     out.FBits = FBits;
     return out;
   }
@@ -218,8 +219,8 @@ void Dib::SetTopDown(bool topDown) {
   if (topDown == FTopDown) return;
   PixelBuffer flipped(FBits.size());
   for (int r = 0; r < FHeight; ++r)
-    std::memcpy(flipped.data() + std::size_t(r) * FStride,
-                FBits.data() + std::size_t(FHeight - 1 - r) * FStride, FStride);
+    std::memcpy(flipped.data() + std::size_t(r) * FStride, FBits.data() + std::size_t(FHeight - 1 - r) * FStride,
+                FStride);
   FBits.swap(flipped);
   FTopDown = topDown;
 }
@@ -245,7 +246,8 @@ DibRows::DibRows(int width, int height, int bitCount, std::size_t expected) : FD
 }
 
 uint8_t* DibRows::Rows(int y, int count) {
-  if (y < 0 || count < 0 || y + count > FDib.FHeight) throw EInvalidGraphicOperation("Scan line index out of range");
+  if (y < 0 || count < 0 || y + count > FDib.FHeight)
+    throw EInvalidGraphicOperation("Scan line index out of range");
   const std::size_t stride = std::size_t(FDib.FStride);
   const std::size_t need = std::size_t(y + count) * stride;
   if (need > FDib.FBits.capacity()) {

@@ -85,7 +85,9 @@ class Dib {
   COLORREF ValueToColor(uint32_t value) const;
   uint32_t ColorToValue(COLORREF color) const;
   // Mask of the bits a pixel value has.
-  uint32_t ValueMask() const { return FBitCount >= 32 ? 0xFFFFFFFFu : (1u << (FBitCount == 15 ? 16 : FBitCount)) - 1; }
+  uint32_t ValueMask() const {
+    return FBitCount >= 32 ? 0xFFFFFFFFu : (1u << (FBitCount == 15 ? 16 : FBitCount)) - 1;
+  }
 
   void Fill(uint32_t value);
   // The same picture in another depth; an indexed target takes table (or the

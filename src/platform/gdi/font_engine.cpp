@@ -52,8 +52,8 @@ RealizedFont::RealizedFont(const LOGFONT& font, double scaleX, double scaleY)
     m.Descent = m.Height - m.Ascent;
     m.EmPixels = h * em / cell;
   } else {
-    const double h =
-        font.lfHeight < 0 ? std::clamp(-double(font.lfHeight) * scaleY, 1.0, kMaxPixels) : 16 * em / cell;
+    const double h = font.lfHeight < 0 ? std::clamp(-double(font.lfHeight) * scaleY, 1.0, kMaxPixels)
+                                       : 16 * em / cell;
     m.EmPixels = h;
     m.Ascent = RoundInt(winA * h / em);
     m.Descent = RoundInt(winD * h / em);

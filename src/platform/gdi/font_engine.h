@@ -74,9 +74,8 @@ struct Affine {
   }
   // this after first.
   Affine After(const Affine& first) const {
-    return {xx * first.xx + xy * first.yx, yx * first.xx + yy * first.yx,
-            xx * first.xy + xy * first.yy, yx * first.xy + yy * first.yy,
-            xx * first.dx + xy * first.dy + dx, yx * first.dx + yy * first.dy + dy};
+    return {xx * first.xx + xy * first.yx, yx * first.xx + yy * first.yx,      xx * first.xy + xy * first.yy,
+            yx * first.xy + yy * first.yy, xx * first.dx + xy * first.dy + dx, yx * first.dx + yy * first.dy + dy};
   }
 };
 

@@ -76,12 +76,10 @@ struct Alias {
 // for them (metric-compatible: the same cell, the same pitch).
 const std::vector<Alias>& Aliases() {
   static const std::vector<Alias> table = {
-      {"ＭＳ ゴシック"_sj, "IPAGothic"}, {"ＭＳ Ｐゴシック"_sj, "IPAPGothic"},
-      {"ＭＳ 明朝"_sj, "IPAMincho"},     {"ＭＳ Ｐ明朝"_sj, "IPAPMincho"},
-      {"標準ゴシック"_sj, "IPAGothic"},  {"標準明朝"_sj, "IPAMincho"},
-      {"MS Gothic"_sj, "IPAGothic"},     {"MS PGothic"_sj, "IPAPGothic"},
-      {"MS Mincho"_sj, "IPAMincho"},     {"MS PMincho"_sj, "IPAPMincho"},
-      {"MS UI Gothic"_sj, "IPAPGothic"}, {"System"_sj, "IPAGothic"},
+      {"ＭＳ ゴシック"_sj, "IPAGothic"}, {"ＭＳ Ｐゴシック"_sj, "IPAPGothic"}, {"ＭＳ 明朝"_sj, "IPAMincho"},
+      {"ＭＳ Ｐ明朝"_sj, "IPAPMincho"},  {"標準ゴシック"_sj, "IPAGothic"},     {"標準明朝"_sj, "IPAMincho"},
+      {"MS Gothic"_sj, "IPAGothic"},     {"MS PGothic"_sj, "IPAPGothic"},      {"MS Mincho"_sj, "IPAMincho"},
+      {"MS PMincho"_sj, "IPAPMincho"},   {"MS UI Gothic"_sj, "IPAPGothic"},    {"System"_sj, "IPAGothic"},
   };
   return table;
 }
@@ -101,8 +99,8 @@ std::optional<FcMatchResult> FindFamilyFileUncached(const std::string& family) {
   FcPattern* pat = FcPatternCreate();
   FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
   FcPatternAddBool(pat, FC_OUTLINE, FcTrue);
-  FcObjectSet* os = FcObjectSetBuild(FC_FAMILY, FC_FILE, FC_INDEX, FC_STYLE, FC_WEIGHT,
-                                     FC_SLANT, FC_LANG, FC_SPACING, nullptr);
+  FcObjectSet* os =
+      FcObjectSetBuild(FC_FAMILY, FC_FILE, FC_INDEX, FC_STYLE, FC_WEIGHT, FC_SLANT, FC_LANG, FC_SPACING, nullptr);
   FcFontSet* set = FcFontList(nullptr, pat, os);
   std::optional<FcMatchResult> best;
   int bestScore = 1 << 30;
@@ -227,8 +225,8 @@ GlyphShape ShapeOf(const FT_Outline& outline) {
   funcs.cubic_to = [](const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to, void* user) {
     auto* g = static_cast<GlyphShape*>(user);
     g->Ops.push_back(GlyphShape::Cubic);
-    g->Coords.insert(g->Coords.end(), {double(c1->x), double(c1->y), double(c2->x), double(c2->y),
-                                       double(to->x), double(to->y)});
+    g->Coords.insert(g->Coords.end(),
+                     {double(c1->x), double(c1->y), double(c2->x), double(c2->y), double(to->x), double(to->y)});
     return 0;
   };
   FT_Outline_Decompose(const_cast<FT_Outline*>(&outline), &funcs, &s);
@@ -296,7 +294,7 @@ std::shared_ptr<const FontFace> FontFace::ForFamily(const std::string& family) {
         f->FMaxAdvance = hhea->advance_Width_Max;
       }
       f->FAveWidth = os2 && os2->version != 0xFFFF && os2->xAvgCharWidth > 0 ? os2->xAvgCharWidth
-                                                                           : f->FUnitsPerEm / 2;
+                                                                             : f->FUnitsPerEm / 2;
       if (post && post->underlineThickness > 0) {
         f->FUnderlinePos = post->underlinePosition;
         f->FUnderlineSize = post->underlineThickness;

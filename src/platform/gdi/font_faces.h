@@ -45,16 +45,16 @@ std::string MappedFamily(const AnsiString& faceName);
 struct GlyphShape {
   enum Op : uint8_t { Move, Line, Conic, Cubic };  // Conic: ctrl, end; Cubic: c1, c2, end
   std::vector<Op> Ops;
-  std::vector<double> Coords;  // x, y pairs in the order the ops take them
+  std::vector<double> Coords;                     // x, y pairs in the order the ops take them
   double XMin = 0, YMin = 0, XMax = 0, YMax = 0;  // empty shape: all 0
   bool Empty() const { return Ops.empty(); }
 };
 
 struct GlyphInfo {
-  double Advance = 0;       // horizontal advance
-  double VertAdvance = 0;   // advance in a vertical column
-  double VertCentreX = 0;   // x of the vertical centre line
-  double VertTopY = 0;      // y of the top of the vertical cell
+  double Advance = 0;      // horizontal advance
+  double VertAdvance = 0;  // advance in a vertical column
+  double VertCentreX = 0;  // x of the vertical centre line
+  double VertTopY = 0;     // y of the top of the vertical cell
   GlyphShape Shape;
 };
 
@@ -98,9 +98,8 @@ class FontFace {
   FontFace() = default;
   std::unique_ptr<Impl> FImpl;
   std::string FFamily;
-  int FUnitsPerEm = 1000, FWinAscent = 800, FWinDescent = 200, FLineGap = 0, FAveWidth = 500,
-      FMaxAdvance = 1000, FUnderlinePos = -100, FUnderlineSize = 50, FStrikePos = 300,
-      FStrikeSize = 50;
+  int FUnitsPerEm = 1000, FWinAscent = 800, FWinDescent = 200, FLineGap = 0, FAveWidth = 500, FMaxAdvance = 1000,
+      FUnderlinePos = -100, FUnderlineSize = 50, FStrikePos = 300, FStrikeSize = 50;
   int FBox[4] = {0, -200, 1000, 800};
   bool FFixedPitch = false, FJapanese = false;
 };

@@ -56,7 +56,7 @@ HBITMAP CreateBitmap(int width, int height, int bitCount) {
 HBRUSH GetStockBrush(int index) {
   static const HBRUSH brushes[] = {CreateSolidBrush(0xFFFFFF), CreateSolidBrush(0xC0C0C0),
                                    CreateSolidBrush(0x808080), CreateSolidBrush(0x404040),
-                                   CreateSolidBrush(0), CreateBrushIndirect({BS_NULL, 0, 0})};
+                                   CreateSolidBrush(0),        CreateBrushIndirect({BS_NULL, 0, 0})};
   return index >= 0 && index <= NULL_BRUSH ? brushes[index] : nullptr;
 }
 
@@ -81,12 +81,11 @@ HFONT GetStockFont(int index) {
 HPALETTE GetStockPalette(int index) {
   // The 20 static colours of the platform's default palette.
   static const HPALETTE palette = [] {
-    const COLORREF colors[20] = {
-        RGB(0, 0, 0),       RGB(128, 0, 0),     RGB(0, 128, 0),     RGB(128, 128, 0),
-        RGB(0, 0, 128),     RGB(128, 0, 128),   RGB(0, 128, 128),   RGB(192, 192, 192),
-        RGB(192, 220, 192), RGB(166, 202, 240), RGB(255, 251, 240), RGB(160, 160, 164),
-        RGB(128, 128, 128), RGB(255, 0, 0),     RGB(0, 255, 0),     RGB(255, 255, 0),
-        RGB(0, 0, 255),     RGB(255, 0, 255),   RGB(0, 255, 255),   RGB(255, 255, 255)};
+    const COLORREF colors[20] = {RGB(0, 0, 0),       RGB(128, 0, 0),     RGB(0, 128, 0),     RGB(128, 128, 0),
+                                 RGB(0, 0, 128),     RGB(128, 0, 128),   RGB(0, 128, 128),   RGB(192, 192, 192),
+                                 RGB(192, 220, 192), RGB(166, 202, 240), RGB(255, 251, 240), RGB(160, 160, 164),
+                                 RGB(128, 128, 128), RGB(255, 0, 0),     RGB(0, 255, 0),     RGB(255, 255, 0),
+                                 RGB(0, 0, 255),     RGB(255, 0, 255),   RGB(0, 255, 255),   RGB(255, 255, 255)};
     std::vector<PALETTEENTRY> e;
     for (COLORREF c : colors) e.push_back({GetRValue(c), GetGValue(c), GetBValue(c), 0});
     return CreatePalette(e);

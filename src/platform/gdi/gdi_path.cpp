@@ -145,8 +145,10 @@ void Stroke(HDC dc, const GdiPath& path) {
   for (const DeviceFigure& fig : figures) {
     std::vector<TPoint> p = Rounded(fig.Points);
     if (p.size() == 1) p.push_back(p[0]);
-    if (fig.Closed) Polygon(dc, p.data(), int(p.size()));
-    else Polyline(dc, p.data(), int(p.size()));
+    if (fig.Closed)
+      Polygon(dc, p.data(), int(p.size()));
+    else
+      Polyline(dc, p.data(), int(p.size()));
   }
   st.Map = map;
   st.Pen = pen;
@@ -243,11 +245,11 @@ bool WidenPath(HDC dc) {
   stroker.setWidth(pen->Width == 0 ? 1 : std::max(1, dc->DeviceLengthX(pen->Width)));
   const bool geometric = (pen->Style & PS_TYPE_MASK) == PS_GEOMETRIC;
   const uint32_t cap = pen->Style & PS_ENDCAP_MASK, join = pen->Style & PS_JOIN_MASK;
-  stroker.setCapStyle(!geometric ? Qt::RoundCap
-                      : cap == PS_ENDCAP_FLAT ? Qt::FlatCap
+  stroker.setCapStyle(!geometric                ? Qt::RoundCap
+                      : cap == PS_ENDCAP_FLAT   ? Qt::FlatCap
                       : cap == PS_ENDCAP_SQUARE ? Qt::SquareCap
                                                 : Qt::RoundCap);
-  stroker.setJoinStyle(!geometric ? Qt::RoundJoin
+  stroker.setJoinStyle(!geometric              ? Qt::RoundJoin
                        : join == PS_JOIN_BEVEL ? Qt::BevelJoin
                        : join == PS_JOIN_MITER ? Qt::MiterJoin
                                                : Qt::RoundJoin);

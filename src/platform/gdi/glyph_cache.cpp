@@ -214,7 +214,8 @@ std::shared_ptr<const GlyphMask> CachedGlyph(const RealizedFont& font, uint32_t 
     std::lock_guard<std::mutex> lock(cache.Lock);
     if (auto it = cache.Masks.find(key); it != cache.Masks.end()) return it->second;
   }
-  auto mask = std::make_shared<const GlyphMask>(Render(OutlineOf(font, code), key.FractionX, key.FractionY, nullptr));
+  auto mask =
+      std::make_shared<const GlyphMask>(Render(OutlineOf(font, code), key.FractionX, key.FractionY, nullptr));
   std::lock_guard<std::mutex> lock(cache.Lock);
   const std::size_t bytes = mask->Coverage.size() + sizeof(GlyphMask) + 32;
   if (cache.Bytes + bytes > kCacheBudget) {

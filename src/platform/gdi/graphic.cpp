@@ -47,9 +47,9 @@ bool TGraphic::Equals(const TGraphic* other) const {
   TMemoryStream a, b;
   SaveToStream(a);
   other->SaveToStream(b);
-  return a.Size() == b.Size() && std::equal(static_cast<const uint8_t*>(a.Memory()),
-                                            static_cast<const uint8_t*>(a.Memory()) + a.Size(),
-                                            static_cast<const uint8_t*>(b.Memory()));
+  return a.Size() == b.Size() &&
+         std::equal(static_cast<const uint8_t*>(a.Memory()), static_cast<const uint8_t*>(a.Memory()) + a.Size(),
+                    static_cast<const uint8_t*>(b.Memory()));
 }
 
 // The bitmap's canvas: a memory context with the bitmap's pixels selected.
@@ -200,8 +200,10 @@ void TBitmap::SetTransparentColor(TColor value) {
 
 void TBitmap::SetTransparentMode(TTransparentMode value) {
   if (value == FTransparentMode) return;
-  if (value == tmAuto) SetTransparentColor(clDefault);
-  else SetTransparentColor(TransparentColor());
+  if (value == tmAuto)
+    SetTransparentColor(clDefault);
+  else
+    SetTransparentColor(TransparentColor());
 }
 
 void TBitmap::Draw(TCanvas& canvas, const TRect& r) {
@@ -277,10 +279,14 @@ TBitmap& TPicture::Bitmap() {
 }
 
 void TPicture::Assign(const TPersistent* source) {
-  if (!source) SetGraphic(nullptr);
-  else if (auto* picture = dynamic_cast<const TPicture*>(source)) SetGraphic(picture->Graphic());
-  else if (auto* graphic = dynamic_cast<const TGraphic*>(source)) SetGraphic(graphic);
-  else TPersistent::Assign(source);
+  if (!source)
+    SetGraphic(nullptr);
+  else if (auto* picture = dynamic_cast<const TPicture*>(source))
+    SetGraphic(picture->Graphic());
+  else if (auto* graphic = dynamic_cast<const TGraphic*>(source))
+    SetGraphic(graphic);
+  else
+    TPersistent::Assign(source);
 }
 
 void TPicture::AssignTo(TPersistent* dest) const {

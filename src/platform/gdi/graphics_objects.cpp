@@ -6,10 +6,10 @@
 #include "platform/rtl/numerics.h"
 
 int PenModeToRop2(TPenMode mode) {
-  static const int rops[] = {R2_BLACK,       R2_WHITE,       R2_NOP,         R2_NOT,
-                             R2_COPYPEN,     R2_NOTCOPYPEN,  R2_MERGEPENNOT, R2_MASKPENNOT,
-                             R2_MERGENOTPEN, R2_MASKNOTPEN,  R2_MERGEPEN,    R2_NOTMERGEPEN,
-                             R2_MASKPEN,     R2_NOTMASKPEN,  R2_XORPEN,      R2_NOTXORPEN};
+  static const int rops[] = {R2_BLACK,       R2_WHITE,      R2_NOP,         R2_NOT,
+                             R2_COPYPEN,     R2_NOTCOPYPEN, R2_MERGEPENNOT, R2_MASKPENNOT,
+                             R2_MERGENOTPEN, R2_MASKNOTPEN, R2_MERGEPEN,    R2_NOTMERGEPEN,
+                             R2_MASKPEN,     R2_NOTMASKPEN, R2_XORPEN,      R2_NOTXORPEN};
   return mode >= pmBlack && mode <= pmNotXor ? rops[mode] : R2_COPYPEN;
 }
 
@@ -54,7 +54,8 @@ void TPen::SetMode(TPenMode value) { Update(FMode, value); }
 
 HPEN TPen::Handle() const {
   if (!FHandle) {
-    static const uint32_t styles[] = {PS_SOLID, PS_DASH, PS_DOT, PS_DASHDOT, PS_DASHDOTDOT, PS_NULL, PS_INSIDEFRAME};
+    static const uint32_t styles[] = {PS_SOLID,      PS_DASH, PS_DOT,        PS_DASHDOT,
+                                      PS_DASHDOTDOT, PS_NULL, PS_INSIDEFRAME};
     FHandle = CreatePen(styles[FStyle], FWidth, ColorToRGB(FColor));
   }
   return FHandle;
@@ -96,10 +97,14 @@ void TBrush::SetBitmap(TBitmap* value) {
 
 HBRUSH TBrush::Handle() const {
   if (!FHandle) {
-    if (FBitmap && !FBitmap->Empty()) FHandle = CreatePatternBrush(FBitmap->Image());
-    else if (FStyle == bsSolid) FHandle = CreateSolidBrush(ColorToRGB(FColor));
-    else if (FStyle == bsClear) FHandle = GetStockBrush(NULL_BRUSH);
-    else FHandle = CreateHatchBrush(int(FStyle) - int(bsHorizontal), ColorToRGB(FColor));
+    if (FBitmap && !FBitmap->Empty())
+      FHandle = CreatePatternBrush(FBitmap->Image());
+    else if (FStyle == bsSolid)
+      FHandle = CreateSolidBrush(ColorToRGB(FColor));
+    else if (FStyle == bsClear)
+      FHandle = GetStockBrush(NULL_BRUSH);
+    else
+      FHandle = CreateHatchBrush(int(FStyle) - int(bsHorizontal), ColorToRGB(FColor));
   }
   return FHandle;
 }
@@ -128,8 +133,7 @@ void TFont::Assign(const TPersistent* source) {
   if (auto* font = dynamic_cast<const TFont*>(source)) {
     FName = font->FName;
     // Keeps the point size across resolutions, as the framework does.
-    FHeight = font->FPixelsPerInch == FPixelsPerInch ? font->FHeight
-                                                     : -MulDiv(font->Size(), FPixelsPerInch, 72);
+    FHeight = font->FPixelsPerInch == FPixelsPerInch ? font->FHeight : -MulDiv(font->Size(), FPixelsPerInch, 72);
     FStyle = font->FStyle;
     FCharset = font->FCharset;
     FColor = font->FColor;

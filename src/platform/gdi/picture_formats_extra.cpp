@@ -30,17 +30,22 @@ void RegisterFileFormat(const AnsiString& Extension, const AnsiString& Descripti
   Registry& r = TheRegistry();
   std::lock_guard<std::mutex> hold(r.Lock);
   const AnsiString key = Key(Extension);
-  auto it = std::find_if(r.Files.begin(), r.Files.end(), [&](const TPictureFileFormat& f) { return Key(f.Extension) == key; });
-  if (it != r.Files.end()) *it = {Key(Extension), Description, &GraphicClass};
-  else r.Files.push_back({key, Description, &GraphicClass});
+  auto it = std::find_if(r.Files.begin(), r.Files.end(),
+                         [&](const TPictureFileFormat& f) { return Key(f.Extension) == key; });
+  if (it != r.Files.end())
+    *it = {Key(Extension), Description, &GraphicClass};
+  else
+    r.Files.push_back({key, Description, &GraphicClass});
 }
 
 void RegisterClipboardFormat(uint16_t Format, const TClassInfo& GraphicClass) {
   Registry& r = TheRegistry();
   std::lock_guard<std::mutex> hold(r.Lock);
   auto it = std::find_if(r.Clipboard.begin(), r.Clipboard.end(), [&](const auto& f) { return f.first == Format; });
-  if (it != r.Clipboard.end()) it->second = &GraphicClass;
-  else r.Clipboard.emplace_back(Format, &GraphicClass);
+  if (it != r.Clipboard.end())
+    it->second = &GraphicClass;
+  else
+    r.Clipboard.emplace_back(Format, &GraphicClass);
 }
 
 const TClassInfo* FindFileFormat(const AnsiString& Extension) {

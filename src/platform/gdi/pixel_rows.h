@@ -27,7 +27,8 @@ inline void SetRowPixel(uint8_t* row, int bits, int x, uint32_t v) {
       break;
     }
     case 4:
-      row[x >> 1] = (x & 1) ? uint8_t((row[x >> 1] & 0xF0) | (v & 0x0F)) : uint8_t((row[x >> 1] & 0x0F) | ((v & 0x0F) << 4));
+      row[x >> 1] = (x & 1) ? uint8_t((row[x >> 1] & 0xF0) | (v & 0x0F))
+                            : uint8_t((row[x >> 1] & 0x0F) | ((v & 0x0F) << 4));
       break;
     case 8: row[x] = uint8_t(v); break;
     case 15:

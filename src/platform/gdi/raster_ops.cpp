@@ -3,8 +3,7 @@
 namespace vn {
 
 uint32_t DeviceValue(const Dib& dib, COLORREF color) {
-  if ((color & 0xFF000000u) == 0x01000000u && dib.BitCount() <= 8)
-    return (color & 0xFFFF) & dib.ValueMask();
+  if ((color & 0xFF000000u) == 0x01000000u && dib.BitCount() <= 8) return (color & 0xFFFF) & dib.ValueMask();
   return dib.ColorToValue(color & 0xFFFFFF);
 }
 
@@ -27,8 +26,8 @@ BrushSampler::BrushSampler(const Dib& target, const HBRUSH& brush, const DcState
       for (int x = 0; x < FPatW; ++x) {
         // A mono pattern draws in the text (0) and background (1) colours.
         const uint32_t v = p.Pixel(x, y);
-        FPattern[std::size_t(y) * FPatW + x] =
-            p.BitCount() == 1 ? (v ? FBack : FText) : DeviceValue(target, p.ValueToColor(v));
+        FPattern[std::size_t(y) * FPatW + x] = p.BitCount() == 1 ? (v ? FBack : FText)
+                                                                 : DeviceValue(target, p.ValueToColor(v));
       }
   }
 }

@@ -220,8 +220,8 @@ bool DrawText(HDC dc, int x, int y, uint32_t options, const TRect* rect, const c
     if (rect && (options & ETO_OPAQUE)) {
       DeviceOutline bk;
       const TRect r = dc->ToDeviceRect(*rect);
-      bk.AddQuad({double(r.Left), double(r.Top), double(r.Right), double(r.Top), double(r.Right),
-                  double(r.Bottom), double(r.Left), double(r.Bottom)});
+      bk.AddQuad({double(r.Left), double(r.Top), double(r.Right), double(r.Top), double(r.Right), double(r.Bottom),
+                  double(r.Left), double(r.Bottom)});
       FillDevice(dc, bk, st.BkColor, false, nullptr);
     }
     if (st.BkMode == OPAQUE && total > 0) {

@@ -39,8 +39,8 @@ bool GetCharOutline(HDC dc, unsigned code, vn::OutlineSink& sink);
 bool TextOut(HDC dc, int x, int y, const char* text, int length);
 // dx: advances in logical units, one per byte (a double-byte character
 // takes the sum of its two).
-bool ExtTextOut(HDC dc, int x, int y, uint32_t options, const TRect* rect, const char* text,
-                int length, const int* dx);
+bool ExtTextOut(HDC dc, int x, int y, uint32_t options, const TRect* rect, const char* text, int length,
+                const int* dx);
 int SetTextCharacterExtra(HDC dc, int extra);
 int GetTextCharacterExtra(HDC dc);
 

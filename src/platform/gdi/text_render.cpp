@@ -76,7 +76,9 @@ void Rasterise(const DeviceOutline& outline, Coverage& cov) {
         const auto& f = figures[next];
         for (std::size_t i = 0; i < f.Kinds.size(); ++i) {
           points.push_back({Fixed(f.Points[2 * i]), Fixed(f.Points[2 * i + 1])});
-          tags.push_back(f.Kinds[i] == 1 ? FT_CURVE_TAG_CUBIC : f.Kinds[i] == 2 ? FT_CURVE_TAG_CONIC : FT_CURVE_TAG_ON);
+          tags.push_back(f.Kinds[i] == 1   ? FT_CURVE_TAG_CUBIC
+                         : f.Kinds[i] == 2 ? FT_CURVE_TAG_CONIC
+                                           : FT_CURVE_TAG_ON);
         }
         contours.push_back(short(points.size() - 1));
       }
@@ -183,8 +185,7 @@ QPainterPath DeviceOutline::ToPainterPath() const {
   return path;
 }
 
-void FillOutline(Dib& target, const DeviceOutline& outline, COLORREF color, bool antialias,
-                 const Region* clip) {
+void FillOutline(Dib& target, const DeviceOutline& outline, COLORREF color, bool antialias, const Region* clip) {
   if (outline.Empty() || target.Empty()) return;
   TRect box;
   const TRect surface{0, 0, target.Width(), target.Height()};
@@ -239,8 +240,8 @@ void BlendRow(uint8_t* p, const uint8_t* cov, int n, COLORREF color) {
   const __m128i colour3 = _mm_set_epi8(0, 0, 0, 0, char(r), char(g), char(b), char(r), char(g), char(b), char(r),
                                        char(g), char(b), char(r), char(g), char(b));
   auto mix = [&](__m128i d, __m128i s, __m128i a) {
-    const __m128i t = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(d, _mm_sub_epi16(full, a)), _mm_mullo_epi16(s, a)),
-                                    half);
+    const __m128i t =
+        _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(d, _mm_sub_epi16(full, a)), _mm_mullo_epi16(s, a)), half);
     return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
   };
   constexpr int kReach = Step == 4 ? 4 : 6;
@@ -347,8 +348,7 @@ void DrawGlyphRun(Dib& target, const RealizedFont& font, const uint32_t* codes, 
 }
 
 void RenderTextRun(Dib& target, const RealizedFont& font, const char* text, int length,
-                   const Affine& frameToDevice, COLORREF color, bool antialias, const Region* clip,
-                   double extra) {
+                   const Affine& frameToDevice, COLORREF color, bool antialias, const Region* clip, double extra) {
   std::vector<uint32_t> codes;
   std::vector<double> pens;
   double pen = 0;

@@ -48,8 +48,7 @@ class DeviceOutline : public OutlineSink {
 // coverage (the fourth byte of 32-bit pixels is kept); other depths take the
 // colour's pixel value where a pixel is at least half covered. clip: device
 // pixels that may change (null: the whole bitmap).
-void FillOutline(Dib& target, const DeviceOutline& outline, COLORREF color, bool antialias,
-                 const Region* clip);
+void FillOutline(Dib& target, const DeviceOutline& outline, COLORREF color, bool antialias, const Region* clip);
 
 // Characters of a run, each at its pen position along the baseline frame in
 // device pixels (RunFrame with the font's escapement), filled glyph by glyph
@@ -62,7 +61,7 @@ void DrawGlyphRun(Dib& target, const RealizedFont& font, const uint32_t* codes, 
 // One line of Shift-JIS text drawn so, each character advancing by its
 // width plus extra pixels.
 void RenderTextRun(Dib& target, const RealizedFont& font, const char* text, int length,
-                   const Affine& frameToDevice, COLORREF color, bool antialias,
-                   const Region* clip = nullptr, double extra = 0);
+                   const Affine& frameToDevice, COLORREF color, bool antialias, const Region* clip = nullptr,
+                   double extra = 0);
 
 }  // namespace vn

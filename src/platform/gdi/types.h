@@ -40,8 +40,10 @@ inline bool IntersectRect(TRect& dest, const TRect& a, const TRect& b) {
   return true;
 }
 inline bool UnionRect(TRect& dest, const TRect& a, const TRect& b) {
-  if (IsRectEmpty(a)) dest = b;
-  else if (IsRectEmpty(b)) dest = a;
+  if (IsRectEmpty(a))
+    dest = b;
+  else if (IsRectEmpty(b))
+    dest = a;
   else
     dest = {std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
             std::max(a.Bottom, b.Bottom)};

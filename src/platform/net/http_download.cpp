@@ -172,9 +172,7 @@ bool THttpSession::Run(const QNetworkRequest& request, const QNetworkProxy& prox
         else if (FHaveLength && d.FBytesRecieved != d.FBytesTotal)
           d.Fail(E::Truncated);
         break;
-      case QNetworkReply::OperationCanceledError:
-        d.Fail(E::Aborted);
-        break;
+      case QNetworkReply::OperationCanceledError: d.Fail(E::Aborted); break;
       case QNetworkReply::ConnectionRefusedError:
       case QNetworkReply::HostNotFoundError:
       case QNetworkReply::TimeoutError:
@@ -185,18 +183,10 @@ bool THttpSession::Run(const QNetworkRequest& request, const QNetworkProxy& prox
       case QNetworkReply::ProxyConnectionRefusedError:
       case QNetworkReply::ProxyConnectionClosedError:
       case QNetworkReply::ProxyNotFoundError:
-      case QNetworkReply::ProxyTimeoutError:
-        d.Fail(E::Connection);
-        break;
-      case QNetworkReply::ProxyAuthenticationRequiredError:
-        d.Fail(E::ProxyAuthentication);
-        break;
-      case QNetworkReply::RemoteHostClosedError:
-        d.Fail(status ? E::Truncated : E::Connection);
-        break;
-      default:
-        d.Fail(status >= 300 ? E::HttpStatus : E::Failed);
-        break;
+      case QNetworkReply::ProxyTimeoutError: d.Fail(E::Connection); break;
+      case QNetworkReply::ProxyAuthenticationRequiredError: d.Fail(E::ProxyAuthentication); break;
+      case QNetworkReply::RemoteHostClosedError: d.Fail(status ? E::Truncated : E::Connection); break;
+      default: d.Fail(status >= 300 ? E::HttpStatus : E::Failed); break;
     }
   }
   reply->deleteLater();
@@ -271,15 +261,16 @@ THTTPDownload::~THTTPDownload() {
   }
   // A request loop still on the stack returns into the session; it goes
   // once that loop has ended.
-  if (running)
-    FSession.release()->deleteLater();
+  if (running) FSession.release()->deleteLater();
 }
 
 void THTTPDownload::SetDownloadMode(bool Value) {
   if (FAvailable) FDownloadMode = Value;
 }
 
-AnsiString THTTPDownload::DownloadFileName() const { return FAvailable && FDownloadMode ? FDownloadFileName : AnsiString(); }
+AnsiString THTTPDownload::DownloadFileName() const {
+  return FAvailable && FDownloadMode ? FDownloadFileName : AnsiString();
+}
 
 void THTTPDownload::SetDownloadFileName(const AnsiString& Value) {
   if (!FAvailable) return;
@@ -368,8 +359,9 @@ void THTTPDownload::Get() {
             proxy.setPassword(vn::net::ToQt(FProxyUserPass));
           } else {
             const AnsiString account = FProxyUserName + ":" + FProxyUserPass;
-            request.setRawHeader("Proxy-Authorization",
-                                 "Basic " + QByteArray(account.data(), static_cast<qsizetype>(account.size())).toBase64());
+            request.setRawHeader(
+                "Proxy-Authorization",
+                "Basic " + QByteArray(account.data(), static_cast<qsizetype>(account.size())).toBase64());
           }
         }
       }
@@ -398,12 +390,8 @@ void THTTPDownload::Get() {
   switch (FError) {
     case TDownloadError::BadUrl:
     case TDownloadError::RefusedHost:
-    case TDownloadError::Connection:
-      Fire(OnConnectionFailed);
-      break;
-    default:
-      Fire(OnFailure);
-      break;
+    case TDownloadError::Connection: Fire(OnConnectionFailed); break;
+    default: Fire(OnFailure); break;
   }
 }
 

@@ -18,17 +18,17 @@ class THttpSession;
 enum class TDownloadError {
   None,
   NoNetwork,
-  BadUrl,           // not an http or https URL with a host
-  RefusedHost,      // a host under ".invalid", refused before any lookup
-  Connection,       // the server or proxy could not be reached
-  Timeout,          // nothing moved for the transfer time-out
+  BadUrl,       // not an http or https URL with a host
+  RefusedHost,  // a host under ".invalid", refused before any lookup
+  Connection,   // the server or proxy could not be reached
+  Timeout,      // nothing moved for the transfer time-out
   Aborted,
   ProxyAuthentication,
-  HttpStatus,       // an answer other than 2xx
-  Truncated,        // fewer bytes than the announced Content-Length
-  TooLarge,         // more than MaxSize
-  File,             // the target file could not be written
-  Failed,           // any other failure of the transfer
+  HttpStatus,  // an answer other than 2xx
+  Truncated,   // fewer bytes than the announced Content-Length
+  TooLarge,    // more than MaxSize
+  File,        // the target file could not be written
+  Failed,      // any other failure of the transfer
 };
 
 // Whether a TCP socket can be made at all; tests put in their own answer

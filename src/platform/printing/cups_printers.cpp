@@ -40,8 +40,8 @@ class CupsSpoolOutput : public JobOutput {
     int count = 0;
     for (const auto& [key, value] : options) count = cupsAddOption(key.c_str(), value.c_str(), count, &list);
     const std::string title8 = SjisToUtf8(title.empty() ? AnsiString("Valdernest") : title);
-    const int job = cupsPrintFile2(CUPS_HTTP_DEFAULT, SjisToUtf8(FQueue).c_str(), FTemp.c_str(), title8.c_str(),
-                                   count, list);
+    const int job =
+        cupsPrintFile2(CUPS_HTTP_DEFAULT, SjisToUtf8(FQueue).c_str(), FTemp.c_str(), title8.c_str(), count, list);
     cupsFreeOptions(count, list);
     const AnsiString reason = job > 0 ? AnsiString() : Utf8ToSjis(std::string(cupsLastErrorString()));
     Discard();

@@ -72,7 +72,8 @@ class PdfFileOutput : public JobOutput {
 
 class PdfPrinterDriver : public PrinterDriver {
  public:
-  explicit PdfPrinterDriver(std::shared_ptr<PpdFile> ppd) : PrinterDriver(PdfPrinterName(), "FILE:", std::move(ppd)) {}
+  explicit PdfPrinterDriver(std::shared_ptr<PpdFile> ppd)
+      : PrinterDriver(PdfPrinterName(), "FILE:", std::move(ppd)) {}
   std::unique_ptr<JobOutput> CreateOutput() const override { return std::make_unique<PdfFileOutput>(); }
 };
 

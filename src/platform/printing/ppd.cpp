@@ -76,7 +76,8 @@ bool PpdFile::Load(void* handle) {
   FNickName = Text(ppd->nickname ? ppd->nickname : ppd->modelname);
   FManufacturer = Text(ppd->manufacturer);
   FColorDevice = ppd->color_device != 0;
-  if (ppd_attr_t* res = ppdFindAttr(ppd, "DefaultResolution", nullptr); res && res->value) FDefaultResolution = res->value;
+  if (ppd_attr_t* res = ppdFindAttr(ppd, "DefaultResolution", nullptr); res && res->value)
+    FDefaultResolution = res->value;
 
   ppd_option_t* pageSize = ppdFindOption(ppd, "PageSize");
   for (int i = 0; i < ppd->num_sizes; ++i) {
@@ -121,7 +122,8 @@ bool PpdFile::Load(void* handle) {
       opt.Default = o.defchoice;
       for (int c = 0; c < o.num_choices; ++c) {
         if (std::string(o.choices[c].choice) == "Custom") continue;
-        opt.Choices.push_back({o.choices[c].choice, Text(o.choices[c].text[0] ? o.choices[c].text : o.choices[c].choice)});
+        opt.Choices.push_back(
+            {o.choices[c].choice, Text(o.choices[c].text[0] ? o.choices[c].text : o.choices[c].choice)});
       }
       if (opt.Choices.empty()) continue;
       if (!opt.Offers(opt.Default)) opt.Default = opt.Choices.front().Key;

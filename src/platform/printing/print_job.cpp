@@ -110,7 +110,9 @@ void PdfJobWriter::Finish() {
   const bool flushed = d.File.flush() && ::fsync(d.File.handle()) == 0;
   const bool ok = ended && flushed && d.File.error() == QFileDevice::NoError;
   d.File.close();
-  if (!ok) throw EPrinter(Format("PDF ファイル「%s」を書き込めません。"_sj, {Utf8ToSjis(d.File.fileName().toStdString())}));
+  if (!ok)
+    throw EPrinter(
+        Format("PDF ファイル「%s」を書き込めません。"_sj, {Utf8ToSjis(d.File.fileName().toStdString())}));
 }
 
 }  // namespace vn::printing

@@ -52,7 +52,8 @@ std::map<AnsiString, std::vector<PaperForm>>& AddedFormTable() {
 // PPD text allows no quotes, colons, slashes or angle brackets in names.
 std::string PpdText(const AnsiString& s) {
   std::string out;
-  for (unsigned char c : s) out += (c < 0x20 || c == '"' || c == ':' || c == '/' || c == '<' || c == '>') ? ' ' : char(c);
+  for (unsigned char c : s)
+    out += (c < 0x20 || c == '"' || c == ':' || c == '/' || c == '<' || c == '>') ? ' ' : char(c);
   return out;
 }
 std::string PpdKey(const std::string& s) {
@@ -69,7 +70,8 @@ std::string Num(double v) {
 }  // namespace
 
 int16_t StandardPaperCode(double widthPt, double lengthPt) {
-  const QPageSize::PageSizeId id = QPageSize::id(QSizeF(widthPt, lengthPt), QPageSize::Point, QPageSize::FuzzyMatch);
+  const QPageSize::PageSizeId id =
+      QPageSize::id(QSizeF(widthPt, lengthPt), QPageSize::Point, QPageSize::FuzzyMatch);
   if (id == QPageSize::Custom) return 0;
   const int code = QPageSize::windowsId(id);
   return code > 0 && code < DMPAPER_USER ? int16_t(code) : 0;
@@ -278,7 +280,9 @@ std::vector<uint8_t> PrinterDriver::Merge(const std::vector<uint8_t>& devMode) c
   return out;
 }
 
-PrinterOptions PrinterDriver::Choices(const std::vector<uint8_t>& devMode) const { return Resolve(devMode).Options; }
+PrinterOptions PrinterDriver::Choices(const std::vector<uint8_t>& devMode) const {
+  return Resolve(devMode).Options;
+}
 
 std::vector<uint8_t> PrinterDriver::WithChoices(const std::vector<uint8_t>& devMode,
                                                 const PrinterOptions& choices) const {
@@ -341,15 +345,21 @@ std::vector<GeneratedPaper> StandardPapers() {
   auto mm = [](const char* key, const AnsiString& text, double w, double l) {
     return GeneratedPaper{key, text, w * 72 / 25.4, l * 72 / 25.4};
   };
-  return {mm("A3", "A3", 297, 420),          mm("A4", "A4", 210, 297),
-          mm("A5", "A5", 148, 210),          mm("A6", "A6", 105, 148),
-          mm("B4", "B4 (JIS)", 257, 364),    mm("B5", "B5 (JIS)", 182, 257),
-          mm("B6", "B6 (JIS)", 128, 182),    mm("Letter", "レター"_sj, 215.9, 279.4),
-          mm("Legal", "リーガル"_sj, 215.9, 355.6), mm("Postcard", "はがき"_sj, 100, 148)};
+  return {mm("A3", "A3", 297, 420),
+          mm("A4", "A4", 210, 297),
+          mm("A5", "A5", 148, 210),
+          mm("A6", "A6", 105, 148),
+          mm("B4", "B4 (JIS)", 257, 364),
+          mm("B5", "B5 (JIS)", 182, 257),
+          mm("B6", "B6 (JIS)", 128, 182),
+          mm("Letter", "レター"_sj, 215.9, 279.4),
+          mm("Legal", "リーガル"_sj, 215.9, 355.6),
+          mm("Postcard", "はがき"_sj, 100, 148)};
 }
 
 std::string MakePpdText(const AnsiString& nickName, const std::vector<GeneratedPaper>& papers,
-                        const std::string& defaultPaper, const std::vector<int>& resolutions, int defaultResolution) {
+                        const std::string& defaultPaper, const std::vector<int>& resolutions,
+                        int defaultResolution) {
   const std::string nick = PpdText(nickName);
   std::string t;
   auto line = [&t](const std::string& s) { t += s + "\n"; };
@@ -379,15 +389,18 @@ std::string MakePpdText(const AnsiString& nickName, const std::vector<GeneratedP
     line(std::string("*OpenUI *") + opt + "/" + sizeText + ": PickOne");
     line(std::string("*OrderDependency: 10 AnySetup *") + opt);
     line(std::string("*Default") + opt + ": " + first);
-    for (const GeneratedPaper& p : papers) line(std::string("*") + opt + " " + PpdKey(p.Key) + "/" + PpdText(p.Text) + ": \"\"");
+    for (const GeneratedPaper& p : papers)
+      line(std::string("*") + opt + " " + PpdKey(p.Key) + "/" + PpdText(p.Text) + ": \"\"");
     line(std::string("*CloseUI: *") + opt);
   }
   line("*DefaultImageableArea: " + first);
   for (const GeneratedPaper& p : papers)
-    line("*ImageableArea " + PpdKey(p.Key) + "/" + PpdText(p.Text) + ": \"0 0 " + Num(p.Width) + " " + Num(p.Length) + "\"");
+    line("*ImageableArea " + PpdKey(p.Key) + "/" + PpdText(p.Text) + ": \"0 0 " + Num(p.Width) + " " +
+         Num(p.Length) + "\"");
   line("*DefaultPaperDimension: " + first);
   for (const GeneratedPaper& p : papers)
-    line("*PaperDimension " + PpdKey(p.Key) + "/" + PpdText(p.Text) + ": \"" + Num(p.Width) + " " + Num(p.Length) + "\"");
+    line("*PaperDimension " + PpdKey(p.Key) + "/" + PpdText(p.Text) + ": \"" + Num(p.Width) + " " + Num(p.Length) +
+         "\"");
   // Custom sizes from 1 mm to the largest page a PDF holds (200 inches).
   line("*VariablePaperSize: True");
   line("*MaxMediaWidth: \"14400\"");

@@ -23,7 +23,7 @@ namespace vn::printing {
 struct PaperForm {
   AnsiString Name;  // at most 63 bytes
   int16_t Code = 0;
-  TPoint Size;      // 0.1 mm, portrait
+  TPoint Size;           // 0.1 mm, portrait
   std::string PageSize;  // the PPD's choice, or "Custom.WxH"
 };
 
@@ -123,7 +123,8 @@ struct GeneratedPaper {
   double Width = 0, Length = 0;  // points
 };
 std::string MakePpdText(const AnsiString& nickName, const std::vector<GeneratedPaper>& papers,
-                        const std::string& defaultPaper, const std::vector<int>& resolutions, int defaultResolution);
+                        const std::string& defaultPaper, const std::vector<int>& resolutions,
+                        int defaultResolution);
 // The standard papers our own printers offer (A3 ... postcards).
 std::vector<GeneratedPaper> StandardPapers();
 

@@ -27,7 +27,9 @@ std::unique_ptr<PrinterSource> CreateSystemPrinterSource();
 
 inline std::vector<AnsiString> EnumPrinterNames() { return CurrentPrinterSource().Names(); }
 inline AnsiString DefaultPrinterName() { return CurrentPrinterSource().DefaultName(); }
-inline std::shared_ptr<PrinterDriver> OpenPrinter(const AnsiString& name) { return CurrentPrinterSource().Open(name); }
+inline std::shared_ptr<PrinterDriver> OpenPrinter(const AnsiString& name) {
+  return CurrentPrinterSource().Open(name);
+}
 
 // The PDF printer.
 const AnsiString& PdfPrinterName();

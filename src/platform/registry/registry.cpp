@@ -182,8 +182,8 @@ class TStore {
   void Refresh() {
     struct stat st {};
     bool exists = ::stat(FileName().c_str(), &st) == 0;
-    Stamp now{exists, exists ? st.st_mtim.tv_sec : 0, exists ? st.st_mtim.tv_nsec : 0,
-              exists ? st.st_size : 0, exists ? st.st_ino : 0};
+    Stamp now{exists, exists ? st.st_mtim.tv_sec : 0, exists ? st.st_mtim.tv_nsec : 0, exists ? st.st_size : 0,
+              exists ? st.st_ino : 0};
     if (FLoaded && now == FStamp) return;
     FKeys.clear();
     if (exists) Load();

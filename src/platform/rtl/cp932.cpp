@@ -67,8 +67,8 @@ class TConverters {
 };
 
 // iconv with "?" for what the target cannot hold; never throws on bad input.
-std::string Convert(const char* to, const char* from, const char* in, std::size_t len,
-                    CharLen charLen, const std::string& replacement) {
+std::string Convert(const char* to, const char* from, const char* in, std::size_t len, CharLen charLen,
+                    const std::string& replacement) {
   static thread_local TConverters converters;
   iconv_t cd = reinterpret_cast<iconv_t>(-1);
   std::unique_ptr<void, int (*)(iconv_t)> own(nullptr, iconv_close);
@@ -125,8 +125,7 @@ std::string SjisToUtf8(const AnsiString& sjis) {
 }
 
 WideString SjisToWide(const AnsiString& sjis) {
-  std::string bytes = Convert("UTF-16LE", "CP932", sjis.data(), sjis.size(), SjisCharLen,
-                              std::string("?\0", 2));
+  std::string bytes = Convert("UTF-16LE", "CP932", sjis.data(), sjis.size(), SjisCharLen, std::string("?\0", 2));
   WideString w(bytes.size() / 2, u'\0');
   for (std::size_t i = 0; i < w.size(); ++i)
     w[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * i]) |

@@ -176,18 +176,10 @@ class TDateFormatter {
           FOut += Num(h, n >= 2 ? 2 : 1);
           break;
         }
-        case 'N':
-          FOut += Num(minute, count() >= 2 ? 2 : 1);
-          break;
-        case 'S':
-          FOut += Num(second, count() >= 2 ? 2 : 1);
-          break;
-        case 'Z':
-          FOut += Num(msec, count() >= 2 ? 3 : 1);
-          break;
-        case 'T':
-          Append(count() == 1 ? FSettings.ShortTimeFormat : FSettings.LongTimeFormat, level + 1);
-          break;
+        case 'N': FOut += Num(minute, count() >= 2 ? 2 : 1); break;
+        case 'S': FOut += Num(second, count() >= 2 ? 2 : 1); break;
+        case 'Z': FOut += Num(msec, count() >= 2 ? 3 : 1); break;
+        case 'T': Append(count() == 1 ? FSettings.ShortTimeFormat : FSettings.LongTimeFormat, level + 1); break;
         case 'C':
           count();
           Append(FSettings.ShortDateFormat, level + 1);
@@ -210,12 +202,8 @@ class TDateFormatter {
             FOut += f[start];
           }
           break;
-        case '/':
-          FOut += FSettings.DateSeparator;
-          break;
-        case ':':
-          FOut += FSettings.TimeSeparator;
-          break;
+        case '/': FOut += FSettings.DateSeparator; break;
+        case ':': FOut += FSettings.TimeSeparator; break;
         case '\'':
         case '"': {
           while (i < f.size() && f[i] != f[start]) {
@@ -226,9 +214,7 @@ class TDateFormatter {
           if (i < f.size()) ++i;
           break;
         }
-        default:
-          FOut += f[start];
-          break;
+        default: FOut += f[start]; break;
       }
     }
   }
@@ -502,7 +488,7 @@ TDateTime UtcToLocal(TDateTime utc) {
   double secs = DateTimeToUnix(utc);
   if (!std::isfinite(secs)) return utc;
   time_t t = static_cast<time_t>(std::floor(secs));
-  struct tm lt{};
+  struct tm lt {};
   if (!localtime_r(&t, &lt)) return utc;
   return UnixToDateTime(secs + static_cast<double>(lt.tm_gmtoff));
 }
@@ -512,7 +498,7 @@ TDateTime LocalToUtc(TDateTime local) {
   if (!SplitDateTime(local, days, ms)) return local;
   int y, m, d;
   CivilFromDays(days + kEpochDays, y, m, d);
-  struct tm lt{};
+  struct tm lt {};
   lt.tm_year = y - 1900;
   lt.tm_mon = m - 1;
   lt.tm_mday = d;
@@ -527,11 +513,11 @@ TDateTime LocalToUtc(TDateTime local) {
 }  // namespace vn
 
 TDateTime Now() {
-  struct timeval tv{};
+  struct timeval tv {};
   gettimeofday(&tv, nullptr);
   double secs = static_cast<double>(tv.tv_sec) + tv.tv_usec / 1e6;
   time_t t = tv.tv_sec;
-  struct tm lt{};
+  struct tm lt {};
   localtime_r(&t, &lt);
   // Whole milliseconds, as the platform's clock gives them.
   double local = std::floor((secs + static_cast<double>(lt.tm_gmtoff)) * 1000.0) / 1000.0;

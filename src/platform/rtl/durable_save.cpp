@@ -12,7 +12,7 @@
 namespace vn {
 
 int CreateReplacementFile(const std::string& sysTarget, std::string& sysTemp) {
-  struct stat old{};
+  struct stat old {};
   const bool hadOld = ::stat(sysTarget.c_str(), &old) == 0 && S_ISREG(old.st_mode);
   static std::atomic<unsigned> serial{0};
   for (int attempt = 0; attempt < 1000; ++attempt) {

@@ -24,7 +24,8 @@ namespace {
 std::size_t LastDelimiter(const AnsiString& s, const char* chars) {
   std::size_t found = AnsiString::npos;
   for (std::size_t i = 0; i < s.size(); i += vn::SjisCharLen(s, i))
-    if (vn::SjisCharLen(s, i) == 1 && std::char_traits<char>::find(chars, std::char_traits<char>::length(chars), s[i]))
+    if (vn::SjisCharLen(s, i) == 1 &&
+        std::char_traits<char>::find(chars, std::char_traits<char>::length(chars), s[i]))
       found = i;
   return found;
 }
@@ -88,8 +89,8 @@ struct TSearchState {
 // Fills rec from the entry; false when it cannot be read or is excluded.
 bool FillRec(const AnsiString& dir, const AnsiString& name, int32_t exclude, TSearchRec& rec) {
   const std::string path = vn::SysPath(dir + name);
-  struct stat lst{};
-  struct stat st{};
+  struct stat lst {};
+  struct stat st {};
   if (::lstat(path.c_str(), &lst) != 0) return false;
   int32_t attr = 0;
   if (S_ISLNK(lst.st_mode)) {
@@ -206,12 +207,12 @@ AnsiString ExpandFileName(const AnsiString& fileName) {
 }
 
 bool FileExists(const AnsiString& fileName) {
-  struct stat st{};
+  struct stat st {};
   return StatPath(fileName, st) && !S_ISDIR(st.st_mode);
 }
 
 bool DirectoryExists(const AnsiString& dir) {
-  struct stat st{};
+  struct stat st {};
   return StatPath(dir, st) && S_ISDIR(st.st_mode);
 }
 
@@ -229,7 +230,7 @@ bool ForceDirectories(const AnsiString& dir) {
 }
 
 bool DeleteFile(const AnsiString& fileName) {
-  struct stat st{};
+  struct stat st {};
   if (fileName.empty() || ::lstat(vn::SysPath(fileName).c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
   return ::unlink(vn::SysPath(fileName).c_str()) == 0;
 }
@@ -240,7 +241,7 @@ bool RenameFile(const AnsiString& oldName, const AnsiString& newName) {
   if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
   if (errno != EINVAL && errno != ENOSYS) return false;
   // A file system without no-replace renames.
-  struct stat st{};
+  struct stat st {};
   if (::lstat(to.c_str(), &st) == 0) return false;
   return ::rename(from.c_str(), to.c_str()) == 0;
 }
@@ -305,14 +306,14 @@ int32_t FileAge(const AnsiString& fileName) {
 }
 
 bool FileAge(const AnsiString& fileName, TDateTime& value) {
-  struct stat st{};
+  struct stat st {};
   if (!StatPath(fileName, st) || S_ISDIR(st.st_mode)) return false;
   value = FileTimeToLocalDateTime(TimespecToFileTime(st.st_mtim));
   return true;
 }
 
 int64_t FileSizeByName(const AnsiString& fileName) {
-  struct stat st{};
+  struct stat st {};
   if (!StatPath(fileName, st) || S_ISDIR(st.st_mode)) return -1;
   return static_cast<int64_t>(st.st_size);
 }

@@ -14,11 +14,11 @@ constexpr char PathDelim = '/';
 AnsiString ExtractFilePath(const AnsiString& fileName);  // up to and with the last "/"
 AnsiString ExtractFileDir(const AnsiString& fileName);   // the same without it ("/" stays)
 AnsiString ExtractFileName(const AnsiString& fileName);
-AnsiString ExtractFileExt(const AnsiString& fileName);   // ".txt", "" without one
+AnsiString ExtractFileExt(const AnsiString& fileName);  // ".txt", "" without one
 AnsiString ChangeFileExt(const AnsiString& fileName, const AnsiString& extension);
 AnsiString IncludeTrailingPathDelimiter(const AnsiString& s);
 AnsiString ExcludeTrailingPathDelimiter(const AnsiString& s);  // "/" stays
-bool IsPathDelimiter(const AnsiString& s, int index);            // 1-based
+bool IsPathDelimiter(const AnsiString& s, int index);          // 1-based
 // Absolute, with "." and ".." resolved against the current folder (links
 // are not followed).
 AnsiString ExpandFileName(const AnsiString& fileName);

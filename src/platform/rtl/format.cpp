@@ -105,7 +105,8 @@ AnsiString Format(const AnsiString& format, std::initializer_list<TVarRec> args)
     std::size_t j = i;
     while (j < format.size() && format[j] >= '0' && format[j] <= '9') ++j;
     if (j > i && j < format.size() && format[j] == ':') {
-      next = static_cast<std::size_t>(std::min<int64_t>(std::strtoll(format.substr(i, j - i).c_str(), nullptr, 10), 1 << 20));
+      next = static_cast<std::size_t>(
+          std::min<int64_t>(std::strtoll(format.substr(i, j - i).c_str(), nullptr, 10), 1 << 20));
       i = j + 1;
     }
     bool left = false;
@@ -125,7 +126,10 @@ AnsiString Format(const AnsiString& format, std::initializer_list<TVarRec> args)
     const TVarRec& a = take();
     AnsiString text;
     switch (type) {
-      case 'd': case 'D': case 'u': case 'U': {
+      case 'd':
+      case 'D':
+      case 'u':
+      case 'U': {
         if (!a.IsInteger()) Invalid(format);
         bool neg = false;
         uint64_t mag;
@@ -146,7 +150,8 @@ AnsiString Format(const AnsiString& format, std::initializer_list<TVarRec> args)
         if (neg) text.insert(0, 1, '-');
         break;
       }
-      case 'x': case 'X': {
+      case 'x':
+      case 'X': {
         if (!a.IsInteger()) Invalid(format);
         uint64_t bits = a.Kind() == TVarRec::vtInteger ? static_cast<uint32_t>(a.AsInt64())
                                                        : static_cast<uint64_t>(a.AsInt64());
@@ -157,30 +162,36 @@ AnsiString Format(const AnsiString& format, std::initializer_list<TVarRec> args)
           text.insert(0, precision - text.size(), '0');
         break;
       }
-      case 'e': case 'E':
+      case 'e':
+      case 'E':
         if (!a.IsInteger() && a.Kind() != TVarRec::vtExtended) Invalid(format);
         text = ExponentText(a.AsFloat(), precision < 0 ? 15 : precision);
         break;
-      case 'f': case 'F':
+      case 'f':
+      case 'F':
         if (!a.IsInteger() && a.Kind() != TVarRec::vtExtended) Invalid(format);
         text = FixedText(a.AsFloat(), precision < 0 ? 2 : precision);
         break;
-      case 'g': case 'G':
+      case 'g':
+      case 'G':
         if (!a.IsInteger() && a.Kind() != TVarRec::vtExtended) Invalid(format);
         text = FloatToStrG(a.AsFloat(), precision < 0 ? 15 : std::max(precision, 1));
         break;
-      case 'n': case 'N':
+      case 'n':
+      case 'N':
         if (!a.IsInteger() && a.Kind() != TVarRec::vtExtended) Invalid(format);
         text = NumberText(a.AsFloat(), precision < 0 ? 2 : precision);
         break;
-      case 's': case 'S': {
+      case 's':
+      case 'S': {
         if (a.Kind() != TVarRec::vtString && a.Kind() != TVarRec::vtChar) Invalid(format);
         std::string_view sv = a.AsString();
         if (precision >= 0 && sv.size() > static_cast<std::size_t>(precision)) sv = sv.substr(0, precision);
         text.assign(sv.data(), sv.size());
         break;
       }
-      case 'p': case 'P': {
+      case 'p':
+      case 'P': {
         if (a.Kind() != TVarRec::vtPointer) Invalid(format);
         char buf[32];
         std::snprintf(buf, sizeof buf, "%0*llX", static_cast<int>(sizeof(void*) * 2),
@@ -188,8 +199,7 @@ AnsiString Format(const AnsiString& format, std::initializer_list<TVarRec> args)
         text = buf;
         break;
       }
-      default:
-        Invalid(format);
+      default: Invalid(format);
     }
     out += Pad(std::move(text), width, left);
   }

@@ -30,7 +30,8 @@ class TVarRec {
   TVarRec(const AnsiString& v) : FKind(vtString), FStr(v) {}
   TVarRec(std::string_view v) : FKind(vtString), FStr(v) {}
   TVarRec(const void* v) : FKind(vtPointer), FPtr(v) {}
-  TVarRec(const TVarRec& o) : FKind(o.FKind), FInt(o.FInt), FFloat(o.FFloat), FStr(o.FStr), FPtr(o.FPtr), FCharBuf(o.FCharBuf) {
+  TVarRec(const TVarRec& o)
+      : FKind(o.FKind), FInt(o.FInt), FFloat(o.FFloat), FStr(o.FStr), FPtr(o.FPtr), FCharBuf(o.FCharBuf) {
     if (FKind == vtChar) FStr = std::string_view(&FCharBuf, 1);
   }
   TVarRec& operator=(const TVarRec&) = delete;
@@ -38,7 +39,11 @@ class TVarRec {
   TKind Kind() const { return FKind; }
   bool IsInteger() const { return FKind == vtInteger || FKind == vtInt64 || FKind == vtUInt64; }
   int64_t AsInt64() const { return FInt; }
-  double AsFloat() const { return FKind == vtExtended ? FFloat : FKind == vtUInt64 ? static_cast<double>(static_cast<uint64_t>(FInt)) : static_cast<double>(FInt); }
+  double AsFloat() const {
+    return FKind == vtExtended ? FFloat
+           : FKind == vtUInt64 ? static_cast<double>(static_cast<uint64_t>(FInt))
+                               : static_cast<double>(FInt);
+  }
   std::string_view AsString() const { return FStr; }
   const void* AsPointer() const { return FPtr; }
 

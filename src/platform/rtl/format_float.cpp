@@ -33,9 +33,9 @@ std::vector<AnsiString> Sections(const AnsiString& f) {
 }
 
 struct TPicture {
-  int intZeros = 0;      // '0' placeholders from the first '0' before the point
-  int decMin = 0;        // after the point, up to the last '0'
-  int decMax = 0;        // all placeholders after the point
+  int intZeros = 0;  // '0' placeholders from the first '0' before the point
+  int decMin = 0;    // after the point, up to the last '0'
+  int decMax = 0;    // all placeholders after the point
   bool thousands = false;
   bool scientific = false;
   int expDigits = 0;
@@ -53,10 +53,14 @@ TPicture Analyse(const AnsiString& f) {
       continue;
     }
     switch (c) {
-      case '"': case '\'': quote = c; break;
-      case '.': if (!p.scientific) afterPoint = true; break;
+      case '"':
+      case '\'': quote = c; break;
+      case '.':
+        if (!p.scientific) afterPoint = true;
+        break;
       case ',': p.thousands = true; break;
-      case '0': case '#':
+      case '0':
+      case '#':
         if (p.scientific) {
           ++p.expDigits;
         } else if (afterPoint) {
@@ -67,7 +71,8 @@ TPicture Analyse(const AnsiString& f) {
           ++p.intZeros;
         }
         break;
-      case 'E': case 'e':
+      case 'E':
+      case 'e':
         if (i + 1 < f.size() && (f[i + 1] == '+' || f[i + 1] == '-') && !p.scientific) p.scientific = true;
         break;
       default: break;
@@ -151,8 +156,9 @@ AnsiString Apply(const AnsiString& f, double v, bool withSign) {
   if (intPart == "0" && pic.intZeros == 0) intPart.clear();
   if (static_cast<int>(intPart.size()) < pic.intZeros) intPart.insert(0, pic.intZeros - intPart.size(), '0');
   if (pic.thousands) intPart = Group(intPart);
-  const bool negative = withSign && v < 0 && ((!intPart.empty() && intPart.find_first_not_of("0,") != AnsiString::npos) ||
-                                              fracPart.find_first_not_of('0') != AnsiString::npos);
+  const bool negative = withSign && v < 0 &&
+                        ((!intPart.empty() && intPart.find_first_not_of("0,") != AnsiString::npos) ||
+                         fracPart.find_first_not_of('0') != AnsiString::npos);
 
   AnsiString out;
   bool intDone = false, pointDone = false, expDone = false, afterPoint = false;
@@ -174,9 +180,11 @@ AnsiString Apply(const AnsiString& f, double v, bool withSign) {
       continue;
     }
     switch (c) {
-      case '"': case '\'': quote = c; break;
+      case '"':
+      case '\'': quote = c; break;
       case ',': break;
-      case '0': case '#':
+      case '0':
+      case '#':
         if (afterPoint || expDone) break;
         if (!intDone) {
           if (negative) out += '-';
@@ -198,7 +206,8 @@ AnsiString Apply(const AnsiString& f, double v, bool withSign) {
         }
         pointDone = true;
         break;
-      case 'E': case 'e':
+      case 'E':
+      case 'e':
         if (pic.scientific && !expDone && i < f.size() && (f[i] == '+' || f[i] == '-')) {
           char sign = f[i++];
           out += c;
@@ -219,9 +228,7 @@ AnsiString Apply(const AnsiString& f, double v, bool withSign) {
         }
         out += c;
         break;
-      default:
-        out += c;
-        break;
+      default: out += c; break;
     }
   }
   return out;

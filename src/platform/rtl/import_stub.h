@@ -15,7 +15,9 @@ class TImportStub {
   // The function a call through the stub reaches now.
   void* Target() const { return *FOperand; }
   template <class Fn>
-  Fn* Proc() const { return reinterpret_cast<Fn*>(Target()); }
+  Fn* Proc() const {
+    return reinterpret_cast<Fn*>(Target());
+  }
   void* SystemProc() const { return FImportSlot; }
 
   // The cell the stub jumps through; redirections point it at their own.

@@ -22,7 +22,5 @@ namespace vn {
 inline std::size_t SjisCharLen(const char* s, std::size_t len, std::size_t i) {
   return i + 1 < len && IsLeadByte(s[i]) ? 2 : 1;
 }
-inline std::size_t SjisCharLen(const AnsiString& s, std::size_t i) {
-  return SjisCharLen(s.data(), s.size(), i);
-}
+inline std::size_t SjisCharLen(const AnsiString& s, std::size_t i) { return SjisCharLen(s.data(), s.size(), i); }
 }  // namespace vn

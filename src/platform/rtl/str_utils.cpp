@@ -65,10 +65,10 @@ bool ParseInt64(const AnsiString& s, int64_t& value) {
                                     : static_cast<uint64_t>(std::numeric_limits<int64_t>::max()) + 1;
   for (; i < s.size(); ++i) {
     char c = s[i];
-    int d = c >= '0' && c <= '9' ? c - '0'
+    int d = c >= '0' && c <= '9'                 ? c - '0'
             : base == 16 && c >= 'a' && c <= 'f' ? c - 'a' + 10
             : base == 16 && c >= 'A' && c <= 'F' ? c - 'A' + 10
-                                                   : -1;
+                                                 : -1;
     if (d < 0) return false;
     if (mag > (limit - d) / base) return false;
     mag = mag * base + d;
@@ -97,8 +97,7 @@ AnsiString IntToStr(int64_t value) {
 
 AnsiString IntToHex(int64_t value, int digits) {
   char buf[32];
-  std::snprintf(buf, sizeof buf, "%0*llX", std::clamp(digits, 0, 16),
-                static_cast<unsigned long long>(value));
+  std::snprintf(buf, sizeof buf, "%0*llX", std::clamp(digits, 0, 16), static_cast<unsigned long long>(value));
   return buf;
 }
 
@@ -252,8 +251,8 @@ int Pos(const AnsiString& sub, const AnsiString& s) {
   return i == AnsiString::npos ? 0 : static_cast<int>(i) + 1;
 }
 
-AnsiString StringReplace(const AnsiString& s, const AnsiString& oldPattern,
-                         const AnsiString& newPattern, TReplaceFlags flags) {
+AnsiString StringReplace(const AnsiString& s, const AnsiString& oldPattern, const AnsiString& newPattern,
+                         TReplaceFlags flags) {
   if (oldPattern.empty()) return s;
   const bool ignoreCase = flags.Contains(rfIgnoreCase);
   const AnsiString hay = ignoreCase ? AnsiUpperCase(s) : s;

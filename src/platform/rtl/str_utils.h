@@ -71,8 +71,8 @@ class TReplaceFlags {
  private:
   unsigned FBits = 0;
 };
-AnsiString StringReplace(const AnsiString& s, const AnsiString& oldPattern,
-                         const AnsiString& newPattern, TReplaceFlags flags);
+AnsiString StringReplace(const AnsiString& s, const AnsiString& oldPattern, const AnsiString& newPattern,
+                         TReplaceFlags flags);
 
 // 'It''s' style quoting and its reverse.
 AnsiString QuotedStr(const AnsiString& s);

@@ -141,8 +141,7 @@ TFileStream::TFileStream(const AnsiString& fileName, uint16_t mode) : FFileName(
   std::string path = vn::SysPath(fileName);
   if (mode == fmCreate) {
     FHandle = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (FHandle < 0)
-      throw EFCreateError("Cannot create file \"" + fileName + "\". " + std::strerror(errno));
+    if (FHandle < 0) throw EFCreateError("Cannot create file \"" + fileName + "\". " + std::strerror(errno));
     return;
   }
   int flags = O_CLOEXEC;
@@ -152,9 +151,8 @@ TFileStream::TFileStream(const AnsiString& fileName, uint16_t mode) : FFileName(
     default: flags |= O_RDONLY; break;
   }
   FHandle = ::open(path.c_str(), flags);
-  if (FHandle < 0)
-    throw EFOpenError("Cannot open file \"" + fileName + "\". " + std::strerror(errno));
-  struct stat st{};
+  if (FHandle < 0) throw EFOpenError("Cannot open file \"" + fileName + "\". " + std::strerror(errno));
+  struct stat st {};
   if (::fstat(FHandle, &st) == 0 && S_ISDIR(st.st_mode)) {
     ::close(FHandle);
     FHandle = -1;
@@ -238,7 +236,7 @@ void TStringStream::SetSize(int64_t newSize) {
 namespace vn {
 void WriteFileReplacing(const AnsiString& fileName, const std::function<void(TStream&)>& write) {
   const std::string target = SysPath(fileName);
-  struct stat old{};
+  struct stat old {};
   const bool hadOld = ::stat(target.c_str(), &old) == 0;
   static thread_local std::mt19937_64 gen{std::random_device{}()};
   AnsiString tempName;

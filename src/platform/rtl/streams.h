@@ -41,7 +41,10 @@ class TCustomMemoryStream : public TStream {
   void SaveToFile(const AnsiString& fileName);
 
  protected:
-  void SetPointer(void* ptr, int64_t size) { FMemory = static_cast<uint8_t*>(ptr); FSize = size; }
+  void SetPointer(void* ptr, int64_t size) {
+    FMemory = static_cast<uint8_t*>(ptr);
+    FSize = size;
+  }
   uint8_t* FMemory = nullptr;
   int64_t FSize = 0;
   int64_t FPosition = 0;

@@ -224,7 +224,8 @@ void TStrings::SetDelimitedTextWith(const AnsiString& text, char delimiter, char
       s = AnsiExtractQuotedStr(p, end, quote);
     } else {
       const char* start = p;
-      while (p < end && static_cast<unsigned char>(*p) > ' ' && !(*p == delimiter && vn::SjisCharLen(p, end - p, 0) == 1))
+      while (p<end&& static_cast<unsigned char>(*p)> ' ' &&
+             !(*p == delimiter && vn::SjisCharLen(p, end - p, 0) == 1))
         p = next(p);
       s.assign(start, p);
     }
@@ -253,7 +254,8 @@ void TStrings::LoadFromStream(TStream& stream) {
     s.resize(static_cast<std::size_t>(size));
     std::size_t done = 0;
     while (done < s.size()) {
-      int32_t n = stream.Read(s.data() + done, static_cast<int32_t>(std::min<std::size_t>(s.size() - done, 1 << 30)));
+      int32_t n =
+          stream.Read(s.data() + done, static_cast<int32_t>(std::min<std::size_t>(s.size() - done, 1 << 30)));
       if (n <= 0) break;
       done += static_cast<std::size_t>(n);
     }

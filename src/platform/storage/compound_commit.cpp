@@ -104,7 +104,8 @@ class CommitPlan {
     FFreed.push_back(s);
   }
   void Link(const std::vector<uint32_t>& chain) {
-    for (size_t k = 0; k < chain.size(); ++k) FFat.Set(chain[k], k + 1 < chain.size() ? chain[k + 1] : kEndOfChain);
+    for (size_t k = 0; k < chain.size(); ++k)
+      FFat.Set(chain[k], k + 1 < chain.size() ? chain[k + 1] : kEndOfChain);
   }
   // Writes image to a new sector in place of table[i] (a new entry when i is
   // past the committed count) and frees the old one.
@@ -120,7 +121,8 @@ class CommitPlan {
   void WriteDirectory();
   void WriteFat();
   DirectoryEntry EntryOf(const Node& n) const;
-  std::vector<uint32_t> DifatImage(size_t d, const std::vector<uint32_t>& fat, const std::vector<uint32_t>& difat) const;
+  std::vector<uint32_t> DifatImage(size_t d, const std::vector<uint32_t>& fat,
+                                   const std::vector<uint32_t>& difat) const;
 
   CompoundFile& F;
   bool FToDisk;
@@ -228,7 +230,8 @@ void CommitPlan::PlaceMiniStreams() {
   const size_t count = size_t(Ceil(FMiniSize, FSs)), committed = F.FMiniStream.size();
   FMiniStream.resize(std::min(count, committed));
   for (size_t c = 0; c < count; ++c)
-    if (c >= committed || containers.count(uint32_t(c))) Relocate(FMiniStream, c, committed, container(uint32_t(c)).data());
+    if (c >= committed || containers.count(uint32_t(c)))
+      Relocate(FMiniStream, c, committed, container(uint32_t(c)).data());
   for (size_t c = count; c < committed; ++c) Free(F.FMiniStream[c]);
   Link(FMiniStream);
 
@@ -332,8 +335,9 @@ void CommitPlan::WriteFat() {
       FFatSectors.push_back(s);
       again = true;
     }
-    const size_t needDifat =
-        FFatSectors.size() > kHeaderDifatCount ? size_t(Ceil(FFatSectors.size() - kHeaderDifatCount, FPer - 1)) : 0;
+    const size_t needDifat = FFatSectors.size() > kHeaderDifatCount
+                                 ? size_t(Ceil(FFatSectors.size() - kHeaderDifatCount, FPer - 1))
+                                 : 0;
     while (FDifatSectors.size() < needDifat) {
       uint32_t s = Take();
       FFat.Set(s, kDifSect);
@@ -351,7 +355,8 @@ void CommitPlan::WriteFat() {
       again = true;
     }
     for (size_t d = 0; d < FDifatSectors.size(); ++d) {
-      if (difatMoved[d] || DifatImage(d, FFatSectors, FDifatSectors) == DifatImage(d, F.FFatSectors, F.FDifatSectors))
+      if (difatMoved[d] ||
+          DifatImage(d, FFatSectors, FDifatSectors) == DifatImage(d, F.FFatSectors, F.FDifatSectors))
         continue;
       uint32_t s = Take();
       FFat.Set(s, kDifSect);
@@ -363,7 +368,8 @@ void CommitPlan::WriteFat() {
   }
   for (uint32_t i : moved) F.WriteAt(F.SectorOffset(FFatSectors[i]), FFat.Sector(i).data(), FSs);
   for (size_t d = 0; d < FDifatSectors.size(); ++d)
-    if (difatMoved[d]) F.WriteAt(F.SectorOffset(FDifatSectors[d]), DifatImage(d, FFatSectors, FDifatSectors).data(), FSs);
+    if (difatMoved[d])
+      F.WriteAt(F.SectorOffset(FDifatSectors[d]), DifatImage(d, FFatSectors, FDifatSectors).data(), FSs);
 }
 
 void CommitPlan::WriteHeader() {
@@ -382,7 +388,8 @@ void CommitPlan::WriteHeader() {
   h.miniFatSectorCount = uint32_t(FMiniFatSectors.size());
   h.firstDifatSector = FDifatSectors.empty() ? kEndOfChain : FDifatSectors[0];
   h.difatSectorCount = uint32_t(FDifatSectors.size());
-  for (uint32_t k = 0; k < kHeaderDifatCount; ++k) h.difat[k] = k < FFatSectors.size() ? FFatSectors[k] : kFreeSect;
+  for (uint32_t k = 0; k < kHeaderDifatCount; ++k)
+    h.difat[k] = k < FFatSectors.size() ? FFatSectors[k] : kFreeSect;
   std::vector<uint8_t> bytes(FSs, 0);
   std::memcpy(bytes.data(), &h, sizeof h);
   F.WriteAt(0, bytes.data(), bytes.size());
@@ -395,7 +402,8 @@ void CommitPlan::Apply() {
   F.FFatSectors = std::move(FFatSectors);
   F.FDifatSectors = std::move(FDifatSectors);
   F.FDirectory.resize(FDirSectors.size() * FSs);
-  for (auto& [i, image] : FDirImages) std::copy(image.begin(), image.end(), F.FDirectory.begin() + ptrdiff_t(size_t(i) * FSs));
+  for (auto& [i, image] : FDirImages)
+    std::copy(image.begin(), image.end(), F.FDirectory.begin() + ptrdiff_t(size_t(i) * FSs));
   F.FDirSectors = std::move(FDirSectors);
   if (FMiniChanged) {
     F.FMiniFat = std::move(FMiniFat);

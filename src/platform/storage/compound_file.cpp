@@ -124,7 +124,7 @@ std::shared_ptr<CompoundFile> CompoundFile::Create(const AnsiString& fileName, u
   } else {
     f->FSysPath = SysPath(fileName);
   }
-  struct stat st{};
+  struct stat st {};
   const bool exists = !fileName.empty() && ::stat(f->FSysPath.c_str(), &st) == 0;
   if (exists && !(mode & STGM_CREATE)) RaiseStg(STG_E_FILEALREADYEXISTS, fileName);
   f->FRoot = std::make_shared<Node>();
@@ -357,7 +357,7 @@ void CompoundFile::ReadStructure() {
 }
 
 void CompoundFile::ReadHeader(Layout& l) {
-  struct stat st{};
+  struct stat st {};
   if (::fstat(FHandle, &st) != 0) RaiseStgErrno(errno, STG_E_READFAULT, FSysPath);
   l.fileSize = uint64_t(st.st_size);
   if (l.fileSize < sizeof(FileHeader)) Corrupt("file shorter than a header");
@@ -416,7 +416,8 @@ void CompoundFile::ReadDirectory(Layout& l) {
   FDirSectors = l.Chain(l.header.firstDirectorySector, ~uint64_t(0));
   if (FDirSectors.empty()) Corrupt("no directory");
   FDirectory.resize(FDirSectors.size() * ss);
-  for (size_t i = 0; i < FDirSectors.size(); ++i) ReadAt(SectorOffset(FDirSectors[i]), FDirectory.data() + i * ss, ss);
+  for (size_t i = 0; i < FDirSectors.size(); ++i)
+    ReadAt(SectorOffset(FDirSectors[i]), FDirectory.data() + i * ss, ss);
   l.directory = &FDirectory;
   l.entryCount = uint32_t(FDirectory.size() / sizeof(DirectoryEntry));
 }
@@ -424,7 +425,8 @@ void CompoundFile::ReadDirectory(Layout& l) {
 void CompoundFile::ReadMiniFat(Layout& l) {
   const uint32_t ss = SectorSize();
   FMiniFatSectors.clear();
-  if (l.header.firstMiniFatSector != kEndOfChain) FMiniFatSectors = l.Chain(l.header.firstMiniFatSector, ~uint64_t(0));
+  if (l.header.firstMiniFatSector != kEndOfChain)
+    FMiniFatSectors = l.Chain(l.header.firstMiniFatSector, ~uint64_t(0));
   FMiniFat.resize(FMiniFatSectors.size() * l.perSector);
   for (size_t i = 0; i < FMiniFatSectors.size(); ++i)
     ReadAt(SectorOffset(FMiniFatSectors[i]), FMiniFat.data() + i * l.perSector, ss);
@@ -475,7 +477,10 @@ void CompoundFile::ReadTree(Layout& l) {
   FSlots[0] = FRoot.get();
   std::vector<uint8_t> seen(entryCount, 0);
   seen[0] = 1;
-  struct Work { Node* storage; int depth; };
+  struct Work {
+    Node* storage;
+    int depth;
+  };
   std::vector<Work> work{{FRoot.get(), 0}};
   while (!work.empty()) {
     Work w = work.back();
@@ -533,8 +538,7 @@ void CompoundFile::ReadTree(Layout& l) {
       if (k->left) k->left->up = k.get();
       if (k->right) k->right->up = k.get();
     }
-    if (!sibling_tree::IsValid(*w.storage))
-      sibling_tree::Rebuild(*w.storage, [this](Node* n) { MarkEntry(n); });
+    if (!sibling_tree::IsValid(*w.storage)) sibling_tree::Rebuild(*w.storage, [this](Node* n) { MarkEntry(n); });
   }
   for (uint32_t id = 0; id < entryCount; ++id)
     if (!FSlots[id]) FFreeSlots.insert(id);
@@ -638,7 +642,8 @@ std::vector<uint8_t>& CompoundFile::MutableContent(Node& n) {
 // commit to write. A temporary file, which is never committed, keeps its
 // changes in memory, where they are read fastest.
 void CompoundFile::Spill(Node& n) {
-  if (!FWritable || FDeleteOnRelease || FDead || !n.changed || !n.data || n.removed || n.size < kMiniCutoff) return;
+  if (!FWritable || FDeleteOnRelease || FDead || !n.changed || !n.data || n.removed || n.size < kMiniCutoff)
+    return;
   std::vector<uint32_t> chain;
   try {
     chain.reserve(size_t(Ceil(n.size, SectorSize())));

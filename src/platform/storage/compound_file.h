@@ -38,7 +38,7 @@ struct Node : std::enable_shared_from_this<Node> {
   uint32_t slot = kNoSlot;
   Node* left = nullptr;
   Node* right = nullptr;
-  Node* up = nullptr;        // parent in the sibling tree
+  Node* up = nullptr;  // parent in the sibling tree
   bool red = false;
   Node* treeRoot = nullptr;  // a storage's: the root of its children's tree
 
@@ -163,7 +163,7 @@ class CompoundFile {
   // What changed since the last commit.
   std::vector<Node*> FSlots;  // directory slot -> its element, null when free
   std::set<uint32_t> FFreeSlots;
-  std::vector<uint8_t> FChangedDirFlags;    // per directory sector: an entry in it changed
+  std::vector<uint8_t> FChangedDirFlags;  // per directory sector: an entry in it changed
   std::vector<uint32_t> FChangedDirSectors;
   std::vector<std::shared_ptr<Node>> FChangedNodes;
   std::vector<uint32_t> FReleasedSectors;  // committed sectors the next commit frees

@@ -205,7 +205,10 @@ bool IsValid(const Node& storage) {
   if (!root) return true;
   if (root->red || root->up) return false;
   // Black nodes from the root to every missing child, all equal.
-  struct Step { const Node* n; int blacks; };
+  struct Step {
+    const Node* n;
+    int blacks;
+  };
   std::vector<Step> stack{{root, 1}};
   int height = -1;
   while (!stack.empty()) {
@@ -229,7 +232,12 @@ void Rebuild(Node& storage, const Touched& touched) {
   const size_t k = storage.children.size();
   int full = 0;  // complete levels
   while ((size_t(2) << full) - 1 <= k) ++full;
-  struct Range { size_t lo, hi; int depth; Node* parent; bool left; };
+  struct Range {
+    size_t lo, hi;
+    int depth;
+    Node* parent;
+    bool left;
+  };
   std::vector<Range> todo{{0, k, 0, nullptr, false}};
   if (!k) t.SetRoot(nullptr);
   while (!todo.empty()) {

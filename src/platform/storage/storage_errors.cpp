@@ -63,4 +63,3 @@ void RaiseStgErrno(int err, HRESULT fallback, const AnsiString& detail) {
 }
 
 }  // namespace vn::storage
-

@@ -108,7 +108,8 @@ std::vector<AnsiString> vn::storage::SplitElementPath(const AnsiString& path) {
       continue;
     }
     parts.back().push_back(char(c));
-    if (((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) && i + 1 < path.size()) parts.back().push_back(path[++i]);
+    if (((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) && i + 1 < path.size())
+      parts.back().push_back(path[++i]);
   }
   return parts;
 }
@@ -137,7 +138,8 @@ std::shared_ptr<Node> IStorage::FindElement(const AnsiString& path, uint32_t mod
   AnsiString last;
   auto folder = Resolve(path, last);
   int i = folder->Find(vn::storage::CheckElementName(last));
-  if (i < 0 || folder->children[size_t(i)]->IsStorage() != storage) vn::storage::RaiseStg(STG_E_FILENOTFOUND, path);
+  if (i < 0 || folder->children[size_t(i)]->IsStorage() != storage)
+    vn::storage::RaiseStg(STG_E_FILENOTFOUND, path);
   auto& n = folder->children[size_t(i)];
   if (WantsWrite(mode)) CheckWritable();
   if (n->openCount > 0) vn::storage::RaiseStg(STG_E_ACCESSDENIED, path);

@@ -106,8 +106,7 @@ class IStorage {
 
 class IStream {
  public:
-  IStream(std::shared_ptr<vn::storage::CompoundFile> file, std::shared_ptr<vn::storage::Node> node,
-          uint32_t mode);
+  IStream(std::shared_ptr<vn::storage::CompoundFile> file, std::shared_ptr<vn::storage::Node> node, uint32_t mode);
   ~IStream();
   IStream(const IStream&) = delete;
   IStream& operator=(const IStream&) = delete;

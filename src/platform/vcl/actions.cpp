@@ -63,7 +63,8 @@ void TBasicAction::Change() {
   // A copy: a client may unlink while it follows the change.
   const auto clients = FClients;
   for (const auto& [key, changed] : clients) {
-    const bool still = std::any_of(FClients.begin(), FClients.end(), [k = key](const auto& c) { return c.first == k; });
+    const bool still =
+        std::any_of(FClients.begin(), FClients.end(), [k = key](const auto& c) { return c.first == k; });
     if (still && changed) changed();
   }
 }
@@ -117,8 +118,9 @@ VN_PUBLISHED(TCustomAction) {
   p.Integer("HelpContext", &TCustomAction::HelpContext, &TCustomAction::SetHelpContext).Default(0);
   p.String("Hint", &TCustomAction::Hint, &TCustomAction::SetHint);
   p.Integer("ImageIndex", &TCustomAction::ImageIndex, &TCustomAction::SetImageIndex).Default(-1);
-  p.Integer("ShortCut", &TCustomAction::ShortCut, [](TCustomAction& a, int v) { a.SetShortCut(TShortCut(v)); })
-      .Default(0);
+  p.Integer("ShortCut", &TCustomAction::ShortCut, [](TCustomAction& a, int v) {
+     a.SetShortCut(TShortCut(v));
+   }).Default(0);
   p.Bool("Visible", &TCustomAction::Visible, &TCustomAction::SetVisible).Default(true);
 }
 
@@ -227,7 +229,8 @@ TCustomActionList::~TCustomActionList() {
 }
 
 TContainedAction* TCustomActionList::Actions(int index) const {
-  if (index < 0 || index >= ActionCount()) throw EListError("List index out of bounds (" + std::to_string(index) + ")");
+  if (index < 0 || index >= ActionCount())
+    throw EListError("List index out of bounds (" + std::to_string(index) + ")");
   return FActions[static_cast<size_t>(index)];
 }
 
@@ -300,8 +303,10 @@ bool TCustomActionList::IsShortCut(TShortCut shortCut) {
 namespace vn::vcl {
 bool OfferTarget(TBasicAction* action, TObject* target, bool execute) {
   if (!action || !target || !action->HandlesTarget(target)) return false;
-  if (execute) action->ExecuteTarget(target);
-  else action->UpdateTarget(target);
+  if (execute)
+    action->ExecuteTarget(target);
+  else
+    action->UpdateTarget(target);
   return true;
 }
 }  // namespace vn::vcl

@@ -75,7 +75,8 @@ TStatusBar::TStatusBar(TComponent* owner) : TCustomControl(owner) {
 TStatusBar::~TStatusBar() = default;
 
 TStatusPanel* TStatusBar::Panels(int index) const {
-  if (index < 0 || index >= PanelCount()) throw EListError("List index out of bounds (" + std::to_string(index) + ")");
+  if (index < 0 || index >= PanelCount())
+    throw EListError("List index out of bounds (" + std::to_string(index) + ")");
   return FPanels[static_cast<size_t>(index)].get();
 }
 
@@ -126,8 +127,10 @@ void TStatusBar::Paint() {
   auto panelText = [&](const AnsiString& text, TRect r, TAlignment a) {
     InflateRect(r, -3, 0);
     uint32_t flags = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX;
-    if (a == taCenter) flags |= DT_CENTER;
-    else if (a == taRightJustify) flags |= DT_RIGHT;
+    if (a == taCenter)
+      flags |= DT_CENTER;
+    else if (a == taRightJustify)
+      flags |= DT_RIGHT;
     DrawCaption(c, this, text, r, flags, Enabled() ? Font()->Color() : clGrayText);
   };
   if (FSimplePanel || FPanels.empty()) {
@@ -171,7 +174,8 @@ void TStatusBar::Paint() {
 // --- TToolButton -----------------------------------------------------------------------------
 
 namespace {
-const TEnumInfo ToolButtonStyleInfo{"TToolButtonStyle", {"tbsButton", "tbsCheck", "tbsDropDown", "tbsSeparator", "tbsDivider"}};
+const TEnumInfo ToolButtonStyleInfo{"TToolButtonStyle",
+                                    {"tbsButton", "tbsCheck", "tbsDropDown", "tbsSeparator", "tbsDivider"}};
 }
 
 VN_PUBLISHED(TToolButton) {
@@ -258,8 +262,10 @@ void TToolButton::ActionChange(TObject* Sender, bool CheckDefaults) {
 
 void TToolButton::Click() {
   if (FStyle == tbsCheck) {
-    if (!FDown) SetDown(true);
-    else if (!FGrouped || FAllowAllUp) SetDown(false);
+    if (!FDown)
+      SetDown(true);
+    else if (!FGrouped || FAllowAllUp)
+      SetDown(false);
   }
   TGraphicControl::Click();
 }
@@ -361,8 +367,10 @@ void TToolButton::Paint() {
     const int ix = (Width() - arrow - images->Width()) / 2 + shift;
     const int iy = (showCaption ? 3 : (Height() - images->Height()) / 2) + shift;
     TCustomImageList* disabled = bar ? bar->DisabledImages() : nullptr;
-    if (!Enabled() && disabled) disabled->Draw(c, ix, iy, FImageIndex);
-    else images->Draw(c, ix, iy, FImageIndex, Enabled());
+    if (!Enabled() && disabled)
+      disabled->Draw(c, ix, iy, FImageIndex);
+    else
+      images->Draw(c, ix, iy, FImageIndex, Enabled());
     imageBottom = iy + images->Height();
   }
   if (showCaption && !Caption().empty()) {
@@ -515,8 +523,10 @@ void TToolBar::ArrangeButtons() {
   for (TToolButton* b : buttons) {
     if (!b->Visible()) continue;
     int w = bw;
-    if (b->Style() == tbsSeparator || b->Style() == tbsDivider) w = 8;
-    else if (b->Style() == tbsDropDown) w += TToolButton::DropDownWidth;
+    if (b->Style() == tbsSeparator || b->Style() == tbsDivider)
+      w = 8;
+    else if (b->Style() == tbsDropDown)
+      w += TToolButton::DropDownWidth;
     if (FWrapable && x > FIndent && x + w > ClientWidth()) {
       x = FIndent;
       y += bh;

@@ -14,8 +14,9 @@
 
 namespace vn::vcl {
 
-const TEnumInfo BitBtnKindInfo{"TBitBtnKind", {"bkCustom", "bkOK", "bkCancel", "bkHelp", "bkYes", "bkNo", "bkClose",
-                                               "bkAbort", "bkRetry", "bkIgnore", "bkAll"}};
+const TEnumInfo BitBtnKindInfo{"TBitBtnKind",
+                               {"bkCustom", "bkOK", "bkCancel", "bkHelp", "bkYes", "bkNo", "bkClose", "bkAbort",
+                                "bkRetry", "bkIgnore", "bkAll"}};
 const TEnumInfo ButtonLayoutInfo{"TButtonLayout", {"blGlyphLeft", "blGlyphRight", "blGlyphTop", "blGlyphBottom"}};
 
 namespace {
@@ -162,7 +163,8 @@ VN_PUBLISHED(TSpeedButton) {
   p.Bool("Flat", &TSpeedButton::Flat, &TSpeedButton::SetFlat).Default(false);
   p.Object("Glyph", &TSpeedButton::Glyph);
   p.Integer("GroupIndex", &TSpeedButton::GroupIndex, &TSpeedButton::SetGroupIndex).Default(0);
-  p.Enum("Layout", &TSpeedButton::Layout, &TSpeedButton::SetLayout, vn::vcl::ButtonLayoutInfo).Default(blGlyphLeft);
+  p.Enum("Layout", &TSpeedButton::Layout, &TSpeedButton::SetLayout, vn::vcl::ButtonLayoutInfo)
+      .Default(blGlyphLeft);
   p.Integer("Margin", &TSpeedButton::Margin, &TSpeedButton::SetMargin).Default(-1);
   p.Integer("NumGlyphs", &TSpeedButton::NumGlyphs, &TSpeedButton::SetNumGlyphs).Default(1);
   p.Integer("Spacing", &TSpeedButton::Spacing, &TSpeedButton::SetSpacing).Default(4);
@@ -264,8 +266,10 @@ void TSpeedButton::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
   FPushed = false;
   if (click && FGroupIndex != 0) {
     // Toggles; a down button of a group without AllowAllUp stays down.
-    if (FDown) SetDown(false);
-    else SetDown(true);
+    if (FDown)
+      SetDown(false);
+    else
+      SetDown(true);
   }
   Invalidate();
   if (click) Click();

@@ -163,18 +163,22 @@ void TCustomRadioGroup::ArrangeButtons() {
   // The caption's line stays clear of the first row.
   const int clear = 2;
   for (int i = 0; i < n; ++i)
-    FButtons[static_cast<size_t>(i)]->SetBounds((i / perCol) * bw + 8, (i % perCol) * bh + topMargin + clear, bw, bh - clear);
+    FButtons[static_cast<size_t>(i)]->SetBounds((i / perCol) * bw + 8, (i % perCol) * bh + topMargin + clear, bw,
+                                                bh - clear);
 }
 
 void TCustomRadioGroup::ControlListChange(TControl* control, bool inserting) {
   TCustomGroupBox::ControlListChange(control, inserting);
   if (inserting) return;
-  auto at = std::find_if(FButtons.begin(), FButtons.end(), [control](TRadioButton* b) { return static_cast<TControl*>(b) == control; });
+  auto at = std::find_if(FButtons.begin(), FButtons.end(),
+                         [control](TRadioButton* b) { return static_cast<TControl*>(b) == control; });
   if (at == FButtons.end()) return;
   const int index = static_cast<int>(at - FButtons.begin());
   FButtons.erase(at);
-  if (FItemIndex == index) FItemIndex = -1;
-  else if (FItemIndex > index) --FItemIndex;
+  if (FItemIndex == index)
+    FItemIndex = -1;
+  else if (FItemIndex > index)
+    --FItemIndex;
 }
 
 void TCustomRadioGroup::Resize() {
@@ -394,7 +398,8 @@ TPageControl::~TPageControl() {
 int TPageControl::PageCount() const { return static_cast<int>(FPages.size()); }
 
 TTabSheet* TPageControl::Pages(int index) const {
-  if (index < 0 || index >= PageCount()) throw EListError("List index out of bounds (" + std::to_string(index) + ")");
+  if (index < 0 || index >= PageCount())
+    throw EListError("List index out of bounds (" + std::to_string(index) + ")");
   return FPages[static_cast<size_t>(index)];
 }
 
@@ -409,7 +414,8 @@ int TPageControl::TabCount() const { return static_cast<int>(VisibleTabs().size(
 
 AnsiString TPageControl::TabText(int index) const {
   auto tabs = VisibleTabs();
-  return index >= 0 && index < static_cast<int>(tabs.size()) ? tabs[static_cast<size_t>(index)]->Caption() : AnsiString();
+  return index >= 0 && index < static_cast<int>(tabs.size()) ? tabs[static_cast<size_t>(index)]->Caption()
+                                                             : AnsiString();
 }
 
 int TPageControl::TabImage(int index) const {
@@ -471,7 +477,8 @@ void TPageControl::ControlListChange(TControl* control, bool inserting) {
   TCustomTabControl::ControlListChange(control, inserting);
   if (!inserting) {
     // A sheet on its way out is no longer a sheet to dynamic_cast: found by address.
-    auto at = std::find_if(FPages.begin(), FPages.end(), [control](TTabSheet* s) { return static_cast<TControl*>(s) == control; });
+    auto at = std::find_if(FPages.begin(), FPages.end(),
+                           [control](TTabSheet* s) { return static_cast<TControl*>(s) == control; });
     if (at == FPages.end()) return;
     const int index = static_cast<int>(at - FPages.begin());
     const bool wasActive = static_cast<TControl*>(FActivePage) == control;
@@ -573,8 +580,10 @@ TNotebook::TNotebook(TComponent* owner) : TCustomControl(owner) {
     page->SetCaption(s);
     page->SetParent(this);
     FPageList.insert(FPageList.begin() + i, page);
-    if (FPageIndex < 0) SetPageIndex(0);
-    else if (i <= FPageIndex) ++FPageIndex;
+    if (FPageIndex < 0)
+      SetPageIndex(0);
+    else if (i <= FPageIndex)
+      ++FPageIndex;
     Realign();
   };
   sink.Changed = [this](int i, const AnsiString& s) { FPageList[static_cast<size_t>(i)]->SetCaption(s); };
@@ -601,7 +610,8 @@ TNotebook::~TNotebook() {
 }
 
 TPage* TNotebook::Page(int index) const {
-  if (index < 0 || index >= PageCount()) throw EListError("List index out of bounds (" + std::to_string(index) + ")");
+  if (index < 0 || index >= PageCount())
+    throw EListError("List index out of bounds (" + std::to_string(index) + ")");
   return FPageList[static_cast<size_t>(index)];
 }
 
@@ -627,7 +637,8 @@ void TNotebook::ControlListChange(TControl* control, bool inserting) {
   TCustomControl::ControlListChange(control, inserting);
   if (inserting) return;
   // A page freed from outside leaves the list (found by address: it is no page any more).
-  auto at = std::find_if(FPageList.begin(), FPageList.end(), [control](TPage* p) { return static_cast<TControl*>(p) == control; });
+  auto at = std::find_if(FPageList.begin(), FPageList.end(),
+                         [control](TPage* p) { return static_cast<TControl*>(p) == control; });
   if (at == FPageList.end()) return;
   const int index = static_cast<int>(at - FPageList.begin());
   FPageList.erase(at);

@@ -103,8 +103,14 @@ class TCustomTabControl : public TCustomControl {
  protected:
   // The tabs as they show (text, image index) and the current one.
   virtual int TabCount() const { return 0; }
-  virtual AnsiString TabText(int index) const { (void)index; return AnsiString(); }
-  virtual int TabImage(int index) const { (void)index; return -1; }
+  virtual AnsiString TabText(int index) const {
+    (void)index;
+    return AnsiString();
+  }
+  virtual int TabImage(int index) const {
+    (void)index;
+    return -1;
+  }
   virtual int CurrentTab() const { return -1; }
   // The user chose tab index (OnChanging allowed it).
   virtual void TabChosen(int index) { (void)index; }

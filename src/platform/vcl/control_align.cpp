@@ -58,7 +58,8 @@ void TWinControl::AlignControl(TControl* control) {
 
 void TWinControl::DoAlignGroup(TAlign align, TControl* control, TRect& rect) {
   std::vector<TControl*> group;
-  if (control && control->Align() == align && control->Visible() && control->Parent() == this) group.push_back(control);
+  if (control && control->Align() == align && control->Visible() && control->Parent() == this)
+    group.push_back(control);
   for (TControl* c : std::vector<TControl*>(FControls)) {
     if (c == control || c->Align() != align || !c->Visible()) continue;
     size_t j = 0;
@@ -74,10 +75,19 @@ void TWinControl::DoAlignGroup(TAlign align, TControl* control, TRect& rect) {
     int left = rect.Left, top = rect.Top;
     switch (align) {
       case alTop: rect.Top += h; break;
-      case alBottom: rect.Bottom -= h; top = rect.Bottom; break;
+      case alBottom:
+        rect.Bottom -= h;
+        top = rect.Bottom;
+        break;
       case alLeft: rect.Left += w; break;
-      case alRight: rect.Right -= w; left = rect.Right; break;
-      case alCustom: left = c->Left(); top = c->Top(); break;
+      case alRight:
+        rect.Right -= w;
+        left = rect.Right;
+        break;
+      case alCustom:
+        left = c->Left();
+        top = c->Top();
+        break;
       default: break;
     }
     c->SetBounds(left, top, w, h);
@@ -104,14 +114,18 @@ void TWinControl::ApplyAnchors(TControl* c) {
   const TRect& r = c->FAnchorBounds;
   int left = r.Left, width = r.Width(), top = r.Top, height = r.Height();
   if (anchors.Contains(akRight)) {
-    if (anchors.Contains(akLeft)) width += dw;
-    else left += dw;
+    if (anchors.Contains(akLeft))
+      width += dw;
+    else
+      left += dw;
   } else if (!anchors.Contains(akLeft)) {
     left += dw / 2;
   }
   if (anchors.Contains(akBottom)) {
-    if (anchors.Contains(akTop)) height += dh;
-    else top += dh;
+    if (anchors.Contains(akTop))
+      height += dh;
+    else
+      top += dh;
   } else if (!anchors.Contains(akTop)) {
     top += dh / 2;
   }

@@ -484,8 +484,10 @@ std::unique_ptr<vn::DeviceContext> TControl::GetDeviceContext() {
 }
 
 void TControl::SetMouseCapture(bool value) {
-  if (value) SetCaptureControl(this);
-  else if (Globals().Capture == this) SetCaptureControl(nullptr);
+  if (value)
+    SetCaptureControl(this);
+  else if (Globals().Capture == this)
+    SetCaptureControl(nullptr);
 }
 
 void TControl::MouseDownMessage(TMouseButton button, TShiftState shift, int x, int y, bool doubleClick) {

@@ -209,7 +209,9 @@ class TControl : public TComponent {
   // Sizes the control so that its client area has that size.
   void SetClientWidth(int v) { SetWidth(FWidth - ClientWidth() + v); }
   void SetClientHeight(int v) { SetHeight(FHeight - ClientHeight() + v); }
-  void SetClientSize(int w, int h) { SetBounds(FLeft, FTop, FWidth - ClientWidth() + w, FHeight - ClientHeight() + h); }
+  void SetClientSize(int w, int h) {
+    SetBounds(FLeft, FTop, FWidth - ClientWidth() + w, FHeight - ClientHeight() + h);
+  }
   // Client point of this control <-> of a parent (the top-level control when null).
   TPoint ClientToParent(TPoint p, const TWinControl* parent = nullptr) const;
   // Screen coordinates: through the widgets once the control has a window,
@@ -313,7 +315,10 @@ class TControl : public TComponent {
   virtual void CMTextChanged() { Invalidate(); }
   // The accelerator character of the caption (the letter after "&"), for
   // controls that react to Alt+letter; true when it took the key.
-  virtual bool CMDialogChar(char key) { (void)key; return false; }
+  virtual bool CMDialogChar(char key) {
+    (void)key;
+    return false;
+  }
 
   // Events.
   const TNotifyEvent& OnClick() const { return FOnClick; }

@@ -133,14 +133,19 @@ bool TOpenDialog::Execute() {
   OpenFileDialog dialog(ParentWindow(), this);
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setAcceptMode(IsSave() ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-  if (IsSave()) dialog.setFileMode(QFileDialog::AnyFile);
-  else if (FOptions.Contains(ofAllowMultiSelect)) dialog.setFileMode(QFileDialog::ExistingFiles);
-  else if (FOptions.Contains(ofFileMustExist)) dialog.setFileMode(QFileDialog::ExistingFile);
-  else dialog.setFileMode(QFileDialog::AnyFile);
+  if (IsSave())
+    dialog.setFileMode(QFileDialog::AnyFile);
+  else if (FOptions.Contains(ofAllowMultiSelect))
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+  else if (FOptions.Contains(ofFileMustExist))
+    dialog.setFileMode(QFileDialog::ExistingFile);
+  else
+    dialog.setFileMode(QFileDialog::AnyFile);
   if (IsSave() && !FOptions.Contains(ofOverwritePrompt)) dialog.setOption(QFileDialog::DontConfirmOverwrite);
   if (!FTitle.empty()) dialog.setWindowTitle(ToQt(FTitle));
   QStringList names;
-  for (const auto& [desc, masks] : filters) names << ToQt(desc) + QStringLiteral(" (") + ToQt(masks) + QLatin1Char(')');
+  for (const auto& [desc, masks] : filters)
+    names << ToQt(desc) + QStringLiteral(" (") + ToQt(masks) + QLatin1Char(')');
   if (!names.isEmpty()) {
     dialog.setNameFilters(names);
     const int index = std::clamp(FFilterIndex, 1, static_cast<int>(names.size())) - 1;
@@ -190,7 +195,8 @@ VN_PUBLISHED(TColorDialog) {
   p.Strings("CustomColors", &TColorDialog::CustomColors);
 }
 
-TColorDialog::TColorDialog(TComponent* owner) : TCommonDialog(owner), FCustomColors(std::make_unique<TStringList>()) {}
+TColorDialog::TColorDialog(TComponent* owner)
+    : TCommonDialog(owner), FCustomColors(std::make_unique<TStringList>()) {}
 TColorDialog::~TColorDialog() = default;
 
 bool TColorDialog::Execute() {
@@ -203,7 +209,8 @@ bool TColorDialog::Execute() {
     if (v.empty()) continue;
     char* end = nullptr;
     const long rgb = std::strtol(v.c_str(), &end, 16);
-    if (end && *end == 0) QColorDialog::setCustomColor(i, QColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF));
+    if (end && *end == 0)
+      QColorDialog::setCustomColor(i, QColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF));
   }
   QColorDialog dialog(vn::vcl::ToQColor(FColor), ParentWindow());
   dialog.setOption(QColorDialog::DontUseNativeDialog);
@@ -211,7 +218,8 @@ bool TColorDialog::Execute() {
   const bool ok = dialog.exec() == QDialog::Accepted;
   if (ok) {
     const QColor c = dialog.selectedColor();
-    FColor = TColor(RGB(static_cast<uint8_t>(c.red()), static_cast<uint8_t>(c.green()), static_cast<uint8_t>(c.blue())));
+    FColor = TColor(
+        RGB(static_cast<uint8_t>(c.red()), static_cast<uint8_t>(c.green()), static_cast<uint8_t>(c.blue())));
     for (int i = 0; i < std::min(16, QColorDialog::customCount()); ++i) {
       const QColor cc = QColorDialog::customColor(i);
       char buf[8];
@@ -241,8 +249,10 @@ bool TFontDialog::Execute() {
   if (ok) {
     const QFont f = dialog.selectedFont();
     FFont->SetName(FromQt(f.family()));
-    if (f.pixelSize() > 0) FFont->SetHeight(-MulDiv(f.pixelSize(), FFont->PixelsPerInch(), 96));
-    else FFont->SetSize(static_cast<int>(f.pointSizeF() + 0.5));
+    if (f.pixelSize() > 0)
+      FFont->SetHeight(-MulDiv(f.pixelSize(), FFont->PixelsPerInch(), 96));
+    else
+      FFont->SetSize(static_cast<int>(f.pointSizeF() + 0.5));
     TFontStyles s;
     if (f.bold()) s.Include(fsBold);
     if (f.italic()) s.Include(fsItalic);

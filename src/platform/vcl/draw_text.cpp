@@ -60,7 +60,8 @@ std::vector<Line> Wrap(HDC dc, const Line& para, int width) {
     Line l;
     l.Text = t.substr(start, end - start);
     while (!l.Text.empty() && l.Text.back() == ' ') l.Text.pop_back();
-    if (para.Accel >= static_cast<int>(start) && para.Accel < static_cast<int>(end)) l.Accel = para.Accel - static_cast<int>(start);
+    if (para.Accel >= static_cast<int>(start) && para.Accel < static_cast<int>(end))
+      l.Accel = para.Accel - static_cast<int>(start);
     out.push_back(std::move(l));
     start = end;
     while (start < t.size() && t[start] == ' ') ++start;
@@ -111,8 +112,10 @@ int DrawText(HDC dc, const AnsiString& text, TRect& rect, uint32_t format) {
   }
   int y = rect.Top;
   if (format & DT_SINGLELINE) {
-    if (format & DT_VCENTER) y = rect.Top + (rect.Height() - lineHeight) / 2;
-    else if (format & DT_BOTTOM) y = rect.Bottom - lineHeight;
+    if (format & DT_VCENTER)
+      y = rect.Top + (rect.Height() - lineHeight) / 2;
+    else if (format & DT_BOTTOM)
+      y = rect.Bottom - lineHeight;
   }
   const int saved = SaveDC(dc);
   if (!(format & DT_NOCLIP)) IntersectClipRect(dc, rect.Left, rect.Top, rect.Right, rect.Bottom);
@@ -120,8 +123,10 @@ int DrawText(HDC dc, const AnsiString& text, TRect& rect, uint32_t format) {
   for (const Line& l : lines) {
     const int w = Width(dc, l.Text);
     int x = rect.Left;
-    if (format & DT_CENTER) x = rect.Left + (rect.Width() - w) / 2;
-    else if (format & DT_RIGHT) x = rect.Right - w;
+    if (format & DT_CENTER)
+      x = rect.Left + (rect.Width() - w) / 2;
+    else if (format & DT_RIGHT)
+      x = rect.Right - w;
     TextOut(dc, x, y, l.Text.data(), static_cast<int>(l.Text.size()));
     if (l.Accel >= 0 && l.Accel < static_cast<int>(l.Text.size())) {
       const int ax = x + Width(dc, l.Text.substr(0, l.Accel));

@@ -25,7 +25,8 @@ struct TDropFiles {
 };
 
 LPARAM PackPoint(const QPoint& p) {
-  return static_cast<LPARAM>((static_cast<uint32_t>(p.y() & 0xFFFF) << 16) | static_cast<uint32_t>(p.x() & 0xFFFF));
+  return static_cast<LPARAM>((static_cast<uint32_t>(p.y() & 0xFFFF) << 16) |
+                             static_cast<uint32_t>(p.x() & 0xFFFF));
 }
 
 TMessageSink gPosted;
@@ -48,10 +49,10 @@ class TEventHookFilter : public QObject {
       case QEvent::MouseButtonDblClick: {
         auto* me = static_cast<QMouseEvent*>(event);
         const bool right = me->button() == Qt::RightButton;
-        msg.message = event->type() == QEvent::MouseMove ? WM_MOUSEMOVE
-                      : event->type() == QEvent::MouseButtonPress ? (right ? WM_RBUTTONDOWN : WM_LBUTTONDOWN)
+        msg.message = event->type() == QEvent::MouseMove            ? WM_MOUSEMOVE
+                      : event->type() == QEvent::MouseButtonPress   ? (right ? WM_RBUTTONDOWN : WM_LBUTTONDOWN)
                       : event->type() == QEvent::MouseButtonRelease ? (right ? WM_RBUTTONUP : WM_LBUTTONUP)
-                                                                     : WM_LBUTTONDBLCLK;
+                                                                    : WM_LBUTTONDBLCLK;
         msg.lParam = PackPoint(me->position().toPoint());
         msg.pt = {static_cast<int>(me->globalPosition().x()), static_cast<int>(me->globalPosition().y())};
         break;
@@ -64,9 +65,7 @@ class TEventHookFilter : public QObject {
         break;
       }
       case QEvent::WhatsThis:
-      case QEvent::QueryWhatsThis:
-        msg.message = WM_HELP;
-        break;
+      case QEvent::QueryWhatsThis: msg.message = WM_HELP; break;
       case QEvent::Drop: {
         auto* de = static_cast<QDropEvent*>(event);
         if (!de->mimeData() || !de->mimeData()->hasUrls()) return false;
@@ -78,8 +77,7 @@ class TEventHookFilter : public QObject {
         msg.pt = {de->position().toPoint().x(), de->position().toPoint().y()};
         break;
       }
-      default:
-        return false;
+      default: return false;
     }
     const TMessageSink& sink = event->spontaneous() ? gPosted : gSent;
     if (sink) {

@@ -9,8 +9,12 @@
 namespace vn::vcl {
 
 const TEnumInfo PanelBevelInfo{"TPanelBevel", {"bvNone", "bvLowered", "bvRaised", "bvSpace"}};
-const TEnumInfo BevelShapeInfo{"TBevelShape", {"bsBox", "bsFrame", "bsTopLine", "bsBottomLine", "bsLeftLine", "bsRightLine", "bsSpacer"}};
-const TEnumInfo ShapeTypeInfo{"TShapeType", {"stRectangle", "stSquare", "stRoundRect", "stRoundSquare", "stEllipse", "stCircle"}};
+const TEnumInfo BevelShapeInfo{"TBevelShape",
+                               {"bsBox", "bsFrame", "bsTopLine", "bsBottomLine", "bsLeftLine", "bsRightLine",
+                                "bsSpacer"}};
+const TEnumInfo ShapeTypeInfo{"TShapeType",
+                              {"stRectangle", "stSquare", "stRoundRect", "stRoundSquare", "stEllipse",
+                               "stCircle"}};
 
 void Frame3D(TCanvas* canvas, TRect& rect, TColor topColor, TColor bottomColor, int width) {
   canvas->Brush().SetStyle(bsSolid);
@@ -33,9 +37,12 @@ using vn::vcl::Frame3D;
 
 VN_PUBLISHED(TCustomPanel) {
   vn::vcl::PublishControl(p, vn::vcl::pubWinControl | vn::vcl::pubAutoSize);
-  p.Enum("Alignment", &TCustomPanel::Alignment, &TCustomPanel::SetAlignment, vn::vcl::AlignmentInfo).Default(taCenter);
-  p.Enum("BevelInner", &TCustomPanel::BevelInner, &TCustomPanel::SetBevelInner, vn::vcl::PanelBevelInfo).Default(bvNone);
-  p.Enum("BevelOuter", &TCustomPanel::BevelOuter, &TCustomPanel::SetBevelOuter, vn::vcl::PanelBevelInfo).Default(bvRaised);
+  p.Enum("Alignment", &TCustomPanel::Alignment, &TCustomPanel::SetAlignment, vn::vcl::AlignmentInfo)
+      .Default(taCenter);
+  p.Enum("BevelInner", &TCustomPanel::BevelInner, &TCustomPanel::SetBevelInner, vn::vcl::PanelBevelInfo)
+      .Default(bvNone);
+  p.Enum("BevelOuter", &TCustomPanel::BevelOuter, &TCustomPanel::SetBevelOuter, vn::vcl::PanelBevelInfo)
+      .Default(bvRaised);
   p.Integer("BevelWidth", &TCustomPanel::BevelWidth, &TCustomPanel::SetBevelWidth).Default(1);
   p.Integer("BorderWidth", &TCustomPanel::BorderWidth, &TCustomPanel::SetBorderWidth).Default(0);
   p.String("Caption", &TCustomPanel::Caption, &TCustomPanel::SetCaption);
@@ -127,8 +134,10 @@ void TCustomPanel::Paint() {
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, ColorToRGB(Enabled() ? c->Font().Color() : clGrayText));
   uint32_t flags = DT_SINGLELINE | DT_VCENTER | DT_EXPANDTABS;
-  if (FAlignment == taCenter) flags |= DT_CENTER;
-  else if (FAlignment == taRightJustify) flags |= DT_RIGHT;
+  if (FAlignment == taCenter)
+    flags |= DT_CENTER;
+  else if (FAlignment == taRightJustify)
+    flags |= DT_RIGHT;
   DrawText(dc, text, r, flags);
 }
 
@@ -180,10 +189,22 @@ void TBevel::Paint() {
       Frame3D(c, r, second, second, 1);
       break;
     }
-    case bsTopLine: line(first, {0, 0, w, 1}); line(second, {0, 1, w, 2}); break;
-    case bsBottomLine: line(first, {0, h - 2, w, h - 1}); line(second, {0, h - 1, w, h}); break;
-    case bsLeftLine: line(first, {0, 0, 1, h}); line(second, {1, 0, 2, h}); break;
-    case bsRightLine: line(first, {w - 2, 0, w - 1, h}); line(second, {w - 1, 0, w, h}); break;
+    case bsTopLine:
+      line(first, {0, 0, w, 1});
+      line(second, {0, 1, w, 2});
+      break;
+    case bsBottomLine:
+      line(first, {0, h - 2, w, h - 1});
+      line(second, {0, h - 1, w, h});
+      break;
+    case bsLeftLine:
+      line(first, {0, 0, 1, h});
+      line(second, {1, 0, 2, h});
+      break;
+    case bsRightLine:
+      line(first, {w - 2, 0, w - 1, h});
+      line(second, {w - 1, 0, w, h});
+      break;
     case bsSpacer: break;
   }
 }

@@ -22,7 +22,8 @@
 namespace vn::vcl {
 
 const TEnumInfo FormBorderStyleInfo{"TFormBorderStyle",
-                                    {"bsNone", "bsSingle", "bsSizeable", "bsDialog", "bsToolWindow", "bsSizeToolWin"}};
+                                    {"bsNone", "bsSingle", "bsSizeable", "bsDialog", "bsToolWindow",
+                                     "bsSizeToolWin"}};
 const TEnumInfo PositionInfo{"TPosition",
                              {"poDesigned", "poDefault", "poDefaultPosOnly", "poDefaultSizeOnly", "poScreenCenter",
                               "poDesktopCenter", "poMainFormCenter", "poOwnerFormCenter"}};
@@ -94,7 +95,8 @@ void UpdateFormActions() {
   // A copy: an update may create or free forms.
   std::vector<TCustomForm*> forms;
   for (int i = 0; i < Screen->FormCount(); ++i) forms.push_back(Screen->Forms(i));
-  QWidget* modal = qobject_cast<QApplication*>(QCoreApplication::instance()) ? QApplication::activeModalWidget() : nullptr;
+  QWidget* modal = qobject_cast<QApplication*>(QCoreApplication::instance()) ? QApplication::activeModalWidget()
+                                                                             : nullptr;
   for (TCustomForm* f : forms) {
     bool alive = false;
     for (int i = 0; i < Screen->FormCount() && !alive; ++i) alive = Screen->Forms(i) == f;
@@ -201,7 +203,8 @@ void TCustomForm::ApplyWindowFlags() {
   w->setWindowFlags(flags);
   const bool fixed = FBorderStyle == bsSingle || FBorderStyle == bsDialog || FBorderStyle == bsToolWindow ||
                      FBorderStyle == bsNone;
-  if (fixed) w->setFixedSize(std::max(1, Width()), std::max(1, Height()));
+  if (fixed)
+    w->setFixedSize(std::max(1, Width()), std::max(1, Height()));
   else {
     w->setMinimumSize(std::max(0, Constraints()->MinWidth()), std::max(0, Constraints()->MinHeight()));
     w->setMaximumSize(Constraints()->MaxWidth() > 0 ? Constraints()->MaxWidth() : QWIDGETSIZE_MAX,
@@ -241,9 +244,12 @@ void TCustomForm::SetWindowState(TWindowState value) {
   FWindowState = value;
   FormWindow* w = Window();
   if (!w || !w->isVisible() || Parent()) return;
-  if (value == wsMinimized) w->showMinimized();
-  else if (value == wsMaximized) w->showMaximized();
-  else w->showNormal();
+  if (value == wsMinimized)
+    w->showMinimized();
+  else if (value == wsMaximized)
+    w->showMaximized();
+  else
+    w->showNormal();
 }
 
 void TCustomForm::PlaceForShow() {
@@ -261,14 +267,16 @@ void TCustomForm::PlaceForShow() {
       break;
     case poMainFormCenter:
     case poOwnerFormCenter: {
-      TCustomForm* of = FPosition == poMainFormCenter ? Application->MainForm() : dynamic_cast<TCustomForm*>(Owner());
-      if (of && of != this && of->Visible()) around = {of->Left(), of->Top(), of->Width(), of->Height()};
-      else around = vn::vcl::WorkArea();
+      TCustomForm* of = FPosition == poMainFormCenter ? Application->MainForm()
+                                                      : dynamic_cast<TCustomForm*>(Owner());
+      if (of && of != this && of->Visible())
+        around = {of->Left(), of->Top(), of->Width(), of->Height()};
+      else
+        around = vn::vcl::WorkArea();
       centre = true;
       break;
     }
-    default:
-      break;
+    default: break;
   }
   if (!centre) return;
   const vn::vcl::TWindowRect r = vn::vcl::CenterOn({Left(), Top(), Width(), Height()}, around);
@@ -296,8 +304,10 @@ void TCustomForm::SetVisible(bool value) {
         w->activateWindow();
       }
     }
-    if (FActiveControl && FActiveControl->CanFocus()) FActiveControl->SetFocus();
-    else if (!Parent()) SelectFirst();
+    if (FActiveControl && FActiveControl->CanFocus())
+      FActiveControl->SetFocus();
+    else if (!Parent())
+      SelectFirst();
   } else {
     DoHide();
     TWinControl::SetVisible(false);
@@ -351,10 +361,14 @@ void TCustomForm::Close() {
   TCloseAction action = caHide;
   DoClose(action);
   if (action == caNone) return;
-  if (Application->MainForm() == this) Application->Terminate();
-  else if (action == caHide) Hide();
-  else if (action == caMinimize) SetWindowState(wsMinimized);
-  else Release();
+  if (Application->MainForm() == this)
+    Application->Terminate();
+  else if (action == caHide)
+    Hide();
+  else if (action == caMinimize)
+    SetWindowState(wsMinimized);
+  else
+    Release();
 }
 
 void TCustomForm::Release() {
@@ -514,11 +528,15 @@ void TCustomForm::RebuildMenuBar() {
       vn::vcl::FillMenuBar(bar, FMenu);
       bar->setVisible(!Parent());
       // The bar takes room above the client area, which keeps its size.
-      if (ClientHeight() != clientBefore) SetClientHeight(clientBefore);
-      else Realign();
+      if (ClientHeight() != clientBefore)
+        SetClientHeight(clientBefore);
+      else
+        Realign();
     };
-    if (!w->isVisible()) build();
-    else QTimer::singleShot(0, w, build);
+    if (!w->isVisible())
+      build();
+    else
+      QTimer::singleShot(0, w, build);
   }
 }
 
@@ -600,7 +618,8 @@ TForm::~TForm() = default;
 
 // --- TModalPopup ------------------------------------------------------------------------------
 
-TModalPopup::TModalPopup(const std::function<TCustomForm*(TComponent* owner)>& make, TCursor cursor, TComponent* owner)
+TModalPopup::TModalPopup(const std::function<TCustomForm*(TComponent* owner)>& make, TCursor cursor,
+                         TComponent* owner)
     : FSavedCursor(Screen->Cursor()), FActiveBefore(Screen->ActiveForm()) {
   Screen->SetCursor(cursor);
   FDisabled = vn::vcl::DisableTaskWindows(nullptr);

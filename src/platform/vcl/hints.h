@@ -12,11 +12,11 @@ class THintWindow;
 
 struct THintInfo {
   TControl* HintControl = nullptr;
-  TPoint HintPos{};        // screen
+  TPoint HintPos{};  // screen
   int HintMaxWidth = 0;
   TColor HintColor = clInfoBk;
-  TRect CursorRect{};      // the control's client area
-  TPoint CursorPos{};      // in the control's client pixels
+  TRect CursorRect{};  // the control's client area
+  TPoint CursorPos{};  // in the control's client pixels
   int ReshowTimeout = 0;
   int HideTimeout = 0;
   AnsiString HintStr;

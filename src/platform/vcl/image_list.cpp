@@ -67,7 +67,8 @@ int TCustomImageList::Add(const TBitmap* image, const TBitmap* mask) {
 int TCustomImageList::AddMasked(const TBitmap* image, TColor maskColor) {
   if (!image || image->Empty()) return -1;
   const COLORREF key = ColorToRGB(maskColor);
-  const int first = Cut(FImages, FWidth, FHeight, image->Image(), [&](int, int, COLORREF c) { return (c & 0xFFFFFF) == key; });
+  const int first =
+      Cut(FImages, FWidth, FHeight, image->Image(), [&](int, int, COLORREF c) { return (c & 0xFFFFFF) == key; });
   Change();
   return first;
 }

@@ -125,7 +125,8 @@ void DrawOnCanvas(TControl* control, TCanvas* canvas, int index, TOwnerDrawState
 namespace {
 const TEnumInfo ListBoxStyleInfo{"TListBoxStyle", {"lbStandard", "lbOwnerDrawFixed", "lbOwnerDrawVariable"}};
 const TEnumInfo ComboBoxStyleInfo{"TComboBoxStyle",
-                                  {"csDropDown", "csSimple", "csDropDownList", "csOwnerDrawFixed", "csOwnerDrawVariable"}};
+                                  {"csDropDown", "csSimple", "csDropDownList", "csOwnerDrawFixed",
+                                   "csOwnerDrawVariable"}};
 const TEnumInfo ScrollStyleInfo{"TScrollStyle", {"ssNone", "ssHorizontal", "ssVertical", "ssBoth"}};
 
 }  // namespace
@@ -232,16 +233,20 @@ void TCustomListBox::SetMultiSelect(bool value) {
 
 bool TCustomListBox::Selected(int index) const {
   QListWidget* l = ListWidget();
-  if (!l || index < 0 || index >= l->count()) throw EListError("List index out of bounds (" + std::to_string(index) + ")");
+  if (!l || index < 0 || index >= l->count())
+    throw EListError("List index out of bounds (" + std::to_string(index) + ")");
   return l->item(index)->isSelected();
 }
 
 void TCustomListBox::SetSelected(int index, bool value) {
   QListWidget* l = ListWidget();
-  if (!l || index < 0 || index >= l->count()) throw EListError("List index out of bounds (" + std::to_string(index) + ")");
+  if (!l || index < 0 || index >= l->count())
+    throw EListError("List index out of bounds (" + std::to_string(index) + ")");
   FSettingSelection = true;
-  if (!FMultiSelect && value) l->setCurrentRow(index);
-  else l->item(index)->setSelected(value);
+  if (!FMultiSelect && value)
+    l->setCurrentRow(index);
+  else
+    l->item(index)->setSelected(value);
   FSettingSelection = false;
 }
 
@@ -346,7 +351,8 @@ void TCheckListBox::ItemAdded(int index) {
   if (!l || !l->item(index)) return;
   FSettingSelection = true;
   QListWidgetItem* item = l->item(index);
-  item->setFlags(item->flags() | Qt::ItemIsUserCheckable | (FAllowGrayed ? Qt::ItemIsUserTristate : Qt::NoItemFlags));
+  item->setFlags(item->flags() | Qt::ItemIsUserCheckable |
+                 (FAllowGrayed ? Qt::ItemIsUserTristate : Qt::NoItemFlags));
   item->setCheckState(Qt::Unchecked);
   FSettingSelection = false;
 }
@@ -365,7 +371,9 @@ void TCheckListBox::SetState(int index, TCheckBoxState value) {
   QListWidget* l = ListWidget();
   if (!l || !l->item(index)) throw EListError("List index out of bounds (" + std::to_string(index) + ")");
   FSettingSelection = true;
-  l->item(index)->setCheckState(value == cbChecked ? Qt::Checked : value == cbGrayed ? Qt::PartiallyChecked : Qt::Unchecked);
+  l->item(index)->setCheckState(value == cbChecked  ? Qt::Checked
+                                : value == cbGrayed ? Qt::PartiallyChecked
+                                                    : Qt::Unchecked);
   FSettingSelection = false;
 }
 
@@ -544,10 +552,13 @@ void TCustomComboBox::SetStyle(TComboBoxStyle value) {
   b->setEditable(Editable());
   b->setCurrentIndex(index);
   if (QLineEdit* e = b->lineEdit())
-    QObject::connect(e, &QLineEdit::textEdited, e, [this](const QString&) {
-      DoChange();
-      vn::vcl::FreeDeviceContexts();
-    }, Qt::UniqueConnection);
+    QObject::connect(
+        e, &QLineEdit::textEdited, e,
+        [this](const QString&) {
+          DoChange();
+          vn::vcl::FreeDeviceContexts();
+        },
+        Qt::UniqueConnection);
   if (value == csOwnerDrawFixed || value == csOwnerDrawVariable) {
     b->setItemDelegate(new vn::vcl::OwnerDrawDelegate(
         b, [this](int i, const TRect& r, TOwnerDrawState s) { DrawItem(i, r, s); },
@@ -581,8 +592,10 @@ bool TCustomComboBox::DroppedDown() const {
 
 void TCustomComboBox::SetDroppedDown(bool value) {
   if (QComboBox* b = ComboWidget()) {
-    if (value) b->showPopup();
-    else b->hidePopup();
+    if (value)
+      b->showPopup();
+    else
+      b->hidePopup();
   }
 }
 
@@ -690,8 +703,10 @@ class TCustomMemo::MemoLines : public TStrings {
   }
   void SetText(const AnsiString& text) override {
     AnsiString t = text;
-    if (t.size() >= 2 && t.compare(t.size() - 2, 2, "\r\n") == 0) t.resize(t.size() - 2);
-    else if (!t.empty() && (t.back() == '\n' || t.back() == '\r')) t.pop_back();
+    if (t.size() >= 2 && t.compare(t.size() - 2, 2, "\r\n") == 0)
+      t.resize(t.size() - 2);
+    else if (!t.empty() && (t.back() == '\n' || t.back() == '\r'))
+      t.pop_back();
     FMemo->SetText(t);
   }
 
@@ -773,8 +788,10 @@ AnsiString TCustomMemo::GetText() const {
   AnsiString out;
   const AnsiString lf = FromQt(m->toPlainText());
   for (char c : lf) {
-    if (c == '\n') out += "\r\n";
-    else out += c;
+    if (c == '\n')
+      out += "\r\n";
+    else
+      out += c;
   }
   return out;
 }
@@ -797,14 +814,17 @@ void TCustomMemo::SetTextValue(const AnsiString& value) {
 void TCustomMemo::SetScrollBars(TScrollStyle value) {
   FScrollBars = value;
   if (QPlainTextEdit* m = MemoWidget()) {
-    m->setHorizontalScrollBarPolicy(value == ssHorizontal || value == ssBoth ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-    m->setVerticalScrollBarPolicy(value == ssVertical || value == ssBoth ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    m->setHorizontalScrollBarPolicy(value == ssHorizontal || value == ssBoth ? Qt::ScrollBarAlwaysOn
+                                                                             : Qt::ScrollBarAlwaysOff);
+    m->setVerticalScrollBarPolicy(value == ssVertical || value == ssBoth ? Qt::ScrollBarAlwaysOn
+                                                                         : Qt::ScrollBarAlwaysOff);
   }
 }
 
 void TCustomMemo::SetWordWrap(bool value) {
   FWordWrap = value;
-  if (QPlainTextEdit* m = MemoWidget()) m->setLineWrapMode(value ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+  if (QPlainTextEdit* m = MemoWidget())
+    m->setLineWrapMode(value ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
 }
 
 void TCustomMemo::SetWantTabs(bool value) {

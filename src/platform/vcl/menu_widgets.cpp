@@ -33,7 +33,9 @@ QIcon ImageListIcon(const TCustomImageList* images, int index) {
   return QIcon(QPixmap::fromImage(image));
 }
 
-TCustomImageList* ImagesOf(const TMenu* menu) { return menu ? dynamic_cast<TCustomImageList*>(menu->Images()) : nullptr; }
+TCustomImageList* ImagesOf(const TMenu* menu) {
+  return menu ? dynamic_cast<TCustomImageList*>(menu->Images()) : nullptr;
+}
 
 namespace {
 

@@ -67,8 +67,9 @@ VN_PUBLISHED(TMenuItem) {
   p.Bool("Checked", &TMenuItem::Checked, &TMenuItem::SetChecked).Default(false);
   p.Bool("Default", &TMenuItem::Default, &TMenuItem::SetDefault).Default(false);
   p.Bool("Enabled", &TMenuItem::Enabled, &TMenuItem::SetEnabled).Default(true);
-  p.Integer("GroupIndex", &TMenuItem::GroupIndex, [](TMenuItem& m, int v) { m.SetGroupIndex(uint8_t(v)); })
-      .Default(0);
+  p.Integer("GroupIndex", &TMenuItem::GroupIndex, [](TMenuItem& m, int v) {
+     m.SetGroupIndex(uint8_t(v));
+   }).Default(0);
   p.Integer("HelpContext", &TMenuItem::HelpContext, &TMenuItem::SetHelpContext).Default(0);
   p.String("Hint", &TMenuItem::Hint, &TMenuItem::SetHint);
   p.Integer("ImageIndex", &TMenuItem::ImageIndex, &TMenuItem::SetImageIndex).Default(-1);
@@ -264,7 +265,9 @@ void TMenuItem::Click() {
 
 VN_PUBLISHED(TMenu) { p.Component("Images", &TMenu::Images, &TMenu::SetImages); }
 
-TMenu::TMenu(TComponent* owner) : TComponent(owner), FItems(std::make_unique<TMenuItem>()) { FItems->SetMenu(this); }
+TMenu::TMenu(TComponent* owner) : TComponent(owner), FItems(std::make_unique<TMenuItem>()) {
+  FItems->SetMenu(this);
+}
 
 TMenu::~TMenu() {
   FChangeHook = nullptr;
@@ -359,8 +362,11 @@ std::vector<TMenuItem*> TMainMenu::VisibleTopItems() const {
       return o->GroupIndex() == m->GroupIndex() && o->GetParentMenu() == this;
     });
     if (replaces)
-      std::erase_if(out, [&](TMenuItem* o) { return o->GroupIndex() == m->GroupIndex() && o->GetParentMenu() == this; });
-    auto at = std::find_if(out.begin(), out.end(), [&](TMenuItem* o) { return o->GroupIndex() > m->GroupIndex(); });
+      std::erase_if(out, [&](TMenuItem* o) {
+        return o->GroupIndex() == m->GroupIndex() && o->GetParentMenu() == this;
+      });
+    auto at =
+        std::find_if(out.begin(), out.end(), [&](TMenuItem* o) { return o->GroupIndex() > m->GroupIndex(); });
     // Items of one group stay in their own order.
     while (at != out.end() && (*at)->GroupIndex() == m->GroupIndex()) ++at;
     out.insert(at, m);
@@ -390,6 +396,8 @@ void TPopupMenu::Notification(TComponent* component, TOperation operation) {
 void TPopupMenu::Popup(int X, int Y) {
   if (FOnPopup) FOnPopup(this);
   Items()->InitiateActions();
-  if (auto presenter = vn::vcl::GetPopupPresenter()) presenter(this, X, Y);
-  else vn::vcl::ShowPopupMenu(this, X, Y);
+  if (auto presenter = vn::vcl::GetPopupPresenter())
+    presenter(this, X, Y);
+  else
+    vn::vcl::ShowPopupMenu(this, X, Y);
 }

@@ -49,7 +49,8 @@ TModalResult ModalResultOf(TMsgDlgBtn button) {
   return mrNone;
 }
 
-TModalResult MessageDlg(const AnsiString& Msg, TMsgDlgType DlgType, const TMsgDlgButtons& Buttons, int /*HelpCtx*/) {
+TModalResult MessageDlg(const AnsiString& Msg, TMsgDlgType DlgType, const TMsgDlgButtons& Buttons,
+                        int /*HelpCtx*/) {
   if (Hook()) return Hook()({Msg, DlgType, Buttons});
   vn::vcl::EnsureQtApplication();
   QMessageBox box(QApplication::activeWindow());

@@ -82,7 +82,8 @@ TWindowRect CenterOn(const TWindowRect& rect, const TWindowRect& around) {
 }
 
 int ScreenColorBits() {
-  QScreen* s = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::primaryScreen() : nullptr;
+  QScreen* s = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::primaryScreen()
+                                                                            : nullptr;
   return s ? s->depth() : 24;
 }
 

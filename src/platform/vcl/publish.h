@@ -17,11 +17,26 @@
 namespace vn::vcl {
 
 enum PublishFlag : uint32_t {
-  pubBounds = 1 << 0, pubAlign = 1 << 1, pubAnchors = 1 << 2, pubAutoSize = 1 << 3, pubCaption = 1 << 4,
-  pubColor = 1 << 5, pubConstraints = 1 << 6, pubCursor = 1 << 7, pubEnabled = 1 << 8, pubFont = 1 << 9,
-  pubHelpContext = 1 << 10, pubHint = 1 << 11, pubParentColor = 1 << 12, pubParentFont = 1 << 13,
-  pubParentShowHint = 1 << 14, pubPopupMenu = 1 << 15, pubShowHint = 1 << 16, pubTabOrder = 1 << 17,
-  pubTabStop = 1 << 18, pubVisible = 1 << 19,
+  pubBounds = 1 << 0,
+  pubAlign = 1 << 1,
+  pubAnchors = 1 << 2,
+  pubAutoSize = 1 << 3,
+  pubCaption = 1 << 4,
+  pubColor = 1 << 5,
+  pubConstraints = 1 << 6,
+  pubCursor = 1 << 7,
+  pubEnabled = 1 << 8,
+  pubFont = 1 << 9,
+  pubHelpContext = 1 << 10,
+  pubHint = 1 << 11,
+  pubParentColor = 1 << 12,
+  pubParentFont = 1 << 13,
+  pubParentShowHint = 1 << 14,
+  pubPopupMenu = 1 << 15,
+  pubShowHint = 1 << 16,
+  pubTabOrder = 1 << 17,
+  pubTabStop = 1 << 18,
+  pubVisible = 1 << 19,
 };
 // What most controls publish; windowed ones add Tab order and stop.
 constexpr uint32_t pubControl = pubBounds | pubAlign | pubAnchors | pubColor | pubConstraints | pubCursor |
@@ -39,7 +54,8 @@ void PublishControl(TPropertyBuilder<T>& p, uint32_t which) {
   }
   if (which & pubAlign) p.Enum("Align", &TControl::Align, &TControl::SetAlign, AlignInfo).Default(alNone);
   if (which & pubAnchors)
-    p.Set("Anchors", &TControl::Anchors, &TControl::SetAnchors, AnchorKindInfo).Default(TAnchors{akLeft, akTop}.Bits());
+    p.Set("Anchors", &TControl::Anchors, &TControl::SetAnchors, AnchorKindInfo)
+        .Default(TAnchors{akLeft, akTop}.Bits());
   if (which & pubAutoSize) p.Bool("AutoSize", &TControl::AutoSize, &TControl::SetAutoSize).Default(false);
   if (which & pubCaption) p.String("Caption", &TControl::Caption, &TControl::SetCaption);
   if (which & pubColor)
@@ -47,10 +63,12 @@ void PublishControl(TPropertyBuilder<T>& p, uint32_t which) {
       return !c.ParentColor();
     });
   if (which & pubConstraints) p.Object("Constraints", &TControl::Constraints);
-  if (which & pubCursor) p.Integer("Cursor", &TControl::Cursor, &TControl::SetCursor).Idents(CursorIdents()).Default(crDefault);
+  if (which & pubCursor)
+    p.Integer("Cursor", &TControl::Cursor, &TControl::SetCursor).Idents(CursorIdents()).Default(crDefault);
   if (which & pubEnabled) p.Bool("Enabled", &TControl::Enabled, &TControl::SetEnabled).Default(true);
   if (which & pubFont) p.Object("Font", &TControl::Font);
-  if (which & pubHelpContext) p.Integer("HelpContext", &TControl::HelpContext, &TControl::SetHelpContext).Default(0);
+  if (which & pubHelpContext)
+    p.Integer("HelpContext", &TControl::HelpContext, &TControl::SetHelpContext).Default(0);
   if (which & pubHint) p.String("Hint", &TControl::Hint, &TControl::SetHint);
   if (which & pubParentColor) p.Bool("ParentColor", &TControl::ParentColor, &TControl::SetParentColor);
   if (which & pubParentFont) p.Bool("ParentFont", &TControl::ParentFont, &TControl::SetParentFont).Default(true);

@@ -22,7 +22,8 @@ VN_PUBLISHED(TTrackBar) {
   p.Integer("LineSize", &TTrackBar::LineSize, &TTrackBar::SetLineSize).Default(1);
   p.Integer("Max", &TTrackBar::Max, &TTrackBar::SetMax).Default(10);
   p.Integer("Min", &TTrackBar::Min, &TTrackBar::SetMin).Default(0);
-  p.Enum("Orientation", &TTrackBar::Orientation, &TTrackBar::SetOrientation, TrackBarOrientationInfo).Default(trHorizontal);
+  p.Enum("Orientation", &TTrackBar::Orientation, &TTrackBar::SetOrientation, TrackBarOrientationInfo)
+      .Default(trHorizontal);
   p.Integer("PageSize", &TTrackBar::PageSize, &TTrackBar::SetPageSize).Default(2);
   p.Integer("Position", &TTrackBar::Position, &TTrackBar::SetPosition).Default(0);
 }
@@ -83,7 +84,7 @@ void TTrackBar::ApplyTicks() {
     return;
   }
   s->setTickInterval(FFrequency);
-  s->setTickPosition(FTickMarks == tmBoth ? QSlider::TicksBothSides
+  s->setTickPosition(FTickMarks == tmBoth      ? QSlider::TicksBothSides
                      : FTickMarks == tmTopLeft ? QSlider::TicksAbove
                                                : QSlider::TicksBelow);
 }

@@ -49,9 +49,12 @@ QCursor CursorForScreen(TCursor cursor) {
     case crSizeNWSE: return Qt::SizeFDiagCursor;
     case crSizeWE: return Qt::SizeHorCursor;
     case crUpArrow: return Qt::UpArrowCursor;
-    case crHourGlass: case crSQLWait: return Qt::WaitCursor;
-    case crDrag: case crMultiDrag: return Qt::DragMoveCursor;
-    case crNoDrop: case crNo: return Qt::ForbiddenCursor;
+    case crHourGlass:
+    case crSQLWait: return Qt::WaitCursor;
+    case crDrag:
+    case crMultiDrag: return Qt::DragMoveCursor;
+    case crNoDrop:
+    case crNo: return Qt::ForbiddenCursor;
     case crHSplit: return Qt::SplitHCursor;
     case crVSplit: return Qt::SplitVCursor;
     case crAppStart: return Qt::BusyCursor;
@@ -114,7 +117,8 @@ void ControlGoing(TControl* control) {
 
 VN_PUBLISHED(TScreen) {}
 
-TScreen::TScreen(TComponent* owner) : TComponent(owner), FHintFont(std::make_unique<TFont>()), FMenuFont(std::make_unique<TFont>()) {}
+TScreen::TScreen(TComponent* owner)
+    : TComponent(owner), FHintFont(std::make_unique<TFont>()), FMenuFont(std::make_unique<TFont>()) {}
 
 TScreen::~TScreen() = default;
 
@@ -139,12 +143,15 @@ HCURSOR TScreen::Cursors(int index) const {
 }
 
 void TScreen::SetCursors(int index, HCURSOR cursor) {
-  if (cursor) FCursors[index] = std::move(cursor);
-  else FCursors.erase(index);
+  if (cursor)
+    FCursors[index] = std::move(cursor);
+  else
+    FCursors.erase(index);
 }
 
 TCustomForm* TScreen::Forms(int index) const {
-  if (index < 0 || index >= FormCount()) throw EListError("List index out of bounds (" + std::to_string(index) + ")");
+  if (index < 0 || index >= FormCount())
+    throw EListError("List index out of bounds (" + std::to_string(index) + ")");
   return FForms[static_cast<size_t>(index)];
 }
 

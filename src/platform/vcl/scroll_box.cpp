@@ -7,7 +7,9 @@
 
 VN_PUBLISHED(TControlScrollBar) {
   p.Integer("Increment", &TControlScrollBar::Increment, &TControlScrollBar::SetIncrement).Default(8);
-  p.Integer("Range", [](const TControlScrollBar& b) { return b.Range(); }, &TControlScrollBar::SetRange).Default(0);
+  p.Integer(
+       "Range", [](const TControlScrollBar& b) { return b.Range(); }, &TControlScrollBar::SetRange)
+      .Default(0);
   p.Bool("Visible", &TControlScrollBar::Visible, &TControlScrollBar::SetVisible).Default(true);
 }
 
@@ -34,7 +36,9 @@ void TControlScrollBar::SetVisible(bool value) {
   if (auto* box = dynamic_cast<TScrollBox*>(FControl)) box->UpdateScrollBars();
 }
 
-int TControlScrollBar::ClientSize() const { return FHorizontal ? FControl->ClientWidth() : FControl->ClientHeight(); }
+int TControlScrollBar::ClientSize() const {
+  return FHorizontal ? FControl->ClientWidth() : FControl->ClientHeight();
+}
 
 bool TControlScrollBar::IsScrollBarVisible() const {
   if (!FVisible) return false;
@@ -50,8 +54,10 @@ void TControlScrollBar::SetPosition(int value) {
   FControl->DisableAlign();
   for (int i = 0; i < FControl->ControlCount(); ++i) {
     TControl* c = FControl->Controls(i);
-    if (FHorizontal) c->SetLeft(c->Left() - delta);
-    else c->SetTop(c->Top() - delta);
+    if (FHorizontal)
+      c->SetLeft(c->Left() - delta);
+    else
+      c->SetTop(c->Top() - delta);
   }
   FControl->EnableAlign();
   FControl->Invalidate();
@@ -98,8 +104,10 @@ void TScrollBox::ScrollInView(TControl* control) {
   if (!control || control->Parent() != this) return;
   auto scroll = [](TControlScrollBar* bar, int start, int size) {
     const int client = bar->ClientSize();
-    if (start < 0) bar->SetPosition(bar->Position() + start);
-    else if (start + size > client) bar->SetPosition(bar->Position() + std::min(start, start + size - client));
+    if (start < 0)
+      bar->SetPosition(bar->Position() + start);
+    else if (start + size > client)
+      bar->SetPosition(bar->Position() + std::min(start, start + size - client));
   };
   scroll(FHorz.get(), control->Left(), control->Width());
   scroll(FVert.get(), control->Top(), control->Height());

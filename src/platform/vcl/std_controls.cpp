@@ -46,7 +46,8 @@ int PositionOfByte(const QString& text, int byteOffset) {
 
 VN_PUBLISHED(TCustomLabel) {
   vn::vcl::PublishControl(p, vn::vcl::pubControl | vn::vcl::pubAutoSize);
-  p.Enum("Alignment", &TCustomLabel::Alignment, &TCustomLabel::SetAlignment, vn::vcl::AlignmentInfo).Default(taLeftJustify);
+  p.Enum("Alignment", &TCustomLabel::Alignment, &TCustomLabel::SetAlignment, vn::vcl::AlignmentInfo)
+      .Default(taLeftJustify);
   p.String("Caption", &TCustomLabel::Caption, &TCustomLabel::SetCaption);
   p.Component("FocusControl", &TCustomLabel::FocusControl,
               [](TCustomLabel& l, TComponent* c) { l.SetFocusControl(dynamic_cast<TWinControl*>(c)); });
@@ -159,8 +160,10 @@ void TCustomLabel::Paint() {
   c->Brush().SetStyle(bsClear);
   TRect r = ClientRect();
   uint32_t flags = (FWordWrap ? DT_WORDBREAK : 0) | DT_EXPANDTABS;
-  if (FAlignment == taCenter) flags |= DT_CENTER;
-  else if (FAlignment == taRightJustify) flags |= DT_RIGHT;
+  if (FAlignment == taCenter)
+    flags |= DT_CENTER;
+  else if (FAlignment == taRightJustify)
+    flags |= DT_RIGHT;
   if (FLayout != tlTop) {
     TRect calc = r;
     DoDrawText(calc, flags | DT_CALCRECT);
@@ -179,7 +182,8 @@ bool TCustomLabel::CanAutoSize(int& newWidth, int& newHeight) {
   AnsiString text = GetLabelText();
   if (text.empty()) text = " ";
   TRect r = Rect(0, 0, FWordWrap ? std::max(1, newWidth) : 0, 0);
-  uint32_t flags = DT_CALCRECT | DT_EXPANDTABS | (FWordWrap ? DT_WORDBREAK : 0) | (FShowAccelChar ? 0 : DT_NOPREFIX);
+  uint32_t flags = DT_CALCRECT | DT_EXPANDTABS | (FWordWrap ? DT_WORDBREAK : 0) |
+                   (FShowAccelChar ? 0 : DT_NOPREFIX);
   HDC dc = c.Handle();
   SelectObject(dc, c.Font().Handle());
   DrawText(dc, text, r, flags);
@@ -296,7 +300,8 @@ VN_PUBLISHED(TCustomCheckBox) {
   p.Bool("AllowGrayed", &TCustomCheckBox::AllowGrayed, &TCustomCheckBox::SetAllowGrayed).Default(false);
   p.String("Caption", &TCustomCheckBox::Caption, &TCustomCheckBox::SetCaption);
   p.Bool("Checked", &TCustomCheckBox::Checked, &TCustomCheckBox::SetChecked).Default(false);
-  p.Enum("State", &TCustomCheckBox::State, &TCustomCheckBox::SetState, vn::vcl::CheckBoxStateInfo).Default(cbUnchecked);
+  p.Enum("State", &TCustomCheckBox::State, &TCustomCheckBox::SetState, vn::vcl::CheckBoxStateInfo)
+      .Default(cbUnchecked);
 }
 VN_PUBLISHED(TCheckBox) {}
 
@@ -374,8 +379,10 @@ class ByteLimitValidator : public QValidator {
  public:
   ByteLimitValidator(TCustomEdit* edit, QObject* parent) : QValidator(parent), FEdit(edit) {}
   State validate(QString& input, int&) const override {
-    if (FEdit->CharCase() == ecUpperCase) input = input.toUpper();
-    else if (FEdit->CharCase() == ecLowerCase) input = input.toLower();
+    if (FEdit->CharCase() == ecUpperCase)
+      input = input.toUpper();
+    else if (FEdit->CharCase() == ecLowerCase)
+      input = input.toLower();
     const int max = FEdit->MaxLength();
     if (max > 0 && static_cast<int>(FromQt(input).size()) > max) return Invalid;
     return Acceptable;
@@ -454,8 +461,10 @@ void TCustomEdit::SetImeMode(TImeMode v) {
 
 void TCustomEdit::SetCharCase(TEditCharCase v) {
   FCharCase = v;
-  if (v == ecUpperCase) SetText(vn::vcl::FromQt(ToQt(Text()).toUpper()));
-  else if (v == ecLowerCase) SetText(vn::vcl::FromQt(ToQt(Text()).toLower()));
+  if (v == ecUpperCase)
+    SetText(vn::vcl::FromQt(ToQt(Text()).toUpper()));
+  else if (v == ecLowerCase)
+    SetText(vn::vcl::FromQt(ToQt(Text()).toLower()));
 }
 
 void TCustomEdit::SetBorderStyleSingle(bool v) {
@@ -494,7 +503,9 @@ void TCustomEdit::SetSelLength(int v) {
   e->setSelection(from, to - from);
 }
 
-AnsiString TCustomEdit::SelText() const { return EditWidget() ? FromQt(EditWidget()->selectedText()) : AnsiString(); }
+AnsiString TCustomEdit::SelText() const {
+  return EditWidget() ? FromQt(EditWidget()->selectedText()) : AnsiString();
+}
 
 void TCustomEdit::SetSelText(const AnsiString& v) {
   if (QLineEdit* e = EditWidget()) e->insert(ToQt(v));
@@ -526,7 +537,8 @@ void TCustomEdit::DoEnter() {
   if (FAutoSelect && EditWidget()) {
     // Entering by the keyboard selects everything, as the desktop's edits do.
     QLineEdit* e = EditWidget();
-    QMetaObject::invokeMethod(e, [e] { e->selectAll(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        e, [e] { e->selectAll(); }, Qt::QueuedConnection);
   }
   TWinControl::DoEnter();
 }

@@ -152,7 +152,20 @@ class TRadioButton : public TButtonControl {
 
 // --- edits -------------------------------------------------------------------------
 
-enum TImeMode { imDisable, imClose, imOpen, imDontCare, imSAlpha, imAlpha, imHira, imSKata, imKata, imChinese, imSHanguel, imHanguel };
+enum TImeMode {
+  imDisable,
+  imClose,
+  imOpen,
+  imDontCare,
+  imSAlpha,
+  imAlpha,
+  imHira,
+  imSKata,
+  imKata,
+  imChinese,
+  imSHanguel,
+  imHanguel
+};
 enum TEditCharCase { ecNormal, ecUpperCase, ecLowerCase };
 enum TBorderStyle { bsNoneBorder = 0, bsSingleBorder = 1 };
 

@@ -6,8 +6,9 @@
 
 VN_PUBLISHED(TTimer) {
   p.Bool("Enabled", &TTimer::Enabled, &TTimer::SetEnabled).Default(true);
-  p.Integer("Interval", [](const TTimer& t) { return static_cast<int>(t.Interval()); },
-            [](TTimer& t, int v) { t.SetInterval(static_cast<unsigned>(std::max(0, v))); })
+  p.Integer(
+       "Interval", [](const TTimer& t) { return static_cast<int>(t.Interval()); },
+       [](TTimer& t, int v) { t.SetInterval(static_cast<unsigned>(std::max(0, v))); })
       .Default(1000);
 }
 

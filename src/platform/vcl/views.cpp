@@ -166,14 +166,17 @@ TCustomListView::~TCustomListView() {
 void TCustomListView::InitWidget() {}
 
 QStackedWidget* TCustomListView::Stack() const { return qobject_cast<QStackedWidget*>(WidgetHandle()); }
-QTreeView* TCustomListView::ReportView() const { return Stack()->findChild<QTreeView*>(QStringLiteral("vnReport")); }
+QTreeView* TCustomListView::ReportView() const {
+  return Stack()->findChild<QTreeView*>(QStringLiteral("vnReport"));
+}
 QListView* TCustomListView::IconView() const { return Stack()->findChild<QListView*>(QStringLiteral("vnIcons")); }
 QWidget* TCustomListView::ActiveView() const {
   return FViewStyle == vsReport ? static_cast<QWidget*>(ReportView()) : static_cast<QWidget*>(IconView());
 }
 
 TListItem* TCustomListView::Items(int index) const {
-  if (index < 0 || index >= ItemCount()) throw EListError("List index out of bounds (" + std::to_string(index) + ")");
+  if (index < 0 || index >= ItemCount())
+    throw EListError("List index out of bounds (" + std::to_string(index) + ")");
   return FItems[static_cast<size_t>(index)].get();
 }
 
@@ -226,7 +229,8 @@ void TCustomListView::EndUpdate() {
 }
 
 TListColumn* TCustomListView::Columns(int index) const {
-  if (index < 0 || index >= ColumnCount()) throw EListError("List index out of bounds (" + std::to_string(index) + ")");
+  if (index < 0 || index >= ColumnCount())
+    throw EListError("List index out of bounds (" + std::to_string(index) + ")");
   return FColumns[static_cast<size_t>(index)].get();
 }
 
@@ -249,7 +253,9 @@ void TCustomListView::ColumnsChanged() {
   for (int c = 0; c < ColumnCount(); ++c) {
     auto* h = new QStandardItem(ToQt(Columns(c)->Caption()));
     const TAlignment a = Columns(c)->Alignment();
-    h->setTextAlignment((a == taRightJustify ? Qt::AlignRight : a == taCenter ? Qt::AlignHCenter : Qt::AlignLeft) |
+    h->setTextAlignment((a == taRightJustify ? Qt::AlignRight
+                         : a == taCenter     ? Qt::AlignHCenter
+                                             : Qt::AlignLeft) |
                         Qt::AlignVCenter);
     FModel->setHorizontalHeaderItem(c, h);
   }
@@ -281,19 +287,23 @@ void TCustomListView::ItemChanged(TListItem* item) {
       FModel->setItem(row, c, cell);
     }
     QString text;
-    if (c == 0) text = ToQt(item->Caption());
-    else if (c - 1 < item->SubItems()->Count()) text = ToQt(item->SubItems()->Strings(c - 1));
+    if (c == 0)
+      text = ToQt(item->Caption());
+    else if (c - 1 < item->SubItems()->Count())
+      text = ToQt(item->SubItems()->Strings(c - 1));
     cell->setText(text);
     cell->setEditable(c == 0 && !FReadOnly);
     if (c < ColumnCount()) {
       const TAlignment a = Columns(c)->Alignment();
-      cell->setTextAlignment((a == taRightJustify ? Qt::AlignRight : a == taCenter ? Qt::AlignHCenter : Qt::AlignLeft) |
+      cell->setTextAlignment((a == taRightJustify ? Qt::AlignRight
+                              : a == taCenter     ? Qt::AlignHCenter
+                                                  : Qt::AlignLeft) |
                              Qt::AlignVCenter);
     }
   }
   TCustomImageList* images = FViewStyle == vsIcon ? FLargeImages : FSmallImages;
-  FModel->item(row, 0)->setIcon(images && item->ImageIndex() >= 0 ? vn::vcl::ImageListIcon(images, item->ImageIndex())
-                                                                  : QIcon());
+  FModel->item(row, 0)->setIcon(
+      images && item->ImageIndex() >= 0 ? vn::vcl::ImageListIcon(images, item->ImageIndex()) : QIcon());
   FSyncing = false;
 }
 
@@ -331,8 +341,10 @@ void TCustomListView::RefreshIcons() {
   QTreeView* report = ReportView();
   QListView* icons = IconView();
   TCustomImageList* large = FLargeImages ? FLargeImages : FSmallImages;
-  if (large) icons->setIconSize(QSize(FViewStyle == vsIcon ? large->Width() : (FSmallImages ? FSmallImages->Width() : 16),
-                                      FViewStyle == vsIcon ? large->Height() : (FSmallImages ? FSmallImages->Height() : 16)));
+  if (large)
+    icons->setIconSize(
+        QSize(FViewStyle == vsIcon ? large->Width() : (FSmallImages ? FSmallImages->Width() : 16),
+              FViewStyle == vsIcon ? large->Height() : (FSmallImages ? FSmallImages->Height() : 16)));
   if (FSmallImages) report->setIconSize(QSize(FSmallImages->Width(), FSmallImages->Height()));
   for (auto& i : FItems) ItemChanged(i.get());
 }
@@ -377,9 +389,9 @@ void TCustomListView::Notification(TComponent* component, TOperation operation) 
 
 void TCustomListView::SetReadOnly(bool v) {
   FReadOnly = v;
-  const auto triggers = v ? QAbstractItemView::NoEditTriggers
-                          : QAbstractItemView::EditTriggers(QAbstractItemView::SelectedClicked |
-                                                            QAbstractItemView::EditKeyPressed);
+  const auto triggers =
+      v ? QAbstractItemView::NoEditTriggers
+        : QAbstractItemView::EditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
   ReportView()->setEditTriggers(triggers);
   IconView()->setEditTriggers(triggers);
   for (auto& i : FItems) ItemChanged(i.get());
@@ -412,7 +424,8 @@ void TCustomListView::SelectItem(TListItem* item, bool selected) {
   if (row < 0) return;
   auto* sm = ReportView()->selectionModel();
   const QModelIndex index = FModel->index(row, 0);
-  auto flags = (selected ? QItemSelectionModel::Select : QItemSelectionModel::Deselect) | QItemSelectionModel::Rows;
+  auto flags = (selected ? QItemSelectionModel::Select : QItemSelectionModel::Deselect) |
+               QItemSelectionModel::Rows;
   if (selected && !FMultiSelect) flags |= QItemSelectionModel::Clear;
   sm->select(index, flags);
   if (selected) sm->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
@@ -420,14 +433,17 @@ void TCustomListView::SelectItem(TListItem* item, bool selected) {
 
 void TCustomListView::FocusItem(TListItem* item) {
   const int row = IndexOf(item);
-  if (row >= 0) ReportView()->selectionModel()->setCurrentIndex(FModel->index(row, 0), QItemSelectionModel::NoUpdate);
+  if (row >= 0)
+    ReportView()->selectionModel()->setCurrentIndex(FModel->index(row, 0), QItemSelectionModel::NoUpdate);
 }
 
 void TCustomListView::ShowItem(TListItem* item) {
   const int row = IndexOf(item);
   if (row < 0) return;
-  if (FViewStyle == vsReport) ReportView()->scrollTo(FModel->index(row, 0));
-  else IconView()->scrollTo(FModel->index(row, 0));
+  if (FViewStyle == vsReport)
+    ReportView()->scrollTo(FModel->index(row, 0));
+  else
+    IconView()->scrollTo(FModel->index(row, 0));
 }
 
 TListItem* TCustomListView::Selected() const {
@@ -475,7 +491,8 @@ void TCustomListView::SelectionChanged() {
   for (TListItem* i : before)
     if (std::find(now.begin(), now.end(), i) == now.end() && IndexOf(i) >= 0) FOnSelectItem(this, i, false);
   for (TListItem* i : now)
-    if (std::find(before.begin(), before.end(), i) == before.end() && IndexOf(i) >= 0) FOnSelectItem(this, i, true);
+    if (std::find(before.begin(), before.end(), i) == before.end() && IndexOf(i) >= 0)
+      FOnSelectItem(this, i, true);
 }
 
 TListItem* TCustomListView::FindCaption(int StartIndex, const AnsiString& Value, bool Partial, bool Inclusive,
@@ -515,9 +532,8 @@ bool TCustomListView::CustomSort(const TLVCustomSort& compare, intptr_t data) {
   for (auto& i : FItems)
     if (ItemSelected(i.get())) selected.push_back(i.get());
   TListItem* focused = ItemFocused();
-  std::stable_sort(FItems.begin(), FItems.end(), [&](const auto& a, const auto& b) {
-    return compare(a.get(), b.get(), data) < 0;
-  });
+  std::stable_sort(FItems.begin(), FItems.end(),
+                   [&](const auto& a, const auto& b) { return compare(a.get(), b.get(), data) < 0; });
   if (FUpdateCount == 0) Rebuild(selected, focused);
   return true;
 }
@@ -531,7 +547,8 @@ bool TCustomListView::AlphaSort() {
           return r;
         },
         0);
-  return CustomSort([](TListItem* a, TListItem* b, intptr_t) { return AnsiCompareText(a->Caption(), b->Caption()); },
+  return CustomSort([](TListItem* a, TListItem* b,
+                       intptr_t) { return AnsiCompareText(a->Caption(), b->Caption()); },
                     0);
 }
 
@@ -588,7 +605,8 @@ TTreeNode* TTreeNode::Parent() const { return FItem && FView ? FView->NodeOf(FIt
 int TTreeNode::Count() const { return FItem ? FItem->childCount() : 0; }
 
 TTreeNode* TTreeNode::Item(int index) const {
-  if (!FItem || index < 0 || index >= Count()) throw EListError("List index out of bounds (" + std::to_string(index) + ")");
+  if (!FItem || index < 0 || index >= Count())
+    throw EListError("List index out of bounds (" + std::to_string(index) + ")");
   return FView->NodeOf(FItem->child(index));
 }
 
@@ -601,8 +619,10 @@ int TTreeNode::Index() const {
 TTreeNode* TTreeNode::GetNextSibling() const {
   if (!FItem || !FView) return nullptr;
   const int i = Index() + 1;
-  QTreeWidgetItem* next = FItem->parent() ? (i < FItem->parent()->childCount() ? FItem->parent()->child(i) : nullptr)
-                                          : (i < FView->TreeWidget()->topLevelItemCount() ? FView->TreeWidget()->topLevelItem(i) : nullptr);
+  QTreeWidgetItem* next =
+      FItem->parent()
+          ? (i < FItem->parent()->childCount() ? FItem->parent()->child(i) : nullptr)
+          : (i < FView->TreeWidget()->topLevelItemCount() ? FView->TreeWidget()->topLevelItem(i) : nullptr);
   return FView->NodeOf(next);
 }
 
@@ -724,7 +744,9 @@ TTreeNode* TCustomTreeView::AddChildObject(TTreeNode* parent, const AnsiString& 
   return MakeNode(item, text, data);
 }
 
-TTreeNode* TCustomTreeView::AddChild(TTreeNode* parent, const AnsiString& text) { return AddChildObject(parent, text, nullptr); }
+TTreeNode* TCustomTreeView::AddChild(TTreeNode* parent, const AnsiString& text) {
+  return AddChildObject(parent, text, nullptr);
+}
 
 TTreeNode* TCustomTreeView::Add(TTreeNode* sibling, const AnsiString& text) {
   return AddChildObject(sibling ? sibling->Parent() : nullptr, text, nullptr);
@@ -733,8 +755,10 @@ TTreeNode* TCustomTreeView::Add(TTreeNode* sibling, const AnsiString& text) {
 TTreeNode* TCustomTreeView::Insert(TTreeNode* node, const AnsiString& text) {
   if (!node || !node->FItem) return AddChild(nullptr, text);
   auto* item = new QTreeWidgetItem;
-  if (QTreeWidgetItem* p = node->FItem->parent()) p->insertChild(p->indexOfChild(node->FItem), item);
-  else TreeWidget()->insertTopLevelItem(TreeWidget()->indexOfTopLevelItem(node->FItem), item);
+  if (QTreeWidgetItem* p = node->FItem->parent())
+    p->insertChild(p->indexOfChild(node->FItem), item);
+  else
+    TreeWidget()->insertTopLevelItem(TreeWidget()->indexOfTopLevelItem(node->FItem), item);
   return MakeNode(item, text, nullptr);
 }
 
@@ -816,7 +840,8 @@ bool TCustomTreeView::CanExpand(TTreeNode* node) {
 void TCustomTreeView::NodeImageChanged(TTreeNode* node) {
   if (!node->FItem) return;
   FSyncing = true;
-  node->FItem->setIcon(0, FImages && node->ImageIndex() >= 0 ? vn::vcl::ImageListIcon(FImages, node->ImageIndex()) : QIcon());
+  node->FItem->setIcon(0, FImages && node->ImageIndex() >= 0 ? vn::vcl::ImageListIcon(FImages, node->ImageIndex())
+                                                             : QIcon());
   FSyncing = false;
 }
 
@@ -827,9 +852,9 @@ void TCustomTreeView::Notification(TComponent* component, TOperation operation) 
 
 void TCustomTreeView::SetReadOnly(bool v) {
   FReadOnly = v;
-  TreeWidget()->setEditTriggers(v ? QAbstractItemView::NoEditTriggers
-                                  : QAbstractItemView::EditTriggers(QAbstractItemView::SelectedClicked |
-                                                                    QAbstractItemView::EditKeyPressed));
+  TreeWidget()->setEditTriggers(
+      v ? QAbstractItemView::NoEditTriggers
+        : QAbstractItemView::EditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed));
 }
 
 void TCustomTreeView::SetShowLines(bool v) {

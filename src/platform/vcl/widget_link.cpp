@@ -87,15 +87,32 @@ struct KeyPair {
   uint16_t Vk;
 };
 const KeyPair kKeys[] = {
-    {Qt::Key_Backspace, VK_BACK}, {Qt::Key_Tab, VK_TAB},        {Qt::Key_Backtab, VK_TAB},
-    {Qt::Key_Return, VK_RETURN},  {Qt::Key_Enter, VK_RETURN},   {Qt::Key_Shift, VK_SHIFT},
-    {Qt::Key_Control, VK_CONTROL}, {Qt::Key_Alt, VK_MENU},      {Qt::Key_Pause, VK_PAUSE},
-    {Qt::Key_Escape, VK_ESCAPE},  {Qt::Key_Space, VK_SPACE},    {Qt::Key_PageUp, VK_PRIOR},
-    {Qt::Key_PageDown, VK_NEXT},  {Qt::Key_End, VK_END},        {Qt::Key_Home, VK_HOME},
-    {Qt::Key_Left, VK_LEFT},      {Qt::Key_Up, VK_UP},          {Qt::Key_Right, VK_RIGHT},
-    {Qt::Key_Down, VK_DOWN},      {Qt::Key_Insert, VK_INSERT},  {Qt::Key_Delete, VK_DELETE},
-    {Qt::Key_Help, VK_HELP},      {Qt::Key_Asterisk, VK_MULTIPLY}, {Qt::Key_Plus, VK_ADD},
-    {Qt::Key_Minus, VK_SUBTRACT}, {Qt::Key_Slash, VK_DIVIDE},
+    {Qt::Key_Backspace, VK_BACK},
+    {Qt::Key_Tab, VK_TAB},
+    {Qt::Key_Backtab, VK_TAB},
+    {Qt::Key_Return, VK_RETURN},
+    {Qt::Key_Enter, VK_RETURN},
+    {Qt::Key_Shift, VK_SHIFT},
+    {Qt::Key_Control, VK_CONTROL},
+    {Qt::Key_Alt, VK_MENU},
+    {Qt::Key_Pause, VK_PAUSE},
+    {Qt::Key_Escape, VK_ESCAPE},
+    {Qt::Key_Space, VK_SPACE},
+    {Qt::Key_PageUp, VK_PRIOR},
+    {Qt::Key_PageDown, VK_NEXT},
+    {Qt::Key_End, VK_END},
+    {Qt::Key_Home, VK_HOME},
+    {Qt::Key_Left, VK_LEFT},
+    {Qt::Key_Up, VK_UP},
+    {Qt::Key_Right, VK_RIGHT},
+    {Qt::Key_Down, VK_DOWN},
+    {Qt::Key_Insert, VK_INSERT},
+    {Qt::Key_Delete, VK_DELETE},
+    {Qt::Key_Help, VK_HELP},
+    {Qt::Key_Asterisk, VK_MULTIPLY},
+    {Qt::Key_Plus, VK_ADD},
+    {Qt::Key_Minus, VK_SUBTRACT},
+    {Qt::Key_Slash, VK_DIVIDE},
 };
 }  // namespace
 
@@ -193,8 +210,10 @@ bool WidgetLink::eventFilter(QObject* watched, QEvent* event) {
         Syncing = true;
         try {
           const QRect g = w->isWindow() ? QRect(w->pos(), w->size()) : w->geometry();
-          if (w->isWindow()) Control->SetBounds(g.x(), g.y(), g.width(), g.height());
-          else Control->SetBounds(Control->Left(), Control->Top(), g.width(), g.height());
+          if (w->isWindow())
+            Control->SetBounds(g.x(), g.y(), g.width(), g.height());
+          else
+            Control->SetBounds(Control->Left(), Control->Top(), g.width(), g.height());
         } catch (...) {
           Syncing = false;
           throw;
@@ -220,8 +239,7 @@ bool WidgetLink::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::Leave:
       if (!dynamic_cast<PaintHost*>(watched) && watched == w && MouseInsideControl() == Control) MouseLeftWindow();
       break;
-    default:
-      break;
+    default: break;
   }
   return false;
 }
@@ -309,7 +327,8 @@ bool PreviewEvent(QObject* receiver, QEvent* event) {
       TWinControl* control = ControlOf(widget);
       if (!control || !control->Enabled()) return false;
       auto* ke = static_cast<QKeyEvent*>(event);
-      return event->type() == QEvent::KeyPress ? DeliverKeyPress(control, widget, ke) : DeliverKeyRelease(control, ke);
+      return event->type() == QEvent::KeyPress ? DeliverKeyPress(control, widget, ke)
+                                               : DeliverKeyRelease(control, ke);
     }
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
@@ -335,9 +354,7 @@ bool PreviewEvent(QObject* receiver, QEvent* event) {
         case QEvent::MouseButtonRelease:
           if (ButtonOf(me->button(), b)) control->MouseUp(b, shift, p.x(), p.y());
           break;
-        default:
-          control->MouseMove(shift, p.x(), p.y());
-          break;
+        default: control->MouseMove(shift, p.x(), p.y()); break;
       }
       FreeDeviceContexts();
       return false;
@@ -354,8 +371,7 @@ bool PreviewEvent(QObject* receiver, QEvent* event) {
       ShowHintFor(target, Point(he->globalPos().x(), he->globalPos().y()));
       return true;
     }
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -478,7 +494,8 @@ void PaintHost::paintEvent(QPaintEvent* e) {
   const HBITMAP* shown = &s->Back;
   if (s->Control->HasOverlays()) {
     const int w = s->Back->Width(), h = s->Back->Height();
-    if (!s->Composite || s->Composite->Width() != w || s->Composite->Height() != h) s->Composite = CreateBitmap(w, h, 24);
+    if (!s->Composite || s->Composite->Width() != w || s->Composite->Height() != h)
+      s->Composite = CreateBitmap(w, h, 24);
     QImage back = DibView(*s->Back), comp = DibView(*s->Composite);
     {
       QPainter copy(&comp);
@@ -575,7 +592,8 @@ void PaintHost::focusOutEvent(QFocusEvent* e) {
   QWidget::focusOutEvent(e);
 }
 
-void PaintThroughContext(QPainter* painter, const QRect& rect, TColor fill, const std::function<void(HDC dc)>& paint) {
+void PaintThroughContext(QPainter* painter, const QRect& rect, TColor fill,
+                         const std::function<void(HDC dc)>& paint) {
   if (rect.width() <= 0 || rect.height() <= 0) return;
   const double ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
   const int scale = std::max(100, static_cast<int>(ratio * 100 + 0.5));
@@ -603,8 +621,10 @@ void ReleaseWidget(TWinControl* control) {
   if (!link) return;
   WidgetLink::Slot(control) = nullptr;
   link->Control = nullptr;
-  if (link->OwnsWidget) delete link->Widget.data();
-  else delete link;
+  if (link->OwnsWidget)
+    delete link->Widget.data();
+  else
+    delete link;
 }
 
 void ApplyGeometry(TWinControl* c) {
@@ -687,7 +707,8 @@ void FocusWidget(TWinControl* c) {
 }
 
 void InvalidateWidget(TWinControl* c, const TRect& r) {
-  if (WidgetLink* link = LinkOf(c); link && link->Widget) link->Widget->update(r.Left, r.Top, r.Width(), r.Height());
+  if (WidgetLink* link = LinkOf(c); link && link->Widget)
+    link->Widget->update(r.Left, r.Top, r.Width(), r.Height());
 }
 
 void ApplyName(TWinControl* c) {
@@ -698,8 +719,10 @@ void CursorChanged(TControl* control) {
   auto* w = dynamic_cast<TWinControl*>(control);
   WidgetLink* link = LinkOf(w);
   if (!link || !link->Widget || dynamic_cast<PaintHost*>(link->Widget.data())) return;
-  if (control->Cursor() == crDefault) link->Widget->unsetCursor();
-  else link->Widget->setCursor(CursorOf(control->Cursor()));
+  if (control->Cursor() == crDefault)
+    link->Widget->unsetCursor();
+  else
+    link->Widget->setCursor(CursorOf(control->Cursor()));
 }
 
 int ScrollBarExtent() {
@@ -734,8 +757,10 @@ void UpdateScrollBoxBars(TScrollBox* box) {
       b->setPageStep(std::max(1, model->ClientSize()));
       b->setSingleStep(std::max(1, model->Increment()));
       b->setValue(model->Position());
-      if (model->Horizontal()) b->setGeometry(0, client.Bottom, client.Width(), extent);
-      else b->setGeometry(client.Right, 0, extent, client.Height());
+      if (model->Horizontal())
+        b->setGeometry(0, client.Bottom, client.Width(), extent);
+      else
+        b->setGeometry(client.Right, 0, extent, client.Height());
       b->raise();
     }
     b->setVisible(show);
@@ -793,8 +818,10 @@ void TWinControl::AdoptWidget(QWidget* widget, QWidget* parent) {
   for (TControl* c : std::vector<TControl*>(FControls)) {
     auto* w = dynamic_cast<TWinControl*>(c);
     if (!w) continue;
-    if (w->HandleAllocated()) InsertChildWidget(w);
-    else w->HandleNeeded();
+    if (w->HandleAllocated())
+      InsertChildWidget(w);
+    else
+      w->HandleNeeded();
   }
   UpdateTabOrder();
 }

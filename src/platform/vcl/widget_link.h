@@ -98,7 +98,8 @@ class PaintHost : public QWidget {
 // Draws with our context into a Qt painter: paint gets a context whose
 // logical pixels cover rect (its origin at rect's top-left), at the
 // painter's device resolution, on a background of fill.
-void PaintThroughContext(QPainter* painter, const QRect& rect, TColor fill, const std::function<void(HDC dc)>& paint);
+void PaintThroughContext(QPainter* painter, const QRect& rect, TColor fill,
+                         const std::function<void(HDC dc)>& paint);
 
 // The text of a key event a pipeline handler changed: delivered instead.
 bool DeliverKeyPress(TWinControl* control, QWidget* receiver, QKeyEvent* e);

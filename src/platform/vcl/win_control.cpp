@@ -71,8 +71,10 @@ void TWinControl::InsertControl(TControl* control) {
   if (auto* w = dynamic_cast<TWinControl*>(control)) {
     FTabList.push_back(w);
     if (HandleAllocated()) {
-      if (w->HandleAllocated()) InsertChildWidget(w);
-      else w->HandleNeeded();
+      if (w->HandleAllocated())
+        InsertChildWidget(w);
+      else
+        w->HandleNeeded();
       UpdateTabOrder();
     }
   }
@@ -157,8 +159,10 @@ void TWinControl::InvalidateRect(const TRect& rect) {
 void TWinControl::Invalidate() { InvalidateRect(ClientRect()); }
 
 void TWinControl::Update() {
-  if (FSurface) FSurface->Update();
-  else if (!HandleAllocated() && Parent()) Parent()->Update();
+  if (FSurface)
+    FSurface->Update();
+  else if (!HandleAllocated() && Parent())
+    Parent()->Update();
 }
 
 void TWinControl::Repaint() {
@@ -181,8 +185,10 @@ void TWinControl::RemoveOverlay(const void* key) {
 
 void TWinControl::InvalidateOverlay(const TRect& rect) {
   if (!Visible()) return;
-  if (FSurface) FSurface->InvalidateOverlay(rect);
-  else InvalidateRect(rect);
+  if (FSurface)
+    FSurface->InvalidateOverlay(rect);
+  else
+    InvalidateRect(rect);
 }
 
 void TWinControl::PaintOverlays(HDC dc) {
@@ -230,7 +236,8 @@ void TWinControl::PaintControls(HDC dc, TControl* first) {
     if (i >= 0) start = static_cast<size_t>(i);
   }
   // A copy: a paint may add or remove controls.
-  const std::vector<TControl*> list(FControls.begin() + static_cast<std::ptrdiff_t>(std::min(start, FControls.size())),
+  const std::vector<TControl*> list(FControls.begin() +
+                                        static_cast<std::ptrdiff_t>(std::min(start, FControls.size())),
                                     FControls.end());
   for (TControl* c : list) {
     if (IndexOfControl(c) < 0 || !c->Visible()) continue;
@@ -410,8 +417,10 @@ TControl* TWinControl::InputTarget(int x, int y, TPoint& local) {
   g.MouseRoot = this;
   g.MousePos = Point(x, y);
   TControl* target = g.Capture;
-  if (target) local = ToClientOf(target, this, Point(x, y));
-  else target = MouseTarget(Point(x, y), local);
+  if (target)
+    local = ToClientOf(target, this, Point(x, y));
+  else
+    target = MouseTarget(Point(x, y), local);
   vn::vcl::MouseReaches(target);
   return target;
 }

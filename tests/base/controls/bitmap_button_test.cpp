@@ -138,10 +138,10 @@ TEST(BitmapButton, WithoutPictureAFrameAndAnEmbossedCaptionWhenDisabled) {
   b->SetBounds(0, 0, 80, 30);
   b->Brush().SetColor(TColor(0xC0C0C0));
   QImage img = Render(top);
-  EXPECT_EQ(At(img, 10, 0), clWhite);                   // outer top edge up
-  EXPECT_EQ(At(img, 10, 1), TColor(0xDFDFDF));          // light(c)
-  EXPECT_EQ(At(img, 79, 10), clBlack);                  // outer right edge
-  EXPECT_EQ(At(img, 78, 10), TColor(0x606060));         // dark(c)
+  EXPECT_EQ(At(img, 10, 0), clWhite);            // outer top edge up
+  EXPECT_EQ(At(img, 10, 1), TColor(0xDFDFDF));   // light(c)
+  EXPECT_EQ(At(img, 79, 10), clBlack);           // outer right edge
+  EXPECT_EQ(At(img, 78, 10), TColor(0x606060));  // dark(c)
   b->Font()->SetName("ＭＳ Ｐゴシック"_sj);
   b->Font()->SetHeight(-20);
   b->SetCaption("■"_sj);
@@ -149,7 +149,9 @@ TEST(BitmapButton, WithoutPictureAFrameAndAnEmbossedCaptionWhenDisabled) {
   img = Render(top);
   // Inside the frame: the highlight below and right of the glyph, the shadow colour on it.
   const QColor shade = QColor(QRgb(ColorToRGB(clBtnShadow))), light = QColor(QRgb(ColorToRGB(clBtnHighlight)));
-  auto near = [](QColor a, QColor b) { return std::abs(a.red() - b.blue()) < 12 && std::abs(a.green() - b.green()) < 12; };
+  auto near = [](QColor a, QColor b) {
+    return std::abs(a.red() - b.blue()) < 12 && std::abs(a.green() - b.green()) < 12;
+  };
   int highlight = 0, shadow = 0;
   for (int y = 2; y < 28; ++y)
     for (int x = 2; x < 78; ++x) {

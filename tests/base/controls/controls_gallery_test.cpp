@@ -92,7 +92,8 @@ TEST(ControlsGallery, EveryControlInOnePicture) {
   SetDialogBackgroundPack(pattern.get());
 
   auto* tabs = Place<TTabbedPanel>(&form, &owner, 12, 10, 360, 24);
-  for (const AnsiString& t : {"文字"_sj, "文字色"_sj, "変形"_sj, "影"_sj, "縁取り"_sj, "位置"_sj}) tabs->Tabs().Add(t);
+  for (const AnsiString& t : {"文字"_sj, "文字色"_sj, "変形"_sj, "影"_sj, "縁取り"_sj, "位置"_sj})
+    tabs->Tabs().Add(t);
   tabs->SetTabIndex(1);
   tabs->SetUnSelectedColor(TColor(0xEEE8E2));
   tabs->SetEndMargin(6);
@@ -114,10 +115,10 @@ TEST(ControlsGallery, EveryControlInOnePicture) {
   auto* grid = Place<TColGrid>(group, &owner, 160, 30, 157, 105);
   grid->SetRowCount(5);
   grid->SetUseOtherColor(true);
-  for (const char* c : {"$003f3f3f", "$007f7fff", "$007fffff", "$007fff7f", "$00ffff7f", "$00ff7f7f", "$00ff7fff",
-                        "$00bf3f7f", "$00bf7f3f", "$007f7fbf", "$007fbfbf", "$007fbf7f", "$00bfbf7f", "$00bf7f7f",
-                        "$00bf7fbf", "$003f7fbf", "$007fbf3f", "$007fbfff", "$007fffbf", "$00bfff7f", "$00ffbf7f",
-                        "$00ff7fbf", "$00bf7fff", "$007f3fbf"})
+  for (const char* c :
+       {"$003f3f3f", "$007f7fff", "$007fffff", "$007fff7f", "$00ffff7f", "$00ff7f7f", "$00ff7fff", "$00bf3f7f",
+        "$00bf7f3f", "$007f7fbf", "$007fbfbf", "$007fbf7f", "$00bfbf7f", "$00bf7f7f", "$00bf7fbf", "$003f7fbf",
+        "$007fbf3f", "$007fbfff", "$007fffbf", "$00bfff7f", "$00ffbf7f", "$00ff7fbf", "$00bf7fff", "$007f3fbf"})
     grid->ColorList().Add(c);
   grid->SetDefaultColor(clRed);
 

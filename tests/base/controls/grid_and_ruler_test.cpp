@@ -134,9 +134,9 @@ TEST(Ruler, TicksNumbersAndSteps) {
   // 1 mm = 4 pixels at 96 dpi and 100 %.
   EXPECT_EQ(At(img, 4, start1), clBlack);
   EXPECT_EQ(At(img, 4, start1 - 1), clWhite);
-  EXPECT_EQ(At(img, 19, start5), clBlack);   // 5 mm: MulDiv(50, 96, 254) = 19
+  EXPECT_EQ(At(img, 19, start5), clBlack);  // 5 mm: MulDiv(50, 96, 254) = 19
   EXPECT_EQ(At(img, 19, start5 - 1), clWhite);
-  EXPECT_EQ(At(img, 38, number), clBlack);   // 10 mm, a three-pixel pen from the numbers down
+  EXPECT_EQ(At(img, 38, number), clBlack);  // 10 mm, a three-pixel pen from the numbers down
   // At 50 % a millimetre is 2 pixels: only every second one is drawn.
   ruler.SetScale(50);
   img = Render(ruler);

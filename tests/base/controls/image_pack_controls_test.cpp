@@ -129,7 +129,7 @@ TEST(FillImage, TilesAndFitsOneRow) {
   EXPECT_EQ(At(img, 20, 20), clSilver);
   fill.SetBounds(0, 0, 130, 100);
   img = Render(fill);
-  EXPECT_EQ(At(img, 1, 5), clBlue);    // one row, 10 pixels down
+  EXPECT_EQ(At(img, 1, 5), clBlue);  // one row, 10 pixels down
   EXPECT_EQ(At(img, 1, 15), clRed);
   EXPECT_EQ(At(img, 1, 95), clBlue);
   // A narrow, tall picture scales to no width: the fill ends instead of hanging.

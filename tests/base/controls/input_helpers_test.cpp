@@ -11,7 +11,9 @@ namespace {
 struct Counter : TGraphicControl {
   int Downs = 0, Clicks = 0;
   TPoint At{-1, -1};
-  Counter() { SetOnClick([this](TObject*) { ++Clicks; }); }
+  Counter() {
+    SetOnClick([this](TObject*) { ++Clicks; });
+  }
   void MouseDown(TMouseButton b, TShiftState s, int x, int y) override {
     ++Downs;
     At = {x, y};
@@ -48,7 +50,8 @@ TEST(ClickMenuItem, ClicksParentsFirstAndStopsAtADisabledOne) {
   file.Add(&recent);
   recent.Add(&entry);
   std::vector<TMenuItem*> clicked;
-  for (TMenuItem* i : {&root, &file, &recent, &entry}) i->SetOnClick([&clicked, i](TObject*) { clicked.push_back(i); });
+  for (TMenuItem* i : {&root, &file, &recent, &entry})
+    i->SetOnClick([&clicked, i](TObject*) { clicked.push_back(i); });
   EXPECT_TRUE(ClickMenuItem(&entry));
   EXPECT_EQ(clicked, (std::vector<TMenuItem*>{&root, &file, &recent, &entry}));
   clicked.clear();

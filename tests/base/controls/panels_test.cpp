@@ -133,7 +133,7 @@ TEST(TabbedPanel, SlotsHiddenTabsClicksAndShape) {
   EXPECT_EQ(tabs->TabRects()[3].Left, 148);
   EXPECT_FALSE(tabs->WindowRegion()->Contains(250, 10));  // the fourth slot is outside
   EXPECT_TRUE(tabs->WindowRegion()->Contains(250, 23));   // but not the bottom line
-  tabs->SetTabVisible(4, false);  // past the last tab: ignored
+  tabs->SetTabVisible(4, false);                          // past the last tab: ignored
   EXPECT_TRUE(tabs->GetTabVisible(4));
   int changes = 0;
   tabs->OnChange = [&](TObject*) { ++changes; };

@@ -31,7 +31,7 @@ TEST_F(Spin, TenthsShowAsMillimetresAndRoundHalvesToEven) {
     EXPECT_EQ(Edit.Value(), value) << text;
   }
   EXPECT_TRUE(IsSpinEditValueInvalid(&Edit));  // "INF"
-  Edit.SetValueRatio(0);                      // nothing to divide by: shown as ratio 1
+  Edit.SetValueRatio(0);                       // nothing to divide by: shown as ratio 1
   Edit.SetValue(7);
   EXPECT_EQ(Edit.Text(), "7");
   Edit.SetValueRatio(1);
@@ -45,10 +45,17 @@ TEST_F(Spin, CharactersAllowedByTheRangeAndRatio) {
     char Ch;
     bool Ok;
   };
-  for (const Case& c : {Case{0, 0, 1, '-', true}, {0, 0, 1, '+', true}, {1, 100, 1, '-', false},
-                        {1, 100, 1, '+', true}, {-5, 0, 1, '+', false}, {0, 0, 1, '.', false},
-                        {0, 0, 10, '.', true}, {0, 0, 1, 'a', false}, {0, 0, 1, '\r', false},
-                        {0, 0, 1, '\b', true}, {0, 0, 1, '7', true}}) {
+  for (const Case& c : {Case{0, 0, 1, '-', true},
+                        {0, 0, 1, '+', true},
+                        {1, 100, 1, '-', false},
+                        {1, 100, 1, '+', true},
+                        {-5, 0, 1, '+', false},
+                        {0, 0, 1, '.', false},
+                        {0, 0, 10, '.', true},
+                        {0, 0, 1, 'a', false},
+                        {0, 0, 1, '\r', false},
+                        {0, 0, 1, '\b', true},
+                        {0, 0, 1, '7', true}}) {
     Edit.SetMinValue(c.Min);
     Edit.SetMaxValue(c.Max);
     Edit.SetValueRatio(c.Ratio);

@@ -50,7 +50,7 @@ TEST(Sprites, EarlierSlotCoversLaterAndBackgroundFillsTheRest) {
   s.Add(red.get(), 0, 0);
   s.Add(blue.get(), 5, 5);
   s.List.InvalidateAll();
-  EXPECT_EQ(s.At(7, 7), clRed);    // overlap: the first slot
+  EXPECT_EQ(s.At(7, 7), clRed);  // overlap: the first slot
   EXPECT_EQ(s.At(12, 12), clBlue);
   EXPECT_EQ(s.At(40, 5), clGray);  // background
 }
@@ -104,7 +104,8 @@ TEST(Sprites, StretchDrawBitmapPartShowsOnlyThePart) {
   src->Canvas().FillRect({10, 0, 20, 10});
   auto dest = Filled(20, 20, clWhite);
   StretchDrawBitmapPart(dest->Canvas(), {0, 0, 20, 20}, *src, {10, 0, 20, 10});
-  for (TPoint p : {TPoint{0, 0}, TPoint{19, 19}, TPoint{10, 10}}) EXPECT_EQ(dest->Canvas().Pixels(p.X, p.Y), clBlue);
+  for (TPoint p : {TPoint{0, 0}, TPoint{19, 19}, TPoint{10, 10}})
+    EXPECT_EQ(dest->Canvas().Pixels(p.X, p.Y), clBlue);
 }
 
 }  // namespace
