@@ -6,10 +6,10 @@
 #include <cstdio>
 #include <memory>
 
-#include "document/document_init.h"
-#include "document/line_objects.h"
-#include "document/rect_objects.h"
-#include "graphics/picture_registry.h"
+#include "layout/layout_init.h"
+#include "layout/objects/line_objects.h"
+#include "layout/objects/rect_objects.h"
+#include "graphics/formats/picture_registry.h"
 #include "label/document.h"
 #include "label/label_init.h"
 #include "platform/rtl/file_utils.h"
@@ -21,7 +21,7 @@ void Init() {
   if (done) return;
   done = true;
   vn::graphics::InitializePictureFormats();
-  InitializeDocumentModule();
+  InitializeLayoutModule();
   InitializeLabelModule();
 }
 

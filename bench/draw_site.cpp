@@ -6,9 +6,9 @@
 
 #include <memory>
 
-#include "document/document_init.h"
-#include "document/draw_site.h"
-#include "document/label_object.h"
+#include "layout/layout_init.h"
+#include "layout/site/draw_site.h"
+#include "layout/objects/label_object.h"
 #include "platform/gdi/dc.h"
 
 namespace {
@@ -47,7 +47,7 @@ struct Card {
   std::unique_ptr<vn::DeviceContext> dc = CreateBitmapDC(bits, 360);
   TCanvas canvas;
   explicit Card(bool blended) {
-    InitializeDocumentModule();
+    InitializeLayoutModule();
     site.Scaler()->SetUnitDPI(254);
     site.SetLogSize(910, 550);
     site.SetBorder(false);

@@ -13,7 +13,7 @@
 
 #include "figures.h"
 #include "graphics/blenders.h"
-#include "graphics/jpeg_image.h"
+#include "graphics/formats/jpeg_image.h"
 
 namespace {
 

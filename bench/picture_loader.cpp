@@ -10,9 +10,9 @@
 
 #include "base/picture_utils.h"
 #include "graphics/image_cache.h"
-#include "graphics/jpeg_image.h"
+#include "graphics/formats/jpeg_image.h"
 #include "graphics/picture_loader.h"
-#include "graphics/picture_registry.h"
+#include "graphics/formats/picture_registry.h"
 #include "platform/rtl/file_utils.h"
 
 namespace {

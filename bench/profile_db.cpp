@@ -11,9 +11,9 @@
 #include <filesystem>
 #include <memory>
 
-#include "document/profile_db.h"
-#include "graphics/jpeg_image.h"
-#include "graphics/picture_registry.h"
+#include "layout/profiles/profile_db.h"
+#include "graphics/formats/jpeg_image.h"
+#include "graphics/formats/picture_registry.h"
 #include "platform/gdi/dib.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "document/qr_encoder.h"
+#include "layout/symbols/qr_encoder.h"
 #include "platform/rtl/ansi_string.h"
 
 namespace {

@@ -6,13 +6,13 @@
 
 #include <memory>
 
-#include "document/document_init.h"
-#include "document/draw_site.h"
-#include "document/image_objects.h"
-#include "document/qr_objects.h"
-#include "document/text_object.h"
-#include "graphics/picture_registry.h"
-#include "graphics/safe_bitmap.h"
+#include "layout/layout_init.h"
+#include "layout/site/draw_site.h"
+#include "layout/objects/image_objects.h"
+#include "layout/symbols/qr_objects.h"
+#include "layout/text/text_object.h"
+#include "graphics/formats/picture_registry.h"
+#include "graphics/formats/safe_bitmap.h"
 #include "platform/gdi/graphic.h"
 #include "platform/gdi/text_api.h"
 #include "platform/rtl/streams.h"
@@ -69,7 +69,7 @@ struct Card {
   TDrawSite site;
   TBitmap bitmap;
   Card(int dpi) {
-    InitializeDocumentModule();
+    InitializeLayoutModule();
     vn::graphics::InitializePictureFormats();
     vn::InstallCanvasText();
     site.Scaler()->SetUnitDPI(254);

@@ -6,10 +6,10 @@
 
 #include <memory>
 
-#include "document/document_init.h"
-#include "document/draw_site.h"
-#include "document/line_objects.h"
-#include "document/rect_objects.h"
+#include "layout/layout_init.h"
+#include "layout/site/draw_site.h"
+#include "layout/objects/line_objects.h"
+#include "layout/objects/rect_objects.h"
 #include "platform/gdi/graphic.h"
 
 namespace {
@@ -54,7 +54,7 @@ TLabelObject* MakeShape(int i) {
 }
 
 void FillSite(TDrawSite& site) {
-  InitializeDocumentModule();
+  InitializeLayoutModule();
   site.Scaler()->SetUnitDPI(254);
   site.SetLogSize(kLabelWidth, kLabelHeight);
   for (int i = 0; i < 200; ++i) {

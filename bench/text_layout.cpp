@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "document/text_layout.h"
+#include "layout/text/text_layout.h"
 #include "graphics/scaler.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/text_api.h"

@@ -3,9 +3,9 @@
 #include <cstdio>
 
 #include "base/app_frame.h"
-#include "document/document_init.h"
+#include "layout/layout_init.h"
 #include "graphics/picture_files.h"
-#include "graphics/safe_bitmap.h"
+#include "graphics/formats/safe_bitmap.h"
 #include "label/label_init.h"
 #include "paper/paper_source.h"
 #include "platform/gdi/text_api.h"
@@ -14,7 +14,7 @@ int main() {
   vn::graphics::InitializeBitmapFormats();
   vn::InstallCanvasText();
   vn::paper::RegisterPaperClasses();
-  InitializeDocumentModule();
+  InitializeLayoutModule();
   InitializeLabelModule();
   TAppFrame frame;
   TStringList macros;

@@ -2,7 +2,7 @@
 // Pictures turned by texture mapping: the source rectangle's corners go to
 // the four corners of a quadrilateral and every destination pixel inside it
 // takes the nearest source pixel.
-#include "graphics/safe_bitmap.h"
+#include "graphics/formats/safe_bitmap.h"
 #include "platform/gdi/graphic.h"
 
 // Maps SrcRect of Source onto P0..P3 (the images of SrcRect's top-left,

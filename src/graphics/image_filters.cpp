@@ -1,9 +1,9 @@
 #include "graphics/image_filters.h"
 
-#include "graphics/jpeg_image.h"
+#include "graphics/formats/jpeg_image.h"
 #include "graphics/picture_ex.h"
-#include "graphics/safe_bitmap.h"
-#include "graphics/stored_pictures.h"
+#include "graphics/formats/safe_bitmap.h"
+#include "graphics/formats/stored_pictures.h"
 #include "platform/classes/filer.h"
 #include "platform/gdi/picture_budget.h"
 

@@ -4,7 +4,7 @@
 
 #include "base/picture_utils.h"
 #include "base/system_info.h"
-#include "graphics/safe_bitmap.h"
+#include "graphics/formats/safe_bitmap.h"
 #include "platform/gdi/picture_formats_extra.h"
 #include "platform/rtl/file_utils.h"
 #include "platform/rtl/format.h"

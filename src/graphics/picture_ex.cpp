@@ -1,10 +1,10 @@
 #include "graphics/picture_ex.h"
 
-#include "graphics/picture_registry.h"
+#include "graphics/formats/picture_registry.h"
 #include "platform/classes/filer.h"
 #include "platform/gdi/picture_formats_extra.h"
 #include "platform/vcl/clipboard.h"
-#include "graphics/safe_bitmap.h"
+#include "graphics/formats/safe_bitmap.h"
 
 VN_PUBLISHED(TPictureEx) {
   p.String("ImageID", &TPictureEx::ImageID, &TPictureEx::SetImageID);

@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "base/change_notification.h"
-#include "graphics/jpeg_image.h"
-#include "graphics/safe_bitmap.h"
+#include "graphics/formats/jpeg_image.h"
+#include "graphics/formats/safe_bitmap.h"
 
 class TPictureEx : public TPicture {
   VN_CLASS(TPictureEx, TPicture)

@@ -7,8 +7,8 @@
 
 #include "base/app_frame.h"
 #include "base/geometry_utils.h"
-#include "graphics/jpeg_image.h"
-#include "graphics/photo_cd.h"
+#include "graphics/formats/jpeg_image.h"
+#include "graphics/formats/photo_cd.h"
 #include "graphics/picture_ex.h"
 #include "graphics/picture_helpers.h"
 #include "platform/gdi/picture_budget.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "graphics/safe_bitmap.h"
+#include "graphics/formats/safe_bitmap.h"
 #include "platform/gdi/graphic.h"
 
 // The bitmap class of these utilities: the safe bitmap, stored under the

@@ -2,7 +2,7 @@
 // Operations every picture-showing part shares: the JPEG decoding scale for
 // a display size, drawing with both canvases locked, rendering a picture into
 // a bitmap over a background, and JPEG thumbnails.
-#include "graphics/jpeg_image.h"
+#include "graphics/formats/jpeg_image.h"
 #include "platform/gdi/graphic.h"
 
 // The strongest reduction that still decodes at least as many pixels as a

@@ -5,7 +5,7 @@
 #include <mutex>
 
 #include "base/zlib_container.h"
-#include "graphics/stored_pictures.h"
+#include "graphics/formats/stored_pictures.h"
 #include "platform/rtl/file_utils.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/str_utils.h"

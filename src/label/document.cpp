@@ -1,8 +1,8 @@
 #include "label/document.h"
 
 #include "base/file_version.h"
-#include "document/profile_db.h"
-#include "document/profile_fields.h"
+#include "layout/profiles/profile_db.h"
+#include "layout/profiles/profile_fields.h"
 #include "label/document_streams.h"
 #include "platform/classes/class_registry.h"
 #include "platform/classes/component_res.h"

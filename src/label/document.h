@@ -6,9 +6,9 @@
 #include <memory>
 
 #include "base/compound_storage.h"
-#include "document/draw_objects.h"
-#include "document/grid_guides.h"
-#include "document/profile_info.h"
+#include "layout/site/draw_objects.h"
+#include "layout/site/grid_guides.h"
+#include "layout/profiles/profile_info.h"
 #include "paper/extra_paper_info.h"
 #include "paper/paper_info.h"
 #include "platform/classes/component.h"

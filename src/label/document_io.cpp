@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "base/zlib_container.h"
-#include "document/designers.h"
-#include "document/object_list_utils.h"
-#include "document/profile_db.h"
+#include "layout/site/designers.h"
+#include "layout/objects/object_list_utils.h"
+#include "layout/profiles/profile_db.h"
 #include "label/document.h"
 #include "label/document_streams.h"
 #include "label/label_adjust.h"

@@ -3,10 +3,10 @@
 #include <cstring>
 
 #include "base/zlib_container.h"
-#include "document/designers.h"
+#include "layout/site/designers.h"
 #include "graphics/picture_ex.h"
-#include "graphics/picture_registry.h"
-#include "graphics/png_image.h"
+#include "graphics/formats/picture_registry.h"
+#include "graphics/formats/png_image.h"
 #include "label/document.h"
 #include "label/document_streams.h"
 #include "label/label_adjust.h"

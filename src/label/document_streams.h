@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "base/compound_storage.h"
-#include "document/draw_objects.h"
+#include "layout/site/draw_objects.h"
 #include "platform/classes/component_res.h"
 
 namespace vn::label {

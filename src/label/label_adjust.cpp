@@ -4,16 +4,16 @@
 #include <memory>
 
 #include "base/interface_base.h"
-#include "document/alpha_mask.h"
-#include "document/back_image.h"
-#include "document/image_objects.h"
-#include "document/label_object.h"
-#include "document/object_group.h"
-#include "document/photo_objects.h"
+#include "layout/objects/alpha_mask.h"
+#include "layout/objects/back_image.h"
+#include "layout/objects/image_objects.h"
+#include "layout/objects/label_object.h"
+#include "layout/objects/object_group.h"
+#include "layout/objects/photo_objects.h"
 #include "platform/gdi/graphic.h"
 
-#include "document/object_list_utils.h"
-#include "document/profile_text.h"
+#include "layout/objects/object_list_utils.h"
+#include "layout/text/profile_text.h"
 
 namespace vn::label {
 

@@ -2,8 +2,8 @@
 // What the document does to layout objects around its label streams: the
 // blank-label test, the adjustments made right after a read, the upgrade of
 // objects of older versions, and the preview picture.
-#include "document/draw_objects.h"
-#include "document/face_info.h"
+#include "layout/site/draw_objects.h"
+#include "layout/faces/face_info.h"
 #include "paper/paper_info.h"
 #include "platform/com/guid.h"
 #include "platform/rtl/date_time.h"

@@ -4,14 +4,14 @@
 
 #include "base/app_frame.h"
 #include "base/zlib_container.h"
-#include "document/profile_fields.h"
-#include "graphics/picture_registry.h"
-#include "document/alpha_mask.h"
-#include "document/back_image.h"
-#include "document/deco_line.h"
-#include "document/designers.h"
-#include "document/photo_objects.h"
-#include "document/image_objects.h"
+#include "layout/profiles/profile_fields.h"
+#include "graphics/formats/picture_registry.h"
+#include "layout/objects/alpha_mask.h"
+#include "layout/objects/back_image.h"
+#include "layout/objects/deco_line.h"
+#include "layout/site/designers.h"
+#include "layout/objects/photo_objects.h"
+#include "layout/objects/image_objects.h"
 #include "label/document.h"
 #include "paper/extra_paper_info.h"
 #include "paper/papers.h"
@@ -22,9 +22,9 @@
 #include "platform/rtl/numerics.h"
 #include "platform/rtl/str_utils.h"
 
-#include "document/line_objects.h"
-#include "document/profile_text.h"
-#include "document/rect_objects.h"
+#include "layout/objects/line_objects.h"
+#include "layout/text/profile_text.h"
+#include "layout/objects/rect_objects.h"
 
 // ---- pictures ----
 

@@ -5,10 +5,10 @@
 // are registered under their old names only while a file is read.
 #include <memory>
 
-#include "document/draw_objects.h"
-#include "document/draw_site.h"
+#include "layout/site/draw_objects.h"
+#include "layout/site/draw_site.h"
 #include "graphics/picture_ex.h"
-#include "graphics/safe_bitmap.h"
+#include "graphics/formats/safe_bitmap.h"
 #include "platform/gdi/graphics_objects.h"
 
 class TLabelData;

@@ -1,8 +1,8 @@
 // The person of a first-version document becomes the document's profile.
 // (Apart from the rest of the converter: the profile database's headers and
 // the text objects' headers cannot meet in one source file.)
-#include "document/profile_db.h"
-#include "document/profile_fields.h"
+#include "layout/profiles/profile_db.h"
+#include "layout/profiles/profile_fields.h"
 #include "label/document.h"
 #include "label/v1_converter.h"
 

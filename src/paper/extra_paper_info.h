@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "base/compound_storage.h"
-#include "document/draw_objects.h"
+#include "layout/site/draw_objects.h"
 #include "paper/paper_info.h"
 #include "platform/classes/filer.h"
 

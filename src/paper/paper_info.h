@@ -4,8 +4,8 @@
 // portrait coordinates, in 0.1 mm; landscape is computed when asked.
 #include <memory>
 
-#include "document/face_info.h"
-#include "document/purposes.h"
+#include "layout/faces/face_info.h"
+#include "layout/faces/purposes.h"
 #include "platform/classes/collection.h"
 #include "platform/classes/component.h"
 

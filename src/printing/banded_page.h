@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "graphics/canvas_helpers.h"
-#include "graphics/safe_bitmap.h"
+#include "graphics/formats/safe_bitmap.h"
 
 class TPrintPageBase {
  public:

@@ -6,8 +6,8 @@
 // was read is copied, written back and drawn.
 #include <memory>
 
-#include "document/designers.h"
-#include "document/profile_info.h"
+#include "layout/site/designers.h"
+#include "layout/profiles/profile_info.h"
 #include "fuzz/replay.h"
 #include "fuzz/seed_objects.h"
 #include "label/document.h"

@@ -6,9 +6,9 @@
 #include <filesystem>
 
 #include "base/zlib_container.h"
-#include "document/designers.h"
-#include "document/draw_site.h"
-#include "document/rect_objects.h"
+#include "layout/site/designers.h"
+#include "layout/site/draw_site.h"
+#include "layout/objects/rect_objects.h"
 #include "fuzz/replay.h"
 #include "fuzz/seed_objects.h"
 #include "graphics/picture_ex.h"

@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "document/designers.h"
+#include "layout/site/designers.h"
 #include "fuzz/replay.h"
 #include "fuzz/seed_objects.h"
-#include "document/rect_objects.h"
+#include "layout/objects/rect_objects.h"
 #include "paper/extra_paper_info.h"
 #include "paper/papers.h"
 

@@ -7,11 +7,11 @@
 #include <memory>
 
 #include "fuzz/replay.h"
-#include "graphics/bmp_format.h"
-#include "graphics/jpeg_image.h"
+#include "graphics/formats/bmp_format.h"
+#include "graphics/formats/jpeg_image.h"
 #include "graphics/picture_ex.h"
-#include "graphics/picture_registry.h"
-#include "graphics/png_image.h"
+#include "graphics/formats/picture_registry.h"
+#include "graphics/formats/png_image.h"
 #include "platform/gdi/picture_formats_extra.h"
 #include "platform/pcd_test_file.h"
 #include "platform/vcl/application.h"

@@ -2,13 +2,13 @@
 
 #include <memory>
 
-#include "document/designers.h"
-#include "document/document_init.h"
-#include "document/draw_site.h"
-#include "document/object_group.h"
-#include "document/rect_objects.h"
+#include "layout/site/designers.h"
+#include "layout/layout_init.h"
+#include "layout/site/draw_site.h"
+#include "layout/objects/object_group.h"
+#include "layout/objects/rect_objects.h"
 #include "graphics/picture_ex.h"
-#include "graphics/picture_registry.h"
+#include "graphics/formats/picture_registry.h"
 #include "label/label_init.h"
 #include "platform/gdi/picture_formats_extra.h"
 #include "platform/gdi/text_api.h"
@@ -19,7 +19,7 @@ namespace vn::fuzz {
 void InitializeModules() {
   vn::graphics::InitializePictureFormats();
   vn::InstallCanvasText();
-  InitializeDocumentModule();
+  InitializeLayoutModule();
   InitializeLabelModule();
 }
 

@@ -2,7 +2,7 @@
 // What the drivers of the document readers share: the modules started as
 // the program starts them, one layout object of every class (valid input
 // for the component readers), and the site those objects are drawn on.
-#include "document/draw_objects.h"
+#include "layout/site/draw_objects.h"
 
 namespace vn::fuzz {
 

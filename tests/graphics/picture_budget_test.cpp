@@ -10,7 +10,7 @@
 #include "base/zlib_container.h"
 #include "graphics/bitmap_rotation.h"
 #include "graphics/image_filters.h"
-#include "graphics/safe_bitmap.h"
+#include "graphics/formats/safe_bitmap.h"
 #include "jpeg_writer.h"
 #include "picture_test_data.h"
 #include "platform/gdi/picture_budget.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "graphics/picture_ex.h"
-#include "graphics/stored_pictures.h"
+#include "graphics/formats/stored_pictures.h"
 #include "picture_test_data.h"
 #include "platform/classes/class_registry.h"
 #include "platform/classes/component.h"

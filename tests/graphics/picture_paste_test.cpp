@@ -5,7 +5,7 @@
 #include <QImage>
 
 #include "graphics/picture_ex.h"
-#include "graphics/safe_bitmap.h"
+#include "graphics/formats/safe_bitmap.h"
 #include "platform/vcl/application.h"
 #include "platform/vcl/clipboard.h"
 

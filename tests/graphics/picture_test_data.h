@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <string>
 
-#include "graphics/jpeg_image.h"
-#include "graphics/picture_registry.h"
-#include "graphics/png_image.h"
+#include "graphics/formats/jpeg_image.h"
+#include "graphics/formats/picture_registry.h"
+#include "graphics/formats/png_image.h"
 #include "platform/rtl/streams.h"
 
 namespace vn::test {

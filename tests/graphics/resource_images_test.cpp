@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "graphics/bmp_format.h"
+#include "graphics/formats/bmp_format.h"
 #include "graphics/resource_images.h"
 #include "picture_test_data.h"
 #include "platform/rtl/file_utils.h"

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "base/zlib_container.h"
-#include "document/alpha_mask.h"
-#include "document/back_image.h"
-#include "document/profile_text.h"
-#include "graphics/png_image.h"
+#include "layout/objects/alpha_mask.h"
+#include "layout/objects/back_image.h"
+#include "layout/text/profile_text.h"
+#include "graphics/formats/png_image.h"
 #include "label/document_streams.h"
 #include "label/label_fixture.h"
 

@@ -1,7 +1,7 @@
 // The person of a first-version document and the profile database.
 #include <gtest/gtest.h>
 
-#include "document/profile_db.h"
+#include "layout/profiles/profile_db.h"
 #include "label/v1_fixture.h"
 
 TEST_F(Version1, AKnownPersonTakesTheDatabaseRecord) {

@@ -9,11 +9,11 @@
 #include <iterator>
 #include <string>
 
-#include "document/back_image.h"
-#include "document/document_init.h"
-#include "document/label_object.h"
-#include "document/object_group.h"
-#include "graphics/picture_registry.h"
+#include "layout/objects/back_image.h"
+#include "layout/layout_init.h"
+#include "layout/objects/label_object.h"
+#include "layout/objects/object_group.h"
+#include "graphics/formats/picture_registry.h"
 #include "label/document.h"
 #include "label/label_init.h"
 #include "platform/classes/class_registry.h"
@@ -95,7 +95,7 @@ inline void InitLabelTests() {
   if (done) return;
   done = true;
   vn::graphics::InitializePictureFormats();
-  InitializeDocumentModule();
+  InitializeLayoutModule();
   InitializeLabelModule();
   RegisterClasses({&TTestLabelObject::StaticClass(), &TOldTestLabelObject::StaticClass(),
                    &TCountedLabelObject::StaticClass(), &TFailingBackImage::StaticClass()});

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "document/document_init.h"
-#include "document/label_object.h"
+#include "layout/layout_init.h"
+#include "layout/objects/label_object.h"
 #include "paper/papers.h"
 #include "paper_test_util.h"
 #include "platform/classes/class_registry.h"
@@ -33,7 +33,7 @@ namespace {
 struct PaperImagesTest : ::testing::Test {
   void SetUp() override {
     Register();
-    InitializeDocumentModule();
+    InitializeLayoutModule();
     if (!GetClass("TPaperTestMark")) RegisterClass(TPaperTestMark::StaticClass());
   }
 };

@@ -2,18 +2,18 @@
 // One layout object of every streamable class, in stacking order from the
 // top; the caller frees them. For round trips of whole labels and as valid
 // input of the fuzz drivers.
-#include "document/alpha_mask.h"
-#include "document/back_image.h"
-#include "document/deco_line.h"
-#include "document/deco_string.h"
-#include "document/image_objects.h"
-#include "document/jan_code.h"
-#include "document/line_objects.h"
-#include "document/logo_object.h"
-#include "document/photo_objects.h"
-#include "document/profile_text.h"
-#include "document/qr_objects.h"
-#include "document/rect_objects.h"
+#include "layout/objects/alpha_mask.h"
+#include "layout/objects/back_image.h"
+#include "layout/objects/deco_line.h"
+#include "layout/text/deco_string.h"
+#include "layout/objects/image_objects.h"
+#include "layout/symbols/jan_code.h"
+#include "layout/objects/line_objects.h"
+#include "layout/objects/logo_object.h"
+#include "layout/objects/photo_objects.h"
+#include "layout/text/profile_text.h"
+#include "layout/symbols/qr_objects.h"
+#include "layout/objects/rect_objects.h"
 #include "graphics/picture_ex.h"
 
 namespace vn::test {

@@ -6,8 +6,8 @@
 
 #include <memory>
 
-#include "document/document_init.h"
-#include "document/draw_site.h"
+#include "layout/layout_init.h"
+#include "layout/site/draw_site.h"
 #include "platform/classes/filer.h"
 #include "platform/gdi/graphic.h"
 #include "platform/rtl/streams.h"
@@ -17,7 +17,7 @@ namespace vn::test {
 class ShapeSite {
  public:
   explicit ShapeSite(int logWidth = 200, int logHeight = 150) {
-    InitializeDocumentModule();
+    InitializeLayoutModule();
     Site.Scaler()->SetUnitDPI(96);
     Site.SetBorder(false);
     Site.SetLogSize(logWidth, logHeight);
@@ -45,7 +45,7 @@ class ShapeSite {
 };
 
 inline AnsiString StreamBytes(TComponent* c) {
-  InitializeDocumentModule();
+  InitializeLayoutModule();
   TMemoryStream s;
   WriteComponentToStream(s, c);
   return AnsiString(static_cast<const char*>(s.Memory()), size_t(s.Size()));

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "base/picture_utils.h"
-#include "graphics/jpeg_image.h"
+#include "graphics/formats/jpeg_image.h"
 #include "platform/classes/ident_maps.h"
 #include "platform/rtl/numerics.h"
 #include "platform/vcl/publish.h"

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "base/controls/image_pack_controls.h"
-#include "graphics/picture_registry.h"
+#include "graphics/formats/picture_registry.h"
 #include "graphics/resource_images.h"
 #include "graphics/skin_resources.h"
 #include "platform/gdi/dib_qt.h"

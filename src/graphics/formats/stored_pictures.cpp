@@ -1,0 +1,108 @@
+#include "graphics/formats/stored_pictures.h"
+
+#include "graphics/formats/picture_registry.h"
+
+VN_PUBLISHED(TRawDataGraphic) {}
+VN_PUBLISHED(TMetafile) {}
+VN_PUBLISHED(TIcon) {}
+
+namespace {
+
+constexpr int64_t kMaxRawData = 256LL * 1024 * 1024;
+
+uint32_t LE32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24; }
+uint16_t LE16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
+int16_t SLE16(const uint8_t* p) { return int16_t(LE16(p)); }
+
+[[noreturn]] void Bad(const char* what) { throw EInvalidGraphic(AnsiString("Invalid ") + what); }
+
+// Reads n bytes at the current position and goes back.
+std::vector<uint8_t> Peek(TStream& s, int n) {
+  std::vector<uint8_t> b(static_cast<size_t>(n));
+  const int64_t at = s.Position();
+  const int got = s.Read(b.data(), n);
+  s.SetPosition(at);
+  b.resize(static_cast<size_t>(got < 0 ? 0 : got));
+  return b;
+}
+
+}  // namespace
+
+void TRawDataGraphic::Assign(const TPersistent* Source) {
+  if (!Source) {
+    FData.clear();
+    FWidth = FHeight = 0;
+    Changed(this);
+  } else if (auto* r = dynamic_cast<const TRawDataGraphic*>(Source);
+             r && r->ClassType().InheritsFrom(&ClassType())) {
+    FData = r->FData;
+    FWidth = r->FWidth;
+    FHeight = r->FHeight;
+    Changed(this);
+  } else {
+    TGraphic::Assign(Source);
+  }
+}
+
+void TRawDataGraphic::LoadFromStream(TStream& Stream) {
+  const int64_t available = Stream.Size() - Stream.Position();
+  const int64_t size = MeasureData(Stream, available);
+  if (size <= 0 || size > available || size > kMaxRawData) Bad(ClassName().c_str());
+  std::vector<uint8_t> data(static_cast<size_t>(size));
+  Stream.ReadBuffer(data.data(), static_cast<int>(size));
+  FData = std::move(data);
+  Changed(this);
+}
+
+void TRawDataGraphic::SaveToStream(TStream& Stream) const {
+  if (!FData.empty()) Stream.WriteBuffer(FData.data(), static_cast<int>(FData.size()));
+}
+
+bool TRawDataGraphic::Equals(const TGraphic* Other) const {
+  auto* o = dynamic_cast<const TRawDataGraphic*>(Other);
+  return o && &o->ClassType() == &ClassType() && o->FData == FData;
+}
+
+int64_t TMetafile::MeasureData(TStream& Stream, int64_t Available) {
+  const std::vector<uint8_t> h = Peek(Stream, 88);
+  if (h.size() >= 88 && LE32(&h[0]) == 1 && LE32(&h[40]) == 0x464D4520) {
+    FEnhanced = true;
+    const int32_t l = int32_t(LE32(&h[8])), t = int32_t(LE32(&h[12])), r = int32_t(LE32(&h[16])),
+                  b = int32_t(LE32(&h[20]));
+    FWidth = int(int64_t(r) - l + 1);
+    FHeight = int(int64_t(b) - t + 1);
+    return LE32(&h[48]);
+  }
+  if (h.size() >= 22 + 18 && LE32(&h[0]) == 0x9AC6CDD7u) {
+    FEnhanced = false;
+    const int inch = LE16(&h[14]) ? LE16(&h[14]) : 1440;
+    FWidth = int((int64_t(SLE16(&h[10])) - SLE16(&h[6])) * 96 / inch);
+    FHeight = int((int64_t(SLE16(&h[12])) - SLE16(&h[8])) * 96 / inch);
+    return 22 + int64_t(LE32(&h[22 + 6])) * 2;
+  }
+  if (h.size() >= 18 && (LE16(&h[0]) == 1 || LE16(&h[0]) == 2) && LE16(&h[2]) == 9) {
+    FEnhanced = false;
+    FWidth = FHeight = 0;
+    return int64_t(LE32(&h[6])) * 2;
+  }
+  (void)Available;
+  Bad("metafile");
+}
+
+int64_t TIcon::MeasureData(TStream& Stream, int64_t Available) {
+  const std::vector<uint8_t> h = Peek(Stream, 6);
+  if (h.size() < 6 || LE16(&h[0]) != 0 || (LE16(&h[2]) != 1 && LE16(&h[2]) != 2) || LE16(&h[4]) == 0) Bad("icon");
+  const int count = LE16(&h[4]);
+  if (6 + int64_t(count) * 16 > Available) Bad("icon");
+  const std::vector<uint8_t> dir = Peek(Stream, 6 + count * 16);
+  int64_t end = 6 + int64_t(count) * 16;
+  for (int i = 0; i < count; ++i) {
+    const uint8_t* e = &dir[size_t(6 + i * 16)];
+    if (i == 0) {
+      FWidth = e[0] ? e[0] : 256;
+      FHeight = e[1] ? e[1] : 256;
+    }
+    end = std::max<int64_t>(end, int64_t(LE32(e + 12)) + LE32(e + 8));
+  }
+  return end;
+}

@@ -1,0 +1,262 @@
+#include "layout/symbols/jan_code.h"
+
+#include <cstring>
+#include <vector>
+
+#include "layout/objects/rotated_rect.h"
+#include "platform/gdi/canvas.h"
+#include "platform/rtl/numerics.h"
+
+namespace vn::jan {
+
+const char* const SetA[10] = {"0001101", "0011001", "0010011", "0111101", "0100011",
+                              "0110001", "0101111", "0111011", "0110111", "0001011"};
+const char* const SetB[10] = {"0100111", "0110011", "0011011", "0100001", "0011101",
+                              "0111001", "0000101", "0010001", "0001001", "0010111"};
+const char* const SetC[10] = {"1110010", "1100110", "1101100", "1000010", "1011100",
+                              "1001110", "1010000", "1000100", "1001000", "1110100"};
+const char* const Parity[10] = {"OOOOOO", "OOEOEE", "OOEEOE", "OOEEEO", "OEOOEE",
+                                "OEEOOE", "OEEEOO", "OEOEOE", "OEOEEO", "OEEOEO"};
+
+bool IsDrawableCode(const AnsiString& Code) {
+  if (Code.size() != 13 && Code.size() != 8) return false;
+  for (char c : Code)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+namespace {
+int Digit(char c) { return c - '0'; }
+
+// The left-half sets of a drawable code, one letter a digit.
+const char* LeftSets(const AnsiString& Code) { return Code.size() == 13 ? Parity[Digit(Code[0])] : "OOOO"; }
+}  // namespace
+
+AnsiString ModulePattern(const AnsiString& Code) {
+  if (!IsDrawableCode(Code)) return {};
+  const size_t first = Code.size() == 13 ? 1 : 0, half = Code.size() / 2;
+  const char* sets = LeftSets(Code);
+  AnsiString s = StartGuard;
+  for (size_t i = 0; i < half; ++i) s += (sets[i] == 'O' ? SetA : SetB)[Digit(Code[first + i])];
+  s += CentreGuard;
+  for (size_t i = first + half; i < Code.size(); ++i) s += SetC[Digit(Code[i])];
+  s += EndGuard;
+  return s;
+}
+
+}  // namespace vn::jan
+
+using namespace vn::jan;
+using namespace vn::document;
+
+TRect TJANCode::GetModuleRect(int M) const {
+  const int w = FRect.Width();
+  return {FRect.Left + MulDiv(M, w, FModuleCount), FRect.Top, FRect.Left + MulDiv(M + 1, w, FModuleCount),
+          FRect.Bottom};
+}
+
+void TJANCode::Draw(TCanvas& Canvas, const AnsiString& Code, bool ShowFrame, bool ShowNumber, int Angle,
+                    const TRect& Rect) {
+  // Digits are checked here, before any table is indexed by one.
+  if (!IsDrawableCode(Code)) return;
+  FCanvas = &Canvas;
+  FShowNumber = ShowNumber;
+  FRect = Rect;
+  FRotator.CX = (Rect.Left + Rect.Right) / 2;
+  FRotator.CY = (Rect.Top + Rect.Bottom) / 2;
+  FRotator.SetAngle(Angle);
+  FModuleCount = Code.size() == 8 ? 81 : 109;
+
+  // The caller's font comes back afterwards; the digits use a turned copy.
+  const int savedOrientation = Canvas.Font().Orientation();
+  if (ShowNumber) Canvas.Font().SetOrientation(3600 - (Angle % 360) * 10);
+
+  std::vector<TPoint> corners = {{Rect.Left, Rect.Top},
+                                 {Rect.Right - 1, Rect.Top},
+                                 {Rect.Right - 1, Rect.Bottom - 1},
+                                 {Rect.Left, Rect.Bottom - 1}};
+  for (TPoint& p : corners) FRotator.TransformPoint(p);
+  Canvas.Brush().SetStyle(bsSolid);
+  Canvas.Brush().SetColor(clWhite);
+  Canvas.Pen().SetStyle(psInsideFrame);
+  Canvas.Pen().SetColor(ShowFrame ? clBlack : clWhite);
+  Canvas.Pen().SetWidth(ShowFrame ? 3 : 0);
+  Canvas.Polygon(corners);
+  if (ShowFrame) FRect = {FRect.Left + 10, FRect.Top + 10, FRect.Right - 10, FRect.Bottom - 10};
+
+  const size_t first = Code.size() == 13 ? 1 : 0, half = Code.size() / 2;
+  const char* sets = LeftSets(Code);
+  int m = 7;
+  if (first && ShowNumber) DrawDigit(Code[0], 0);
+  m = DrawPattern(StartGuard, m, false);
+  for (size_t i = 0; i < half; ++i) {
+    const char c = Code[first + i];
+    if (ShowNumber) DrawDigit(c, m);
+    m = DrawPattern((sets[i] == 'O' ? SetA : SetB)[c - '0'], m, ShowNumber);
+  }
+  m = DrawPattern(CentreGuard, m, false);
+  for (size_t i = first + half; i < Code.size(); ++i) {
+    if (ShowNumber) DrawDigit(Code[i], m);
+    m = DrawPattern(SetC[Code[i] - '0'], m, ShowNumber);
+  }
+  DrawPattern(EndGuard, m, false);
+
+  Canvas.Font().SetOrientation(savedOrientation);
+  FCanvas = nullptr;
+}
+
+int TJANCode::DrawPattern(const char* Pattern, int M, bool Shortened) {
+  int barStart = -1;
+  for (const char* p = Pattern;; ++p, ++M) {
+    if (*p == '1') {
+      if (barStart < 0) barStart = M;
+      continue;
+    }
+    if (barStart >= 0) {
+      DrawBar({GetModuleRect(barStart).Left, FRect.Top, GetModuleRect(M - 1).Right, FRect.Bottom}, Shortened);
+      barStart = -1;
+    }
+    if (!*p) return M;
+  }
+}
+
+void TJANCode::DrawBar(const TRect& R, bool Shortened) {
+  int bottom = R.Bottom;
+  if (FShowNumber) {
+    const int digitHeight = FCanvas->TextHeight("0");
+    bottom -= Shortened ? digitHeight + 2 : digitHeight / 2 + 2;
+  }
+  // The bar covers exactly its modules: the outline pen runs on its last
+  // column and row.
+  std::vector<TPoint> corners = {{R.Left, R.Top},
+                                 {R.Right - 1, R.Top},
+                                 {R.Right - 1, bottom - 1},
+                                 {R.Left, bottom - 1}};
+  for (TPoint& p : corners) FRotator.TransformPoint(p);
+  FCanvas->Brush().SetStyle(bsSolid);
+  FCanvas->Brush().SetColor(clBlack);
+  FCanvas->Pen().SetStyle(psSolid);
+  FCanvas->Pen().SetColor(clBlack);
+  FCanvas->Pen().SetWidth(0);
+  FCanvas->Polygon(corners);
+}
+
+void TJANCode::DrawDigit(char C, int M) {
+  const TRect c = GetModuleRect(M), d = GetModuleRect(M + 7);
+  const AnsiString text(1, C);
+  const TSize extent = FCanvas->TextExtent(text);
+  const int gap = (d.Left - c.Left) - extent.cx;
+  int offset = gap > 0 ? gap / 2 : 1;
+  if (offset == 0) offset = 1;
+  TPoint at{c.Left + offset, c.Bottom - extent.cy - 1};
+  FRotator.TransformPoint(at);
+  FCanvas->Brush().SetStyle(bsClear);
+  FCanvas->TextOut(at.X, at.Y, text);
+}
+
+void DrawJANCode(TCanvas& Canvas, const AnsiString& Code, const TRect& Rect, bool ShowFrame, bool ShowNumber,
+                 int Angle) {
+  TJANCode painter;
+  painter.Draw(Canvas, Code, ShowFrame, ShowNumber, Angle, Rect);
+}
+
+VN_PUBLISHED(TLOJANCode) {
+  p.Integer("Angle", &TLOJANCode::Angle, &TLOJANCode::SetAngle);
+  p.String("JANCode", &TLOJANCode::JANCode, &TLOJANCode::SetJANCode);
+  p.Object("Font", [](const TLOJANCode& o) { return &o.Font(); });
+  p.Bool("ShowNumber", &TLOJANCode::ShowNumber, &TLOJANCode::SetShowNumber);
+  p.Bool("ShowFrame", &TLOJANCode::ShowFrame, &TLOJANCode::SetShowFrame);
+}
+
+TLOJANCode::TLOJANCode(TComponent* AOwner)
+    : TLORectBase(AOwner), FFont(std::make_unique<TPointBasedFont>()), FTextColor(std::make_unique<TColorSpec>()) {
+  FTextColor->SetOnChange([this](TObject*) { FFont->SetColor(FTextColor->Color()); });
+  FFont->SetOnChange([this](TObject*) {
+    Changed();
+    Invalidate();
+    UpdateBounds();
+  });
+  SetObjectRect({0, 0, 300, 100});
+}
+
+TLOJANCode::~TLOJANCode() {
+  FFont->SetOnChange(nullptr);
+  FTextColor->SetOnChange(nullptr);
+}
+
+bool TLOJANCode::GetInterface(const GUID& iid, void** obj) {
+  return Offer<IDOFrameColor>(this, iid, obj) || Offer<IDOFont>(this, iid, obj) ||
+         Offer<IDORotate>(this, iid, obj) || TLORectBase::GetInterface(iid, obj);
+}
+
+void TLOJANCode::SetAngle(int Value) {
+  if (Value == FRotator.Angle()) return;
+  FRotator.SetAngle(Value);
+  Changed();
+  Invalidate();
+  UpdateBounds();
+}
+
+void TLOJANCode::SetJANCode(const AnsiString& Value) {
+  if (Value == FJANCode) return;
+  FJANCode = Value;
+  Invalidate();
+  Changed();
+}
+
+void TLOJANCode::SetFont(TFont* Value) { FFont->Assign(Value); }
+
+void TLOJANCode::SetShowNumber(bool Value) {
+  if (Value == FShowNumber) return;
+  FShowNumber = Value;
+  Changed();
+  Invalidate();
+}
+
+void TLOJANCode::SetShowFrame(bool Value) {
+  if (Value == FShowFrame) return;
+  FShowFrame = Value;
+  Changed();
+  Invalidate();
+}
+
+void TLOJANCode::SetFrameColor(TColorSpec* Spec) {
+  if (Spec) FFont->SetColor(Spec->Color());
+}
+
+void TLOJANCode::SetObjectRect(const TRect& Rect) {
+  TLORectBase::SetObjectRect(Rect);
+  const TRect r = ObjectRect();
+  FRotator.CX = (r.Left + r.Right) / 2;
+  FRotator.CY = (r.Top + r.Bottom) / 2;
+  UpdateBounds();
+}
+
+void TLOJANCode::Paint() {
+  TCanvas* canvas = GetCanvas();
+  canvas->Font().Assign(FFont.get());
+  DrawJANCode(*canvas, FJANCode, ObjectRect(), FShowFrame, FShowNumber, FRotator.Angle());
+}
+
+bool TLOJANCode::HitTest(TPoint LogicalPoint) { return PtInRotatedRect(ObjectRect(), FRotator, LogicalPoint); }
+
+void TLOJANCode::GetBoundsRect(TRect& Rect) { Rect = RotatedBounds(ObjectRect(), FRotator); }
+
+void TLOJANCode::SetSize(int W, int H) {
+  const TSize s = SizeThroughBounds(ObjectRect(), FRotator, W, H);
+  SetWidth(s.cx);
+  SetHeight(s.cy);
+}
+
+void TLOJANCode::DrawOutline(TCanvas* Canvas) { DrawRotatedOutline(*Canvas, ObjectRect(), FRotator); }
+
+void TLOJANCode::AssignTo(TPersistent* Dest) const {
+  TLORectBase::AssignTo(Dest);
+  if (auto* d = dynamic_cast<TLOJANCode*>(Dest)) {
+    d->SetAngle(Angle());
+    d->SetJANCode(FJANCode);
+    d->SetFont(FFont.get());
+    d->SetShowNumber(FShowNumber);
+    d->SetShowFrame(FShowFrame);
+  }
+}

@@ -1,0 +1,111 @@
+#pragma once
+// JAN bar codes (EAN-13 and EAN-8): the module patterns and the painter that
+// draws a symbol with its digits into a rectangle at any angle.
+#include <cstdint>
+#include <memory>
+
+#include "layout/objects/rect_objects.h"
+#include "graphics/fill_style.h"
+#include "graphics/text_measure.h"
+#include "graphics/transformer.h"
+#include "platform/classes/persistent.h"
+#include "platform/gdi/types.h"
+#include "platform/rtl/ansi_string.h"
+
+class TCanvas;
+
+namespace vn::jan {
+// Seven-module patterns ("0" light, "1" dark) of the number sets A (odd
+// parity), B (even parity) and C (right half), by digit.
+extern const char* const SetA[10];
+extern const char* const SetB[10];
+extern const char* const SetC[10];
+// The sets of the six left-half digits of an EAN-13, by leading digit: "O"
+// set A, "E" set B.
+extern const char* const Parity[10];
+constexpr const char* StartGuard = "101";
+constexpr const char* CentreGuard = "01010";
+constexpr const char* EndGuard = "101";
+
+// True for 13 or 8 characters, every one a digit: only such a code indexes
+// the tables. The check digit is not examined.
+bool IsDrawableCode(const AnsiString& Code);
+// The dark and light modules of the symbol proper (95 or 67), guards
+// included; empty for a code that cannot be drawn.
+AnsiString ModulePattern(const AnsiString& Code);
+}  // namespace vn::jan
+
+// Lives for one drawing call.
+class TJANCode : public TPersistent {
+ public:
+  // Draws nothing, not even the background, for a code that is not 13 or 8
+  // digits long.
+  void Draw(TCanvas& Canvas, const AnsiString& Code, bool ShowFrame, bool ShowNumber, int Angle,
+            const TRect& Rect);
+  // Module M (0 = left edge of the quiet zone) spread over the width of the
+  // symbol's area.
+  TRect GetModuleRect(int M) const;
+  const TRect& SymbolRect() const { return FRect; }
+  int32_t ModuleCount() const { return FModuleCount; }
+
+ private:
+  int DrawPattern(const char* Pattern, int M, bool Shortened);
+  void DrawBar(const TRect& R, bool Shortened);
+  void DrawDigit(char C, int M);
+
+  TRect FRect;
+  int32_t FModuleCount = 0;
+  TRotator FRotator;
+  TCanvas* FCanvas = nullptr;
+  bool FShowNumber = false;
+};
+
+void DrawJANCode(TCanvas& Canvas, const AnsiString& Code, const TRect& Rect, bool ShowFrame, bool ShowNumber,
+                 int Angle);
+
+// The layout object of a JAN code with its digits, at any angle.
+class TLOJANCode : public TLORectBase, public IDOFrameColor, public IDOFont, public IDORotate {
+  VN_CLASS(TLOJANCode, TLORectBase)
+ public:
+  VN_DRAW_OBJECT_IUNKNOWN(TLabelObject)
+  explicit TLOJANCode(TComponent* AOwner = nullptr);
+  ~TLOJANCode() override;
+
+  int Angle() const { return FRotator.Angle(); }
+  // Also the rotation interface's setter.
+  void SetAngle(int Value) override;
+  int GetAngle() override { return Angle(); }
+  const AnsiString& JANCode() const { return FJANCode; }
+  void SetJANCode(const AnsiString& Value);
+  TPointBasedFont& Font() const { return *FFont; }
+  void SetFont(TFont* Value) override;
+  bool ShowNumber() const { return FShowNumber; }
+  void SetShowNumber(bool Value);
+  bool ShowFrame() const { return FShowFrame; }
+  void SetShowFrame(bool Value);
+
+  // The digits' colour; the bars are always black on white.
+  TColorSpec* GetFrameColor() override { return FTextColor.get(); }
+  void SetFrameColor(TColorSpec* Spec) override;
+  TFont* GetFont() override { return FFont.get(); }
+
+  bool HitTest(TPoint LogicalPoint) override;
+  void GetBoundsRect(TRect& Rect) override;
+  void SetSize(int W, int H) override;
+  void DrawOutline(TCanvas* Canvas) override;
+  void SetObjectRect(const TRect& Rect) override;
+
+ protected:
+  void AssignTo(TPersistent* Dest) const override;
+  bool GetInterface(const GUID& iid, void** obj) override;
+  // The object's font selected, then DrawJANCode.
+  void Paint() override;
+
+ private:
+  TRotator FRotator;
+  AnsiString FJANCode;
+  std::unique_ptr<TPointBasedFont> FFont;
+  bool FShowNumber = true;
+  bool FShowFrame = false;
+  std::unique_ptr<TColorSpec> FTextColor;
+};
