@@ -92,7 +92,8 @@ void TfrmUpdatePaper::Build() {
   BuildManualPage();
 
   const int y = kHeight - kButtonHeight - 12;
-  FConnect = Put<TButton>(this, this, "btnConnect", kWidth - 2 * (kButtonWidth + 8) - 4, y, kButtonWidth, kButtonHeight);
+  FConnect =
+      Put<TButton>(this, this, "btnConnect", kWidth - 2 * (kButtonWidth + 8) - 4, y, kButtonWidth, kButtonHeight);
   FConnect->SetDefault(true);
   FConnect->SetOnClick([this](TObject*) { ConnectClick(); });
   FCancel = Put<TButton>(this, this, "btnCancel", kWidth - kButtonWidth - 12, y, kButtonWidth, kButtonHeight);
@@ -108,13 +109,13 @@ void TfrmUpdatePaper::BuildInternetPage() {
   FCurrentNo = AddLabel(page, "lblCurrentNo", "", 8, 4, 200);
   FLastUpdate = AddLabel(page, "lblLastUpdate", "", 216, 4, 196);
   FPages = Put<TNotebook>(page, this, "nbInternet", 0, 30, kPageWidth, 174);
-  SetPages(FPages, {"QueryConnect", "DisableConnect", "ConnectionFailure", "Connecting", "QueryUpdate", "DownLoading",
-                    "Merging", "Finish"});
+  SetPages(FPages, {"QueryConnect", "DisableConnect", "ConnectionFailure", "Connecting", "QueryUpdate",
+                    "DownLoading", "Merging", "Finish"});
   AddLabel(FPages->Page(upQueryConnect), "lblQueryConnect", "インターネットに接続してよろしいですか？"_sj, 12, 20);
-  AddLabel(FPages->Page(upDisableConnect), "lblDisableConnect", "現在の環境では、インターネットに接続できません。"_sj,
-           12, 20);
-  AddLabel(FPages->Page(upConnectionFailure), "lblConnectionFailure", "アップデートファイルの取得に失敗しました"_sj,
-           12, 20);
+  AddLabel(FPages->Page(upDisableConnect), "lblDisableConnect",
+           "現在の環境では、インターネットに接続できません。"_sj, 12, 20);
+  AddLabel(FPages->Page(upConnectionFailure), "lblConnectionFailure",
+           "アップデートファイルの取得に失敗しました"_sj, 12, 20);
   AddLabel(FPages->Page(upConnecting), "lblConnecting", "更新情報を取得中..."_sj, 12, 20);
 
   TPage* query = FPages->Page(upQueryUpdate);

@@ -137,7 +137,8 @@ TEST_F(UpdatePaperDialog, ItsPagesFollowTheUpdate) {
   EXPECT_EQ(cancel->Caption(), "閉じる"_sj);
   EXPECT_FALSE(connect->Enabled());
   EXPECT_EQ(Find<TProgressBar>("pbDownload")->Position(), static_cast<int>(update.size()));
-  EXPECT_EQ(Find<TLabel>("lblBytes")->Caption(), std::to_string(update.size()) + "/" + std::to_string(update.size()));
+  EXPECT_EQ(Find<TLabel>("lblBytes")->Caption(),
+            std::to_string(update.size()) + "/" + std::to_string(update.size()));
   EXPECT_EQ(Find<TLabel>("lblCurrentNo")->Caption(), "現在のパターン番号：0042"_sj);
   EXPECT_EQ(papers->GetUpdateInfo().PPRNo(), 42);
   Picture("update_paper_finish");
@@ -149,7 +150,8 @@ TEST_F(UpdatePaperDialog, TheManualPage) {
   EXPECT_EQ(Find<TNotebook>("nbMethod")->ActivePage(), "byManual");
   EXPECT_EQ(Find<TButton>("btnConnect")->Caption(), "更新"_sj);
   EXPECT_FALSE(Find<TButton>("btnConnect")->Enabled());
-  EXPECT_EQ(Find<TButton>("btnBrowse")->Hint(), "更新ファイルはコルヴェダンのホームページからダウンロードできます"_sj);
+  EXPECT_EQ(Find<TButton>("btnBrowse")->Hint(),
+            "更新ファイルはコルヴェダンのホームページからダウンロードできます"_sj);
   AnsiString filter;
   vn::vcl::DialogHook old = vn::vcl::SetDialogHook([&](TCommonDialog* d, AnsiString*) -> std::optional<bool> {
     auto* open = dynamic_cast<TOpenDialog*>(d);
@@ -204,8 +206,9 @@ TEST_F(UpdatePaperDialog, ClosingItEndsARunningRequest) {
 TEST_F(UpdatePaperDialog, TheSamePicturesAtTwiceTheSize) {
   if (std::getenv("QT_SCALE_FACTOR")) GTEST_SKIP() << "this process is the scaled one";
   const std::string self = fs::read_symlink("/proc/self/exe").string();
-  const std::string cmd = "QT_SCALE_FACTOR=2 QT_QPA_PLATFORM=offscreen '" + self +
-                          "' --gtest_filter='UpdatePaperDialog.ItsPages*:UpdatePaperDialog.TheManualPage' >/dev/null 2>&1";
+  const std::string cmd =
+      "QT_SCALE_FACTOR=2 QT_QPA_PLATFORM=offscreen '" + self +
+      "' --gtest_filter='UpdatePaperDialog.ItsPages*:UpdatePaperDialog.TheManualPage' >/dev/null 2>&1";
   EXPECT_EQ(std::system(cmd.c_str()), 0);
 }
 
