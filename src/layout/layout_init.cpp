@@ -13,7 +13,7 @@
 #include "layout/objects/line_objects.h"
 #include "layout/objects/logo_object.h"
 #include "layout/objects/image_objects.h"
-#include "layout/objects/object_creator.h"
+#include "layout/object_creator.h"
 #include "layout/objects/object_group.h"
 #include "layout/objects/photo_objects.h"
 #include "layout/text/profile_text.h"

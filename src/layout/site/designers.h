@@ -9,7 +9,7 @@
 
 #include "base/interface_base.h"
 #include "layout/site/draw_objects.h"
-#include "layout/objects/lo_interfaces.h"
+#include "layout/site/lo_interfaces.h"
 #include "platform/classes/filer.h"
 
 class TDrawObject;

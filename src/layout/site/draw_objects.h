@@ -7,7 +7,7 @@
 
 #include "base/change_notification.h"
 #include "base/interface_base.h"
-#include "layout/objects/lo_interfaces.h"
+#include "layout/site/lo_interfaces.h"
 #include "platform/rtl/string_list.h"
 #include "platform/vcl/controls.h"
 

@@ -4,7 +4,7 @@
 // drawn once into a turned picture.
 #include <memory>
 
-#include "layout/objects/lo_interfaces.h"
+#include "layout/site/lo_interfaces.h"
 #include "layout/text/picture_fonts.h"
 #include "layout/objects/rect_objects.h"
 #include "graphics/formats/safe_bitmap.h"

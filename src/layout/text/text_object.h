@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "layout/objects/lo_interfaces.h"
+#include "layout/site/lo_interfaces.h"
 #include "layout/objects/rect_objects.h"
 #include "layout/text/text_layout.h"
 #include "graphics/coons_patch.h"

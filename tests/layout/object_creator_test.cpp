@@ -1,4 +1,4 @@
-#include "layout/objects/object_creator.h"
+#include "layout/object_creator.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include "layout/objects/photo_objects.h"
 #include "layout/layout_init.h"
 #include "layout/site/draw_site.h"
-#include "layout/objects/insertion_creator.h"
+#include "layout/insertion_creator.h"
 #include "layout/profiles/profile_info.h"
 #include "layout/symbols/jan_code.h"
 #include "layout/objects/line_objects.h"

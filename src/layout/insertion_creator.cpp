@@ -1,4 +1,4 @@
-#include "layout/objects/insertion_creator.h"
+#include "layout/insertion_creator.h"
 
 #include "base/app_frame.h"
 #include "base/interface_base.h"

@@ -1,4 +1,4 @@
-#include "layout/objects/object_creator.h"
+#include "layout/object_creator.h"
 
 #include <map>
 #include <memory>
@@ -13,7 +13,7 @@
 #include "layout/objects/alpha_mask.h"
 #include "layout/objects/deco_line.h"
 #include "layout/site/ghosts.h"
-#include "layout/objects/insertion_creator.h"
+#include "layout/insertion_creator.h"
 #include "layout/symbols/jan_code.h"
 #include "layout/objects/line_objects.h"
 #include "layout/objects/object_group.h"
