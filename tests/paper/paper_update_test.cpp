@@ -427,6 +427,9 @@ TEST_F(PaperUpdate, BadAnswersLeaveTheDatabaseAsItWas) {
     if (std::string(c.name) == "no answer, aborted") {
       EXPECT_TRUE(Shown("中断しますか？"_sj));
     }
+    if (std::string(c.name).starts_with("the default URL")) {
+      EXPECT_EQ(updater->Downloader().HTTP().LastError(), vn::net::TDownloadError::RefusedHost);
+    }
     ExpectUnchanged(before);
   }
 }
@@ -447,6 +450,20 @@ TEST_F(PaperUpdate, ThreeLinesEndingInALineBreakAndAReleaseOfNone) {
   EXPECT_TRUE(updater->NoUpdateVisible());
   EXPECT_FALSE(updater->NewestVisible());
   EXPECT_FALSE(updater->ConnectEnabled());
+}
+
+TEST_F(PaperUpdate, ALowerReleaseIsStillOfferedAndInstalled) {
+  TPaperUpdate installed;
+  installed.SetPPRNo(50);
+  papers->WriteUpdateInfo(&installed);
+  MakeUpdater();
+  EXPECT_EQ(updater->CurrentNumberText(), "現在のパターン番号：0050"_sj);
+  updater->Connect();
+  ASSERT_EQ(updater->Page(), upQueryUpdate);
+  EXPECT_TRUE(updater->ConnectEnabled());
+  updater->Connect();
+  EXPECT_TRUE(updater->Installed());
+  EXPECT_EQ(papers->GetUpdateInfo().PPRNo(), 42);
 }
 
 TEST_F(PaperUpdate, NoNetworkOffersNothing) {
