@@ -10,14 +10,15 @@
 #include <QByteArray>
 #include <QFile>
 #include <QMap>
-#include <QProcess>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QSslKey>
 #include <QSslSocket>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -236,17 +237,20 @@ inline bool MakeTrustedCertificate(const std::filesystem::path& dir, QString& ce
                                    std::string& why) {
   cert = QString::fromStdString((dir / "cert.pem").string());
   key = QString::fromStdString((dir / "key.pem").string());
-  QProcess p;
-  p.start("openssl",
-          {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout", key,
-           "-out", cert, "-days", "2", "-subj", "/CN=localhost", "-addext", "subjectAltName=DNS:localhost"});
-  if (!p.waitForStarted(5000)) {
+  // A process of its own without QProcess, which a threaded sanitizer
+  // build refuses to fork.
+  const std::string log = (dir / "openssl.log").string();
+  const std::string command =
+      "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -keyout '" + key.toStdString() +
+      "' -out '" + cert.toStdString() + "' -days 2 -subj /CN=localhost -addext subjectAltName=DNS:localhost >'" +
+      log + "' 2>&1";
+  if (std::system("command -v openssl >/dev/null 2>&1") != 0) {
     why = "openssl is not installed";
     return false;
   }
-  p.waitForFinished(20000);
-  if (p.exitCode() != 0) {
-    why = "openssl made no certificate: " + p.readAllStandardError().toStdString();
+  if (std::system(command.c_str()) != 0) {
+    std::ifstream in(log);
+    why = "openssl made no certificate: " + std::string(std::istreambuf_iterator<char>(in), {});
     return false;
   }
   QSslConfiguration conf = QSslConfiguration::defaultConfiguration();
