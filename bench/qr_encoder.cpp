@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "layout/symbols/qr_encoder.h"
+#include "layout/symbols/qr_code.h"
 #include "platform/rtl/ansi_string.h"
 
 namespace {

@@ -1,50 +1,10 @@
 #include "layout/symbols/jan_code.h"
 
-#include <cstring>
 #include <vector>
 
 #include "layout/objects/rotated_rect.h"
 #include "platform/gdi/canvas.h"
 #include "platform/rtl/numerics.h"
-
-namespace vn::jan {
-
-const char* const SetA[10] = {"0001101", "0011001", "0010011", "0111101", "0100011",
-                              "0110001", "0101111", "0111011", "0110111", "0001011"};
-const char* const SetB[10] = {"0100111", "0110011", "0011011", "0100001", "0011101",
-                              "0111001", "0000101", "0010001", "0001001", "0010111"};
-const char* const SetC[10] = {"1110010", "1100110", "1101100", "1000010", "1011100",
-                              "1001110", "1010000", "1000100", "1001000", "1110100"};
-const char* const Parity[10] = {"OOOOOO", "OOEOEE", "OOEEOE", "OOEEEO", "OEOOEE",
-                                "OEEOOE", "OEEEOO", "OEOEOE", "OEOEEO", "OEEOEO"};
-
-bool IsDrawableCode(const AnsiString& Code) {
-  if (Code.size() != 13 && Code.size() != 8) return false;
-  for (char c : Code)
-    if (c < '0' || c > '9') return false;
-  return true;
-}
-
-namespace {
-int Digit(char c) { return c - '0'; }
-
-// The left-half sets of a drawable code, one letter a digit.
-const char* LeftSets(const AnsiString& Code) { return Code.size() == 13 ? Parity[Digit(Code[0])] : "OOOO"; }
-}  // namespace
-
-AnsiString ModulePattern(const AnsiString& Code) {
-  if (!IsDrawableCode(Code)) return {};
-  const size_t first = Code.size() == 13 ? 1 : 0, half = Code.size() / 2;
-  const char* sets = LeftSets(Code);
-  AnsiString s = StartGuard;
-  for (size_t i = 0; i < half; ++i) s += (sets[i] == 'O' ? SetA : SetB)[Digit(Code[first + i])];
-  s += CentreGuard;
-  for (size_t i = first + half; i < Code.size(); ++i) s += SetC[Digit(Code[i])];
-  s += EndGuard;
-  return s;
-}
-
-}  // namespace vn::jan
 
 using namespace vn::jan;
 using namespace vn::document;
@@ -65,7 +25,7 @@ void TJANCode::Draw(TCanvas& Canvas, const AnsiString& Code, bool ShowFrame, boo
   FRotator.CX = (Rect.Left + Rect.Right) / 2;
   FRotator.CY = (Rect.Top + Rect.Bottom) / 2;
   FRotator.SetAngle(Angle);
-  FModuleCount = Code.size() == 8 ? 81 : 109;
+  FModuleCount = SymbolModuleCount(Code);
 
   // The caller's font comes back afterwards; the digits use a turned copy.
   const int savedOrientation = Canvas.Font().Orientation();
@@ -84,22 +44,13 @@ void TJANCode::Draw(TCanvas& Canvas, const AnsiString& Code, bool ShowFrame, boo
   Canvas.Polygon(corners);
   if (ShowFrame) FRect = {FRect.Left + 10, FRect.Top + 10, FRect.Right - 10, FRect.Bottom - 10};
 
-  const size_t first = Code.size() == 13 ? 1 : 0, half = Code.size() / 2;
-  const char* sets = LeftSets(Code);
-  int m = 7;
-  if (first && ShowNumber) DrawDigit(Code[0], 0);
-  m = DrawPattern(StartGuard, m, false);
-  for (size_t i = 0; i < half; ++i) {
-    const char c = Code[first + i];
-    if (ShowNumber) DrawDigit(c, m);
-    m = DrawPattern((sets[i] == 'O' ? SetA : SetB)[c - '0'], m, ShowNumber);
+  // The leading digit of an EAN-13 stands in the left quiet zone.
+  if (Code.size() == 13 && ShowNumber) DrawDigit(Code[0], 0);
+  for (const Part& part : Parts(Code)) {
+    const int m = QuietZone + part.First;
+    if (part.Digit && ShowNumber) DrawDigit(part.Digit, m);
+    DrawPattern(part.Modules, m, part.Digit && ShowNumber);
   }
-  m = DrawPattern(CentreGuard, m, false);
-  for (size_t i = first + half; i < Code.size(); ++i) {
-    if (ShowNumber) DrawDigit(Code[i], m);
-    m = DrawPattern(SetC[Code[i] - '0'], m, ShowNumber);
-  }
-  DrawPattern(EndGuard, m, false);
 
   Canvas.Font().SetOrientation(savedOrientation);
   FCanvas = nullptr;

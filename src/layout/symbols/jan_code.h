@@ -1,10 +1,11 @@
 #pragma once
-// JAN bar codes (EAN-13 and EAN-8): the module patterns and the painter that
-// draws a symbol with its digits into a rectangle at any angle.
+// JAN bar codes (EAN-13 and EAN-8) drawn: the painter that puts a symbol's
+// modules and digits into a rectangle at any angle, and the layout object.
 #include <cstdint>
 #include <memory>
 
 #include "layout/objects/rect_objects.h"
+#include "layout/symbols/jan_pattern.h"
 #include "graphics/fill_style.h"
 #include "graphics/text_measure.h"
 #include "graphics/transformer.h"
@@ -13,27 +14,6 @@
 #include "platform/rtl/ansi_string.h"
 
 class TCanvas;
-
-namespace vn::jan {
-// Seven-module patterns ("0" light, "1" dark) of the number sets A (odd
-// parity), B (even parity) and C (right half), by digit.
-extern const char* const SetA[10];
-extern const char* const SetB[10];
-extern const char* const SetC[10];
-// The sets of the six left-half digits of an EAN-13, by leading digit: "O"
-// set A, "E" set B.
-extern const char* const Parity[10];
-constexpr const char* StartGuard = "101";
-constexpr const char* CentreGuard = "01010";
-constexpr const char* EndGuard = "101";
-
-// True for 13 or 8 characters, every one a digit: only such a code indexes
-// the tables. The check digit is not examined.
-bool IsDrawableCode(const AnsiString& Code);
-// The dark and light modules of the symbol proper (95 or 67), guards
-// included; empty for a code that cannot be drawn.
-AnsiString ModulePattern(const AnsiString& Code);
-}  // namespace vn::jan
 
 // Lives for one drawing call.
 class TJANCode : public TPersistent {

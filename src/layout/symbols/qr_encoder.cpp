@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cstdlib>
 
-#include "platform/gdi/canvas.h"
-
+namespace vn::qr {
 namespace {
 
 // Module bytes of the matrix being built.
@@ -13,9 +13,6 @@ constexpr uint8_t kFunction = 0x20;
 constexpr uint8_t kFunctionDark = 0x10;
 constexpr uint8_t kDataBit = 0x02;
 constexpr uint8_t kMaskedBit = 0x01;
-
-// The numeric capacity of version 40-L, the most characters of any symbol.
-constexpr int kMaxCharacters = 7089;
 
 constexpr int kModeNumeric = 1, kModeAlpha = 2, kModeByte = 4, kModeKanji = 8;
 
@@ -127,15 +124,6 @@ const Tables& T() {
   return tables;
 }
 
-int LevelIndexOf(char level) {
-  switch (level) {
-    case 'L': return 0;
-    case 'Q': return 2;
-    case 'H': return 3;
-    default: return 1;
-  }
-}
-
 // Count-indicator widths for versions 1-9; the addition for 10-26 and 27-40.
 int BaseCountBits(int mode) {
   switch (mode) {
@@ -175,291 +163,96 @@ int KanjiValue(uint8_t lead, uint8_t trail) {
 
 bool IsLeadByte(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 
-}  // namespace
 
-TQRCode::TQRCode() { FBitmap.SetPixelFormat(pf24bit); }
+// A segment list under construction, with the items that hold a character
+// count and their modes (the count widths grow with the version).
+struct SegmentBuilder {
+  SegmentList& s;
+  std::vector<int32_t> countItems, countModes;
 
-TQRCode::~TQRCode() = default;
-
-void TQRCode::SetData(TStream& source) {
-  FData.Clear();
-  source.SetPosition(0);
-  FData.CopyFrom(source, 0);
-  FData.SetPosition(0);
-  FChanged = true;
-}
-
-char TQRCode::EncodeMode() {
-  if (FAutoEncodeMode) FEncodeMode = DetectEncodeMode();
-  return FEncodeMode;
-}
-
-void TQRCode::SetEncodeMode(char value) {
-  if (value == '0' || value == 'A' || value == '8') Store(FEncodeMode, value);
-}
-
-void TQRCode::SetAutoEncodeMode(bool value) { Store(FAutoEncodeMode, value); }
-
-void TQRCode::SetErrorCorrectLevel(char value) {
-  if (value == 'L' || value == 'M' || value == 'Q' || value == 'H') Store(FErrorCorrectLevel, value);
-}
-
-int32_t TQRCode::Version() {
-  if (FAutoVersion) {
-    int32_t totalBits, capacityBits;
-    BuildSegments(totalBits, capacityBits);
+  void Add(int32_t value, int32_t bits) {
+    s.Values.push_back(value);
+    s.Bits.push_back(bits);
   }
-  return FVersion;
-}
 
-void TQRCode::SetVersion(int32_t value) {
-  if (value >= 1 && value <= 40) Store(FVersion, value);
-}
-
-void TQRCode::SetAutoVersion(bool value) { Store(FAutoVersion, value); }
-
-void TQRCode::SetMaskNo(int32_t value) {
-  if (value >= 0 && value <= 7) Store(FMaskNo, value);
-}
-
-void TQRCode::SetAutoMask(bool value) { Store(FAutoMask, value); }
-
-void TQRCode::SetMergin(int32_t value) {
-  if (value >= 0) Store(FMergin, value);
-}
-
-void TQRCode::SetKanjiMode(bool value) { Store(FKanjiMode, value); }
-
-void TQRCode::Update() {
-  if (!FChanged) return;
-  Encode();
-  FChanged = false;
-}
-
-void TQRCode::Draw(TCanvas& canvas, const TRect& rect) {
-  Update();
-  if (!FFits || FBitmap.Empty()) return;
-  canvas.Lock();
-  FBitmap.Canvas().Lock();
-  try {
-    canvas.StretchDraw(rect, &FBitmap);
-  } catch (...) {
-    FBitmap.Canvas().Unlock();
-    canvas.Unlock();
-    throw;
+  void Clear() {
+    s.Values.clear();
+    s.Bits.clear();
+    countItems.clear();
+    countModes.clear();
   }
-  FBitmap.Canvas().Unlock();
-  canvas.Unlock();
-}
 
-void TQRCode::AssignTo(TPersistent* dest) const {
-  auto* d = dynamic_cast<TQRCode*>(dest);
-  if (!d) {
-    TPersistent::AssignTo(dest);
-    return;
-  }
-  auto& data = const_cast<TMemoryStream&>(FData);  // Size() is not const
-  d->FData.Clear();
-  if (data.Size() > 0) d->FData.WriteBuffer(data.Memory(), static_cast<int32_t>(data.Size()));
-  d->FData.SetPosition(0);
-  d->FBitmap.Assign(&FBitmap);
-  d->FErrorCorrectLevel = FErrorCorrectLevel;
-  d->FEncodeMode = FEncodeMode;
-  d->FAutoEncodeMode = FAutoEncodeMode;
-  d->FAutoVersion = FAutoVersion;
-  d->FAutoMask = FAutoMask;
-  d->FMergin = FMergin;
-  d->FVersion = FVersion;
-  d->FMaskNo = FMaskNo;
-  d->FKanjiMode = FKanjiMode;
-  d->FChanged = FChanged;
-  d->FFits = FFits;
-  d->FModuleCount = FModuleCount;
-  d->FModules = FModules;
-}
-
-char TQRCode::DetectEncodeMode() {
-  const auto* p = static_cast<const uint8_t*>(FData.Memory());
-  int64_t n = FData.Size();
-  if (n == 0) return '8';
-  char mode = '0';
-  for (int64_t i = 0; i < n; ++i) {
-    uint8_t c = p[i];
-    if (c >= '0' && c <= '9') continue;
-    if (T().AlphaValue(c) < 0) return '8';
-    mode = 'A';
-  }
-  return mode;
-}
-
-void TQRCode::AddSegment(int32_t mode, const uint8_t* p, int32_t n) {
-  auto add = [this](int32_t value, int32_t bits) {
-    FSegmentValues.push_back(value);
-    FSegmentBits.push_back(bits);
-  };
-  add(mode, 4);
-  FCountItems.push_back(static_cast<int32_t>(FSegmentValues.size()));
-  FCountModes.push_back(mode);
-  add(mode == kModeKanji ? n / 2 : n, BaseCountBits(mode));
-  const Tables& t = T();
-  switch (mode) {
-    case kModeNumeric:
-      for (int32_t i = 0; i < n; i += 3) {
-        int32_t len = std::min(3, n - i), value = 0;
-        for (int32_t k = 0; k < len; ++k) value = value * 10 + (p[i + k] - '0');
-        add(value, len * 3 + 1);
-      }
-      break;
-    case kModeAlpha:
-      for (int32_t i = 0; i < n; i += 2) {
-        int32_t a = std::max(0, t.AlphaValue(p[i]));
-        if (i + 1 < n)
-          add(a * 45 + std::max(0, t.AlphaValue(p[i + 1])), 11);
-        else
-          add(a, 6);
-      }
-      break;
-    case kModeKanji:
-      for (int32_t i = 0; i + 1 < n; i += 2) add(KanjiValue(p[i], p[i + 1]), 13);
-      break;
-    default:
-      for (int32_t i = 0; i < n; ++i) add(p[i], 8);
-  }
-}
-
-bool TQRCode::BuildSegments(int32_t& totalBits, int32_t& capacityBits) {
-  FSegmentValues.clear();
-  FSegmentBits.clear();
-  FCountItems.clear();
-  FCountModes.clear();
-  FLevelIndex = LevelIndexOf(FErrorCorrectLevel);
-  const Tables& t = T();
-  if (FData.Size() > kMaxCharacters) {
-    // No mode packs this much into any symbol; spare the segment lists.
-    if (FAutoVersion) FVersion = 40;
-    capacityBits = t.dataBits[FLevelIndex][FVersion];
-    totalBits = INT32_MAX;
-    return false;
-  }
-  const auto* p = static_cast<const uint8_t*>(FData.Memory());
-  auto n = static_cast<int32_t>(FData.Size());
-  char mode = EncodeMode();
-  // Numeric mode only holds digits; anything else goes in the detected mode.
-  if (mode == '0' && !std::all_of(p, p + n, [](uint8_t c) { return c >= '0' && c <= '9'; }))
-    mode = DetectEncodeMode();
-
-  bool kanji = false;
-  if (FKanjiMode) {
-    // Alternate byte and kanji segments over the Shift-JIS characters.
-    int32_t start = 0, i = 0;
-    bool inKanji = false;
-    while (i < n) {
-      bool pair = i + 1 < n && IsLeadByte(p[i]);
-      bool isKanji = pair && KanjiValue(p[i], p[i + 1]) >= 0;
-      if (isKanji != inKanji && i > start) {
-        AddSegment(inKanji ? kModeKanji : kModeByte, p + start, i - start);
-        start = i;
-      }
-      inKanji = isKanji;
-      kanji = kanji || isKanji;
-      i += pair ? 2 : 1;
-    }
-    if (kanji) {
-      AddSegment(inKanji ? kModeKanji : kModeByte, p + start, n - start);
-    } else {
-      FSegmentValues.clear();
-      FSegmentBits.clear();
-      FCountItems.clear();
-      FCountModes.clear();
+  void AddSegment(int32_t mode, const uint8_t* p, int32_t n) {
+    Add(mode, 4);
+    countItems.push_back(static_cast<int32_t>(s.Values.size()));
+    countModes.push_back(mode);
+    Add(mode == kModeKanji ? n / 2 : n, BaseCountBits(mode));
+    const Tables& t = T();
+    switch (mode) {
+      case kModeNumeric:
+        for (int32_t i = 0; i < n; i += 3) {
+          int32_t len = std::min(3, n - i), value = 0;
+          for (int32_t k = 0; k < len; ++k) value = value * 10 + (p[i + k] - '0');
+          Add(value, len * 3 + 1);
+        }
+        break;
+      case kModeAlpha:
+        for (int32_t i = 0; i < n; i += 2) {
+          int32_t a = std::max(0, t.AlphaValue(p[i]));
+          if (i + 1 < n)
+            Add(a * 45 + std::max(0, t.AlphaValue(p[i + 1])), 11);
+          else
+            Add(a, 6);
+        }
+        break;
+      case kModeKanji:
+        for (int32_t i = 0; i + 1 < n; i += 2) Add(KanjiValue(p[i], p[i + 1]), 13);
+        break;
+      default:
+        for (int32_t i = 0; i < n; ++i) Add(p[i], 8);
     }
   }
-  if (!kanji) AddSegment(ModeIndicator(mode), p, n);
+};
 
-  int64_t bits = 0;
-  for (int32_t b : FSegmentBits) bits += b;
-  auto addition = [this](int v) {
-    int32_t sum = 0;
-    for (int32_t m : FCountModes) sum += CountBitsAddition(m, v);
-    return sum;
-  };
-  bool fits = true;
-  if (FAutoVersion) {
-    int v = 1;
-    while (v <= 40 && t.dataBits[FLevelIndex][v] < bits + addition(v)) ++v;
-    if (v > 40) {
-      v = 40;
-      fits = false;
-    }
-    FVersion = v;
-  }
-  capacityBits = t.dataBits[FLevelIndex][FVersion];
-  for (size_t k = 0; k < FCountItems.size(); ++k)
-    FSegmentBits[FCountItems[k]] += CountBitsAddition(FCountModes[k], FVersion);
-  bits += addition(FVersion);
-  if (bits > capacityBits) fits = false;
-  totalBits = static_cast<int32_t>(std::min<int64_t>(bits, INT32_MAX));
-  return fits;
-}
-
-void TQRCode::Encode() {
-  FFits = BuildSegments(FTotalBits, FCapacityBits);
-  if (!FFits) {
-    // Nothing is drawn for data that does not fit.
-    FTotalCodewords = 0;
-    FDataCodewords.clear();
-    FCodewords.clear();
-    FModuleCount = 0;
-    FModules.clear();
-    FBitmap.SetSize(0, 0);
-    return;
-  }
-  int32_t terminator = std::min(4, FCapacityBits - FTotalBits);
-  FSegmentValues.push_back(0);
-  FSegmentBits.push_back(terminator);
-  PackCodewords();
-  FLevelIndex = LevelIndexOf(FErrorCorrectLevel);
-  InterleaveDataCodewords();
-  AddErrorCorrection();
-  BuildSymbol();
-}
-
-void TQRCode::PackCodewords() {
-  FTotalCodewords = T().totalCodewords[FVersion];
-  size_t dataCount = FCapacityBits / 8;
-  FDataCodewords.assign(dataCount, 0);
+// The data codewords: the bit string packed, then the pad codewords.
+void PackCodewords(Symbol& y) {
+  const SegmentList& s = y.Segments;
+  y.TotalCodewords = T().totalCodewords[s.Version];
+  size_t dataCount = s.CapacityBits / 8;
+  y.DataCodewords.assign(dataCount, 0);
   size_t bitPos = 0;
-  for (size_t i = 0; i < FSegmentValues.size(); ++i) {
-    uint32_t value = static_cast<uint32_t>(FSegmentValues[i]);
-    for (int b = FSegmentBits[i] - 1; b >= 0; --b, ++bitPos)
-      if ((value >> b) & 1) FDataCodewords[bitPos >> 3] |= static_cast<uint8_t>(0x80 >> (bitPos & 7));
+  for (size_t i = 0; i < s.Values.size(); ++i) {
+    uint32_t value = static_cast<uint32_t>(s.Values[i]);
+    for (int b = s.Bits[i] - 1; b >= 0; --b, ++bitPos)
+      if ((value >> b) & 1) y.DataCodewords[bitPos >> 3] |= static_cast<uint8_t>(0x80 >> (bitPos & 7));
   }
   size_t used = (bitPos + 7) / 8;
-  for (size_t i = used, k = 0; i < dataCount; ++i, ++k) FDataCodewords[i] = k % 2 ? 17 : 236;
+  for (size_t i = used, k = 0; i < dataCount; ++i, ++k) y.DataCodewords[i] = k % 2 ? 17 : 236;
 }
 
-void TQRCode::InterleaveDataCodewords() {
-  BlockLayout bl = T().Blocks(FLevelIndex, FVersion);
+void InterleaveDataCodewords(Symbol& y, int level) {
+  BlockLayout bl = T().Blocks(level, y.Segments.Version);
   int blocks = bl.B + bl.C;
-  FCodewords.assign(FTotalCodewords, 0);
+  y.Codewords.assign(y.TotalCodewords, 0);
   size_t src = 0;
   for (int k = 0; k < blocks; ++k) {
-    for (int l = 0; l < bl.D; ++l) FCodewords[l * blocks + k] = FDataCodewords[src++];
-    if (k >= bl.B) FCodewords[bl.D * blocks + (k - bl.B)] = FDataCodewords[src++];
+    for (int l = 0; l < bl.D; ++l) y.Codewords[l * blocks + k] = y.DataCodewords[src++];
+    if (k >= bl.B) y.Codewords[bl.D * blocks + (k - bl.B)] = y.DataCodewords[src++];
   }
 }
 
-void TQRCode::AddErrorCorrection() {
+void AddErrorCorrection(Symbol& y, int level) {
   const Tables& t = T();
-  BlockLayout bl = T().Blocks(FLevelIndex, FVersion);
+  BlockLayout bl = t.Blocks(level, y.Segments.Version);
   int blocks = bl.B + bl.C;
   const std::vector<uint8_t>& g = t.generator[bl.E];
-  size_t totalData = FDataCodewords.size(), src = 0;
+  size_t totalData = y.DataCodewords.size(), src = 0;
   std::vector<uint8_t> rem(bl.E);
   for (int k = 0; k < blocks; ++k) {
     int len = bl.D + (k >= bl.B ? 1 : 0);
     std::fill(rem.begin(), rem.end(), 0);
     for (int i = 0; i < len; ++i) {
-      uint8_t factor = FDataCodewords[src++] ^ rem[0];
+      uint8_t factor = y.DataCodewords[src++] ^ rem[0];
       std::copy(rem.begin() + 1, rem.end(), rem.begin());
       rem[bl.E - 1] = 0;
       if (factor) {
@@ -468,41 +261,15 @@ void TQRCode::AddErrorCorrection() {
           if (g[j]) rem[j] ^= t.exp[(lf + t.log[g[j]]) % 255];
       }
     }
-    for (int l = 0; l < bl.E; ++l) FCodewords[totalData + l * blocks + k] = rem[l];
+    for (int l = 0; l < bl.E; ++l) y.Codewords[totalData + l * blocks + k] = rem[l];
   }
 }
 
-void TQRCode::BuildSymbol() {
-  int n = 4 * FVersion + 17;
-  std::vector<uint8_t> m(static_cast<size_t>(n) * n, 0);
-  PlaceFunctionPatterns(m);
-  PlaceCodewords(m);
-  if (FAutoMask) ChooseMask(m);
-  ApplyMask(m, FMaskNo);
-  PlaceFormatInfo(m);
+// The matrix being built: side n, indexed [x][y], one module byte each.
+using Matrix = std::vector<uint8_t>;
 
-  FModuleCount = n;
-  FModules.assign(static_cast<size_t>(n) * n, 0);
-  for (int y = 0; y < n; ++y)
-    for (int x = 0; x < n; ++x) FModules[y * n + x] = (m[x * n + y] & (kMaskedBit | kFunctionDark)) ? 1 : 0;
-
-  int side = n + 2 * FMergin;
-  FBitmap.SetPixelFormat(pf24bit);
-  // Every pixel is written below: the old picture need not be carried over.
-  if (FBitmap.Width() != side || FBitmap.Height() != side) FBitmap.SetSize(0, 0);
-  FBitmap.SetSize(side, side);
-  for (int y = 0; y < side; ++y) {
-    uint8_t* row = FBitmap.ScanLine(y);
-    std::fill(row, row + 3 * side, 0xFF);
-    int my = y - FMergin;
-    if (my < 0 || my >= n) continue;
-    for (int x = 0; x < n; ++x)
-      if (FModules[my * n + x]) std::fill(row + 3 * (x + FMergin), row + 3 * (x + FMergin) + 3, 0);
-  }
-}
-
-void TQRCode::PlaceFunctionPatterns(std::vector<uint8_t>& m) {
-  int n = 4 * FVersion + 17;
+void PlaceFunctionPatterns(Matrix& m, int version) {
+  int n = 4 * version + 17;
   auto set = [&](int x, int y, bool dark) { m[x * n + y] = dark ? kFunction | kFunctionDark : kFunction; };
   static constexpr uint8_t finder[7] = {127, 65, 93, 93, 93, 65, 127};
   static constexpr uint8_t align[5] = {31, 17, 21, 17, 31};
@@ -525,18 +292,18 @@ void TQRCode::PlaceFunctionPatterns(std::vector<uint8_t>& m) {
     set(n - 1 - i, 8, false);
     set(8, n - 1 - i, false);
   }
-  if (FVersion >= 7) {
-    int rem = FVersion;
+  if (version >= 7) {
+    int rem = version;
     for (int i = 0; i < 12; ++i) rem = (rem << 1) ^ ((rem >> 11) * 0x1F25);
-    int bits = FVersion << 12 | rem;
+    int bits = version << 12 | rem;
     for (int i = 0; i < 18; ++i) {
       bool dark = (bits >> i) & 1;
       set(n - 11 + i % 3, i / 3, dark);
       set(i / 3, n - 11 + i % 3, dark);
     }
   }
-  const std::vector<int>& pos = T().alignment[FVersion];
-  if (FVersion >= 2)
+  const std::vector<int>& pos = T().alignment[version];
+  if (version >= 2)
     for (int cy : pos)
       for (int cx : pos) {
         if (m[cx * n + cy] & kFunction) continue;
@@ -549,9 +316,9 @@ void TQRCode::PlaceFunctionPatterns(std::vector<uint8_t>& m) {
   }
 }
 
-void TQRCode::PlaceCodewords(std::vector<uint8_t>& m) {
-  int n = 4 * FVersion + 17;
-  size_t bitCount = FCodewords.size() * 8, i = 0;
+void PlaceCodewords(Matrix& m, int version, const std::vector<uint8_t>& codewords) {
+  int n = 4 * version + 17;
+  size_t bitCount = codewords.size() * 8, i = 0;
   for (int right = n - 1; right >= 1; right -= 2) {
     if (right == 6) right = 5;
     bool upward = ((right + 1) & 2) == 0;
@@ -561,14 +328,13 @@ void TQRCode::PlaceCodewords(std::vector<uint8_t>& m) {
         int x = right - j;
         uint8_t& cell = m[x * n + y];
         if (cell & kFunction) continue;
-        if (i < bitCount && ((FCodewords[i >> 3] >> (7 - (i & 7))) & 1)) cell |= kDataBit;
+        if (i < bitCount && ((codewords[i >> 3] >> (7 - (i & 7))) & 1)) cell |= kDataBit;
         ++i;
       }
     }
   }
 }
 
-namespace {
 bool MaskCondition(int mask, int i, int j) {
   switch (mask) {
     case 0: return (i + j) % 2 == 0;
@@ -613,10 +379,10 @@ int32_t PackedLinePenalty(const LineBits& x, int32_t count) {
     finders += __builtin_popcountll(x[k] & ~s1[k] & s2[k] & s3[k] & s4[k] & ~s5[k] & s6[k]);
   return penalty + 40 * finders;
 }
-}  // namespace
 
-void TQRCode::ApplyMask(std::vector<uint8_t>& m, int32_t maskNo) {
-  int n = 4 * FVersion + 17;
+
+void ApplyMask(Matrix& m, int version, int32_t maskNo) {
+  int n = 4 * version + 17;
   for (int x = 0; x < n; ++x)
     for (int y = 0; y < n; ++y) {
       uint8_t& cell = m[x * n + y];
@@ -627,7 +393,6 @@ void TQRCode::ApplyMask(std::vector<uint8_t>& m, int32_t maskNo) {
     }
 }
 
-namespace {
 // The mask patterns as packed lines of the largest symbol: rows (bit x of
 // row y) and columns (bit y of column x); a smaller symbol uses their start.
 struct MaskLines {
@@ -678,10 +443,11 @@ int32_t BlockAndBalancePenalty(const std::vector<LineBits>& rows, int32_t n, int
   if (dataModules > 0) penalty += 10 * (std::abs(50 - 100 * darkData / dataModules) / 5);
   return penalty;
 }
-}  // namespace
 
-void TQRCode::ChooseMask(std::vector<uint8_t>& m) {
-  const int n = 4 * FVersion + 17;
+
+// The mask with the lowest penalty, the first of equals.
+int32_t ChooseMask(const Matrix& m, int version) {
+  const int n = 4 * version + 17;
   const MaskLines& masks = Masks();
   // Data bits and data flags by row and by column; function modules read light.
   std::vector<LineBits> rowBits(n), rowData(n), colBits(n), colData(n), rows(n), columns(n);
@@ -698,8 +464,7 @@ void TQRCode::ChooseMask(std::vector<uint8_t>& m) {
         SetBit(colBits[x], y);
       }
     }
-  FMaskNo = 0;
-  int32_t best = 0;
+  int32_t chosen = 0, best = 0;
   for (int mask = 0; mask < 8; ++mask) {
     for (int a = 0; a < n; ++a)
       for (int k = 0; k < 3; ++k) {
@@ -710,15 +475,16 @@ void TQRCode::ChooseMask(std::vector<uint8_t>& m) {
     for (int a = 0; a < n; ++a) penalty += PackedLinePenalty(rows[a], n) + PackedLinePenalty(columns[a], n);
     if (mask == 0 || penalty < best) {
       best = penalty;
-      FMaskNo = mask;
+      chosen = mask;
     }
   }
+  return chosen;
 }
 
-void TQRCode::PlaceFormatInfo(std::vector<uint8_t>& m) {
-  int n = 4 * FVersion + 17;
+void PlaceFormatInfo(Matrix& m, int version, int level, int32_t maskNo) {
+  int n = 4 * version + 17;
   static constexpr int levelBits[4] = {1, 0, 3, 2};
-  int data = levelBits[FLevelIndex] << 3 | FMaskNo;
+  int data = levelBits[level] << 3 | maskNo;
   int rem = data;
   for (int i = 0; i < 10; ++i) rem = (rem << 1) ^ ((rem >> 9) * 0x537);
   int bits = (data << 10 | rem) ^ 0x5412;
@@ -734,9 +500,132 @@ void TQRCode::PlaceFormatInfo(std::vector<uint8_t>& m) {
   set(8, n - 8, true);
 }
 
-int32_t vn::qr::LinePenalty(const uint8_t* line, int32_t count) {
+void BuildSymbol(Symbol& y, int level, const Options& o) {
+  const int version = y.Segments.Version, n = 4 * version + 17;
+  Matrix m(static_cast<size_t>(n) * n, 0);
+  PlaceFunctionPatterns(m, version);
+  PlaceCodewords(m, version, y.Codewords);
+  y.MaskNo = o.AutoMask ? ChooseMask(m, version) : o.MaskNo;
+  ApplyMask(m, version, y.MaskNo);
+  PlaceFormatInfo(m, version, level, y.MaskNo);
+
+  y.ModuleCount = n;
+  y.Modules.assign(static_cast<size_t>(n) * n, 0);
+  for (int r = 0; r < n; ++r)
+    for (int x = 0; x < n; ++x) y.Modules[r * n + x] = (m[x * n + r] & (kMaskedBit | kFunctionDark)) ? 1 : 0;
+}
+
+}  // namespace
+
+int32_t LevelIndex(char level) {
+  switch (level) {
+    case 'L': return 0;
+    case 'Q': return 2;
+    case 'H': return 3;
+    default: return 1;
+  }
+}
+
+char DetectEncodeMode(const uint8_t* data, size_t count) {
+  if (count == 0) return '8';
+  char mode = '0';
+  for (size_t i = 0; i < count; ++i) {
+    uint8_t c = data[i];
+    if (c >= '0' && c <= '9') continue;
+    if (T().AlphaValue(c) < 0) return '8';
+    mode = 'A';
+  }
+  return mode;
+}
+
+SegmentList BuildSegments(const uint8_t* p, size_t count, const Options& o) {
+  SegmentList s;
+  s.Version = o.Version;
+  const int level = LevelIndex(o.ErrorCorrectLevel);
+  const Tables& t = T();
+  if (count > static_cast<size_t>(kMaxCharacters)) {
+    // No mode packs this much into any symbol; spare the segment lists.
+    if (o.AutoVersion) s.Version = 40;
+    s.CapacityBits = t.dataBits[level][s.Version];
+    s.TotalBits = INT32_MAX;
+    s.Fits = false;
+    return s;
+  }
+  const auto n = static_cast<int32_t>(count);
+  char mode = o.EncodeMode;
+  // Numeric mode only holds digits; anything else goes in the detected mode.
+  if (mode == '0' && !std::all_of(p, p + n, [](uint8_t c) { return c >= '0' && c <= '9'; }))
+    mode = DetectEncodeMode(p, count);
+
+  SegmentBuilder b{s, {}, {}};
+  bool kanji = false;
+  if (o.KanjiMode) {
+    // Alternate byte and kanji segments over the Shift-JIS characters.
+    int32_t start = 0, i = 0;
+    bool inKanji = false;
+    while (i < n) {
+      bool pair = i + 1 < n && IsLeadByte(p[i]);
+      bool isKanji = pair && KanjiValue(p[i], p[i + 1]) >= 0;
+      if (isKanji != inKanji && i > start) {
+        b.AddSegment(inKanji ? kModeKanji : kModeByte, p + start, i - start);
+        start = i;
+      }
+      inKanji = isKanji;
+      kanji = kanji || isKanji;
+      i += pair ? 2 : 1;
+    }
+    if (kanji)
+      b.AddSegment(inKanji ? kModeKanji : kModeByte, p + start, n - start);
+    else
+      b.Clear();
+  }
+  if (!kanji) b.AddSegment(ModeIndicator(mode), p, n);
+
+  int64_t bits = 0;
+  for (int32_t w : s.Bits) bits += w;
+  auto addition = [&b](int v) {
+    int32_t sum = 0;
+    for (int32_t m : b.countModes) sum += CountBitsAddition(m, v);
+    return sum;
+  };
+  if (o.AutoVersion) {
+    int v = 1;
+    while (v <= 40 && t.dataBits[level][v] < bits + addition(v)) ++v;
+    if (v > 40) {
+      v = 40;
+      s.Fits = false;
+    }
+    s.Version = v;
+  }
+  s.CapacityBits = t.dataBits[level][s.Version];
+  for (size_t k = 0; k < b.countItems.size(); ++k)
+    s.Bits[b.countItems[k]] += CountBitsAddition(b.countModes[k], s.Version);
+  bits += addition(s.Version);
+  if (bits > s.CapacityBits) s.Fits = false;
+  s.TotalBits = static_cast<int32_t>(std::min<int64_t>(bits, INT32_MAX));
+  return s;
+}
+
+Symbol Encode(const uint8_t* data, size_t count, const Options& o) {
+  Symbol y;
+  y.Segments = BuildSegments(data, count, o);
+  SegmentList& s = y.Segments;
+  if (!s.Fits) return y;
+  s.Values.push_back(0);
+  s.Bits.push_back(std::min(4, s.CapacityBits - s.TotalBits));  // the terminator
+  const int level = LevelIndex(o.ErrorCorrectLevel);
+  PackCodewords(y);
+  InterleaveDataCodewords(y, level);
+  AddErrorCorrection(y, level);
+  BuildSymbol(y, level, o);
+  return y;
+}
+
+int32_t LinePenalty(const uint8_t* line, int32_t count) {
   if (count <= 0 || count > 177) return 0;
   LineBits bits{};
   for (int32_t i = 0; i < count; ++i) bits[i >> 6] |= uint64_t{line[i] != 0} << (i & 63);
   return PackedLinePenalty(bits, count);
 }
+
+}  // namespace vn::qr

@@ -1,120 +1,66 @@
 #pragma once
-// QR Code (Model 2) symbols: versions 1 to 40, levels L/M/Q/H, numeric,
-// alphanumeric and byte modes, optionally kanji segments for Shift-JIS text.
+// QR Code (Model 2) symbols from bytes: versions 1 to 40, levels L/M/Q/H,
+// numeric, alphanumeric and byte modes, optionally kanji segments for
+// Shift-JIS text. Pure computation: bytes and options in, modules out.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
-#include "platform/classes/persistent.h"
-#include "platform/gdi/graphic.h"
-#include "platform/rtl/streams.h"
+namespace vn::qr {
 
-class TCanvas;
-struct TRect;
+// The numeric capacity of version 40-L, the most characters of any symbol.
+constexpr int32_t kMaxCharacters = 7089;
 
-class TQRCode : public TPersistent {
- public:
-  TQRCode();
-  ~TQRCode() override;
-
-  TMemoryStream& Data() { return FData; }
-  // Replaces the data by the whole content of source, read from its start.
-  void SetData(TStream& source);
-  void MarkChanged() { FChanged = true; }
-
-  char EncodeMode();
-  void SetEncodeMode(char value);
-  bool AutoEncodeMode() const { return FAutoEncodeMode; }
-  void SetAutoEncodeMode(bool value);
-  char ErrorCorrectLevel() const { return FErrorCorrectLevel; }
-  void SetErrorCorrectLevel(char value);
-  int32_t Version();
-  void SetVersion(int32_t value);
-  bool AutoVersion() const { return FAutoVersion; }
-  void SetAutoVersion(bool value);
-  int32_t MaskNo() const { return FMaskNo; }
-  void SetMaskNo(int32_t value);
-  bool AutoMask() const { return FAutoMask; }
-  void SetAutoMask(bool value);
-  int32_t Mergin() const { return FMergin; }
-  void SetMergin(int32_t value);
-  // Runs of Shift-JIS double-byte characters go into kanji segments, the
-  // rest into byte segments. Off by default.
-  bool KanjiMode() const { return FKanjiMode; }
-  void SetKanjiMode(bool value);
-
-  void Update();
-  // Draws nothing while the data does not fit.
-  void Draw(TCanvas& canvas, const TRect& rect);
-
-  // False when the last encoding did not fit the largest (or the fixed)
-  // version of the level: the bitmap is then empty and no symbol exists.
-  bool Fits() const { return FFits; }
-  TBitmap& Bitmap() { return FBitmap; }
-  const std::vector<int32_t>& SegmentValues() const { return FSegmentValues; }
-  const std::vector<int32_t>& SegmentBits() const { return FSegmentBits; }
-  int32_t TotalBits() const { return FTotalBits; }
-  int32_t CapacityBits() const { return FCapacityBits; }
-  int32_t TotalCodewords() const { return FTotalCodewords; }
-  const std::vector<uint8_t>& DataCodewords() const { return FDataCodewords; }
-  const std::vector<uint8_t>& Codewords() const { return FCodewords; }
-  // Side of the last symbol in modules (0 when none); dark modules as 1.
-  int32_t ModuleCount() const { return FModuleCount; }
-  const std::vector<uint8_t>& Modules() const { return FModules; }
-
- protected:
-  void AssignTo(TPersistent* dest) const override;
-
- private:
-  template <class T>
-  void Store(T& field, T value) {
-    if (field == value) return;
-    field = value;
-    FChanged = true;
-  }
-  char DetectEncodeMode();
-  // False when the data does not fit.
-  bool BuildSegments(int32_t& totalBits, int32_t& capacityBits);
-  void AddSegment(int32_t mode, const uint8_t* p, int32_t n);
-  void Encode();
-  void PackCodewords();
-  void InterleaveDataCodewords();
-  void AddErrorCorrection();
-  void BuildSymbol();
-  void PlaceFunctionPatterns(std::vector<uint8_t>& m);
-  void PlaceCodewords(std::vector<uint8_t>& m);
-  void ChooseMask(std::vector<uint8_t>& m);
-  void ApplyMask(std::vector<uint8_t>& m, int32_t maskNo);
-  void PlaceFormatInfo(std::vector<uint8_t>& m);
-
-  TMemoryStream FData;
-  char FEncodeMode = '8';
-  bool FAutoEncodeMode = true;
-  TBitmap FBitmap;
-  int32_t FMergin = 4;
-  int32_t FVersion = 1;
-  bool FAutoVersion = true;
-  int32_t FMaskNo = 0;
-  bool FAutoMask = true;
-  char FErrorCorrectLevel = 'M';
-  bool FChanged = true;
-  std::vector<int32_t> FSegmentValues, FSegmentBits;
-  int32_t FTotalBits = 0;
-  int32_t FCapacityBits = 0;
-  int32_t FTotalCodewords = 0;
-  std::vector<uint8_t> FDataCodewords;
-  std::vector<uint8_t> FCodewords;
-  int32_t FLevelIndex = 1;
-  bool FKanjiMode = false;
-  bool FFits = true;
-  // Segment items holding a character count, and their mode indicators.
-  std::vector<int32_t> FCountItems, FCountModes;
-  int32_t FModuleCount = 0;
-  std::vector<uint8_t> FModules;
+struct Options {
+  // '0' numeric, 'A' alphanumeric, '8' byte; numeric data that holds anything
+  // but digits goes in the mode DetectEncodeMode finds.
+  char EncodeMode = '8';
+  // 'L', 'M', 'Q' or 'H'; anything else reads as 'M'.
+  char ErrorCorrectLevel = 'M';
+  // Without AutoVersion the symbol has this version, 1 to 40.
+  int32_t Version = 1;
+  bool AutoVersion = true;
+  // Without AutoMask the symbol has this mask, 0 to 7.
+  int32_t MaskNo = 0;
+  bool AutoMask = true;
+  // Runs of Shift-JIS double-byte characters go into kanji segments.
+  bool KanjiMode = false;
 };
 
-namespace vn::qr {
+// The bit string of the data as (value, bit count) pairs, most significant
+// bit first, and the version chosen for it.
+struct SegmentList {
+  std::vector<int32_t> Values, Bits;
+  int32_t TotalBits = 0;
+  int32_t CapacityBits = 0;
+  int32_t Version = 1;
+  // False when the data does not fit the largest (or the fixed) version.
+  bool Fits = true;
+};
+
+struct Symbol {
+  // The segments with the terminator; the rest is empty when they do not fit.
+  SegmentList Segments;
+  int32_t TotalCodewords = 0;
+  std::vector<uint8_t> DataCodewords;
+  std::vector<uint8_t> Codewords;
+  int32_t MaskNo = 0;
+  // Side in modules (0 when the data does not fit); row by row, dark as 1.
+  int32_t ModuleCount = 0;
+  std::vector<uint8_t> Modules;
+};
+
+// 0 for L, 1 for M, 2 for Q, 3 for H; anything else 1.
+int32_t LevelIndex(char level);
+// '8' for empty data; '0' when every byte is a digit; 'A' when every byte has
+// an alphanumeric value; '8' otherwise.
+char DetectEncodeMode(const uint8_t* data, size_t count);
+SegmentList BuildSegments(const uint8_t* data, size_t count, const Options& options);
+Symbol Encode(const uint8_t* data, size_t count, const Options& options);
+
 // The score of one line of modules (1 = dark): every run of six or more adds
 // its length less two, every dark-light-dark-dark-dark-light-dark adds 40.
 // Lines longer than a symbol's 177 modules score 0.
 int32_t LinePenalty(const uint8_t* line, int32_t count);
+
 }  // namespace vn::qr

@@ -3,7 +3,7 @@
 // fills with the address-book or bookmark text that mobile phones read.
 #include <memory>
 
-#include "layout/symbols/qr_encoder.h"
+#include "layout/symbols/qr_code.h"
 #include "layout/objects/rect_objects.h"
 #include "graphics/picture_ex.h"
 #include "graphics/transformer.h"

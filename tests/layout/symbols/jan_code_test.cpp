@@ -69,6 +69,25 @@ TEST(JANCode, ModulePatternOfKnownCodes) {
     EXPECT_EQ(vn::jan::ModulePattern(bad), "") << bad;
 }
 
+TEST(JANCode, PartsPlaceTheGuardsAndDigitsTheirModules) {
+  // EAN-13: the leading 4 has no part; the centre guard follows six digits.
+  const std::vector<vn::jan::Part> parts = vn::jan::Parts("4901234567894");
+  ASSERT_EQ(parts.size(), 15u);
+  EXPECT_EQ(parts[0].First, 0);
+  EXPECT_EQ(parts[0].Digit, 0);
+  EXPECT_EQ(parts[1].First, 3);
+  EXPECT_EQ(parts[1].Digit, '9');
+  EXPECT_EQ(parts[7].First, 45);
+  EXPECT_STREQ(parts[7].Modules, vn::jan::CentreGuard);
+  EXPECT_EQ(parts[8].First, 50);
+  EXPECT_EQ(parts[14].First, 92);
+  EXPECT_EQ(vn::jan::SymbolModuleCount("4901234567894"), 109);
+  EXPECT_EQ(vn::jan::Parts("49123456").size(), 11u);
+  EXPECT_EQ(vn::jan::SymbolModuleCount("49123456"), 81);
+  EXPECT_TRUE(vn::jan::Parts("4912345").empty());
+  EXPECT_EQ(vn::jan::SymbolModuleCount("4912345"), 0);
+}
+
 TEST(JANCode, CodesThatCannotBeDrawnLeaveThePageUntouched) {
   for (const char* bad :
        {"", "490123456789", "49012345678945", "49012345678a4", "4912345/", "\xff\xff\xff\xff\xff\xff\xff\xff"}) {

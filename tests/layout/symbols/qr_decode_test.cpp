@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "layout/symbols/qr_encoder.h"
+#include "layout/symbols/qr_code.h"
 #include "platform/rtl/ansi_string.h"
 #include "support/zbarimg.h"
 

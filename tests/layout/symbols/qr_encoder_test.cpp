@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "layout/symbols/qr_encoder.h"
+#include "layout/symbols/qr_code.h"
 
 namespace {
 
@@ -35,6 +35,31 @@ TEST(QREncoder, EightDigitsAtLevelMMatchTheKnownCodewords) {
   EXPECT_EQ(qr.Codewords(), expected);
   EXPECT_EQ(qr.EncodeMode(), '0');
   EXPECT_EQ(qr.Version(), 1);
+}
+
+TEST(QREncoder, TheCoreGivesTheWrappersModulesFromBytesAlone) {
+  const std::string text = "HELLO WORLD";
+  vn::qr::Options options;
+  options.EncodeMode = 'A';
+  options.ErrorCorrectLevel = 'Q';
+  const vn::qr::Symbol symbol =
+      vn::qr::Encode(reinterpret_cast<const uint8_t*>(text.data()), text.size(), options);
+  TQRCode qr;
+  SetText(qr, text);
+  qr.SetErrorCorrectLevel('Q');
+  qr.Update();
+  EXPECT_EQ(symbol.ModuleCount, 21);
+  EXPECT_EQ(symbol.ModuleCount, qr.ModuleCount());
+  EXPECT_EQ(symbol.Modules, qr.Modules());
+  EXPECT_EQ(symbol.Codewords, qr.Codewords());
+  EXPECT_EQ(symbol.MaskNo, qr.MaskNo());
+
+  const std::string tooLong(vn::qr::kMaxCharacters + 1, '1');
+  const vn::qr::Symbol none =
+      vn::qr::Encode(reinterpret_cast<const uint8_t*>(tooLong.data()), tooLong.size(), vn::qr::Options{});
+  EXPECT_FALSE(none.Segments.Fits);
+  EXPECT_EQ(none.ModuleCount, 0);
+  EXPECT_TRUE(none.Modules.empty());
 }
 
 TEST(QREncoder, DetectsTheModeFromTheData) {
