@@ -81,9 +81,12 @@ TEST_F(VclApplication, IdleReachesEverySubscriberAndRoutesItsErrors) {
 
 TEST(VclApplicationLoop, TerminateBeforeRunReturnsAtOnce) {
   vn::vcl::EnsureQtApplication();
-  Application->Terminate();
-  EXPECT_TRUE(Application->Terminated());
-  Application->Run();  // would block otherwise
+  // An application of its own: the global one stays terminated once told, and
+  // would end every modal loop of the tests that follow.
+  TApplication app;
+  app.Terminate();
+  EXPECT_TRUE(app.Terminated());
+  app.Run();  // would block otherwise
   SUCCEED();
 }
 
