@@ -199,23 +199,23 @@ void TDrawObject::DrawTo(TCanvas* Canvas) {
   TRect bounds;
   GetBoundsRect(bounds);
   if (!RectVisible(dc, bounds)) return;
-  const int saved = SaveDC(dc);
-  FTargetCanvas = Canvas;
-  CopyCanvasTools(Canvas, TControl::Canvas());
-  IncludeControlState(csPaintCopy);
-  try {
-    IntersectClipRect(dc, bounds.Left, bounds.Top, bounds.Right, bounds.Bottom);
-    PaintObject();
-  } catch (...) {
+  // The object's paint changes the pen, brush and font at will; the caller
+  // gets its own tools back, whatever the paint left or threw.
+  WithSavedState(Canvas, [&] {
+    FTargetCanvas = Canvas;
+    CopyCanvasTools(Canvas, TControl::Canvas());
+    IncludeControlState(csPaintCopy);
+    try {
+      IntersectClipRect(dc, bounds.Left, bounds.Top, bounds.Right, bounds.Bottom);
+      PaintObject();
+    } catch (...) {
+      ExcludeControlState(csPaintCopy);
+      FTargetCanvas = nullptr;
+      throw;
+    }
     ExcludeControlState(csPaintCopy);
     FTargetCanvas = nullptr;
-    RestoreDC(dc, saved);
-    Canvas->Refresh();
-    throw;
-  }
-  ExcludeControlState(csPaintCopy);
-  FTargetCanvas = nullptr;
-  RestoreDC(dc, saved);
+  });
   Canvas->Refresh();
 }
 

@@ -158,6 +158,35 @@ TEST_F(DrawSiteTest, DrawingLeavesTheCanvasToolsAsItFoundThem) {
   EXPECT_EQ(c->Pixels(15, 15), clRed);
 }
 
+TEST_F(DrawSiteTest, AnObjectDrawnOnItsOwnLeavesTheCallersTools) {
+  TTestBox* b = Box(Rect(10, 10, 20, 20), clRed);
+  auto bmp = WhiteBitmap(100, 80);
+  TCanvas* c = &bmp->Canvas();
+  for (const bool fails : {false, true}) {
+    SCOPED_TRACE(fails ? "paint throws" : "paint succeeds");
+    b->FailPaint = fails;
+    c->Brush().SetStyle(bsSolid);
+    c->Brush().SetColor(clYellow);
+    c->Pen().SetColor(clLime);
+    c->Font().SetHeight(-20);
+    const int level = c->Handle()->SaveLevel();
+    if (fails) {
+      EXPECT_THROW(b->DrawTo(c), Exception);
+    } else {
+      b->DrawTo(c);
+      EXPECT_EQ(c->Pixels(15, 15), clRed);
+    }
+    EXPECT_EQ(c->Brush().Color(), clYellow);
+    EXPECT_EQ(c->Pen().Color(), clLime);
+    EXPECT_EQ(c->Font().Height(), -20);
+    EXPECT_EQ(c->Handle()->SaveLevel(), level);
+    c->FillRect(Rect(60, 60, 70, 70));
+    EXPECT_EQ(c->Pixels(65, 65), clYellow);
+    c->Brush().SetColor(clWhite);
+    c->FillRect(Rect(60, 60, 70, 70));
+  }
+}
+
 TEST_F(DrawSiteTest, ObjectListStreamRoundTripsBytes) {
   TTestBox* a = Box(Rect(1, 2, 30, 40), clGreen, 2);
   a->Appendix()->SetText("note");
