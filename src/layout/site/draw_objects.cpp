@@ -251,7 +251,8 @@ TCanvas* TDrawObject::GetCanvas() { return FTargetCanvas ? FTargetCanvas : Canva
 
 void TDrawObject::ApplyMapping(TCanvas* Canvas, int DPI) {
   OffsetWindowOrgEx(Canvas->Handle(), Left(), Top(), nullptr);
-  if (TDrawSite* site = DrawSite()) site->Scaler()->ApplyToCanvas(Canvas, DPI);
+  if (TDrawSite* site = DrawSite())
+    site->Scaler()->ApplyToCanvas(Canvas, DPI != 0 ? DPI : site->RenderPixelsPerInch(Canvas));
 }
 
 void TDrawObject::BringToFrontInLayer() {

@@ -1,5 +1,8 @@
 #include "layout/site/draw_site.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "layout/site/ghosts.h"
 #include "graphics/canvas_helpers.h"
 #include "platform/classes/ident_maps.h"
@@ -104,6 +107,16 @@ void TDrawSite::DeviceToLogical(TPoint P, TPoint& Q) { Q = FScaler->DevToLogPoin
 void TDrawSite::LogicalToDevice(TPoint P, TPoint& Q) { Q = FScaler->LogToDevPoint(GetCanvas(), P); }
 void TDrawSite::LogicalToDeviceRect(const TRect& R, TRect& R2) { R2 = FScaler->LogToDevRect(GetCanvas(), R); }
 TCanvas* TDrawSite::GetCanvas() { return FTargetCanvas ? FTargetCanvas : Canvas(); }
+
+int TDrawSite::RenderPixelsPerInch(TCanvas* Canvas) {
+  const int dpi = GetCanvasPixelsPerInch(Canvas);
+  HDC dc = Canvas->Handle();
+  if (!dc || GetMapMode(dc) == MM_TEXT) return dpi;
+  TPoint span[2] = {{0, 0}, {0, 1000}};
+  LPtoDP(dc, span, 2);
+  const int device = std::abs(span[1].Y - span[0].Y);
+  return device > 0 ? MulDiv(dpi, device, 1000) : dpi;
+}
 
 void TDrawSite::AddObject(TDrawObject* Obj) {
   Obj->SetParent(this);
@@ -383,19 +396,38 @@ void TDrawSite::Paint() {
     c->FillRect(ClientRect());
   }
   WithSavedState(c, [&] {
-    FScaler->ApplyToCanvas(c);
+    FScaler->ApplyToCanvas(c, RenderPixelsPerInch(c));
     if (FOnPaint) FOnPaint(this);
   });
 }
 
 void TDrawSite::PaintTo(HDC dc, const TRect& updateRect) {
   if (DoubleBuffered() && !IsRectEmpty(updateRect)) {
-    HBITMAP buffer = CreateBitmap(updateRect.Width(), updateRect.Height(), 24);
-    auto bdc = CreateBitmapDC(buffer, GetDeviceCaps(dc, LOGPIXELSY), GetDeviceCaps(dc, TECHNOLOGY));
-    SetWindowOrgEx(bdc.get(), updateRect.Left, updateRect.Top, nullptr);
-    TWinControl::PaintTo(bdc.get(), updateRect);
-    BitBlt(dc, updateRect.Left, updateRect.Top, updateRect.Width(), updateRect.Height(), bdc.get(),
-           updateRect.Left, updateRect.Top, SRCCOPY);
+    // The buffer holds the update's device pixels under the context's own
+    // mapping: a window of ratio r gets r times the pixels, not a picture
+    // scaled up.
+    TPoint corners[2] = {{updateRect.Left, updateRect.Top}, {updateRect.Right, updateRect.Bottom}};
+    LPtoDP(dc, corners, 2);
+    const TRect device{std::min(corners[0].X, corners[1].X), std::min(corners[0].Y, corners[1].Y),
+                       std::max(corners[0].X, corners[1].X), std::max(corners[0].Y, corners[1].Y)};
+    if (!IsRectEmpty(device)) {
+      HBITMAP buffer = CreateBitmap(device.Width(), device.Height(), 24);
+      auto bdc = CreateBitmapDC(buffer, GetDeviceCaps(dc, LOGPIXELSY), GetDeviceCaps(dc, TECHNOLOGY));
+      TCoordMap map;
+      map.ReadFromDC(dc);
+      map.SetOrigins(updateRect.Left, updateRect.Top, 0, 0);
+      map.ApplyToDC(bdc.get());
+      TWinControl::PaintTo(bdc.get(), updateRect);
+      SetMapMode(bdc.get(), MM_TEXT);
+      SetWindowOrgEx(bdc.get(), 0, 0, nullptr);
+      SetViewportOrgEx(bdc.get(), 0, 0, nullptr);
+      const int saved = SaveDC(dc);
+      SetMapMode(dc, MM_TEXT);
+      SetWindowOrgEx(dc, 0, 0, nullptr);
+      SetViewportOrgEx(dc, 0, 0, nullptr);
+      BitBlt(dc, device.Left, device.Top, device.Width(), device.Height(), bdc.get(), 0, 0, SRCCOPY);
+      RestoreDC(dc, saved);
+    }
   } else {
     TWinControl::PaintTo(dc, updateRect);
   }
@@ -405,19 +437,25 @@ void TDrawSite::PaintTo(HDC dc, const TRect& updateRect) {
 
 void TDrawSite::DoPaintAfter() {
   TCanvas* c = GetCanvas();
+  // In DrawTo the target already carries the site's mapping.
+  const int dpi = FTargetCanvas ? FTargetPixelsPerInch : RenderPixelsPerInch(c);
   WithSavedState(c, [&] {
-    FScaler->ApplyToCanvas(c);
+    FScaler->ApplyToCanvas(c, dpi);
     if (FOnPaintAfter) FOnPaintAfter(this);
   });
   if (!FBorder) return;
-  TRect frame;
-  LogicalToDeviceRect(Rect(0, 0, FLogWidth, FLogHeight), frame);
-  if (!FTargetCanvas) frame = ClientRect();
   WithSavedState(c, [&] {
-    // Device pixels from the site's own corner, whatever mapping is in force.
+    // Device pixels from the site's own corner, whatever mapping is in force:
+    // a frame one device pixel wide.
     HDC dc = c->Handle();
     TPoint corner{0, 0};
     LPtoDP(dc, &corner, 1);
+    TRect frame = FScaler->LogToDevRect(dpi, Rect(0, 0, FLogWidth, FLogHeight));
+    if (!FTargetCanvas) {
+      TPoint extent{Width(), Height()};
+      LPtoDP(dc, &extent, 1);
+      frame = Rect(0, 0, extent.X - corner.X, extent.Y - corner.Y);
+    }
     SetMapMode(dc, MM_TEXT);
     SetWindowOrgEx(dc, 0, 0, nullptr);
     SetViewportOrgEx(dc, corner.X, corner.Y, nullptr);
@@ -451,6 +489,7 @@ void TDrawSite::DrawTo(TCanvas* Canvas, TPoint Origin, int Scale) {
     target = wrapper.get();
   }
   FTargetCanvas = target;
+  FTargetPixelsPerInch = RenderPixelsPerInch(target);
   CopyCanvasTools(target, TControl::Canvas());
   IncludeControlState(csPaintCopy);
   const int oldScale = FScaler->Scale();
@@ -464,7 +503,7 @@ void TDrawSite::DrawTo(TCanvas* Canvas, TPoint Origin, int Scale) {
   try {
     OffsetWindowOrgEx(dc, Origin.X, Origin.Y, nullptr);
     FScaler->SetScale(Scale);
-    FScaler->ApplyToCanvas(target);
+    FScaler->ApplyToCanvas(target, FTargetPixelsPerInch);
     if (FOnPaint) FOnPaint(this);
     for (int i = 0; i < ControlCount(); ++i) {
       if (auto* o = dynamic_cast<TDrawObject*>(Controls(i)); o && o->Visible()) DrawObject(o);

@@ -75,6 +75,11 @@ class TDrawSite : public TCustomControl, public IBroadcaster, public vn::IUnknow
   // Left/top rounded down, right/bottom up.
   void LogicalToDeviceRect(const TRect& R, TRect& R2);
   TCanvas* GetCanvas();
+  // The resolution the site renders at on Canvas: the canvas's pixels per
+  // inch times the device pixels per logical pixel of its current mapping
+  // (96 x r on a window of ratio r). Layout and hit tests keep the canvas's
+  // own resolution; only the drawing goes to device pixels.
+  int RenderPixelsPerInch(TCanvas* Canvas);
 
   // Parents the object here, places it, puts it on top of its layer group
   // and marks the site modified. Insert it as owned first when the site is
@@ -135,6 +140,7 @@ class TDrawSite : public TCustomControl, public IBroadcaster, public vn::IUnknow
   bool FModified = false;
   TNotifyEvent FOnClearGhost, FOnModifyChanged;
   TCanvas* FTargetCanvas = nullptr;
+  int FTargetPixelsPerInch = 0;  // RenderPixelsPerInch of the target, taken before the mapping changes
   TDrawToProgress FOnDrawToProgress;
   bool FBorder = true;
   TDrawObject* FClickedObject = nullptr;

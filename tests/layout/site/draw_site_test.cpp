@@ -131,6 +131,29 @@ TEST_F(DrawSiteTest, DrawToPaintsAtScaleAndRestoresTheSite) {
   }
 }
 
+TEST_F(DrawSiteTest, DrawToOnAScaledContextDrawsAtItsDevicePixels) {
+  // A control's canvas on a window of ratio 2 maps one logical pixel to two
+  // device pixels: the site keeps its logical size and draws at the device's.
+  Box(Rect(10, 10, 30, 30), clRed);  // device pixels 30 to 70
+  site->SetBorder(true);
+  auto bmp = WhiteBitmap(250, 200);
+  TCanvas* c = &bmp->Canvas();
+  HDC dc = c->Handle();
+  SetMapMode(dc, MM_ANISOTROPIC);
+  SetWindowExtEx(dc, 100, 100, nullptr);
+  SetViewportExtEx(dc, 200, 200, nullptr);
+  EXPECT_EQ(site->RenderPixelsPerInch(c), 192);
+  site->DrawTo(c, Point(-5, -5), 100);
+  TCoordMap::ResetCanvas(c);
+  EXPECT_EQ(c->Pixels(30 + 11, 30 + 11), clRed);
+  EXPECT_EQ(c->Pixels(30 + 39, 30 + 39), clRed);
+  EXPECT_EQ(c->Pixels(30 + 41, 30 + 41), clWhite);
+  // The frame: one device pixel at the site's corner (logical 5, 5).
+  EXPECT_EQ(c->Pixels(10, 50), clBlack);
+  EXPECT_EQ(c->Pixels(11, 50), clWhite);
+  EXPECT_EQ(c->Pixels(9, 50), clWhite);
+}
+
 TEST_F(DrawSiteTest, DrawingLeavesTheCanvasToolsAsItFoundThem) {
   Box(Rect(10, 10, 20, 20), clRed);
   site->SetBorder(true);  // the border draws with a clear brush of its own
