@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/rtl/little_endian.h"
 #include "platform/rtl/mbcs.h"
 
 namespace vn::archive {
@@ -10,23 +11,14 @@ namespace {
 
 constexpr char kMagic[] = "WinZLib";
 
-void PutU32(uint8_t* p, uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-
-uint32_t GetU32(const uint8_t* p) {
-  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
 void PutDouble(uint8_t* p, double v) {
   uint64_t bits;
   std::memcpy(&bits, &v, 8);
-  PutU32(p, static_cast<uint32_t>(bits));
-  PutU32(p + 4, static_cast<uint32_t>(bits >> 32));
+  StoreLE64(p, bits);
 }
 
 double GetDouble(const uint8_t* p) {
-  const uint64_t bits = uint64_t(GetU32(p)) | uint64_t(GetU32(p + 4)) << 32;
+  const uint64_t bits = LoadLE64(p);
   double v;
   std::memcpy(&v, &bits, 8);
   return v;
@@ -61,14 +53,13 @@ std::string CutShortString(const std::string& text, std::size_t capacity) {
 void EncodeHeader(const std::string& comment, uint8_t out[kHeaderSize]) {
   std::memset(out, 0, kHeaderSize);
   PutShortString(out, kMagic, 7);
-  out[8] = static_cast<uint8_t>(kVersion & 0xFF);
-  out[9] = static_cast<uint8_t>((kVersion >> 8) & 0xFF);
+  StoreLE16(out + 8, static_cast<uint16_t>(kVersion));
   PutShortString(out + 10, comment, kShortStringCapacity);
 }
 
 bool DecodeHeader(const uint8_t in[kHeaderSize], int16_t& version, std::string& comment) {
   if (in[0] != 7 || std::memcmp(in + 1, kMagic, 7) != 0) return false;
-  version = static_cast<int16_t>(uint16_t(in[8]) | uint16_t(in[9]) << 8);
+  version = static_cast<int16_t>(LoadLE16(in + 8));
   comment = GetShortString(in + 10, kShortStringCapacity);
   return true;
 }
@@ -76,12 +67,12 @@ bool DecodeHeader(const uint8_t in[kHeaderSize], int16_t& version, std::string& 
 void EncodeRecord(const EntryRecord& r, uint8_t out[kRecordSize]) {
   std::memset(out, 0, kRecordSize);
   PutShortString(out, r.Path, kShortStringCapacity);
-  PutU32(out + 256, r.StoredSize);
-  PutU32(out + 260, static_cast<uint32_t>(r.Time));
-  PutU32(out + 264, r.Size);
-  PutU32(out + 268, static_cast<uint32_t>(r.Attr));
+  StoreLE32(out + 256, r.StoredSize);
+  StoreLE32(out + 260, static_cast<uint32_t>(r.Time));
+  StoreLE32(out + 264, r.Size);
+  StoreLE32(out + 268, static_cast<uint32_t>(r.Attr));
   PutShortString(out + 272, r.Name, kShortStringCapacity);
-  PutU32(out + 528, static_cast<uint32_t>(r.ExcludeAttr));
+  StoreLE32(out + 528, static_cast<uint32_t>(r.ExcludeAttr));
   PutDouble(out + 536, r.LastWrite);
   PutDouble(out + 544, r.LastAccess);
   PutDouble(out + 552, r.Creation);
@@ -92,12 +83,12 @@ void EncodeRecord(const EntryRecord& r, uint8_t out[kRecordSize]) {
 EntryRecord DecodeRecord(const uint8_t in[kRecordSize]) {
   EntryRecord r;
   r.Path = GetShortString(in, kShortStringCapacity);
-  r.StoredSize = GetU32(in + 256);
-  r.Time = static_cast<int32_t>(GetU32(in + 260));
-  r.Size = GetU32(in + 264);
-  r.Attr = static_cast<int32_t>(GetU32(in + 268));
+  r.StoredSize = LoadLE32(in + 256);
+  r.Time = static_cast<int32_t>(LoadLE32(in + 260));
+  r.Size = LoadLE32(in + 264);
+  r.Attr = static_cast<int32_t>(LoadLE32(in + 268));
   r.Name = GetShortString(in + 272, kShortStringCapacity);
-  r.ExcludeAttr = static_cast<int32_t>(GetU32(in + 528));
+  r.ExcludeAttr = static_cast<int32_t>(LoadLE32(in + 528));
   r.LastWrite = GetDouble(in + 536);
   r.LastAccess = GetDouble(in + 544);
   r.Creation = GetDouble(in + 552);

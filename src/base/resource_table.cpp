@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "platform/rtl/little_endian.h"
+
 namespace vn::resources {
 
 namespace {
@@ -11,16 +13,6 @@ namespace {
 constexpr uint8_t kMagic[8] = {'V', 'N', 'R', 'S', 'R', 'C', 0x1A, 0x01};
 constexpr uint8_t kNumberKey = 0;
 constexpr uint8_t kTextKey = 1;
-
-uint64_t GetLE(const uint8_t* p, int bytes) {
-  uint64_t v = 0;
-  for (int i = bytes - 1; i >= 0; --i) v = v << 8 | p[i];
-  return v;
-}
-
-void PutLE(std::vector<uint8_t>& out, uint64_t v, int bytes) {
-  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
 
 uint32_t Crc(const uint8_t* data, uint64_t size) {
   uLong crc = crc32(0L, Z_NULL, 0);
@@ -44,13 +36,14 @@ class Cursor {
     FPos += n;
     return p;
   }
-  uint64_t Number(int bytes, const char* what) { return GetLE(Take(static_cast<uint64_t>(bytes), what), bytes); }
+  uint32_t Number16(const char* what) { return LoadLE16(Take(2, what)); }
+  uint32_t Number32(const char* what) { return LoadLE32(Take(4, what)); }
   uint64_t FileOffset() const { return FBase + FPos; }
   Key ReadKey() {
     const uint8_t kind = *Take(1, "a key");
-    if (kind == kNumberKey) return Key::Of(static_cast<uint32_t>(Number(4, "a key")));
+    if (kind == kNumberKey) return Key::Of(Number32("a key"));
     if (kind != kTextKey) throw FormatError("a key of unknown kind " + std::to_string(kind));
-    const auto length = static_cast<uint32_t>(Number(2, "a key"));
+    const uint32_t length = Number16("a key");
     if (length == 0) throw FormatError("an empty key");
     const uint8_t* text = Take(length, "a key");
     return Key::Of(std::string(reinterpret_cast<const char*>(text), length));
@@ -79,13 +72,13 @@ bool SameKey(const Key& a, const Key& b) {
 void PutKey(std::vector<uint8_t>& out, const Key& key) {
   if (key.IsNumber) {
     out.push_back(kNumberKey);
-    PutLE(out, key.Number, 4);
+    AppendLE32(out, key.Number);
     return;
   }
   if (key.Text.empty() || key.Text.size() > 0xFFFF)
     throw FormatError("a resource key of " + std::to_string(key.Text.size()) + " bytes");
   out.push_back(kTextKey);
-  PutLE(out, key.Text.size(), 2);
+  AppendLE16(out, static_cast<uint16_t>(key.Text.size()));
   out.insert(out.end(), key.Text.begin(), key.Text.end());
 }
 
@@ -95,24 +88,24 @@ bool ReadTable(const uint8_t* data, uint64_t size, Table& table) {
   table = Table{size, {}};
   if (size < kTrailerSize || std::memcmp(data + size - 8, kMagic, 8) != 0) return false;
   const uint8_t* trailer = data + size - kTrailerSize;
-  const uint64_t offset = GetLE(trailer, 8);
-  const uint64_t length = GetLE(trailer + 8, 8);
-  const auto crc = static_cast<uint32_t>(GetLE(trailer + 16, 4));
-  const auto version = static_cast<uint32_t>(GetLE(trailer + 20, 4));
+  const uint64_t offset = LoadLE64(trailer);
+  const uint64_t length = LoadLE64(trailer + 8);
+  const uint32_t crc = LoadLE32(trailer + 16);
+  const uint32_t version = LoadLE32(trailer + 20);
   if (version != kTableVersion) throw FormatError("a table of version " + std::to_string(version));
   const uint64_t room = size - kTrailerSize;
   if (offset > room || length != room - offset) throw FormatError("the trailer does not fit the file's size");
   if (Crc(data + offset, length) != crc) throw FormatError("the table fails its checksum");
 
   Cursor c(data + offset, length, offset);
-  const uint64_t count = c.Number(4, "the count");
+  const uint64_t count = c.Number32("the count");
   // Each entry takes at least two number keys and a size: 14 bytes.
   if (count > c.Remaining() / 14) throw FormatError("more entries than the table can hold");
   for (uint64_t i = 0; i < count; ++i) {
     EntryPlace e;
     e.Type = c.ReadKey();
     e.Name = c.ReadKey();
-    e.Size = static_cast<uint32_t>(c.Number(4, "a size"));
+    e.Size = c.Number32("a size");
     e.Offset = c.FileOffset();
     c.Take(e.Size, "an entry's data");
     for (const auto& other : table.Entries)
@@ -126,19 +119,19 @@ bool ReadTable(const uint8_t* data, uint64_t size, Table& table) {
 
 std::vector<uint8_t> EncodeTable(uint64_t imageSize, const std::vector<EntryData>& entries) {
   std::vector<uint8_t> out;
-  PutLE(out, entries.size(), 4);
+  AppendLE32(out, static_cast<uint32_t>(entries.size()));
   for (const auto& e : entries) {
     PutKey(out, e.Type);
     PutKey(out, e.Name);
-    PutLE(out, e.Size, 4);
+    AppendLE32(out, e.Size);
     out.insert(out.end(), e.Data, e.Data + e.Size);
   }
   const uint64_t length = out.size();
   const uint32_t crc = Crc(out.data(), length);
-  PutLE(out, imageSize, 8);
-  PutLE(out, length, 8);
-  PutLE(out, crc, 4);
-  PutLE(out, kTableVersion, 4);
+  AppendLE64(out, imageSize);
+  AppendLE64(out, length);
+  AppendLE32(out, crc);
+  AppendLE32(out, kTableVersion);
   out.insert(out.end(), kMagic, kMagic + 8);
   return out;
 }

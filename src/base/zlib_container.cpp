@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/rtl/little_endian.h"
+
 namespace {
 
 constexpr char kSignature[13] = {'Z', 'L', 'I', 'B', 'C', 'o', 'm', 'p', 'r', 'e', 's', 's', '\x1A'};
@@ -62,8 +64,7 @@ bool ReadZLIBHeader(TStream& Stream, int32_t& Size) {
   // A zero byte in the signature area fails the comparison as well, since the
   // signature itself holds none.
   if (Stream.Read(head, kHeaderSize) == kHeaderSize && std::memcmp(head, kSignature, sizeof kSignature) == 0) {
-    Size = static_cast<int32_t>(static_cast<uint32_t>(head[13]) | static_cast<uint32_t>(head[14]) << 8 |
-                                static_cast<uint32_t>(head[15]) << 16 | static_cast<uint32_t>(head[16]) << 24);
+    Size = static_cast<int32_t>(vn::LoadLE32(head + 13));
     return true;
   }
   Stream.SetPosition(start);
@@ -77,7 +78,7 @@ void ZLIBCompressStream(TStream& Source, TStream& Dest, int Level) {
   const auto count = static_cast<uint32_t>(remaining);
   unsigned char head[kHeaderSize];
   std::memcpy(head, kSignature, sizeof kSignature);
-  for (int i = 0; i < 4; ++i) head[13 + i] = static_cast<unsigned char>(count >> (8 * i));
+  vn::StoreLE32(head + 13, count);
   Dest.WriteBuffer(head, kHeaderSize);
 
   Deflater d(zlevel);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/classes/filer.h"
+#include "platform/rtl/little_endian.h"
 #include "platform/rtl/streams.h"
 
 VN_PUBLISHED(TCoonsDistortion) {}
@@ -47,12 +48,6 @@ int ClampToInt(long double v) {
   return int(v);
 }
 
-int32_t GetInt32(const uint8_t* p) {
-  return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
-}
-void PutInt32(uint8_t* p, int32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = uint8_t(uint32_t(v) >> (8 * i));
-}
 }  // namespace
 
 TCoonsDistortion::TCoonsDistortion() : FId(CreateGUID()) {}
@@ -93,7 +88,7 @@ void TCoonsDistortion::ReadData(TStream& Stream) {
   int64_t counts[4], total = 0;
   bool sound = true;
   for (int s = 0; s < 4; ++s) {
-    counts[s] = GetInt32(head + 16 + 4 * s);
+    counts[s] = int32_t(vn::LoadLE32(head + 16 + 4 * s));
     if (counts[s] < 0) sound = false;
     total += counts[s];
   }
@@ -120,7 +115,7 @@ void TCoonsDistortion::ReadData(TStream& Stream) {
 void TCoonsDistortion::WriteData(TStream& Stream) const {
   uint8_t head[32];
   std::memcpy(head, &FId, 16);
-  for (int s = 0; s < 4; ++s) PutInt32(head + 16 + 4 * s, GetCount(s));
+  for (int s = 0; s < 4; ++s) vn::StoreLE32(head + 16 + 4 * s, uint32_t(GetCount(s)));
   Stream.WriteBuffer(head, 32);
   uint8_t buf[20];
   for (const auto& side : FSides)

@@ -3,14 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/rtl/little_endian.h"
+
 namespace {
 
 bool SameColor(const PALETTEENTRY& a, const PALETTEENTRY& b) {
   return a.peRed == b.peRed && a.peGreen == b.peGreen && a.peBlue == b.peBlue;
-}
-
-uint32_t LoadLE32(const uint8_t* p) {
-  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
 
 }  // namespace
@@ -38,11 +36,11 @@ HPALETTE ReadPaletteStream(TStream& Stream) {
   uint8_t header[20];
   if (Stream.Read(header, 20) != 20) return nullptr;
   if (std::memcmp(header, "RIFF", 4) != 0 || std::memcmp(header + 8, "PAL data", 8) != 0) return nullptr;
-  const uint32_t size = LoadLE32(header + 16);
+  const uint32_t size = vn::LoadLE32(header + 16);
   if (size < 4 || size > 4 + 256 * 4) return nullptr;
   uint8_t data[4 + 256 * 4];
   if (Stream.Read(data, int32_t(size)) != int32_t(size)) return nullptr;
-  const unsigned count = data[2] | unsigned(data[3]) << 8;
+  const unsigned count = vn::LoadLE16(data + 2);
   // The entry count must fit in the chunk.
   if (4 + 4 * count > size) return nullptr;
   std::vector<PALETTEENTRY> entries(count);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/printing/devmode.h"
+#include "platform/rtl/little_endian.h"
 #include "printing/status.h"
 
 using namespace vn::printing;
@@ -16,19 +17,18 @@ constexpr int kTailA = 102, kTailW = 166, kTailLen = 54;
 constexpr int kFormA = 70, kFormW = 102;
 
 uint16_t Word(const std::vector<uint8_t>& b, std::size_t at) {
-  return at + 2 <= b.size() ? uint16_t(b[at] | b[at + 1] << 8) : 0;
+  return at + 2 <= b.size() ? vn::LoadLE16(&b[at]) : 0;
 }
 void SetWord(std::vector<uint8_t>& b, std::size_t at, uint16_t v) {
   if (at + 2 > b.size()) return;
-  b[at] = uint8_t(v);
-  b[at + 1] = uint8_t(v >> 8);
+  vn::StoreLE16(&b[at], v);
 }
 
 // A wide name field read up to its zero, never past its 32 characters.
 WideString WideName(const std::vector<uint8_t>& b, std::size_t at) {
   WideString s;
   for (std::size_t i = 0; i < 32 && at + 2 * i + 2 <= b.size(); ++i) {
-    const char16_t c = char16_t(b[at + 2 * i] | b[at + 2 * i + 1] << 8);
+    const char16_t c = char16_t(vn::LoadLE16(&b[at + 2 * i]));
     if (!c) break;
     s.push_back(c);
   }
@@ -155,9 +155,9 @@ HRESULT TqDeviceMode::LoadFromHandle(HGLOBAL hDevMode) {
 HRESULT TqDeviceMode::LoadFromDevMode(const uint8_t* DevMode) {
   return SafeCall([&] {
     if (!DevMode) throw EOleSysError("Invalid device mode", E_POINTER);
-    std::size_t size = std::size_t(DevMode[dmoSize] | DevMode[dmoSize + 1] << 8);
+    std::size_t size = vn::LoadLE16(DevMode + dmoSize);
     if (size == 0) size = DEVMODEA_SIZE;
-    const std::size_t extra = std::size_t(DevMode[dmoDriverExtra] | DevMode[dmoDriverExtra + 1] << 8);
+    const std::size_t extra = vn::LoadLE16(DevMode + dmoDriverExtra);
     FBytes = Normalized(DevMode, size, extra);
     FIsAnsi = true;
   });
@@ -192,8 +192,7 @@ std::vector<uint8_t> DevModeBytes(IqDeviceMode* Mode) {
   uint8_t* record = nullptr;
   vn::printing::CheckStatus(Mode->GetDevMode(record));
   if (auto* own = dynamic_cast<TqDeviceMode*>(Mode)) return own->Bytes();
-  const std::size_t size = std::size_t(record[dmoSize] | record[dmoSize + 1] << 8) +
-                           std::size_t(record[dmoDriverExtra] | record[dmoDriverExtra + 1] << 8);
+  const std::size_t size = std::size_t(vn::LoadLE16(record + dmoSize)) + vn::LoadLE16(record + dmoDriverExtra);
   return std::vector<uint8_t>(record, record + size);
 }
 

@@ -28,6 +28,7 @@
 
 #include "base/packed_archive_format.h"
 #include "base/resource_table.h"
+#include "platform/rtl/little_endian.h"
 #include "platform/rtl/mbcs.h"
 
 namespace {
@@ -137,8 +138,7 @@ uint32_t ContainerSize(const Member& m) {
   const auto& r = m.Record;
   if (r.StoredSize < kContainerHeader || std::memcmp(m.Data, kContainerSignature, sizeof kContainerSignature) != 0)
     return UINT32_MAX;
-  return uint32_t(m.Data[13]) | uint32_t(m.Data[14]) << 8 | uint32_t(m.Data[15]) << 16 |
-         uint32_t(m.Data[16]) << 24;
+  return vn::LoadLE32(m.Data + 13);
 }
 
 Package ReadPackage(const SelfImage& self) {

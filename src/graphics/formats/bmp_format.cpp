@@ -6,24 +6,11 @@
 #include <vector>
 
 #include "platform/gdi/picture_budget.h"
+#include "platform/rtl/little_endian.h"
 
 namespace vn::graphics {
 
 namespace {
-
-uint16_t LE16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
-uint32_t LE32(const uint8_t* p) {
-  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
-void Put16(std::vector<uint8_t>& out, uint32_t v) {
-  out.push_back(uint8_t(v));
-  out.push_back(uint8_t(v >> 8));
-}
-void Put32(std::vector<uint8_t>& out, uint32_t v) {
-  Put16(out, v & 0xFFFF);
-  Put16(out, v >> 16);
-}
 
 [[noreturn]] void Invalid() { throw EInvalidGraphic(InvalidBitmapMessage()); }
 
@@ -134,32 +121,32 @@ Dib ReadBmp(TStream& stream, bool withFileHeader) {
   if (withFileHeader) {
     uint8_t fileHeader[14];
     const int32_t got = stream.Read(fileHeader, 14);
-    if (got < 2 || LE16(fileHeader) != 19778) Invalid();
+    if (got < 2 || LoadLE16(fileHeader) != 19778) Invalid();
     if (got < 14) throw EReadError("Stream read error");
-    offBits = LE32(fileHeader + 10);
+    offBits = LoadLE32(fileHeader + 10);
     consumed = 14;
   }
   uint8_t raw[124] = {};
   ReadBytes(stream, raw, 4);
   BmpInfoHeader h;
-  h.biSize = LE32(raw);
+  h.biSize = LoadLE32(raw);
   if (!KnownHeaderSize(h.biSize)) Invalid();
   ReadBytes(stream, raw + 4, h.biSize - 4);
   consumed += h.biSize;
   const bool core = h.biSize == 12;
   if (core) {
-    h.biWidth = LE16(raw + 4);
-    h.biHeight = LE16(raw + 6);
-    h.biPlanes = LE16(raw + 8);
-    h.biBitCount = LE16(raw + 10);
+    h.biWidth = LoadLE16(raw + 4);
+    h.biHeight = LoadLE16(raw + 6);
+    h.biPlanes = LoadLE16(raw + 8);
+    h.biBitCount = LoadLE16(raw + 10);
   } else {
-    h.biWidth = int32_t(LE32(raw + 4));
-    h.biHeight = int32_t(LE32(raw + 8));
-    h.biPlanes = LE16(raw + 12);
-    h.biBitCount = LE16(raw + 14);
-    h.biCompression = LE32(raw + 16);
-    h.biSizeImage = LE32(raw + 20);
-    h.biClrUsed = LE32(raw + 32);
+    h.biWidth = int32_t(LoadLE32(raw + 4));
+    h.biHeight = int32_t(LoadLE32(raw + 8));
+    h.biPlanes = LoadLE16(raw + 12);
+    h.biBitCount = LoadLE16(raw + 14);
+    h.biCompression = LoadLE32(raw + 16);
+    h.biSizeImage = LoadLE32(raw + 20);
+    h.biClrUsed = LoadLE32(raw + 32);
   }
   // Check every value before anything is allocated.
   const int bits = h.biBitCount;
@@ -192,7 +179,7 @@ Dib ReadBmp(TStream& stream, bool withFileHeader) {
       ReadBytes(stream, raw + 40, 12);
       consumed += 12;
     }
-    for (int i = 0; i < 3; ++i) masks[i] = LE32(m + 4 * i);
+    for (int i = 0; i < 3; ++i) masks[i] = LoadLE32(m + 4 * i);
   }
   const int entrySize = core ? 3 : 4;
   int64_t tableBytes = ColorCountOf(h, core) * entrySize;
@@ -248,16 +235,16 @@ Dib ReadBmp(TStream& stream, bool withFileHeader) {
 }
 
 bool PeekBmpSize(const uint8_t* Data, size_t Size, int64_t& Width, int64_t& Height) {
-  if (Size < 26 || LE16(Data) != 19778) return false;
-  const uint32_t header = LE32(Data + 14);
+  if (Size < 26 || LoadLE16(Data) != 19778) return false;
+  const uint32_t header = LoadLE32(Data + 14);
   if (header == 12) {
-    Width = LE16(Data + 18);
-    Height = LE16(Data + 20);
+    Width = LoadLE16(Data + 18);
+    Height = LoadLE16(Data + 20);
     return true;
   }
   if (!KnownHeaderSize(header)) return false;
-  Width = int32_t(LE32(Data + 18));
-  Height = int32_t(LE32(Data + 22));
+  Width = int32_t(LoadLE32(Data + 18));
+  Height = int32_t(LoadLE32(Data + 22));
   if (Height < 0) Height = -Height;
   return true;
 }
@@ -271,29 +258,29 @@ void WriteBmp(const Dib& dib, TStream& stream) {
   const uint32_t imageSize = uint32_t(dib.ImageSize());
   std::vector<uint8_t> head;
   head.reserve(offBits);
-  Put16(head, 19778);
-  Put32(head, offBits + imageSize);
-  Put32(head, 0);
-  Put32(head, offBits);
-  Put32(head, 40);
-  Put32(head, uint32_t(dib.Width()));
-  Put32(head, uint32_t(dib.Height()));
-  Put16(head, 1);
-  Put16(head, uint32_t(bits));
-  Put32(head, fields ? BI_BITFIELDS : BI_RGB);
-  Put32(head, imageSize);
-  Put32(head, 0);
-  Put32(head, 0);
-  Put32(head, bits <= 8 ? uint32_t(colors.size()) : 0);
-  Put32(head, 0);
+  AppendLE16(head, 19778);
+  AppendLE32(head, offBits + imageSize);
+  AppendLE32(head, 0);
+  AppendLE32(head, offBits);
+  AppendLE32(head, 40);
+  AppendLE32(head, uint32_t(dib.Width()));
+  AppendLE32(head, uint32_t(dib.Height()));
+  AppendLE16(head, 1);
+  AppendLE16(head, uint16_t(bits));
+  AppendLE32(head, fields ? BI_BITFIELDS : BI_RGB);
+  AppendLE32(head, imageSize);
+  AppendLE32(head, 0);
+  AppendLE32(head, 0);
+  AppendLE32(head, bits <= 8 ? uint32_t(colors.size()) : 0);
+  AppendLE32(head, 0);
   if (bits <= 8) {
     for (const RGBQUAD& q : colors) {
       head.insert(head.end(), {q.rgbBlue, q.rgbGreen, q.rgbRed, 0});
     }
   } else if (fields) {
-    Put32(head, dib.RedMask());
-    Put32(head, dib.GreenMask());
-    Put32(head, dib.BlueMask());
+    AppendLE32(head, dib.RedMask());
+    AppendLE32(head, dib.GreenMask());
+    AppendLE32(head, dib.BlueMask());
   }
   stream.WriteBuffer(head.data(), int32_t(head.size()));
   for (int y = dib.Height() - 1; y >= 0; --y) stream.WriteBuffer(dib.ScanLine(y), dib.Stride());

@@ -3,13 +3,11 @@
 #include "platform/gdi/dc.h"
 #include "platform/gdi/graphics_errors.h"
 #include "platform/gdi/picture_budget.h"
+#include "platform/rtl/little_endian.h"
 
 VN_PUBLISHED(TPCDBitmap) {}
 
 namespace {
-
-uint32_t LE32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24; }
-uint16_t LE16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
 
 uint64_t DIBColorCount(int bits) {
   switch (bits) {
@@ -110,14 +108,14 @@ bool TPCDAccess::LoadToStream(TStream& Stream) {
   const uint64_t size = FLib.BitmapSize(block);
   uint8_t* p = FLib.LockBitmap(block);
   if (!p || size < 12) return false;
-  const uint64_t header = LE32(p);
+  const uint64_t header = vn::LoadLE32(p);
   uint64_t kept = 0, bitsAt = 0;  // header and table written; where the bits start
   if (header == 40) {
     if (size < 40) return false;
-    const int64_t height = int32_t(LE32(p + 8));
-    if (!vn::FitsPictureBudget(int32_t(LE32(p + 4)), height < 0 ? -height : height)) return false;
-    const int bits = LE16(p + 14);
-    const uint64_t used = LE32(p + 32);
+    const int64_t height = int32_t(vn::LoadLE32(p + 8));
+    if (!vn::FitsPictureBudget(int32_t(vn::LoadLE32(p + 4)), height < 0 ? -height : height)) return false;
+    const int bits = vn::LoadLE16(p + 14);
+    const uint64_t used = vn::LoadLE32(p + 32);
     if (used == 0) {
       kept = bitsAt = 40 + DIBColorCount(bits) * 4;
     } else {
@@ -132,8 +130,8 @@ bool TPCDAccess::LoadToStream(TStream& Stream) {
     }
   } else {
     if (header < 12 || header > size) return false;
-    if (!vn::FitsPictureBudget(LE16(p + 4), LE16(p + 6))) return false;
-    kept = bitsAt = header + DIBColorCount(LE16(p + 10)) * 3;
+    if (!vn::FitsPictureBudget(vn::LoadLE16(p + 4), vn::LoadLE16(p + 6))) return false;
+    kept = bitsAt = header + DIBColorCount(vn::LoadLE16(p + 10)) * 3;
   }
   if (bitsAt > size || kept > size) return false;
   const uint64_t pixels = size - bitsAt;

@@ -1,6 +1,7 @@
 #include "graphics/formats/stored_pictures.h"
 
 #include "graphics/formats/picture_registry.h"
+#include "platform/rtl/little_endian.h"
 
 VN_PUBLISHED(TRawDataGraphic) {}
 VN_PUBLISHED(TMetafile) {}
@@ -10,9 +11,9 @@ namespace {
 
 constexpr int64_t kMaxRawData = 256LL * 1024 * 1024;
 
-uint32_t LE32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24; }
-uint16_t LE16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
-int16_t SLE16(const uint8_t* p) { return int16_t(LE16(p)); }
+using vn::LoadLE16;
+using vn::LoadLE32;
+int16_t SLE16(const uint8_t* p) { return int16_t(LoadLE16(p)); }
 
 [[noreturn]] void Bad(const char* what) { throw EInvalidGraphic(AnsiString("Invalid ") + what); }
 
@@ -65,25 +66,25 @@ bool TRawDataGraphic::Equals(const TGraphic* Other) const {
 
 int64_t TMetafile::MeasureData(TStream& Stream, int64_t Available) {
   const std::vector<uint8_t> h = Peek(Stream, 88);
-  if (h.size() >= 88 && LE32(&h[0]) == 1 && LE32(&h[40]) == 0x464D4520) {
+  if (h.size() >= 88 && LoadLE32(&h[0]) == 1 && LoadLE32(&h[40]) == 0x464D4520) {
     FEnhanced = true;
-    const int32_t l = int32_t(LE32(&h[8])), t = int32_t(LE32(&h[12])), r = int32_t(LE32(&h[16])),
-                  b = int32_t(LE32(&h[20]));
+    const int32_t l = int32_t(LoadLE32(&h[8])), t = int32_t(LoadLE32(&h[12])), r = int32_t(LoadLE32(&h[16])),
+                  b = int32_t(LoadLE32(&h[20]));
     FWidth = int(int64_t(r) - l + 1);
     FHeight = int(int64_t(b) - t + 1);
-    return LE32(&h[48]);
+    return LoadLE32(&h[48]);
   }
-  if (h.size() >= 22 + 18 && LE32(&h[0]) == 0x9AC6CDD7u) {
+  if (h.size() >= 22 + 18 && LoadLE32(&h[0]) == 0x9AC6CDD7u) {
     FEnhanced = false;
-    const int inch = LE16(&h[14]) ? LE16(&h[14]) : 1440;
+    const int inch = LoadLE16(&h[14]) ? LoadLE16(&h[14]) : 1440;
     FWidth = int((int64_t(SLE16(&h[10])) - SLE16(&h[6])) * 96 / inch);
     FHeight = int((int64_t(SLE16(&h[12])) - SLE16(&h[8])) * 96 / inch);
-    return 22 + int64_t(LE32(&h[22 + 6])) * 2;
+    return 22 + int64_t(LoadLE32(&h[22 + 6])) * 2;
   }
-  if (h.size() >= 18 && (LE16(&h[0]) == 1 || LE16(&h[0]) == 2) && LE16(&h[2]) == 9) {
+  if (h.size() >= 18 && (LoadLE16(&h[0]) == 1 || LoadLE16(&h[0]) == 2) && LoadLE16(&h[2]) == 9) {
     FEnhanced = false;
     FWidth = FHeight = 0;
-    return int64_t(LE32(&h[6])) * 2;
+    return int64_t(LoadLE32(&h[6])) * 2;
   }
   (void)Available;
   Bad("metafile");
@@ -91,8 +92,10 @@ int64_t TMetafile::MeasureData(TStream& Stream, int64_t Available) {
 
 int64_t TIcon::MeasureData(TStream& Stream, int64_t Available) {
   const std::vector<uint8_t> h = Peek(Stream, 6);
-  if (h.size() < 6 || LE16(&h[0]) != 0 || (LE16(&h[2]) != 1 && LE16(&h[2]) != 2) || LE16(&h[4]) == 0) Bad("icon");
-  const int count = LE16(&h[4]);
+  if (h.size() < 6 || LoadLE16(&h[0]) != 0 || (LoadLE16(&h[2]) != 1 && LoadLE16(&h[2]) != 2) ||
+      LoadLE16(&h[4]) == 0)
+    Bad("icon");
+  const int count = LoadLE16(&h[4]);
   if (6 + int64_t(count) * 16 > Available) Bad("icon");
   const std::vector<uint8_t> dir = Peek(Stream, 6 + count * 16);
   int64_t end = 6 + int64_t(count) * 16;
@@ -102,7 +105,7 @@ int64_t TIcon::MeasureData(TStream& Stream, int64_t Available) {
       FWidth = e[0] ? e[0] : 256;
       FHeight = e[1] ? e[1] : 256;
     }
-    end = std::max<int64_t>(end, int64_t(LE32(e + 12)) + LE32(e + 8));
+    end = std::max<int64_t>(end, int64_t(LoadLE32(e + 12)) + LoadLE32(e + 8));
   }
   return end;
 }

@@ -8,6 +8,7 @@
 #include "base/zlib_container.h"
 #include "layout/profiles/profile_fields.h"
 #include "platform/classes/filer.h"
+#include "platform/rtl/little_endian.h"
 
 VN_PUBLISHED(TProfileInfo2) {}
 
@@ -25,18 +26,17 @@ namespace {
 constexpr int kGuidSize = 16;
 
 void GuidToBytes(const GUID& g, uint8_t* b) {
-  for (int i = 0; i < 4; ++i) b[i] = static_cast<uint8_t>(g.D1 >> (8 * i));
-  for (int i = 0; i < 2; ++i) b[4 + i] = static_cast<uint8_t>(g.D2 >> (8 * i));
-  for (int i = 0; i < 2; ++i) b[6 + i] = static_cast<uint8_t>(g.D3 >> (8 * i));
+  vn::StoreLE32(b, g.D1);
+  vn::StoreLE16(b + 4, g.D2);
+  vn::StoreLE16(b + 6, g.D3);
   std::memcpy(b + 8, g.D4, 8);
 }
 
 GUID GuidFromBytes(const uint8_t* b) {
   GUID g;
-  g.D1 = static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 | static_cast<uint32_t>(b[2]) << 16 |
-         static_cast<uint32_t>(b[3]) << 24;
-  g.D2 = static_cast<uint16_t>(b[4] | b[5] << 8);
-  g.D3 = static_cast<uint16_t>(b[6] | b[7] << 8);
+  g.D1 = vn::LoadLE32(b);
+  g.D2 = vn::LoadLE16(b + 4);
+  g.D3 = vn::LoadLE16(b + 6);
   std::memcpy(g.D4, b + 8, 8);
   return g;
 }

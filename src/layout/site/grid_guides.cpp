@@ -5,6 +5,7 @@
 #include "platform/classes/filer.h"
 #include "platform/gdi/canvas.h"
 #include "platform/rtl/format.h"
+#include "platform/rtl/little_endian.h"
 
 VN_PUBLISHED(TGrid) {
   p.Bool("LineShape", &TGrid::LineShape, &TGrid::SetLineShape);
@@ -35,12 +36,12 @@ int64_t Distance(int32_t A, int32_t B) { return std::llabs(static_cast<int64_t>(
 int32_t ReadInt32LE(TStream& S) {
   uint8_t b[4];
   S.ReadBuffer(b, 4);
-  return static_cast<int32_t>(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24);
+  return static_cast<int32_t>(vn::LoadLE32(b));
 }
 
 void WriteInt32LE(TStream& S, int32_t V) {
-  const uint32_t u = static_cast<uint32_t>(V);
-  const uint8_t b[4] = {uint8_t(u), uint8_t(u >> 8), uint8_t(u >> 16), uint8_t(u >> 24)};
+  uint8_t b[4];
+  vn::StoreLE32(b, static_cast<uint32_t>(V));
   S.WriteBuffer(b, 4);
 }
 

@@ -4,14 +4,15 @@
 #include <cstring>
 
 #include "platform/classes/filer.h"
+#include "platform/rtl/little_endian.h"
 
 namespace vn {
 
 double ExtendedToDouble(const uint8_t bytes[10]) {
-  uint64_t mantissa = 0;
-  for (int i = 7; i >= 0; --i) mantissa = (mantissa << 8) | bytes[i];
-  const int exponent = ((bytes[9] & 0x7F) << 8) | bytes[8];
-  const bool negative = (bytes[9] & 0x80) != 0;
+  const uint64_t mantissa = LoadLE64(bytes);
+  const uint16_t signAndExponent = LoadLE16(bytes + 8);
+  const int exponent = signAndExponent & 0x7FFF;
+  const bool negative = (signAndExponent & 0x8000) != 0;
   double value;
   if (exponent == 0x7FFF) {
     value = (mantissa << 1) == 0 ? INFINITY : NAN;
@@ -41,9 +42,8 @@ void DoubleToExtended(double value, uint8_t bytes[10]) {
     mantissa = static_cast<uint64_t>(std::ldexp(m, 64));
     exponent = e - 1 + 16383;
   }
-  for (int i = 0; i < 8; ++i) bytes[i] = static_cast<uint8_t>(mantissa >> (8 * i));
-  bytes[8] = static_cast<uint8_t>(exponent & 0xFF);
-  bytes[9] = static_cast<uint8_t>(((exponent >> 8) & 0x7F) | (negative ? 0x80 : 0));
+  StoreLE64(bytes, mantissa);
+  StoreLE16(bytes + 8, static_cast<uint16_t>((exponent & 0x7FFF) | (negative ? 0x8000 : 0)));
 }
 
 }  // namespace vn

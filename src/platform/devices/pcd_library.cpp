@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/gdi/picture_budget.h"
+#include "platform/rtl/little_endian.h"
 #include "platform/rtl/streams.h"
 
 struct PCDBitmapBlock {
@@ -114,15 +115,6 @@ std::vector<Rgb> Transformed(const std::vector<Rgb>& in, int& w, int& h, int tra
   return cur;
 }
 
-void Put16(std::vector<uint8_t>& b, size_t at, uint32_t v) {
-  b[at] = uint8_t(v);
-  b[at + 1] = uint8_t(v >> 8);
-}
-void Put32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
-  Put16(b, at, v & 0xFFFF);
-  Put16(b, at + 2, v >> 16);
-}
-
 int CubeLevel(uint8_t c) { return (c * 5 + 127) / 255; }
 
 std::unique_ptr<PCDBitmapBlock> PackedDib(const std::vector<Rgb>& pixels, int w, int h, int format) {
@@ -133,16 +125,16 @@ std::unique_ptr<PCDBitmapBlock> PackedDib(const std::vector<Rgb>& pixels, int w,
   auto block = std::make_unique<PCDBitmapBlock>();
   std::vector<uint8_t>& b = block->Bytes;
   b.assign(bitsAt + stride * size_t(h), 0);
-  Put32(b, 0, 40);
-  Put32(b, 4, uint32_t(w));
-  Put32(b, 8, uint32_t(h));
-  Put16(b, 12, 1);
-  Put16(b, 14, uint32_t(bits));
-  Put32(b, 20, uint32_t(stride * size_t(h)));
-  Put32(b, 24, 2835);  // 72 dpi
-  Put32(b, 28, 2835);
+  vn::StoreLE32(&b[0], 40);
+  vn::StoreLE32(&b[4], uint32_t(w));
+  vn::StoreLE32(&b[8], uint32_t(h));
+  vn::StoreLE16(&b[12], 1);
+  vn::StoreLE16(&b[14], uint16_t(bits));
+  vn::StoreLE32(&b[20], uint32_t(stride * size_t(h)));
+  vn::StoreLE32(&b[24], 2835);  // 72 dpi
+  vn::StoreLE32(&b[28], 2835);
   // The grey table is the default of 8 bits: only the cube is counted.
-  Put32(b, 32, format == PCD_FORMAT_PALETTE8 ? colors : 0);
+  vn::StoreLE32(&b[32], format == PCD_FORMAT_PALETTE8 ? colors : 0);
   for (uint32_t i = 0; i < colors; ++i) {
     uint8_t* q = &b[40 + i * 4];
     if (format == PCD_FORMAT_GREY8)

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/rtl/little_endian.h"
 #include "platform/rtl/mbcs.h"
 
 namespace vn::printing {
@@ -22,25 +23,22 @@ bool IsToken(const std::string& s) {
 
 int16_t DevModeA::Short(int offset) const {
   if (offset < 0 || std::size_t(offset) + 2 > FBytes.size()) return 0;
-  return static_cast<int16_t>(FBytes[offset] | FBytes[offset + 1] << 8);
+  return static_cast<int16_t>(LoadLE16(&FBytes[offset]));
 }
 
 void DevModeA::SetShort(int offset, int16_t value) {
   if (offset < 0 || std::size_t(offset) + 2 > FBytes.size()) return;
-  const auto v = static_cast<uint16_t>(value);
-  FBytes[offset] = uint8_t(v);
-  FBytes[offset + 1] = uint8_t(v >> 8);
+  StoreLE16(&FBytes[offset], static_cast<uint16_t>(value));
 }
 
 uint32_t DevModeA::DWord(int offset) const {
   if (offset < 0 || std::size_t(offset) + 4 > FBytes.size()) return 0;
-  return uint32_t(FBytes[offset]) | uint32_t(FBytes[offset + 1]) << 8 | uint32_t(FBytes[offset + 2]) << 16 |
-         uint32_t(FBytes[offset + 3]) << 24;
+  return LoadLE32(&FBytes[offset]);
 }
 
 void DevModeA::SetDWord(int offset, uint32_t value) {
   if (offset < 0 || std::size_t(offset) + 4 > FBytes.size()) return;
-  for (int i = 0; i < 4; ++i) FBytes[offset + i] = uint8_t(value >> (8 * i));
+  StoreLE32(&FBytes[offset], value);
 }
 
 AnsiString DevModeA::Name(int offset) const {

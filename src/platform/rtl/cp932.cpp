@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+#include "platform/rtl/little_endian.h"
+
 namespace vn {
 namespace {
 
@@ -127,18 +129,13 @@ std::string SjisToUtf8(const AnsiString& sjis) {
 WideString SjisToWide(const AnsiString& sjis) {
   std::string bytes = Convert("UTF-16LE", "CP932", sjis.data(), sjis.size(), SjisCharLen, std::string("?\0", 2));
   WideString w(bytes.size() / 2, u'\0');
-  for (std::size_t i = 0; i < w.size(); ++i)
-    w[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * i]) |
-                                 (static_cast<unsigned char>(bytes[2 * i + 1]) << 8));
+  for (std::size_t i = 0; i < w.size(); ++i) w[i] = static_cast<char16_t>(LoadLE16(bytes.data() + 2 * i));
   return w;
 }
 
 AnsiString WideToSjis(const WideString& wide) {
   std::string bytes(wide.size() * 2, '\0');
-  for (std::size_t i = 0; i < wide.size(); ++i) {
-    bytes[2 * i] = static_cast<char>(wide[i] & 0xFF);
-    bytes[2 * i + 1] = static_cast<char>(wide[i] >> 8);
-  }
+  for (std::size_t i = 0; i < wide.size(); ++i) StoreLE16(bytes.data() + 2 * i, wide[i]);
   return Convert("CP932", "UTF-16LE", bytes.data(), bytes.size(), Utf16CharLen, "?");
 }
 

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <map>
 
+#include "platform/rtl/little_endian.h"
 #include "platform/rtl/str_utils.h"
 #include "platform/vcl/application.h"
 
@@ -56,31 +57,23 @@ bool FormatOfMime(const QString& mime, uint16_t& format) {
   return format != 0;
 }
 
-void PutLE32(std::string& out, uint32_t v) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-}
-void PutLE16(std::string& out, uint16_t v) {
-  out.push_back(static_cast<char>(v & 0xFF));
-  out.push_back(static_cast<char>(v >> 8));
-}
-
 // A picture of another program as a packed 32-bit DIB (info header, bottom-up rows).
 std::string PackedDibOf(const QImage& source) {
   QImage image = source.convertToFormat(QImage::Format_RGB32);
   const int w = image.width(), h = image.height();
   std::string out;
   if (w <= 0 || h <= 0) return out;
-  PutLE32(out, 40);
-  PutLE32(out, static_cast<uint32_t>(w));
-  PutLE32(out, static_cast<uint32_t>(h));
-  PutLE16(out, 1);
-  PutLE16(out, 32);
-  PutLE32(out, 0);  // BI_RGB
-  PutLE32(out, static_cast<uint32_t>(w) * 4u * static_cast<uint32_t>(h));
-  PutLE32(out, 2835);
-  PutLE32(out, 2835);
-  PutLE32(out, 0);
-  PutLE32(out, 0);
+  vn::AppendLE32(out, 40);
+  vn::AppendLE32(out, static_cast<uint32_t>(w));
+  vn::AppendLE32(out, static_cast<uint32_t>(h));
+  vn::AppendLE16(out, 1);
+  vn::AppendLE16(out, 32);
+  vn::AppendLE32(out, 0);  // BI_RGB
+  vn::AppendLE32(out, static_cast<uint32_t>(w) * 4u * static_cast<uint32_t>(h));
+  vn::AppendLE32(out, 2835);
+  vn::AppendLE32(out, 2835);
+  vn::AppendLE32(out, 0);
+  vn::AppendLE32(out, 0);
   for (int y = h - 1; y >= 0; --y) {
     const auto* row = reinterpret_cast<const char*>(image.constScanLine(y));
     out.append(row, static_cast<size_t>(w) * 4);  // B,G,R,X in memory
