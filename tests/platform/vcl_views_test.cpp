@@ -67,7 +67,9 @@ TEST_F(ViewsTest, PageControlSwitchesSheetsOnTheUsersChoiceOnly) {
   allow = true;
   QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
   EXPECT_EQ(pages->ActivePage(), sheets[1]);
-  EXPECT_EQ(log, "?" "?!");
+  EXPECT_EQ(log,
+            "?"
+            "?!");
   // A sheet without a tab drops out of the bar but keeps its page.
   sheets[0]->SetTabVisible(false);
   EXPECT_EQ(bar->count(), 2);
