@@ -26,6 +26,8 @@ struct SkinEntry {
 
 // The resource type of an entry as the pack stores it (RT_BITMAP is type 2).
 inline bool IsBitmapType(const SkinEntry& e) { return AnsiString(e.Type) == "RT_BITMAP"; }
+// Rendered opaque over the entry's background: RT_BITMAP and CBM.
+inline bool IsOpaqueType(const SkinEntry& e) { return IsBitmapType(e) || AnsiString(e.Type) == "CBM"; }
 
 // The whole table, in the order the pack files hold it.
 const std::vector<SkinEntry>& SkinTable();
@@ -47,6 +49,10 @@ constexpr const char* BtnPaperSelect = "BTNPAPERSELECT";
 constexpr const char* TransformPattern = "TransformPattern";
 constexpr const char* Shadow = "SHADOW";
 constexpr const char* ProgressAnime = "PROGRESSANIME";
+constexpr const char* ILCommandOn = "ILCOMMANDON";
+constexpr const char* UnknownProfile = "UNKNOWNPROFILE";
+constexpr const char* AboutImage = "ABOUTIMAGE";
+constexpr const char* MainIcon = "MAINICON";
 constexpr const char* CursorRotate = "Rotate";
 constexpr const char* CursorSpuit = "SPUIT";
 // Glyphs of the standard bitmap-button kinds.

@@ -25,9 +25,9 @@ TResId TypeOf(const SkinEntry& e) { return vn::skin::IsBitmapType(e) ? TResId(2)
 // The entry's picture at one size, as the program loads it.
 QImage Load(const SkinEntry& e, bool twice) {
   const AnsiString name = twice ? vn::skin::DoubleSizeName(e.Name) : AnsiString(e.Name);
-  if (vn::skin::IsBitmapType(e)) {
+  if (vn::skin::IsOpaqueType(e)) {
     TPictureEx picture;
-    TResStream stream(PackPath(e), name, TResId(2));
+    TResStream stream(PackPath(e), name, TypeOf(e));
     LoadBitmapResource(picture, stream);
     HBITMAP pixels = picture.GetSafetyBitmap().Handle();
     return vn::DibToImage(*pixels);
@@ -43,7 +43,7 @@ int Inked(const QImage& img, const SkinEntry& e) {
   for (int y = 0; y < img.height(); ++y)
     for (int x = 0; x < img.width(); ++x) {
       const QRgb c = img.pixel(x, y);
-      if (vn::skin::IsBitmapType(e) ? (c & 0xFFFFFF) != e.Background : qAlpha(c) != 0) ++n;
+      if (vn::skin::IsOpaqueType(e) ? (c & 0xFFFFFF) != e.Background : qAlpha(c) != 0) ++n;
     }
   return n;
 }

@@ -2,6 +2,9 @@
 // reads: every entry of the skin table at its size and at twice its size,
 // as entries of a 32-bit resource file (see graphics/skin_resources.h).
 //   vn_skin_builder <data/skin folder> <output folder>
+// and renders one picture as a square PNG of the given size (the icons the
+// desktop shows for the installed program):
+//   vn_skin_builder --png <picture.svg> <size> <output.png>
 #include <QBuffer>
 #include <QFile>
 #include <QGuiApplication>
@@ -10,11 +13,14 @@
 #include <QSaveFile>
 #include <QSvgRenderer>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "base/zlib_container.h"
 #include "graphics/skin_resources.h"
+#include "platform/rtl/streams.h"
 
 namespace {
 
@@ -88,6 +94,24 @@ Bytes Dib24(const QImage& source) {
   return b;
 }
 
+// A BMP file (file header and DIB) packed in the zlib container.
+Bytes PackedBmp(const QImage& img) {
+  const Bytes dib = Dib24(img);
+  Bytes file;
+  file.push_back('B');
+  file.push_back('M');
+  Put32(file, uint32_t(14 + dib.size()));
+  Put32(file, 0);
+  Put32(file, 14 + 40);
+  file.insert(file.end(), dib.begin(), dib.end());
+  TMemoryStream source, packed;
+  source.WriteBuffer(file.data(), int(file.size()));
+  source.SetPosition(0);
+  ZLIBCompressStream(source, packed, 3);
+  const auto* bytes = static_cast<const uint8_t*>(packed.Memory());
+  return Bytes(bytes, bytes + packed.Size());
+}
+
 Bytes Png(const QImage& img) {
   QByteArray out;
   QBuffer buffer(&out);
@@ -97,7 +121,7 @@ Bytes Png(const QImage& img) {
 }
 
 QImage Render(QSvgRenderer& svg, const vn::skin::SkinEntry& e, int scale) {
-  const bool bitmap = vn::skin::IsBitmapType(e);
+  const bool bitmap = vn::skin::IsOpaqueType(e);
   QImage img(e.Width * scale, e.Height * scale, QImage::Format_ARGB32_Premultiplied);
   img.fill(bitmap ? QColor(QRgb(0xFF000000 | e.Background)) : QColor(Qt::transparent));
   QPainter p(&img);
@@ -108,7 +132,33 @@ QImage Render(QSvgRenderer& svg, const vn::skin::SkinEntry& e, int scale) {
 
 }  // namespace
 
+int RenderPng(const char* svgFile, int size, const char* pngFile) {
+  QSvgRenderer svg{QString::fromLocal8Bit(svgFile)};
+  if (!svg.isValid() || size <= 0 || size > 4096) {
+    std::fprintf(stderr, "%s: not a readable SVG picture or a bad size\n", svgFile);
+    return 1;
+  }
+  QImage img(size, size, QImage::Format_ARGB32_Premultiplied);
+  img.fill(Qt::transparent);
+  {
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    svg.render(&p, QRectF(0, 0, size, size));
+  }
+  QSaveFile out(QString::fromLocal8Bit(pngFile));
+  if (!out.open(QIODevice::WriteOnly) || !img.save(&out, "PNG") || !out.commit()) {
+    std::fprintf(stderr, "%s: cannot write\n", pngFile);
+    return 1;
+  }
+  return 0;
+}
+
 int main(int argc, char** argv) {
+  if (argc == 5 && std::string(argv[1]) == "--png") {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    return RenderPng(argv[2], std::atoi(argv[3]), argv[4]);
+  }
   if (argc != 3) {
     std::fprintf(stderr, "usage: %s <skin source folder> <output folder>\n", argv[0]);
     return 2;
@@ -132,6 +182,8 @@ int main(int argc, char** argv) {
       const std::string name = scale == 1 ? std::string(e.Name) : vn::skin::DoubleSizeName(e.Name);
       if (vn::skin::IsBitmapType(e))
         PutEntry(file, "", 2, name, Dib24(img));
+      else if (vn::skin::IsOpaqueType(e))
+        PutEntry(file, e.Type, -1, name, PackedBmp(img));
       else
         PutEntry(file, e.Type, -1, name, Png(img));
     }

@@ -1,0 +1,61 @@
+#include "editor/hosted_view.h"
+
+#include "editor/help_topics.h"
+#include "editor/main_form.h"
+
+VN_PUBLISHED(THostedView) {}
+VN_PUBLISHED(TfrmEmptyView) {}
+
+THostedView* CreateSheetWindow(TfrmMain& Main) { return new TfrmEmptyView(Main, false); }
+THostedView* CreateLayoutWindow(TfrmMain& Main) { return new TfrmEmptyView(Main, true); }
+
+TfrmEmptyView::TfrmEmptyView(TfrmMain& Main, bool Layout) : THostedView(&Main), FLayout(Layout) {
+  SetName(Layout ? "frmLayout" : "frmSheet");
+  SetCaption(Main.FindAction(Layout ? "actLayout" : "actSheet")->Caption());
+  SetHelpContext(hcMainWindow);
+  SetFont(Main.Font());
+  SetClientSize(640, 480);
+
+  popupView = new TPopupMenu(this);
+  popupView->SetName("popupView");
+  popupView->SetImages(Main.ilCommand);
+  for (const char* name : {"actSheet", "actLayout"}) {
+    auto* item = new TMenuItem(this);
+    item->SetAction(Main.FindAction(name));
+    popupView->Items()->Add(item);
+  }
+
+  tbMenu = new TToolBarEx(this);
+  tbMenu->SetName("tbMenu");
+  tbMenu->SetParent(this);
+  tbMenu->SetAlign(alTop);
+  tbMenu->SetFlat(true);
+  tbMenu->SetShowCaptions(true);
+  tbMenu->SetButtonWidth(84);
+  tbMenu->SetButtonHeight(24);
+  tbMenu->SetHeight(26);
+  struct TMenuButton {
+    const char* Name;
+    AnsiString Caption;
+    TPopupMenu* Menu;
+  };
+  int left = 0;
+  for (const TMenuButton& m : {TMenuButton{"tbFile", "ファイル(&F)"_sj, Main.popupFile},
+                               TMenuButton{"tbView", "表示(&V)"_sj, popupView},
+                               TMenuButton{"tbHelp", "ヘルプ(&H)"_sj, Main.popupHelp}}) {
+    auto* button = new TToolButtonEx(this);
+    button->SetName(m.Name);
+    button->SetCaption(m.Caption);
+    button->SetDropdownMenu(m.Menu);
+    button->SetLeft(left++);
+    button->SetParent(tbMenu);
+    button->SetOnClick([button](TObject*) { button->CheckMenuDropdown(); });
+  }
+
+  pnlPage = new TPanel(this);
+  pnlPage->SetName("pnlPage");
+  pnlPage->SetParent(this);
+  pnlPage->SetAlign(alClient);
+  pnlPage->SetBevelOuter(bvNone);
+  pnlPage->SetColor(clAppWorkSpace);
+}

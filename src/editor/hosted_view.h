@@ -1,0 +1,57 @@
+#pragma once
+// The windows the main window hosts in its form panel: the sheet window,
+// which shows every label of a sheet, and the layout window, which edits
+// one label. THostedView is what the main window asks of either of them.
+//
+// Until those windows are built, CreateSheetWindow and CreateLayoutWindow
+// make an empty view of that kind: the menu bar with the main window's
+// file, view and help menus over an empty page.
+#include "base/controls/small_controls.h"
+#include "platform/vcl/ext_controls.h"
+#include "platform/vcl/forms.h"
+
+class TDrawSite;
+class TLabelData;
+class TfrmMain;
+
+class THostedView : public TForm {
+  VN_CLASS(THostedView, TForm)
+ public:
+  using TForm::TForm;
+  // The layout window (one label), else the sheet window.
+  virtual bool IsLayoutView() const = 0;
+  // Sheet window: shows the document as it is now.
+  virtual void LoadDocument(TLabelData* Document) { (void)Document; }
+  // Layout window: writes its objects back into the document; binds itself
+  // to the document again and shows the current label.
+  virtual void CommitLayout() {}
+  virtual void ReloadLayout() {}
+  // The layout window's canvas, null for the sheet window.
+  virtual TDrawSite* DrawSite() const { return nullptr; }
+  // The zoom it remembers goes back to automatic.
+  virtual void ResetZoom() {}
+  // A file dropped on the window; true when the window took it.
+  virtual bool DropFile(const AnsiString& FileName) {
+    (void)FileName;
+    return false;
+  }
+  // The profile button (the layout window's profile dialog).
+  virtual void PressProfileButton() {}
+};
+
+THostedView* CreateSheetWindow(TfrmMain& Main);
+THostedView* CreateLayoutWindow(TfrmMain& Main);
+
+// The empty view: the menu bar tbMenu and an empty page pnlPage.
+class TfrmEmptyView : public THostedView {
+  VN_CLASS(TfrmEmptyView, THostedView)
+ public:
+  TfrmEmptyView(TfrmMain& Main, bool Layout);
+  bool IsLayoutView() const override { return FLayout; }
+  TToolBarEx* tbMenu;
+  TPopupMenu* popupView;
+  TPanel* pnlPage;
+
+ private:
+  bool FLayout;
+};
