@@ -118,7 +118,7 @@ const TMainCommandWork* FindMainCommandWork(const AnsiString& Name) {
 }
 
 void CreateMainActions(TfrmMain& Main) {
-  Main.ActionList1 = new TActionList(&Main);
+  Main.ActionList1 = new TCustomActionList(&Main);
   Main.ActionList1->SetName("ActionList1");
   Main.ActionList1->SetImages(Main.ilCommand);
   for (const TMainCommand& c : MainCommands()) {

@@ -40,7 +40,8 @@ class TfrmMain : public TForm {
   TDropFile* DropFile1;
   THistoryManager* hmOpenFile;
   THistoryManager* hmFileFolder;
-  TActionList* ActionList1;
+  // The command list (its VCL class name is taken by the undo list here).
+  TCustomActionList* ActionList1;
   TPopupMenu* popupFile;
   TPopupMenu* popupHelp;
   TMenuItem* menuRecent;
