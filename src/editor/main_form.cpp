@@ -20,6 +20,7 @@
 #include "platform/rtl/format.h"
 #include "platform/rtl/str_utils.h"
 #include "platform/shell/shell.h"
+#include "platform/vcl/placement.h"
 #include "platform/vcl/screen.h"
 
 VN_PUBLISHED(TfrmMain) {}
@@ -116,7 +117,6 @@ TfrmMain::TfrmMain(TComponent* Owner) : TForm(Owner) {
   Font()->SetName("ＭＳ Ｐゴシック"_sj);
   Font()->SetCharset(SHIFTJIS_CHARSET);
   Font()->SetHeight(-12);
-  SetClientSize(800, 560);
 
   StatusBar = new TStatusBar(this);
   StatusBar->SetName("StatusBar");
@@ -185,6 +185,9 @@ TfrmMain::TfrmMain(TComponent* Owner) : TForm(Owner) {
   ShowSplash();
   FLabelData = std::make_unique<TLabelData>();
   InitializeForm(this);
+  // The restored place went to the window; the form keeps it as its bounds.
+  const vn::vcl::TWindowRect placed = vn::vcl::NormalRect(Handle());
+  SetBounds(placed.Left, placed.Top, placed.Width, placed.Height);
   FormPanel1->SetAlign(alClient);
   BuildImageList(*ilCommand, *mipCommand);
   const AnsiString filter = Format("%sﾃﾞｰﾀ(*.%s)|*.%s|すべてのﾌｧｲﾙ(*.*)|*.*"_sj,

@@ -78,6 +78,8 @@ void InstallSkin() {
   for (const AnsiString& name : {AnsiString(vn::skin::names::MainIcon), vn::skin::DoubleSizeName(vn::skin::names::MainIcon)})
     if (QImage img = ProgramPicture(name); !img.isNull()) icon.addPixmap(QPixmap::fromImage(img));
   if (!icon.isNull()) QApplication::setWindowIcon(icon);
+  // The desktop finds the program's entry (its name and icon) by this.
+  QGuiApplication::setDesktopFileName("valdernest");
 }
 
 int RunProgram(int argc, char** argv) {

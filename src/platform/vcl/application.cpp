@@ -71,7 +71,6 @@ int gArgc = 1;
 char gArg0[] = "valdernest";
 char* gArgv[] = {gArg0, nullptr};
 
-QString ToQt(const AnsiString& s) { return QString::fromStdString(vn::SjisToUtf8(s)); }
 
 }  // namespace
 
@@ -84,7 +83,6 @@ TApplication::~TApplication() = default;
 void TApplication::Initialize(int& argc, char** argv) {
   if (!QCoreApplication::instance()) new TRoutedApplication(argc, argv);
   vn::vcl::InstallEventHooks();
-  if (!FTitle.empty()) QGuiApplication::setApplicationDisplayName(ToQt(FTitle));
   ConnectIdle();
   ConnectWindowState();
 }
@@ -150,11 +148,8 @@ void TApplication::ProcessMessages() {
   QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
-void TApplication::SetTitle(const AnsiString& value) {
-  FTitle = value;
-  if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-    QGuiApplication::setApplicationDisplayName(ToQt(value));
-}
+// Not Qt's display name: Qt would append it to every window's own title.
+void TApplication::SetTitle(const AnsiString& value) { FTitle = value; }
 
 AnsiString TApplication::ExeName() const {
   char buf[4096];

@@ -145,6 +145,11 @@ TCustomForm::~TCustomForm() {
 
 FormWindow* TCustomForm::Window() const { return static_cast<FormWindow*>(WidgetHandle()); }
 
+void TCustomForm::CMTextChanged() {
+  TWinControl::CMTextChanged();
+  if (FormWindow* w = Window()) w->setWindowTitle(vn::vcl::CaptionToQt(Caption()));
+}
+
 QWidget* TCustomForm::CreateWidget() { return new FormWindow(this); }
 
 QWidget* TCustomForm::ClientWidget() {
@@ -325,6 +330,10 @@ void TCustomForm::SetParent(TWinControl* value) {
   if (!w) return;
   if (value) {
     if (w->Bar) w->Bar->hide();
+    // A hosted form follows the host's layout, also one whose border fixed its size.
+    w->setMinimumSize(0, 0);
+    w->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    vn::vcl::ApplyGeometry(this);
   } else if (wasHosted) {
     // A form taken out of its host becomes a window again.
     w->setParent(nullptr);

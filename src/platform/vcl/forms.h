@@ -127,6 +127,8 @@ class TCustomForm : public TWinControl {
   bool CMDialogKey(uint16_t key, TShiftState shift) override;
 
  protected:
+  // The caption is the window's title.
+  void CMTextChanged() override;
   virtual void DoShow();
   virtual void DoHide();
   virtual void DoClose(TCloseAction& action);
