@@ -4,13 +4,15 @@
 #include <unistd.h>
 
 #include "base/controls/color_grid.h"
-#include "document/purposes.h"
+#include "layout/faces/purposes.h"
 #include "editor/main_form.h"
 #include "editor/message_form.h"
 #include "editor/thumbnails.h"
-#include "graphics/picture_registry.h"
+#include "graphics/formats/picture_registry.h"
+#include "graphics/picture_files.h"
 #include "paper/paper_source.h"
 #include "platform/com/plugin_interfaces.h"
+#include "platform/printing/printer.h"
 #include "platform/rtl/file_utils.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/str_utils.h"
@@ -38,7 +40,8 @@ bool IsReadOnlyFile(const AnsiString& FileName) {
 void CheckRequiredFile(const AnsiString& FileName, bool CheckReadOnly) {
   if (!FileExists(FileName)) throw EFileError(MissingFileText(FileName));
   if (CheckReadOnly && IsReadOnlyFile(FileName))
-    throw EFileError(Format("実行に必要なファイル「%s」が読み取り専用になっています"_sj, {ExtractFileName(FileName)}));
+    throw EFileError(
+        Format("実行に必要なファイル「%s」が読み取り専用になっています"_sj, {ExtractFileName(FileName)}));
 }
 
 TdataMain::TdataMain(TComponent* Owner) : TComponent(Owner), FImageCache(std::make_unique<TImageCacheStorage>()) {
@@ -47,12 +50,21 @@ TdataMain::TdataMain(TComponent* Owner) : TComponent(Owner), FImageCache(std::ma
   AppFrame1 = new TAppFrame(this);
   AppFrame1->SetName("AppFrame1");
   AppFrame1->SetExecuteCondition({ecNeedHighColor, ecNeedPrinter, ecExclusive, ecPowerUsers});
+  // Any printer will do, the PDF printer too: the print dialogs choose among them.
+  AppFrame1->StartProbes().HasUsablePrinter = [] {
+    try {
+      return Printer()->Printers()->Count() > 0;
+    } catch (const std::exception&) {
+      return false;
+    }
+  };
   TStringList macros;
   FillDefaultMacroTable(macros);
   AppFrame1->SetMacro(macros);
-  AppFrame1->SetOnMessageBox([this](const AnsiString& Message, const TBitBtnKinds& Buttons, int Default, int Cancel) {
-    return AppFrame1MessageBox(Message, Buttons, Default, Cancel);
-  });
+  AppFrame1->SetOnMessageBox(
+      [this](const AnsiString& Message, const TBitBtnKinds& Buttons, int Default, int Cancel) {
+        return AppFrame1MessageBox(Message, Buttons, Default, Cancel);
+      });
   AppFrame1->SetOnHelp(
       [this](uint16_t Command, intptr_t Data, bool& CallHelp) { return AppFrame1Help(Command, Data, CallHelp); });
   AppFrame1->Loaded();
@@ -94,12 +106,12 @@ bool TdataMain::DataModule1Create() {
   SetPurposeValidator(FPurposeValidator.get());
   Step("PictureFormats");
   vn::graphics::InitializePictureFormats();
+  vn::graphics::ApplyPictureBudgetSetting();
   Step("StartConditions");
   if (!AppFrame1->CheckExecuteCondition()) {
     Application->Terminate();
     return false;
   }
-  // The picture size limit of the older platform family does not apply here.
   Step("OpenStores");
   if (!OpenStores()) {
     // Without a window the loop would never end on its own.

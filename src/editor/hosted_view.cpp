@@ -40,9 +40,9 @@ TfrmEmptyView::TfrmEmptyView(TfrmMain& Main, bool Layout) : THostedView(&Main), 
     TPopupMenu* Menu;
   };
   int left = 0;
-  for (const TMenuButton& m : {TMenuButton{"tbFile", "ファイル(&F)"_sj, Main.popupFile},
-                               TMenuButton{"tbView", "表示(&V)"_sj, popupView},
-                               TMenuButton{"tbHelp", "ヘルプ(&H)"_sj, Main.popupHelp}}) {
+  for (const TMenuButton& m :
+       {TMenuButton{"tbFile", "ファイル(&F)"_sj, Main.popupFile}, TMenuButton{"tbView", "表示(&V)"_sj, popupView},
+        TMenuButton{"tbHelp", "ヘルプ(&H)"_sj, Main.popupHelp}}) {
     auto* button = new TToolButtonEx(this);
     button->SetName(m.Name);
     button->SetCaption(m.Caption);

@@ -5,9 +5,9 @@
 #include "base/controls/form_setup.h"
 #include "base/controls/watch_cursor.h"
 #include "base/picture_utils.h"
-#include "document/insertion_creator.h"
-#include "document/photo_objects.h"
-#include "document/profile_db.h"
+#include "layout/insertion_creator.h"
+#include "layout/objects/photo_objects.h"
+#include "layout/profiles/profile_db.h"
 #include "editor/about_form.h"
 #include "editor/data_module.h"
 #include "editor/main_commands.h"
@@ -363,8 +363,8 @@ bool TfrmMain::OpenDocument(const AnsiString& FileName) {
       UpdateTitle();
     }
     hmOpenFile->Remove(name);
-    AppMessageBoxText(Format("指定されたファイルは「%s」のデータではありません"_sj, {Application->Title()}), {bkOK}, 0,
-                      0);
+    AppMessageBoxText(Format("指定されたファイルは「%s」のデータではありません"_sj, {Application->Title()}),
+                      {bkOK}, 0, 0);
     return false;
   }
 }

@@ -8,12 +8,9 @@ namespace {
 using namespace vn::skin::names;
 
 const TMainPack kPacks[] = {
-    {"ipDialogPattern", DialogPattern, 1, 1},
-    {"mipCommand", ILCommandOn, 7, 5},
-    {"mipUnknownProfile", UnknownProfile, 2, 1},
-    {"ipBtnBase", BtnBase, 1, 3},
-    {"mipProfileEdit", BtnProfileEdit, 1, 4},
-    {"mipProfileSelect", BtnProfileSelect, 1, 4},
+    {"ipDialogPattern", DialogPattern, 1, 1},    {"mipCommand", ILCommandOn, 7, 5},
+    {"mipUnknownProfile", UnknownProfile, 2, 1}, {"ipBtnBase", BtnBase, 1, 3},
+    {"mipProfileEdit", BtnProfileEdit, 1, 4},    {"mipProfileSelect", BtnProfileSelect, 1, 4},
     {"mipPaperSelect", BtnPaperSelect, 1, 4},
 };
 

@@ -6,7 +6,7 @@
 #include <QPainter>
 #include <QPixmap>
 
-#include "document/document_init.h"
+#include "layout/layout_init.h"
 #include "editor/data_module.h"
 #include "editor/main_form.h"
 #include "graphics/resource_images.h"
@@ -16,6 +16,7 @@
 #include "platform/gdi/dib_qt.h"
 #include "platform/gdi/text_api.h"
 #include "platform/vcl/buttons.h"
+#include "printing/printing_init.h"
 
 namespace {
 
@@ -55,8 +56,9 @@ void InitializeProgramModules() {
   done = true;
   vn::InstallCanvasText();
   vn::paper::RegisterPaperClasses();
-  InitializeDocumentModule();
+  InitializeLayoutModule();
   InitializeLabelModule();
+  InitializePrintingModule();
 }
 
 void InstallSkin() {
@@ -75,7 +77,8 @@ void InstallSkin() {
     return true;
   });
   QIcon icon;
-  for (const AnsiString& name : {AnsiString(vn::skin::names::MainIcon), vn::skin::DoubleSizeName(vn::skin::names::MainIcon)})
+  for (const AnsiString& name :
+       {AnsiString(vn::skin::names::MainIcon), vn::skin::DoubleSizeName(vn::skin::names::MainIcon)})
     if (QImage img = ProgramPicture(name); !img.isNull()) icon.addPixmap(QPixmap::fromImage(img));
   if (!icon.isNull()) QApplication::setWindowIcon(icon);
   // The desktop finds the program's entry (its name and icon) by this.

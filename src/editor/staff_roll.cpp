@@ -6,7 +6,8 @@
 
 VN_PUBLISHED(TStaffRoll) {
   vn::vcl::PublishControl(p, vn::vcl::pubControl);
-  p.Enum("Alignment", &TStaffRoll::Alignment, &TStaffRoll::SetAlignment, vn::vcl::AlignmentInfo).Default(taLeftJustify);
+  p.Enum("Alignment", &TStaffRoll::Alignment, &TStaffRoll::SetAlignment, vn::vcl::AlignmentInfo)
+      .Default(taLeftJustify);
   p.Strings("StaffText", &TStaffRoll::StaffText);
   p.Bool("Repeating", &TStaffRoll::Repeating, &TStaffRoll::SetRepeating).Default(true);
 }
@@ -47,7 +48,8 @@ int TStaffRoll::TextHeight() {
     probe.SetSize(1, 1);
     probe.Canvas().Font().Assign(Font());
     TRect r{0, 0, ClientWidth(), 0};
-    FTextHeight = FText.empty() ? 0 : DrawText(probe.Canvas().Handle(), FText, r, DT_CALCRECT | DT_NOPREFIX | AlignFlag());
+    FTextHeight =
+        FText.empty() ? 0 : DrawText(probe.Canvas().Handle(), FText, r, DT_CALCRECT | DT_NOPREFIX | AlignFlag());
   }
   return FTextHeight;
 }

@@ -3,7 +3,7 @@
 #include "base/geometry_utils.h"
 #include "base/picture_utils.h"
 #include "editor/data_module.h"
-#include "graphics/jpeg_image.h"
+#include "graphics/formats/jpeg_image.h"
 #include "graphics/picture_helpers.h"
 #include "platform/gdi/graphics_errors.h"
 #include "platform/gdi/picture_formats_extra.h"

@@ -1,8 +1,8 @@
 #include "editor/view_services.h"
 
-#include "document/draw_site.h"
-#include "document/ghosts.h"
-#include "document/undo.h"
+#include "layout/site/draw_site.h"
+#include "layout/site/ghosts.h"
+#include "layout/site/undo.h"
 
 void ClearUndoList() { UndoList.Clear(); }
 

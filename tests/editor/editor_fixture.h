@@ -64,13 +64,14 @@ class EditorTest : public ::testing::Test {
   TdataMain& MakeDataModule() {
     auto* data = new TdataMain(nullptr);
     data->AppFrame1->Macro().SetValues("SysMutexID", AnsiString("valdernest-test.") + TestName());
-    data->AppFrame1->SetOnMessageBox([this](const AnsiString& text, const TBitBtnKinds& buttons, int def, int cancel) {
-      shown.push_back({text, buttons, def, cancel});
-      if (answers.empty()) return def >= 0 && def < int(buttons.size()) ? ResultOf(buttons[def]) : mrOk;
-      const TModalResult r = answers.front();
-      answers.pop_front();
-      return r;
-    });
+    data->AppFrame1->SetOnMessageBox(
+        [this](const AnsiString& text, const TBitBtnKinds& buttons, int def, int cancel) {
+          shown.push_back({text, buttons, def, cancel});
+          if (answers.empty()) return def >= 0 && def < int(buttons.size()) ? ResultOf(buttons[def]) : mrOk;
+          const TModalResult r = answers.front();
+          answers.pop_front();
+          return r;
+        });
     data->OnStartStep = [this](const char* step) { steps.push_back(step); };
     return *data;
   }
@@ -97,8 +98,9 @@ class EditorTest : public ::testing::Test {
   // "$(UserPreferenceFolder)", known before any frame exists.
   std::string UserFolder() const {
     TProductVersion v;
-    const std::string version =
-        TFileVer(Application->ExeName()).GetProductVersion(v) ? std::to_string(v.Major) + "." + std::to_string(v.Minor) : "1.0";
+    const std::string version = TFileVer(Application->ExeName()).GetProductVersion(v)
+                                    ? std::to_string(v.Major) + "." + std::to_string(v.Minor)
+                                    : "1.0";
     return (root / "data" / "valdernest" / version).string() + "/";
   }
   AnsiString UserFile(const std::string& name) const { return vn::Utf8ToSjis(UserFolder() + name); }

@@ -12,8 +12,8 @@
 #include <QTimer>
 
 #include "base/single_instance.h"
-#include "document/profile_db.h"
-#include "document/purposes.h"
+#include "layout/profiles/profile_db.h"
+#include "layout/faces/purposes.h"
 #include "editor/hosted_view.h"
 #include "editor_fixture.h"
 #include "paper/extra_paper_info.h"
@@ -25,8 +25,8 @@ extern char** environ;
 namespace vn::test {
 namespace {
 
-const std::vector<std::string> kSteps = {"PluginHost",   "ImportPlugins", "PurposeValidator", "PictureFormats",
-                                         "StartConditions", "OpenStores",  "MainWindow",       "ColorGrid"};
+const std::vector<std::string> kSteps = {"PluginHost",      "ImportPlugins", "PurposeValidator", "PictureFormats",
+                                         "StartConditions", "OpenStores",    "MainWindow",       "ColorGrid"};
 
 // "$(SystemPaperInfo)": the program's content folder is the test's.
 std::string Shipped() { return vn::SysPath(vn::graphics::ModuleFolder()) + "Data/valdernest.ppr"; }
@@ -132,9 +132,11 @@ TEST_F(StartFailure, LowColourAnsweredNo) {
 
 TEST_F(StartFailure, MissingPaperFile) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_START_ENDS([this](TdataMain& d) {
-    d.AppFrame1->Macro().SetValues("SystemPaperInfo", vn::Utf8ToSjis((root / "none.ppr").string()));
-  }, "message: アプリケーションに必要なファイル「valdernest.ppr」が開けませんでした\nterminated=1 window=0");
+  EXPECT_START_ENDS(
+      [this](TdataMain& d) {
+        d.AppFrame1->Macro().SetValues("SystemPaperInfo", vn::Utf8ToSjis((root / "none.ppr").string()));
+      },
+      "message: アプリケーションに必要なファイル「valdernest.ppr」が開けませんでした\nterminated=1 window=0");
 }
 
 TEST_F(StartFailure, ReadOnlyPaperFile) {
@@ -142,16 +144,18 @@ TEST_F(StartFailure, ReadOnlyPaperFile) {
   std::filesystem::create_directories(UserFolder());
   std::filesystem::copy_file(Shipped(), UserFolder() + "valdernest.ppr");
   ::chmod((UserFolder() + "valdernest.ppr").c_str(), 0444);
-  EXPECT_START_ENDS([](TdataMain&) {},
-                    "message: 実行に必要なファイル「valdernest.ppr」が読み取り専用になっています\nterminated=1 window=0");
+  EXPECT_START_ENDS(
+      [](TdataMain&) {},
+      "message: 実行に必要なファイル「valdernest.ppr」が読み取り専用になっています\nterminated=1 window=0");
 }
 
 TEST_F(StartFailure, ImageCacheFolderThatCannotBeMade) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   // A plain file where the user's folder would go.
   { std::ofstream(root / "data" / "valdernest") << "in the way"; }
-  EXPECT_START_ENDS([](TdataMain&) {},
-                    "message: アプリケーションに必要なファイル「ImageCache.ic」が開けませんでした\nterminated=1 window=0");
+  EXPECT_START_ENDS(
+      [](TdataMain&) {},
+      "message: アプリケーションに必要なファイル「ImageCache.ic」が開けませんでした\nterminated=1 window=0");
 }
 
 TEST_F(StartFailure, ProfileDatabaseThatCannotBeOpened) {
@@ -229,7 +233,8 @@ TEST_F(StartFailure, AnotherProgramHoldsTheLock) {
   setenv("XDG_RUNTIME_DIR", (root / "run").c_str(), 1);
   LockHolder holder(name);
   ASSERT_TRUE(holder.Locked());
-  EXPECT_START_ENDS([](TdataMain&) {}, "message: ヴァルデルネストVer.6は、すでに実行中です\nterminated=1 window=0");
+  EXPECT_START_ENDS([](TdataMain&) {},
+                    "message: ヴァルデルネストVer.6は、すでに実行中です\nterminated=1 window=0");
 }
 
 // --- the first idle moment ---------------------------------------------------------
