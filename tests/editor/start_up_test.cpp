@@ -48,7 +48,7 @@ TEST_F(EditorTest, FirstStartCopiesThePapersMakesTheProfilesAndShowsANewDocument
   ASSERT_NE(doc.GetPaperInfo(), nullptr);
   EXPECT_EQ(doc.GetPaperInfo()->PaperName(), dataMain->Papers()->GetPaper(0)->PaperName());
   EXPECT_FALSE(doc.Modified());
-  EXPECT_EQ(Utf8(main.Caption()), "ヴァルデルネストVer.6 - 新規作成");
+  EXPECT_EQ(Utf8(main.Caption()), Utf8("ヴァルデルネストVer.6 - 新規作成"_sj));
   ASSERT_NE(main.HostedView(), nullptr);
   EXPECT_TRUE(main.HostedView()->IsLayoutView());
   EXPECT_EQ(vn::paper::PaperDatabase(), dataMain->Papers());
@@ -87,7 +87,7 @@ TEST_F(EditorTest, LowColourAnsweredYesStartsAnyway) {
   answers = {mrYes};
   EXPECT_TRUE(data.DataModule1Create());
   ASSERT_EQ(shown.size(), 1u);
-  EXPECT_NE(Utf8(shown[0].Text).find("32,000色以上"), std::string::npos);
+  EXPECT_NE(Utf8(shown[0].Text).find(Utf8("32,000色以上"_sj)), std::string::npos);
   EXPECT_EQ(shown[0].Buttons, (TBitBtnKinds{bkYes, bkNo}));
   EXPECT_NE(frmMain, nullptr);
 }
@@ -127,7 +127,7 @@ TEST_F(StartFailure, LowColourAnsweredNo) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   answers = {mrNo};
   EXPECT_START_ENDS([](TdataMain& d) { d.AppFrame1->StartProbes().IsLowColorDisplay = [] { return true; }; },
-                    "message: 「ヴァルデルネストVer.6」は、32,000色以上の.*terminated=1 window=0");
+                    Utf8("message: 「ヴァルデルネストVer.6」は、32,000色以上の.*terminated=1 window=0"_sj));
 }
 
 TEST_F(StartFailure, MissingPaperFile) {
@@ -136,7 +136,8 @@ TEST_F(StartFailure, MissingPaperFile) {
       [this](TdataMain& d) {
         d.AppFrame1->Macro().SetValues("SystemPaperInfo", vn::Utf8ToSjis((root / "none.ppr").string()));
       },
-      "message: アプリケーションに必要なファイル「valdernest.ppr」が開けませんでした\nterminated=1 window=0");
+      Utf8(
+          "message: アプリケーションに必要なファイル「valdernest.ppr」が開けませんでした\nterminated=1 window=0"_sj));
 }
 
 TEST_F(StartFailure, ReadOnlyPaperFile) {
@@ -146,7 +147,8 @@ TEST_F(StartFailure, ReadOnlyPaperFile) {
   ::chmod((UserFolder() + "valdernest.ppr").c_str(), 0444);
   EXPECT_START_ENDS(
       [](TdataMain&) {},
-      "message: 実行に必要なファイル「valdernest.ppr」が読み取り専用になっています\nterminated=1 window=0");
+      Utf8(
+          "message: 実行に必要なファイル「valdernest.ppr」が読み取り専用になっています\nterminated=1 window=0"_sj));
 }
 
 TEST_F(StartFailure, ImageCacheFolderThatCannotBeMade) {
@@ -155,7 +157,8 @@ TEST_F(StartFailure, ImageCacheFolderThatCannotBeMade) {
   { std::ofstream(root / "data" / "valdernest") << "in the way"; }
   EXPECT_START_ENDS(
       [](TdataMain&) {},
-      "message: アプリケーションに必要なファイル「ImageCache.ic」が開けませんでした\nterminated=1 window=0");
+      Utf8(
+          "message: アプリケーションに必要なファイル「ImageCache.ic」が開けませんでした\nterminated=1 window=0"_sj));
 }
 
 TEST_F(StartFailure, ProfileDatabaseThatCannotBeOpened) {
@@ -163,8 +166,9 @@ TEST_F(StartFailure, ProfileDatabaseThatCannotBeOpened) {
   const std::filesystem::path bad = root / "broken.vkp";
   { std::ofstream(bad) << "not a compound file"; }
   // The main window is made, says so and the program ends before its loop.
-  EXPECT_START_ENDS([&](TdataMain&) { WriteSettingString("ProfileDB", vn::Utf8ToSjis(bad.string())); },
-                    "message: ｱﾌﾟﾘｹｰｼｮﾝの実行に必要なﾌｧｲﾙ「broken.vkp」が開けませんでした\nterminated=1 window=1");
+  EXPECT_START_ENDS(
+      [&](TdataMain&) { WriteSettingString("ProfileDB", vn::Utf8ToSjis(bad.string())); },
+      Utf8("message: ｱﾌﾟﾘｹｰｼｮﾝの実行に必要なﾌｧｲﾙ「broken.vkp」が開けませんでした\nterminated=1 window=1"_sj));
 }
 
 // The single-instance lock, held by another process.
@@ -234,7 +238,7 @@ TEST_F(StartFailure, AnotherProgramHoldsTheLock) {
   LockHolder holder(name);
   ASSERT_TRUE(holder.Locked());
   EXPECT_START_ENDS([](TdataMain&) {},
-                    "message: ヴァルデルネストVer.6は、すでに実行中です\nterminated=1 window=0");
+                    Utf8("message: ヴァルデルネストVer.6は、すでに実行中です\nterminated=1 window=0"_sj));
 }
 
 // --- the first idle moment ---------------------------------------------------------
@@ -242,7 +246,7 @@ TEST_F(StartFailure, AnotherProgramHoldsTheLock) {
 TEST_F(EditorTest, ACommandLineFileThatIsMissingStartsANewDocumentSilently) {
   TfrmMain& main = Start({vn::Utf8ToSjis((root / "missing.kd6").string())});
   EXPECT_TRUE(shown.empty());
-  EXPECT_EQ(Utf8(main.Caption()), "ヴァルデルネストVer.6 - 新規作成");
+  EXPECT_EQ(Utf8(main.Caption()), Utf8("ヴァルデルネストVer.6 - 新規作成"_sj));
   EXPECT_NE(main.HostedView(), nullptr);
 }
 
@@ -251,8 +255,8 @@ TEST_F(EditorTest, ACommandLineFileThatIsNoDocumentSaysSoAndStartsANewOne) {
   { std::ofstream(junk) << "no document"; }
   TfrmMain& main = Start({vn::Utf8ToSjis(junk.string())});
   ASSERT_EQ(shown.size(), 1u);
-  EXPECT_EQ(Utf8(shown[0].Text), "指定されたファイルは「ヴァルデルネストVer.6」のデータではありません");
-  EXPECT_EQ(Utf8(main.Caption()), "ヴァルデルネストVer.6 - 新規作成");
+  EXPECT_EQ(Utf8(shown[0].Text), Utf8("指定されたファイルは「ヴァルデルネストVer.6」のデータではありません"_sj));
+  EXPECT_EQ(Utf8(main.Caption()), Utf8("ヴァルデルネストVer.6 - 新規作成"_sj));
   EXPECT_NE(main.HostedView(), nullptr);
 }
 
