@@ -1,9 +1,12 @@
 #include "layout/site/ghosts.h"
 
+#include "base/geometry_utils.h"
+#include "graphics/canvas_helpers.h"
+#include "layout/objects/label_object.h"
 #include "layout/site/designers.h"
 #include "layout/site/draw_site.h"
-#include "layout/objects/label_object.h"
 #include "layout/site/undo.h"
+#include "platform/rtl/numerics.h"
 
 namespace {
 std::unique_ptr<TGhostList>& InstalledList() {
@@ -20,6 +23,8 @@ bool HasWindow(TDrawSite* site) {
 }
 
 constexpr TShiftState ModifierMask{ssShift, ssAlt, ssCtrl};
+// Room for the pen and the rounding of the mapping, in pixels.
+constexpr int GhostMargin = 2;
 }  // namespace
 
 TGhostList* GhostList() {
@@ -34,6 +39,20 @@ std::unique_ptr<TGhostList> SetGhostList(std::unique_ptr<TGhostList> List) {
   return old;
 }
 
+void TGhost::AddToList() { GhostList()->Add(this); }
+
+void ApplySiteMapping(TDrawSite* Site, TCanvas* Canvas) {
+  HDC dc = Canvas->Handle();
+  int dpi = GetCanvasPixelsPerInch(Canvas);
+  if (GetMapMode(dc) == MM_ANISOTROPIC) {
+    TSize window{}, viewport{};
+    GetWindowExtEx(dc, &window);
+    GetViewportExtEx(dc, &viewport);
+    if (window.cy != 0) dpi = MulDiv(dpi, std::abs(viewport.cy), std::abs(window.cy));
+  }
+  Site->Scaler()->ApplyToCanvas(Canvas, dpi);
+}
+
 // --- TGhostList --------------------------------------------------------------
 
 TGhostList::TGhostList() {
@@ -44,16 +63,25 @@ TGhostList::TGhostList() {
   FBrush.SetStyle(bsClear);
 }
 
-TGhostList::~TGhostList() { FGhosts.clear(); }
+TGhostList::~TGhostList() {
+  RemoveOverlay();
+  FGhosts.clear();
+}
 
 void TGhostList::Add(TGhost* Ghost) {
   if (Ghost) FGhosts.emplace_back(Ghost);
 }
 
+bool TGhostList::IsSelecting() const {
+  return FGhosts.size() == 1 && dynamic_cast<TSelectGhost*>(FGhosts.front().get()) != nullptr;
+}
+
 void TGhostList::BeginGhosts(TDrawSite* Site, const TRect& Bounds, TShiftState Shift, TPoint P) {
-  if (Site) Site->Repaint();
+  // What is pending is painted first: the feedback goes over the objects as
+  // they are.
+  if (Site) Site->Update();
   FMoved = false;
-  FStartPoint = FLastPoint = P;
+  FStartPoint = FCurrentPoint = P;
   FShift = Shift & ModifierMask;
   FSite = Site;
   for (auto& g : FGhosts) {
@@ -61,19 +89,59 @@ void TGhostList::BeginGhosts(TDrawSite* Site, const TRect& Bounds, TShiftState S
     g->Site = Site;
     g->BeginDrag(P);
   }
+  if (Site && Site != FOverlaySite) {
+    RemoveOverlay();
+    FOverlaySite = Site;
+    Site->SetOverlay(this, [this](TCanvas* c) { PaintGhosts(c); });
+  }
+  FShown = false;
   DrawGhosts();
   FDragging = true;
 }
 
-void TGhostList::DrawGhosts() {
+void TGhostList::TouchedRects(std::vector<TRect>& Rects) {
+  Rects.clear();
+  if (!HasWindow(FSite)) return;
+  const TRect client = FSite->ClientRect();
   for (auto& g : FGhosts) {
-    if (!HasWindow(g->Site)) continue;
-    TCanvas* canvas = g->Site->Canvas();
-    WithSavedState(canvas, [&] {
-      g->Site->Scaler()->ApplyToCanvas(canvas);
-      canvas->Brush().Assign(&FBrush);
-      canvas->Pen().Assign(&FPen);
-      g->DrawGhost(canvas);
+    TRect logical, device;
+    if (!g->GetGhostBounds(logical)) {
+      Rects.assign(1, client);
+      return;
+    }
+    NormalizeRect(logical);
+    FSite->LogicalToDeviceRect(logical, device);
+    InflateRect(device, GhostMargin, GhostMargin);
+    if (IntersectRect(device, device, client)) Rects.push_back(device);
+  }
+}
+
+void TGhostList::InvalidateTouched(const std::vector<TRect>& Rects) {
+  if (!FSite) return;
+  for (const TRect& r : Rects) FSite->InvalidateOverlay(r);
+}
+
+void TGhostList::DrawGhosts() {
+  FShown = !FShown;
+  if (FShown) {
+    for (auto& g : FGhosts) g->GhostShowing();
+    TouchedRects(FShownRects);
+    InvalidateTouched(FShownRects);
+  } else {
+    InvalidateTouched(FShownRects);
+    FShownRects.clear();
+  }
+}
+
+void TGhostList::PaintGhosts(TCanvas* Canvas) {
+  if (!FShown) return;
+  for (auto& g : FGhosts) {
+    if (g->Site != FOverlaySite || !HasWindow(g->Site)) continue;
+    WithSavedState(Canvas, [&] {
+      ApplySiteMapping(g->Site, Canvas);
+      Canvas->Brush().Assign(&FBrush);
+      Canvas->Pen().Assign(&FPen);
+      g->DrawGhost(Canvas);
     });
   }
 }
@@ -81,10 +149,10 @@ void TGhostList::DrawGhosts() {
 void TGhostList::MoveGhosts(TShiftState Shift, TPoint P) {
   if (!FDragging) return;
   Shift = Shift & ModifierMask;
-  if (Shift == FShift && P == FLastPoint) return;
+  if (Shift == FShift && P == FCurrentPoint) return;
   FMoved = true;
   FShift = Shift;
-  FLastPoint = P;
+  FCurrentPoint = P;
   DrawGhosts();
   const TPoint offset{P.X - FStartPoint.X, P.Y - FStartPoint.Y};
   for (auto& g : FGhosts) g->DragTo(Shift, offset);
@@ -92,32 +160,44 @@ void TGhostList::MoveGhosts(TShiftState Shift, TPoint P) {
 }
 
 void TGhostList::EndGhosts() {
+  // The list is empty afterwards whatever a ghost does: a list left holding
+  // ghosts would feed the next press to ghosts of a finished drag.
   try {
     if (FDragging) {
-      DrawGhosts();
+      if (FShown) DrawGhosts();
       if (FMoved)
         for (auto& g : FGhosts) g->EndDrag(FShift);
     }
   } catch (...) {
-    FreeGhosts();
+    Clear();
     throw;
   }
-  FreeGhosts();
+  Clear();
 }
 
 void TGhostList::CancelGhosts() {
-  try {
-    if (FDragging) DrawGhosts();
-  } catch (...) {
-    FreeGhosts();
-    throw;
-  }
-  FreeGhosts();
+  if (FDragging && FShown) DrawGhosts();
+  Clear();
 }
 
-void TGhostList::FreeGhosts() {
+void TGhostList::RemoveOverlay() {
+  if (!FOverlaySite) return;
+  if (!FShownRects.empty()) {
+    for (const TRect& r : FShownRects) FOverlaySite->InvalidateOverlay(r);
+    FShownRects.clear();
+  }
+  FOverlaySite->RemoveOverlay(this);
+  FOverlaySite = nullptr;
+}
+
+void TGhostList::Clear() {
   const bool had = !FGhosts.empty();
-  FGhosts.clear();
+  FShown = false;
+  RemoveOverlay();
+  // The list is empty while they go: a ghost's destructor may look at it.
+  std::vector<std::unique_ptr<TGhost>> ghosts;
+  ghosts.swap(FGhosts);
+  ghosts.clear();
   FDragging = false;
   FSite = nullptr;
   if (had) {
@@ -131,7 +211,7 @@ void TGhostList::FreeGhosts() {
 
 void TSelectGhost::BeginDrag(TPoint P) {
   FStart = P;
-  FRect = {P.X, P.Y, P.X, P.Y};
+  FBand = {P.X, P.Y, P.X, P.Y};
 }
 
 void TSelectGhost::DragTo(TShiftState, TPoint Offset) {
@@ -139,17 +219,23 @@ void TSelectGhost::DragTo(TShiftState, TPoint Offset) {
       std::clamp(FStart.X + Offset.X, std::min(Bounds.Left, Bounds.Right), std::max(Bounds.Left, Bounds.Right));
   const int y =
       std::clamp(FStart.Y + Offset.Y, std::min(Bounds.Top, Bounds.Bottom), std::max(Bounds.Top, Bounds.Bottom));
-  FRect = {FStart.X, FStart.Y, x, y};
+  FBand = {FStart.X, FStart.Y, x, y};
 }
 
-void TSelectGhost::DrawGhost(TCanvas* Canvas) { Canvas->Rectangle(FRect); }
+void TSelectGhost::DrawGhost(TCanvas* Canvas) { Canvas->Rectangle(FBand); }
+
+bool TSelectGhost::GetGhostBounds(TRect& Rect) {
+  Rect = FBand;
+  return true;
+}
 
 void TSelectGhost::EndDrag(TShiftState) {
   if (!Site) return;
-  TPoint a, b;
-  Site->LogicalToDevice(Point(FRect.Left, FRect.Top), a);
-  Site->LogicalToDevice(Point(FRect.Right, FRect.Bottom), b);
-  const TRect r{std::min(a.X, b.X), std::min(a.Y, b.Y), std::max(a.X, b.X) + 1, std::max(a.Y, b.Y) + 1};
+  TRect r;
+  Site->LogicalToDeviceRect(FBand, r);
+  NormalizeRect(r);
+  r.Right += 1;
+  r.Bottom += 1;
   Site->SelectInRect(r);
 }
 
@@ -162,6 +248,12 @@ void TDOMoveGhost::DrawGhost(TCanvas* Canvas) {
   FTarget->GetBoundsRect(b);
   OffsetRect(b, FOffset.X, FOffset.Y);
   Canvas->Rectangle(b);
+}
+
+bool TDOMoveGhost::GetGhostBounds(TRect& Rect) {
+  FTarget->GetBoundsRect(Rect);
+  OffsetRect(Rect, FOffset.X, FOffset.Y);
+  return true;
 }
 
 void TDOMoveGhost::EndDrag(TShiftState) {

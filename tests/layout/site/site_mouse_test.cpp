@@ -227,6 +227,7 @@ TEST_F(SiteMouseTest, GhostsDrawnTwiceLeaveNoTrace) {
   const vn::Dib before = *surface->Bitmap();
   site->DispatchMouseDown(mbLeft, {}, 90, 90, false);
   site->DispatchMouseMove({ssLeft}, 70, 75);
+  site->Update();
   EXPECT_FALSE(*surface->Bitmap() == before);  // the rectangle shows
   site->DispatchMouseMove({ssLeft}, 65, 70);
   site->DispatchMouseUp(mbLeft, {}, 65, 70);
