@@ -14,6 +14,7 @@
 #include "platform/rtl/format.h"
 #include "platform/rtl/numerics.h"
 #include "platform/rtl/str_utils.h"
+#include "platform/vcl/widget_link.h"
 
 namespace {
 constexpr char kDecimalSeparator = '.';
@@ -38,6 +39,8 @@ int Saturate(int64_t v) {
 class TExSpinEdit::View : public QWidget {
  public:
   View(TExSpinEdit* owner, QWidget* parent) : QWidget(parent), FOwner(owner) {
+    // The form's face, as every other field has it, not Qt's default.
+    setFont(vn::vcl::ToQFont(TFont()));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
@@ -53,6 +56,7 @@ class TExSpinEdit::View : public QWidget {
     Down = new QToolButton(this);
     for (QToolButton* b : {Up, Down}) {
       b->setFixedWidth(owner->ButtonWidth());
+      b->setMinimumHeight(1);  // the pair shares the field's height, however low
       b->setAutoRepeat(true);
       b->setFocusPolicy(Qt::NoFocus);
       b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);

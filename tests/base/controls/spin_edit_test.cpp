@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include "base/controls/spin_edit.h"
+#include "platform/vcl/widget_link.h"
 #include "controls_fixture.h"
 
 namespace {
@@ -111,7 +112,11 @@ TEST_F(Spin, TheFieldOnScreenFiltersKeysAndSteps) {
   EXPECT_EQ(w->objectName(), "speWidth");
   w->resize(80, 22);
   w->show();
+  EXPECT_EQ(w->size(), QSize(80, 22));  // a dialog's field height holds both arrows
   QLineEdit* box = Edit.EditBox();
+  const QFont formFace = vn::vcl::ToQFont(TFont());
+  EXPECT_EQ(box->font().family(), formFace.family());
+  EXPECT_EQ(box->font().pixelSize(), formFace.pixelSize());
   box->setFocus();
   box->selectAll();
   QTest::keyClicks(box, "4-2x");
