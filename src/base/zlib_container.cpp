@@ -179,19 +179,7 @@ void ZLIBDecompressFile(const AnsiString& SrcFile, const AnsiString& DestFile) {
   TFileStream src(SrcFile, fmOpenRead | fmShareDenyWrite);
   int32_t count = 0;
   if (!ReadZLIBHeader(src, count)) return;
-  // Unpack beside the target and move it into place only when complete, so a
+  // Unpacked beside the target and moved into place only when complete, so a
   // damaged source never destroys an existing DestFile.
-  const AnsiString temp = DestFile + ".vnpart";
-  try {
-    {
-      TFileStream dest(temp, fmCreate);
-      ZLIBDecompressStream(src, dest, count);
-      dest.Flush();
-    }
-    if (std::rename(vn::SysPath(temp).c_str(), vn::SysPath(DestFile).c_str()) != 0)
-      throw EFCreateError("Cannot create file \"" + DestFile + "\"");
-  } catch (...) {
-    std::remove(vn::SysPath(temp).c_str());
-    throw;
-  }
+  vn::WriteFileReplacing(DestFile, [&](TStream& dest) { ZLIBDecompressStream(src, dest, count); });
 }

@@ -7,6 +7,7 @@
 
 #include "base/picture_utils.h"
 #include "platform/classes/properties.h"
+#include "platform/rtl/durable_save.h"
 #include "platform/rtl/file_utils.h"
 #include "platform/rtl/mbcs.h"
 
@@ -194,7 +195,7 @@ void TImageCacheStorage::Compact() {
     }
     FStorage.reset();
     // The rename replaces the old file in one step: a failure keeps it.
-    if (std::rename(vn::SysPath(copyName).c_str(), vn::SysPath(FFileName).c_str()) != 0)
+    if (vn::CommitReplacement(vn::SysPath(copyName), vn::SysPath(FFileName)) != 0)
       throw EWriteError("Cannot replace the image cache " + FFileName);
   } catch (const Exception&) {
   }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -112,6 +114,28 @@ TEST_F(RegistryStore, ChangesOfTheFileBySomeoneElseAreSeen) {
   fs::rename(dir / "settings.tmp", dir / "settings");
   EXPECT_EQ(reg.ReadString("V"), "new");
   EXPECT_FALSE(reg.ValueExists("W"));
+}
+
+// A reader of the file sees the old settings or the new ones, never a part.
+TEST_F(RegistryStore, WritesReplaceTheWholeFileAndKeepItPrivate) {
+  TRegistry reg;
+  ASSERT_TRUE(reg.OpenKey("K", true));
+  reg.WriteString("V", "1");
+  const fs::path file = dir / "settings";
+  fs::permissions(file, fs::perms(0644));
+  struct stat before {};
+  ASSERT_EQ(::stat(file.c_str(), &before), 0);
+
+  reg.WriteString("V", "2");
+  struct stat after {};
+  ASSERT_EQ(::stat(file.c_str(), &after), 0);
+  EXPECT_NE(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_mode & 07777, 0600u);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+  Reload();
+  TRegistry again;
+  ASSERT_TRUE(again.OpenKeyReadOnly("K"));
+  EXPECT_EQ(again.ReadString("V"), "2");
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <sstream>
 #include <vector>
 
+#include "platform/rtl/durable_save.h"
 #include "platform/rtl/str_utils.h"
 
 namespace {
@@ -250,13 +251,14 @@ class TStore {
     std::filesystem::path file(FileName());
     std::error_code ec;
     std::filesystem::create_directories(file.parent_path(), ec);
-    std::string temp = file.string() + ".new";
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    std::string temp;
+    int fd = vn::CreateReplacementFile(file.string(), temp);
     if (fd < 0) throw ERegistryException("Failed to write the settings file " + vn::Utf8ToSjis(file.string()));
+    // The settings are the user's own, whatever the old file's bits were.
+    bool ok = ::fchmod(fd, 0600) == 0;
     const char* p = text.data();
     std::size_t left = text.size();
-    bool ok = true;
-    while (left > 0) {
+    while (ok && left > 0) {
       ssize_t n = ::write(fd, p, left);
       if (n <= 0) {
         ok = false;
@@ -267,7 +269,7 @@ class TStore {
     }
     ok = ok && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
-    if (!ok || ::rename(temp.c_str(), file.c_str()) != 0) {
+    if (!ok || vn::CommitReplacement(temp, file.string()) != 0) {
       ::unlink(temp.c_str());
       throw ERegistryException("Failed to write the settings file " + vn::Utf8ToSjis(file.string()));
     }
