@@ -10,12 +10,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<int32_t> Ids(TIntArray& a) {
-  std::vector<int32_t> v;
-  for (int32_t i = 0; i < a.GetCount(); ++i) v.push_back(a.GetItem(i));
-  return v;
-}
-
 std::vector<int32_t> Ints(TArrayData& a) {
   std::vector<int32_t> v(size_t(a.Count()));
   for (int32_t i = 0; i < a.Count(); ++i) std::memcpy(&v[size_t(i)], a.GetItemAddress(i), 4);

@@ -283,7 +283,9 @@ TEST(ProfileDBAction, EveryChangeOnItsOwnIsOneCommit) {
     IoHook hook(before.file);
     s.run();
     EXPECT_EQ(Commits(hook.Events()), s.commits) << s.what;
-    if (s.commits == 0) EXPECT_TRUE(hook.Events().empty()) << s.what;
+    if (s.commits == 0) {
+      EXPECT_TRUE(hook.Events().empty()) << s.what;
+    }
   }
 }
 
