@@ -20,6 +20,7 @@ class NoSessionBus {
     }
     const std::filesystem::path runtime = std::filesystem::temp_directory_path() / "no-bus-runtime";
     std::filesystem::create_directories(runtime);
+    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
     ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
   }
   ~NoSessionBus() {
