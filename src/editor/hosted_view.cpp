@@ -6,6 +6,11 @@
 VN_PUBLISHED(THostedView) {}
 VN_PUBLISHED(TfrmEmptyView) {}
 
+void THostedView::DoClose(TCloseAction& Action) {
+  TForm::DoClose(Action);
+  if (Action != caNone) Action = caFree;
+}
+
 THostedView* CreateSheetWindow(TfrmMain& Main) { return new TfrmEmptyView(Main, false); }
 THostedView* CreateLayoutWindow(TfrmMain& Main) { return new TfrmEmptyView(Main, true); }
 

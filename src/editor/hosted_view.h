@@ -37,6 +37,10 @@ class THostedView : public TForm {
   }
   // The profile button (the layout window's profile dialog).
   virtual void PressProfileButton() {}
+
+ protected:
+  // A hosted window closes only when another takes its place: it goes.
+  void DoClose(TCloseAction& Action) override;
 };
 
 THostedView* CreateSheetWindow(TfrmMain& Main);

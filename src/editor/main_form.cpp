@@ -500,10 +500,17 @@ bool TfrmMain::CloseHostedForm() {
   return !view || view->CloseQuery();
 }
 
+void TfrmMain::ReleaseHostedName() {
+  // The window being replaced lives until its successor is hosted (it
+  // writes its objects back then); its name already goes to the successor.
+  if (THostedView* old = HostedView()) old->SetName("");
+}
+
 void TfrmMain::ShowSheet() {
   if (!CloseHostedForm()) return;
   ClearUndoList();
   FLabelData->SetSheetMode(true);
+  ReleaseHostedName();
   THostedView* view = CreateSheetWindow(*this);
   HostForm(view);
   view->LoadDocument(FLabelData.get());
@@ -513,6 +520,7 @@ void TfrmMain::ShowLayout() {
   if (!CloseHostedForm()) return;
   ClearUndoList();
   FLabelData->SetSheetMode(false);
+  ReleaseHostedName();
   HostForm(CreateLayoutWindow(*this));
 }
 

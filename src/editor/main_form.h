@@ -112,6 +112,7 @@ class TfrmMain : public TForm {
   bool DocumentModified() const;
   void ClearLayoutModified();
   void RememberFile(const AnsiString& FileName);
+  void ReleaseHostedName();
   void RunCommand(const char* Name);
   void HelpButtonClick(TObject* Sender);
   void KeyToHosted(uint16_t& Key, TShiftState Shift, bool Down);
