@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QColorDialog>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
@@ -23,6 +26,7 @@
 #include "platform/vcl/screen.h"
 #include "platform/vcl/std_controls.h"
 #include "platform/vcl/timers.h"
+#include "platform/vcl/widget_link.h"
 #include "support/widget_test.h"
 
 namespace {
@@ -415,6 +419,18 @@ TEST(CommonDialogs, FilterIndexDefaultExtAndTypeChange) {
   EXPECT_TRUE(SelectDirectory("Folder", "", folder));
   EXPECT_EQ(folder, "/data");
   vn::vcl::SetDialogHook(old);
+}
+
+TEST(CommonDialogs, QtsOwnTextsSpeakJapanese) {
+  vn::test::EnsureApp();
+  QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+  EXPECT_EQ(buttons.button(QDialogButtonBox::Cancel)->text(), vn::vcl::ToQt("キャンセル"_sj));
+  QFileDialog files;
+  files.setOption(QFileDialog::DontUseNativeDialog);
+  EXPECT_EQ(files.labelText(QFileDialog::LookIn), vn::vcl::ToQt("アドレス:"_sj));
+  QColorDialog colours;
+  colours.setOption(QColorDialog::DontUseNativeDialog);
+  EXPECT_EQ(colours.windowTitle(), vn::vcl::ToQt("色を選択"_sj));
 }
 
 }  // namespace

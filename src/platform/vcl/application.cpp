@@ -8,7 +8,9 @@
 #include <QApplicationStateChangeEvent>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QLibraryInfo>
 #include <QTimer>
+#include <QTranslator>
 #include <QWidget>
 #include <algorithm>
 #include <cstdlib>
@@ -80,8 +82,25 @@ TApplication* const Application = &gApplication;
 TApplication::TApplication() = default;
 TApplication::~TApplication() = default;
 
+namespace {
+// The program speaks Japanese whatever the locale, so Qt's own texts (the
+// file, colour and font dialogs, standard buttons) do too. Without Qt's
+// translation installed they stay English, which is all that is lost.
+void InstallQtTranslation() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  auto* translator = new QTranslator(QCoreApplication::instance());
+  if (translator->load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    QCoreApplication::installTranslator(translator);
+  else
+    delete translator;
+}
+}  // namespace
+
 void TApplication::Initialize(int& argc, char** argv) {
   if (!QCoreApplication::instance()) new TRoutedApplication(argc, argv);
+  InstallQtTranslation();
   vn::vcl::InstallEventHooks();
   ConnectIdle();
   ConnectWindowState();
