@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/rtl/str_utils.h"
+#include "platform/rtl/string_list.h"
 
 TEST(RtlStrUtils, StrToIntForms) {
   struct Case {
@@ -84,10 +85,10 @@ TEST(RtlStrUtils, ComparisonsFoldAsciiOnlyOutsideDoubleByteCharacters) {
   EXPECT_EQ(AnsiCompareText("abc", "ABC"), 0);
   EXPECT_LT(AnsiCompareText("abc", "ABD"), 0);
   EXPECT_LT(AnsiCompareText("ab", "abc"), 0);
-  EXPECT_GT(CompareText("a_b", "AB"), 0);  // letters fold upwards: '_' after 'B'
-  EXPECT_GT(AnsiCompareText("a_b", "ab"), 0);
-  EXPECT_GT(AnsiCompareStr("a", "B"), 0);     // byte order: 'a' > 'B'
-  EXPECT_GT(AnsiCompareStr("\x81", "a"), 0);  // unsigned bytes
+  EXPECT_GT(CompareText("a_b", "AB"), 0);      // letters fold upwards: '_' after 'B'
+  EXPECT_LT(AnsiCompareText("a_b", "ab"), 0);  // the locale's order: punctuation before letters
+  EXPECT_GT(AnsiCompareStr("a", "B"), 0);      // byte order: 'a' > 'B'
+  EXPECT_GT(AnsiCompareStr("\x81", "a"), 0);   // unsigned bytes
   // "ヘ" ends in 0x77 ('w'), "ジ" in 0x57 ('W'): trail bytes are not folded.
   EXPECT_NE(AnsiCompareText("ヘ"_sj, "ジ"_sj), 0);
   EXPECT_NE(CompareText("ヘ"_sj, "ジ"_sj), 0);
@@ -101,6 +102,34 @@ TEST(RtlStrUtils, ComparisonsFoldAsciiOnlyOutsideDoubleByteCharacters) {
   EXPECT_EQ(ByteType("aヘ"_sj, 2), mbLeadByte);
   EXPECT_EQ(ByteType("aヘ"_sj, 3), mbTrailByte);
   EXPECT_EQ(ByteType(AnsiString("a\x83"), 2), mbSingleByte);
+}
+
+TEST(RtlStrUtils, AnsiCompareTextCollatesJapaneseAndKeepsDistinctTextsApart) {
+  struct Case {
+    AnsiString a, b;
+    int sign;
+  };
+  const Case cases[] = {
+      {"Ａｂｃ"_sj, "ａＢＣ"_sj, 0},  // full-width letters fold too
+      {"か"_sj, "カ"_sj, -1},         // kana kinds differ only at identical strength
+      {"カ"_sj, "ｶ"_sj, -1},
+      {"あ"_sj, "か"_sj, -1},                                // the reading order, not the byte order
+      {"ア"_sj, "か"_sj, -1},                                // 0x83 0x41 after 0x82 0xA9 by bytes
+      {"ｱ"_sj, "か"_sj, -1},                                 // 0xB1 before 0x82 by bytes the other way round
+      {AnsiString("\x81\x20"), AnsiString("\x81\x21"), -1},  // invalid pairs both decode to "?"
+  };
+  for (const Case& c : cases) {
+    const int r = AnsiCompareText(c.a, c.b), back = AnsiCompareText(c.b, c.a);
+    EXPECT_EQ((r > 0) - (r < 0), c.sign) << c.a << " " << c.b;
+    EXPECT_EQ((back > 0) - (back < 0), -c.sign) << c.a << " " << c.b;
+  }
+  // A sorted list that ignores duplicates keeps kana that only look alike.
+  TStringList list;
+  list.SetSorted(true);
+  list.SetDuplicates(dupIgnore);
+  for (const AnsiString& s : {"か"_sj, "カ"_sj, "ｶ"_sj, "カ"_sj, AnsiString("Abc"), AnsiString("aBC")})
+    list.Add(s);
+  EXPECT_EQ(list.Count(), 4);
 }
 
 TEST(RtlStrUtils, SearchAndReplaceRespectCharacterBoundaries) {

@@ -7,6 +7,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <memory>
+
+#include <unicode/ucol.h>
+#include <unicode/ustring.h>
 
 namespace {
 
@@ -204,7 +208,64 @@ double StrToFloat(const AnsiString& s) {
 }
 
 int AnsiCompareStr(const AnsiString& a, const AnsiString& b) { return CompareBytes(a, b, false); }
-int AnsiCompareText(const AnsiString& a, const AnsiString& b) { return CompareBytes(a, b, true); }
+namespace {
+bool AsciiOnly(const AnsiString& s) {
+  for (char c : s)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
+
+struct CollatorCloser {
+  void operator()(UCollator* c) const { ucol_close(c); }
+};
+
+// One collator per thread: ICU collators are not to be shared while used.
+UCollator* JapaneseCollator() {
+  static thread_local std::unique_ptr<UCollator, CollatorCloser> collator = [] {
+    UErrorCode status = U_ZERO_ERROR;
+    UCollator* c = ucol_open("ja", &status);
+    if (U_FAILURE(status)) return std::unique_ptr<UCollator, CollatorCloser>();
+    ucol_setStrength(c, UCOL_IDENTICAL);
+    return std::unique_ptr<UCollator, CollatorCloser>(c);
+  }();
+  return collator.get();
+}
+
+std::u16string FoldCase(const AnsiString& s) {
+  const WideString wide = vn::SjisToWide(s);
+  std::u16string out(wide.size() + 8, u'\0');
+  for (int pass = 0; pass < 2; ++pass) {
+    UErrorCode status = U_ZERO_ERROR;
+    const int32_t n = u_strFoldCase(out.data(), static_cast<int32_t>(out.size()), wide.data(),
+                                    static_cast<int32_t>(wide.size()), U_FOLD_CASE_DEFAULT, &status);
+    if (status == U_BUFFER_OVERFLOW_ERROR) {
+      out.assign(static_cast<std::size_t>(n), u'\0');
+      continue;
+    }
+    if (U_FAILURE(status)) return wide;
+    out.resize(static_cast<std::size_t>(n));
+    return out;
+  }
+  return wide;
+}
+}  // namespace
+
+// Texts that differ in more than letter case never compare equal: where the
+// collator (or the conversion, which turns bad bytes into "?") cannot tell
+// them apart, their bytes decide.
+int AnsiCompareText(const AnsiString& a, const AnsiString& b) {
+  const int bytes = CompareBytes(a, b, true);
+  if (bytes == 0 && AsciiOnly(a) && AsciiOnly(b)) return 0;
+  UCollator* collator = JapaneseCollator();
+  if (!collator) return bytes;
+  const std::u16string fa = FoldCase(a), fb = FoldCase(b);
+  const UCollationResult r = ucol_strcoll(collator, fa.data(), static_cast<int32_t>(fa.size()), fb.data(),
+                                          static_cast<int32_t>(fb.size()));
+  if (r != UCOL_EQUAL) return r == UCOL_LESS ? -1 : 1;
+  if (fa != fb) return bytes;
+  const auto faithful = [](const AnsiString& s) { return AsciiOnly(s) || vn::WideToSjis(vn::SjisToWide(s)) == s; };
+  return faithful(a) && faithful(b) ? 0 : bytes;
+}
 int CompareStr(const AnsiString& a, const AnsiString& b) { return CompareBytes(a, b, false); }
 int CompareText(const AnsiString& a, const AnsiString& b) { return CompareBytes(a, b, true); }
 bool SameText(const AnsiString& a, const AnsiString& b) { return a.size() == b.size() && CompareText(a, b) == 0; }

@@ -37,6 +37,9 @@ bool TryStrToFloat(const AnsiString& s, double& value);
 
 // Byte order (unsigned) comparisons; <0, 0, >0.
 int AnsiCompareStr(const AnsiString& a, const AnsiString& b);
+// The locale's order: both texts decoded from CP932, case-folded and
+// compared by the Japanese collator at identical strength, so only texts
+// that differ in letter case alone compare equal ("か", "カ" and "ｶ" do not).
 int AnsiCompareText(const AnsiString& a, const AnsiString& b);
 int CompareStr(const AnsiString& a, const AnsiString& b);
 int CompareText(const AnsiString& a, const AnsiString& b);
