@@ -227,7 +227,7 @@ TEST(ProfileCSV, DamagedFilesImportWithoutLosingAnything) {
 TEST(ProfileCSV, PicturePathsResolveBesideTheFile) {
   vn::graphics::InitializePictureFormats();
   TestProfileDB t("pictures");
-  WriteBytes(t.Folder / "表" / "ソ.bmp", SmallBmp());
+  WriteBytes(t.Folder / fs::path(u8"表") / fs::path(u8"ソ.bmp"), SmallBmp());
   WriteBytes(t.Folder / "mark.bmp", SmallBmp());
   WriteBytes(t.Folder / "broken.bmp", "not a picture");
   const int face = ColumnOf("写真イメージパス"_sj), mark = ColumnOf("マークイメージパス"_sj);
@@ -237,11 +237,7 @@ TEST(ProfileCSV, PicturePathsResolveBesideTheFile) {
   mapping[static_cast<std::size_t>(mark)] = 2;
   TCSVLines lines;
   WriteBytes(t.Folder / "p.csv",
-             "a,表\\ソ.bmp,mark.bmp\r\n"
-             "b,missing.bmp,\r\n"
-             "c,,\r\n"
-             "d,broken.bmp,\r\n"
-             "e,mark.bmp,\r\n"_sj);
+             "a,表\\ソ.bmp,mark.bmp\r\nb,missing.bmp,\r\nc,,\r\nd,broken.bmp,\r\ne,mark.bmp,\r\n"_sj);
   ReadProfileCSVFile((t.Folder / "p.csv").string(), lines);
   try {
     ImportProfileCSV(t.db(), lines, mapping, {}, t.Folder.string());
