@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QTimer>
+#include <optional>
 
 #include "graphics/resource_images.h"
 #include "graphics/skin_resources.h"
@@ -87,14 +88,28 @@ int RegisterCursor(HCURSOR Handle) {
 HCURSOR LoadSkinCursor(const AnsiString& Name) {
   const vn::skin::SkinEntry* e = vn::skin::FindSkinEntry(Name);
   if (!e || AnsiString(e->Type) != "CURSOR") return nullptr;
-  try {
-    TResStream data("", Name, TResId(AnsiString(e->Type)));
-    std::string bytes(size_t(data.Size()), '\0');
-    data.ReadBuffer(bytes.data(), int(bytes.size()));
-    const QImage image = QImage::fromData(reinterpret_cast<const uchar*>(bytes.data()), int(bytes.size()), "PNG");
-    if (image.isNull()) return nullptr;
-    return CreateCursorFromImage(vn::DibFromImage(image.convertToFormat(QImage::Format_ARGB32)), e->HotX, e->HotY);
-  } catch (const Exception&) {
-    return nullptr;
-  }
+  auto picture = [&](const AnsiString& resName) -> std::optional<vn::Dib> {
+    try {
+      TResStream data("", resName, TResId(AnsiString(e->Type)));
+      std::string bytes(size_t(data.Size()), '\0');
+      data.ReadBuffer(bytes.data(), int(bytes.size()));
+      const QImage image =
+          QImage::fromData(reinterpret_cast<const uchar*>(bytes.data()), int(bytes.size()), "PNG");
+      if (image.isNull()) return std::nullopt;
+      return vn::DibFromImage(image.convertToFormat(QImage::Format_ARGB32));
+    } catch (const Exception&) {
+      return std::nullopt;
+    }
+  };
+  std::optional<vn::Dib> once = picture(Name);
+  if (!once) return nullptr;
+  auto cursor = std::make_shared<TCursorImage>();
+  cursor->Image = std::move(*once);
+  cursor->HotX = e->HotX;
+  cursor->HotY = e->HotY;
+  // The double-size picture only where it is exactly twice the size.
+  if (std::optional<vn::Dib> twice = picture(vn::skin::DoubleSizeName(Name));
+      twice && twice->Width() == 2 * cursor->Image.Width() && twice->Height() == 2 * cursor->Image.Height())
+    cursor->Image2x = std::make_shared<vn::Dib>(std::move(*twice));
+  return cursor;
 }

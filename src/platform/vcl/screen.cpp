@@ -29,8 +29,17 @@ HCURSOR CreateCursorFromImage(const vn::Dib& image, int hotX, int hotY, const vn
 
 namespace vn::vcl {
 
-QCursor CursorForScreen(TCursor cursor) {
+QCursor CursorForScreen(TCursor cursor) { return CursorForScreen(cursor, Screen->DevicePixelRatio()); }
+
+QCursor CursorForScreen(TCursor cursor, double ratio) {
   if (HCURSOR custom = Screen->Cursors(cursor)) {
+    if (custom->Image2x && ratio >= 1.5) {
+      // A pixmap of ratio 2 shows at the 1x size; its hot spot stays in
+      // logical pixels, where Qt puts it on the doubled picture.
+      QPixmap twice = QPixmap::fromImage(DibToImage(*custom->Image2x).convertToFormat(QImage::Format_ARGB32));
+      twice.setDevicePixelRatio(2.0);
+      return QCursor(twice, custom->HotX, custom->HotY);
+    }
     QImage image = DibToImage(custom->Image).convertToFormat(QImage::Format_ARGB32);
     if (custom->Mask) {
       const QImage mask = DibToImage(*custom->Mask);

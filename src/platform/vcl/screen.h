@@ -19,7 +19,10 @@ class QCursor;
 struct TCursorImage {
   vn::Dib Image;
   std::shared_ptr<vn::Dib> Mask;  // optional 1 or 24-bit; white = transparent
-  int HotX = 0, HotY = 0;
+  int HotX = 0, HotY = 0;         // in Image's pixels
+  // Optional, twice Image's size with its own alpha: shown on screens of
+  // ratio 1.5 and above, so the cursor is as sharp as the rest.
+  std::shared_ptr<vn::Dib> Image2x;
 };
 using HCURSOR = std::shared_ptr<const TCursorImage>;
 HCURSOR CreateCursorFromImage(const vn::Dib& image, int hotX, int hotY, const vn::Dib* mask = nullptr);
@@ -95,4 +98,6 @@ extern TScreen* const Screen;
 namespace vn::vcl {
 // The Qt cursor of a cursor number (registered ones included).
 QCursor CursorForScreen(TCursor cursor);
+// The same for a screen of that device pixel ratio.
+QCursor CursorForScreen(TCursor cursor, double ratio);
 }  // namespace vn::vcl

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QCursor>
+#include <QPixmap>
 
 #include "base/controls/input_helpers.h"
 #include "graphics/skin_resources.h"
 #include "platform/vcl/application.h"
+#include "platform/vcl/screen.h"
 
 namespace {
 
@@ -88,6 +91,36 @@ TEST(RegisterCursor, TakesFreeSlotsFromTheTopAndReportsAFullTable) {
   EXPECT_EQ(RegisterCursor(LoadSkinCursor(vn::skin::names::CursorSpuit)), 0);
   EXPECT_EQ(Screen->Cursors(1), rotate);
   for (int slot : taken) Screen->SetCursors(slot, nullptr);
+}
+
+TEST(SkinCursors, DoubleScreensGetTheDoubleSizePicture) {
+  vn::vcl::EnsureQtApplication();
+  ASSERT_TRUE(vn::skin::LoadProgramResources(AnsiString(VN_SKIN_DIR) + vn::skin::ProgramResFile));
+  for (const char* name : {vn::skin::names::CursorRotate, vn::skin::names::CursorSpuit}) {
+    SCOPED_TRACE(name);
+    HCURSOR cursor = LoadSkinCursor(name);
+    ASSERT_NE(cursor, nullptr);
+    ASSERT_NE(cursor->Image2x, nullptr);
+    EXPECT_EQ(cursor->Image2x->Width(), 2 * cursor->Image.Width());
+    const int slot = RegisterCursor(cursor);
+    ASSERT_NE(slot, 0);
+    struct Case {
+      double Ratio;
+      int PixmapWidth;
+      qreal PixmapRatio;
+    };
+    for (const Case& c : {Case{1.0, cursor->Image.Width(), 1.0},
+                          {1.25, cursor->Image.Width(), 1.0},
+                          {1.5, cursor->Image2x->Width(), 2.0},
+                          {2.0, cursor->Image2x->Width(), 2.0}}) {
+      const QCursor q = vn::vcl::CursorForScreen(slot, c.Ratio);
+      EXPECT_EQ(q.pixmap().width(), c.PixmapWidth) << c.Ratio;
+      EXPECT_EQ(q.pixmap().devicePixelRatio(), c.PixmapRatio) << c.Ratio;
+      // In logical pixels: on the doubled picture it falls on twice the point.
+      EXPECT_EQ(q.hotSpot(), QPoint(cursor->HotX, cursor->HotY)) << c.Ratio;
+    }
+    Screen->SetCursors(slot, nullptr);
+  }
 }
 
 }  // namespace
