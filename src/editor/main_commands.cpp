@@ -2,9 +2,14 @@
 
 #include "base/app_frame.h"
 #include "base/controls/input_helpers.h"
+#include "editor/data_module.h"
+#include "editor/environment_form.h"
 #include "editor/main_form.h"
+#include "paper/advanced_paper_mode.h"
 #include "platform/shell/shell.h"
 #include "platform/vcl/input.h"
+#include "printing/update_paper_dialog.h"
+#include "printing/updater_url_dialog.h"
 
 namespace {
 
@@ -120,6 +125,19 @@ const std::vector<TMainCommand>& MainCommands() {
   return table;
 }
 
+namespace {
+
+// What the environment dialog changes beyond the settings.
+TEnvironmentHost EnvironmentHost(TfrmMain& Main) {
+  TEnvironmentHost host;
+  host.ClearImageCache = [] { dataMain->ClearImageCache(); };
+  host.ApplyCacheLimit = [] { dataMain->ApplyCacheLimit(); };
+  host.Document = [&Main] { return Main.LabelData(); };
+  return host;
+}
+
+}  // namespace
+
 const std::vector<TMainCommandWork>& MainCommandWork() {
   static const std::vector<TMainCommandWork> table = {
       {"actNew", [](TfrmMain& m) { m.NewDocument(); }, nullptr},
@@ -131,6 +149,11 @@ const std::vector<TMainCommandWork>& MainCommandWork() {
       {"actLayout", [](TfrmMain& m) { m.ShowLayout(); }, nullptr},
       {"actExit", [](TfrmMain& m) { m.Close(); }, nullptr},
       {"actHelp", [](TfrmMain&) { AppHelpCommand(vn::shell::HELP_FINDER, 0); }, nullptr},
+      {"actEnvironment", [](TfrmMain& m) { ShowEnvironment(EnvironmentHost(m)); }, nullptr},
+      {"actUpdatePaper", [](TfrmMain&) { ShowUpdatePaper(*dataMain->Papers()); }, nullptr},
+      {"actAdvancedURL", [](TfrmMain&) { EditUpdaterURL(); }, nullptr},
+      {"actAdvancedPaper", [](TfrmMain&) { AdvancedPaperMode = !AdvancedPaperMode; },
+       [](TfrmMain&, TAction& a) { a.SetChecked(AdvancedPaperMode); }},
       {"actAbout",
        [](TfrmMain& m) {
          const TShiftState held = GetShiftState();
