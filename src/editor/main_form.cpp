@@ -1,5 +1,7 @@
 #include "editor/main_form.h"
 
+#include <QWidget>
+
 #include "base/app_frame.h"
 #include "base/compound_storage.h"
 #include "base/controls/form_setup.h"
@@ -185,9 +187,10 @@ TfrmMain::TfrmMain(TComponent* Owner) : TForm(Owner) {
   ShowSplash();
   FLabelData = std::make_unique<TLabelData>();
   InitializeForm(this);
-  // The restored place went to the window; the form keeps it as its bounds.
-  const vn::vcl::TWindowRect placed = vn::vcl::NormalRect(Handle());
-  SetBounds(placed.Left, placed.Top, placed.Width, placed.Height);
+  // The restored place went to the window; the form keeps it as its bounds
+  // (the frame's corner, the client's size, as the form places a window).
+  const QWidget* placed = Handle();
+  SetBounds(placed->x(), placed->y(), placed->width(), placed->height());
   FormPanel1->SetAlign(alClient);
   BuildImageList(*ilCommand, *mipCommand);
   const AnsiString filter = Format("%sﾃﾞｰﾀ(*.%s)|*.%s|すべてのﾌｧｲﾙ(*.*)|*.*"_sj,
@@ -566,7 +569,14 @@ bool TfrmMain::GetProfilePicture(TPicture& Picture, bool IsFace) {
 }
 
 void TfrmMain::ShowAbout(bool Credits) {
-  auto* box = new TfrmAbout(this);
+  // Freed here, and owned by nobody: the splash may still hold the name.
+  std::unique_ptr<TfrmAbout> box(new TfrmAbout(nullptr));
+  box->SetPopupOwner(this);
   if (Credits) box->StartCredits();
   box->ShowModal();
+}
+
+void TfrmMain::Notification(TComponent* AComponent, TOperation Operation) {
+  TForm::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == FSplash) FSplash = nullptr;
 }

@@ -102,6 +102,7 @@ class TfrmMain : public TForm {
 
  protected:
   void DoClose(TCloseAction& Action) override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
 
  private:
   void OpenProfileDatabase();

@@ -375,7 +375,10 @@ void TToolButton::Paint() {
   }
   if (showCaption && !Caption().empty()) {
     TRect tr{shift, imageBottom + 1 + shift, Width() - arrow + shift, Height() - 2 + shift};
-    DrawCaption(c, this, Caption(), tr, DT_CENTER | DT_SINGLELINE, Enabled() ? Font()->Color() : clGrayText);
+    // A caption without a picture above it stands in the middle of the button.
+    const uint32_t place = imageBottom == 0 ? DT_VCENTER : 0;
+    DrawCaption(c, this, Caption(), tr, DT_CENTER | DT_SINGLELINE | place,
+                Enabled() ? Font()->Color() : clGrayText);
   }
   if (arrow) {
     // A small triangle pointing down, and the line that parts it from the button.
