@@ -25,7 +25,7 @@ TListener::~TListener() {
       b->RemoveListener(self.get());
       if (FBroadcasters.size() >= before) {
         // The partner did not let go: drop it here so destruction completes.
-        vn::ReportLifetimeFault("fall into infinity loop.");
+        vn::base::ReportLifetimeFault("fall into infinity loop.");
         FBroadcasters.erase(FBroadcasters.begin());
       }
     }
@@ -81,7 +81,7 @@ void TBroadcaster::BeforeDestruction() {
       IPtr<IListener> l = FListeners.front().listener;
       l->Detach(self.get());
       if (FListeners.size() >= before) {
-        vn::ReportLifetimeFault("fall into infinity loop.");
+        vn::base::ReportLifetimeFault("fall into infinity loop.");
         FListeners.erase(FListeners.begin());
       }
     }

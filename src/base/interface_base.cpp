@@ -5,7 +5,7 @@
 
 #include "platform/rtl/quick_sort.h"
 
-namespace vn {
+namespace vn::base {
 namespace {
 void DefaultLifetimeFault(const char* message) {
 #ifndef NDEBUG
@@ -22,10 +22,10 @@ LifetimeFaultHandler SetLifetimeFaultHandler(LifetimeFaultHandler handler) {
 }
 
 void ReportLifetimeFault(const char* message) { g_faultHandler.load()(message); }
-}  // namespace vn
+}  // namespace vn::base
 
 TInterfacedObject::~TInterfacedObject() {
-  if (FRefCount.load() != 0) vn::ReportLifetimeFault("Invalid pointer operation");
+  if (FRefCount.load() != 0) vn::base::ReportLifetimeFault("Invalid pointer operation");
 }
 
 HRESULT TInterfacedObject::QueryInterface(const GUID& iid, void** obj) {
@@ -55,7 +55,7 @@ int32_t TInterfacedObjectEx::_Release() {
   const int32_t n = --FRefCount;
   if (n < 0) {
     ++FRefCount;
-    vn::ReportLifetimeFault("FRefCount is minus value");
+    vn::base::ReportLifetimeFault("FRefCount is minus value");
     return 0;
   }
   return n;
@@ -66,7 +66,7 @@ bool QueryObjectInterface(TObject* Obj, const GUID& IID, void** Intf) {
   // An object with several interfaces has several IUnknown bases; the
   // interfaced base class names the one to ask.
   if (auto* io = dynamic_cast<TInterfacedObject*>(Obj)) return io->QueryInterface(IID, Intf) == S_OK;
-  if (auto* pu = dynamic_cast<vn::IUnknownProvider*>(Obj)) {
+  if (auto* pu = dynamic_cast<vn::base::IUnknownProvider*>(Obj)) {
     IUnknown* u = pu->ProvidedUnknown();
     return u && u->QueryInterface(IID, Intf) == S_OK;
   }

@@ -7,7 +7,7 @@
 #include "platform/com/unknown.h"
 #include "platform/rtl/object.h"
 
-namespace vn {
+namespace vn::base {
 // Lifetime faults (a release below zero, destroying an object that is still
 // referenced) happen on release paths and in destructors, where throwing would
 // end the program: they are reported here instead. The default handler writes
@@ -15,7 +15,7 @@ namespace vn {
 using LifetimeFaultHandler = void (*)(const char* message);
 LifetimeFaultHandler SetLifetimeFaultHandler(LifetimeFaultHandler handler);
 void ReportLifetimeFault(const char* message);
-}  // namespace vn
+}  // namespace vn::base
 
 // A class that declares interfaces beyond IUnknown has several IUnknown bases;
 // this gives all of them the implementation of Base.
@@ -109,7 +109,7 @@ class TInterfaceImplement : public TInterfacedObjectEx {
   TObject* FOwner;
 };
 
-namespace vn {
+namespace vn::base {
 // A class that is no TInterfacedObject but has several interface bases
 // (components) names the IUnknown that answers for it.
 class IUnknownProvider {
@@ -119,7 +119,7 @@ class IUnknownProvider {
  protected:
   ~IUnknownProvider() = default;
 };
-}  // namespace vn
+}  // namespace vn::base
 
 // Asks Obj (not nil) for an interface: through the IUnknown it hands out, if
 // any. On success obj holds a new reference.

@@ -52,8 +52,8 @@ class TStreamRange : public TStream {
 };
 
 void WriteRecord(TStream& Target, const TZLibEntry& Entry) {
-  uint8_t raw[vn::archive::kRecordSize];
-  vn::archive::EncodeRecord(Entry, raw);
+  uint8_t raw[vn::base::archive::kRecordSize];
+  vn::base::archive::EncodeRecord(Entry, raw);
   Target.WriteBuffer(raw, sizeof raw);
 }
 
@@ -93,11 +93,11 @@ bool FillEntryRecord(const AnsiString& Path, TZLibEntry& Entry) {
 
 void TZLibAccess::CreateArchive(TStream& Stream) {
   FStream = &Stream;
-  uint8_t header[vn::archive::kHeaderSize];
-  vn::archive::EncodeHeader(AnsiString(), header);
+  uint8_t header[vn::base::archive::kHeaderSize];
+  vn::base::archive::EncodeHeader(AnsiString(), header);
   Stream.SetPosition(0);
   Stream.WriteBuffer(header, sizeof header);
-  FVersion = vn::archive::kVersion;
+  FVersion = vn::base::archive::kVersion;
   FComment.clear();
   ReadEntries();
 }
@@ -107,12 +107,12 @@ void TZLibAccess::ReadEntries() {
   if (!FStream) return;
   TStream& s = *FStream;
   try {
-    FEntries = vn::archive::ReadEntries(static_cast<uint64_t>(s.Size()),
-                                        [&s](uint64_t offset, void* buffer, std::size_t count) {
-                                          s.SetPosition(static_cast<int64_t>(offset));
-                                          s.ReadBuffer(buffer, static_cast<int32_t>(count));
-                                        });
-  } catch (const vn::archive::FormatError& e) {
+    FEntries = vn::base::archive::ReadEntries(static_cast<uint64_t>(s.Size()),
+                                              [&s](uint64_t offset, void* buffer, std::size_t count) {
+                                                s.SetPosition(static_cast<int64_t>(offset));
+                                                s.ReadBuffer(buffer, static_cast<int32_t>(count));
+                                              });
+  } catch (const vn::base::archive::FormatError& e) {
     throw EReadError(AnsiString("Packed-file archive damaged: ") + e.what());
   }
 }
@@ -134,7 +134,7 @@ void TZLibAccess::AddFile(const AnsiString& Path) {
 
 void TZLibAccess::WritePacked(TStream& Target) {
   if (!FStream) return;
-  uint8_t header[vn::archive::kHeaderSize];
+  uint8_t header[vn::base::archive::kHeaderSize];
   FStream->SetPosition(0);
   FStream->ReadBuffer(header, sizeof header);
   Target.SetPosition(0);
@@ -163,7 +163,7 @@ void TZLibAccess::WritePacked(TStream& Target) {
     TStreamRange file(*FStream, data, entry.Size);
     ZLIBCompressStream(file, Target, 3);
     const int64_t end = Target.Position();
-    entry.StoredSize = static_cast<uint32_t>(end - recordPos - vn::archive::kRecordSize);
+    entry.StoredSize = static_cast<uint32_t>(end - recordPos - vn::base::archive::kRecordSize);
     entry.Packed = 1;
     Target.SetPosition(recordPos);
     WriteRecord(Target, entry);
@@ -178,7 +178,7 @@ void TZLibAccess::Close() {
   FEntries.clear();
 }
 
-const vn::archive::EntryPlace& TZLibAccess::Place(int Index) const {
+const vn::base::archive::EntryPlace& TZLibAccess::Place(int Index) const {
   if (Index < 0 || Index >= GetCount()) throw EListError(Format("List index out of bounds (%d)", Index));
   return FEntries[static_cast<std::size_t>(Index)];
 }

@@ -25,7 +25,7 @@ class TFileTime : public TObject {
   void Read();
 };
 
-using TZLibEntry = vn::archive::EntryRecord;
+using TZLibEntry = vn::base::archive::EntryRecord;
 
 // False when Path names no file; otherwise Entry holds its record with both
 // sizes the file's size and both flags 0.
@@ -56,11 +56,11 @@ class TZLibAccess : public TPersistent {
   const AnsiString& Comment() const { return FComment; }
 
  private:
-  const vn::archive::EntryPlace& Place(int Index) const;
+  const vn::base::archive::EntryPlace& Place(int Index) const;
   TStream* FStream = nullptr;
   int16_t FVersion = 0;
   AnsiString FComment;
-  std::vector<vn::archive::EntryPlace> FEntries;
+  std::vector<vn::base::archive::EntryPlace> FEntries;
 };
 
 // An archive on a temporary file, deleted with it.

@@ -5,7 +5,7 @@
 #include "platform/rtl/little_endian.h"
 #include "platform/rtl/mbcs.h"
 
-namespace vn::archive {
+namespace vn::base::archive {
 
 namespace {
 
@@ -114,4 +114,4 @@ std::vector<EntryPlace> ReadEntries(uint64_t size, const ReadAt& readAt) {
   return entries;
 }
 
-}  // namespace vn::archive
+}  // namespace vn::base::archive

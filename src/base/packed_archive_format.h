@@ -30,7 +30,7 @@
 #include <string>
 #include <vector>
 
-namespace vn::archive {
+namespace vn::base::archive {
 
 constexpr uint32_t kHeaderSize = 266;
 constexpr uint32_t kRecordSize = 608;
@@ -81,4 +81,4 @@ using ReadAt = std::function<void(uint64_t offset, void* buffer, std::size_t cou
 // is stepped over. Throws FormatError.
 std::vector<EntryPlace> ReadEntries(uint64_t size, const ReadAt& readAt);
 
-}  // namespace vn::archive
+}  // namespace vn::base::archive

@@ -10,7 +10,7 @@
 
 namespace {
 
-using vn::resources::Key;
+using vn::base::resources::Key;
 
 constexpr std::pair<uint32_t, const char*> kStandardTypes[] = {
     {1, "RT_CURSOR"},      {2, "RT_BITMAP"},   {3, "RT_ICON"},          {4, "RT_MENU"},
@@ -68,13 +68,13 @@ TResourceList::~TResourceList() { DeleteFile(FWorkFile); }
 void TResourceList::LoadFromFile(const AnsiString& FileName) {
   const AnsiString failure = Format("cannot loadLibrary(%s)", FileName);
   TMemoryStream file;
-  vn::resources::Table table;
+  vn::base::resources::Table table;
   try {
     if (const int err = vn::CopyFileReplacing(vn::SysPath(FileName), vn::SysPath(FWorkFile)); err != 0)
       throw EResourceList(failure);
     file.LoadFromFile(FWorkFile);
-    vn::resources::ReadTable(static_cast<const uint8_t*>(file.Memory()), static_cast<uint64_t>(file.Size()),
-                             table);
+    vn::base::resources::ReadTable(static_cast<const uint8_t*>(file.Memory()), static_cast<uint64_t>(file.Size()),
+                                   table);
   } catch (const std::exception&) {
     throw EResourceList(failure);
   }
@@ -89,7 +89,7 @@ void TResourceList::LoadFromFile(const AnsiString& FileName) {
 }
 
 void TResourceList::SaveToFile(const AnsiString& FileName) {
-  std::vector<vn::resources::EntryData> entries;
+  std::vector<vn::base::resources::EntryData> entries;
   for (int t = 0; t < FTypes.Count(); ++t) {
     TNameList& list = Names(t);
     for (int n = 0; n < list.Names.Count(); ++n) {
@@ -99,7 +99,7 @@ void TResourceList::SaveToFile(const AnsiString& FileName) {
     }
   }
   try {
-    const std::vector<uint8_t> table = vn::resources::EncodeTable(FImageSize, entries);
+    const std::vector<uint8_t> table = vn::base::resources::EncodeTable(FImageSize, entries);
     vn::WriteFileReplacing(FileName, [&](TStream& out) {
       if (FImageSize > 0) {
         TFileStream image(FWorkFile, fmOpenRead | fmShareDenyWrite);

@@ -17,10 +17,10 @@ constexpr uint32_t RT_RCDATA = 10;
 
 // Texts of types and names: a string stays itself, a number becomes "#"
 // and its decimal digits; a standard type number takes its "RT_..." name.
-AnsiString ResourceTypeText(const vn::resources::Key& Type);
-AnsiString ResourceNameText(const vn::resources::Key& Name);
-vn::resources::Key ResourceTypeKey(const AnsiString& Text);
-vn::resources::Key ResourceNameKey(const AnsiString& Text);
+AnsiString ResourceTypeText(const vn::base::resources::Key& Type);
+AnsiString ResourceNameText(const vn::base::resources::Key& Name);
+vn::base::resources::Key ResourceTypeKey(const AnsiString& Text);
+vn::base::resources::Key ResourceNameKey(const AnsiString& Text);
 
 class TResourceList : public TObject {
  public:

@@ -6,7 +6,7 @@
 
 #include "platform/rtl/little_endian.h"
 
-namespace vn::resources {
+namespace vn::base::resources {
 
 namespace {
 
@@ -136,4 +136,4 @@ std::vector<uint8_t> EncodeTable(uint64_t imageSize, const std::vector<EntryData
   return out;
 }
 
-}  // namespace vn::resources
+}  // namespace vn::base::resources

@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-namespace vn::resources {
+namespace vn::base::resources {
 
 constexpr std::size_t kTrailerSize = 32;
 constexpr uint32_t kTableVersion = 1;
@@ -70,4 +70,4 @@ struct EntryData {
 // The table and trailer to write behind an image of imageSize bytes.
 std::vector<uint8_t> EncodeTable(uint64_t imageSize, const std::vector<EntryData>& entries);
 
-}  // namespace vn::resources
+}  // namespace vn::base::resources

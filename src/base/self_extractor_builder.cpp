@@ -11,7 +11,7 @@ const char* const SMainLZData = "MAINLZDATA";
 const char* const SMainInfo = "MAININFO";
 
 void TSelfExtructor::SetMainInfo(const AnsiString& Text) {
-  FMainInfo = vn::archive::CutShortString(Text, MainInfoSize - 1);
+  FMainInfo = vn::base::archive::CutShortString(Text, MainInfoSize - 1);
 }
 
 AnsiString TSelfExtructor::MainInfoBytes() const {

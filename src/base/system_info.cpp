@@ -6,13 +6,13 @@
 #include "platform/shell/shell.h"
 
 namespace {
-vn::TBaseHooks& Hooks() {
-  static vn::TBaseHooks hooks;
+vn::base::TBaseHooks& Hooks() {
+  static vn::base::TBaseHooks hooks;
   return hooks;
 }
 }  // namespace
 
-vn::TBaseHooks vn::SetBaseHooks(TBaseHooks hooks) {
+vn::base::TBaseHooks vn::base::SetBaseHooks(TBaseHooks hooks) {
   std::swap(hooks, Hooks());
   return hooks;
 }

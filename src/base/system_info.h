@@ -39,7 +39,7 @@ bool PrinterPrintableRect(int DPI, TRect& R);
 // refused. The window is not needed here.
 void OpenURL(void* Wnd, const AnsiString& URL);
 
-namespace vn {
+namespace vn::base {
 struct TBaseHooks {
   std::function<int()> ScreenColorBits;
   std::function<bool()> TrySelectUsablePrinter;
@@ -47,4 +47,4 @@ struct TBaseHooks {
 };
 // Installed by the window and printer layers at start-up; returns the old set.
 TBaseHooks SetBaseHooks(TBaseHooks hooks);
-}  // namespace vn
+}  // namespace vn::base

@@ -46,9 +46,9 @@ TfrmAbout::TfrmAbout(TComponent* Owner) : TForm(Owner) {
 
   ipAbout = new TMatrixImagePack(this);
   ipAbout->SetName("ipAbout");
-  ipAbout->ImageLoader().SetResFile(vn::skin::ImagesResFile);
+  ipAbout->ImageLoader().SetResFile(vn::graphics::skin::ImagesResFile);
   ipAbout->ImageLoader().SetResType("CBM");
-  ipAbout->ImageLoader().SetResName(vn::skin::names::AboutImage);
+  ipAbout->ImageLoader().SetResName(vn::graphics::skin::names::AboutImage);
   try {
     ipAbout->Loaded();
   } catch (const Exception&) {

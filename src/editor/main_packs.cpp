@@ -5,7 +5,7 @@
 
 namespace {
 
-using namespace vn::skin::names;
+using namespace vn::graphics::skin::names;
 
 const TMainPack kPacks[] = {
     {"ipDialogPattern", DialogPattern, 1, 1},    {"mipCommand", ILCommandOn, 7, 5},
@@ -27,7 +27,7 @@ void CreateMainPacks(TfrmMain& Main) {
     pack->SetName(row.Name);
     pack->SetCountCol(row.Cols);
     pack->SetCountRow(row.Rows);
-    pack->ImageLoader().SetResFile(vn::skin::ImagesResFile);
+    pack->ImageLoader().SetResFile(vn::graphics::skin::ImagesResFile);
     pack->ImageLoader().SetResType("RT_BITMAP");
     pack->ImageLoader().SetResName(row.Resource);
     try {

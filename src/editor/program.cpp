@@ -33,7 +33,7 @@ QImage ProgramPicture(const AnsiString& Name) {
 }
 
 const char* GlyphName(TBitBtnKind Kind) {
-  using namespace vn::skin::names;
+  using namespace vn::graphics::skin::names;
   switch (Kind) {
     case bkOK: return GlyphOK;
     case bkCancel: return GlyphCancel;
@@ -62,7 +62,7 @@ void InitializeProgramModules() {
 }
 
 void InstallSkin() {
-  vn::skin::LoadProgramResources();
+  vn::graphics::skin::LoadProgramResources();
   vn::vcl::SetBitBtnGlyphProvider([](TBitBtnKind Kind, TBitmap& Glyph, int& NumGlyphs) {
     const char* name = GlyphName(Kind);
     const QImage png = name ? ProgramPicture(name) : QImage();
@@ -77,8 +77,8 @@ void InstallSkin() {
     return true;
   });
   QIcon icon;
-  for (const AnsiString& name :
-       {AnsiString(vn::skin::names::MainIcon), vn::skin::DoubleSizeName(vn::skin::names::MainIcon)})
+  for (const AnsiString& name : {AnsiString(vn::graphics::skin::names::MainIcon),
+                                 vn::graphics::skin::DoubleSizeName(vn::graphics::skin::names::MainIcon)})
     if (QImage img = ProgramPicture(name); !img.isNull()) icon.addPixmap(QPixmap::fromImage(img));
   if (!icon.isNull()) QApplication::setWindowIcon(icon);
   // The desktop finds the program's entry (its name and icon) by this.

@@ -5,7 +5,7 @@
 #include "platform/rtl/str_utils.h"
 #include "platform/rtl/streams.h"
 
-namespace vn::skin {
+namespace vn::graphics::skin {
 
 const std::vector<SkinEntry>& SkinTable() {
   using namespace names;
@@ -74,4 +74,4 @@ bool LoadProgramResources(const AnsiString& FileName) {
   return true;
 }
 
-}  // namespace vn::skin
+}  // namespace vn::graphics::skin

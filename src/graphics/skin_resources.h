@@ -7,7 +7,7 @@
 
 #include "platform/rtl/ansi_string.h"
 
-namespace vn::skin {
+namespace vn::graphics::skin {
 
 // The pack files, beside the program.
 constexpr const char* ImagesResFile = "Images.res";    // the main window's packs and other RT_BITMAP pictures
@@ -72,4 +72,4 @@ constexpr const char* GlyphAll = "BBALL";
 // or damaged pack registers nothing and answers false.
 bool LoadProgramResources(const AnsiString& FileName = AnsiString());
 
-}  // namespace vn::skin
+}  // namespace vn::graphics::skin

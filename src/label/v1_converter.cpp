@@ -347,7 +347,7 @@ TDrawObject* TMOPhotoVer1::CreateCurrent() const {
   if (HasPicture(FFramePict->Image()) && HasPicture(MaskPict())) {
     // Where the mask is white the frame gets the hole colour, where it is black it stays.
     TBitmap& frame = EnsurePictureBitmap(photo->FramePicture());
-    const vn::Dib mask = vn::pictures::GraphicPixels(*MaskPict().Graphic());
+    const vn::Dib mask = vn::layout::GraphicPixels(*MaskPict().Graphic());
     const int w = std::min(frame.Width(), mask.Width()), h = std::min(frame.Height(), mask.Height());
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x)

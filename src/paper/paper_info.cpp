@@ -26,11 +26,11 @@ VN_PUBLISHED(TMatrixPaperInfo) {
   p.Integer("FaceHeight", &M::FaceHeight, &M::SetFaceHeight);
   p.Integer("FaceCountX", &M::FaceCountX, &M::SetFaceCountX);
   p.Integer("FaceCountY", &M::FaceCountY, &M::SetFaceCountY);
-  p.Enum("FaceShape", &M::FaceShape, &M::SetFaceShape, vn::FaceShapeInfo);
+  p.Enum("FaceShape", &M::FaceShape, &M::SetFaceShape, vn::layout::FaceShapeInfo);
   p.String("FacePurpose", &M::FacePurpose, &M::SetFacePurpose);
   p.Integer("FaceMargin", &M::FaceMargin, &M::SetFaceMargin);
   p.Integer("RoundSize", &M::RoundSize, &M::SetRoundSize).Default(100);
-  p.Enum("CenterShape", &M::CenterShape, &M::SetCenterShape, vn::CenterShapeInfo).Default(csEllipse);
+  p.Enum("CenterShape", &M::CenterShape, &M::SetCenterShape, vn::layout::CenterShapeInfo).Default(csEllipse);
   p.Integer("CutCenterWidth", &M::CutCenterWidth, &M::SetCutCenterWidth).Default(410).Stored([](const M& m) {
     return m.CutCenter().WidthStored();
   });
@@ -46,10 +46,10 @@ VN_PUBLISHED(TFaceItem) {
   p.Integer("Width", &F::Width, &F::SetWidth);
   p.Integer("Height", &F::Height, &F::SetHeight);
   p.Integer("FaceMargin", &F::FaceMargin, &F::SetFaceMargin);
-  p.Enum("FaceShape", &F::FaceShape, &F::SetFaceShape, vn::FaceShapeInfo);
+  p.Enum("FaceShape", &F::FaceShape, &F::SetFaceShape, vn::layout::FaceShapeInfo);
   p.String("FacePurpose", &F::FacePurpose, &F::SetFacePurpose);
   p.Integer("RoundSize", &F::RoundSize, &F::SetRoundSize).Default(100);
-  p.Enum("CenterShape", &F::CenterShape, &F::SetCenterShape, vn::CenterShapeInfo).Default(csEllipse);
+  p.Enum("CenterShape", &F::CenterShape, &F::SetCenterShape, vn::layout::CenterShapeInfo).Default(csEllipse);
   p.Integer("CutCenterWidth", &F::CutCenterWidth, &F::SetCutCenterWidth).Default(410).Stored([](const F& f) {
     return f.CutCenter().WidthStored();
   });

@@ -171,7 +171,7 @@ class TParser {
   }
   void FaceKey(const std::string& Key, const std::string& Value, TFaceFields& Face) const {
     if (Key == "shape") {
-      const int32_t v = vn::FaceShapeInfo.ValueOf("fs" + Value);
+      const int32_t v = vn::layout::FaceShapeInfo.ValueOf("fs" + Value);
       if (v < 0) Fail("unknown shape " + Value);
       Face.Shape = static_cast<TFaceShape>(v);
     } else if (Key == "purpose") {

@@ -27,7 +27,7 @@ void InitializePrintingModule() {
   static bool done = false;
   if (done) return;
   done = true;
-  vn::TBaseHooks hooks = vn::SetBaseHooks({});
+  vn::base::TBaseHooks hooks = vn::base::SetBaseHooks({});
   hooks.TrySelectUsablePrinter = [] { return TrySelectUsablePrinter(); };
   hooks.GetPrintableRect = [](int dpi, TRect& r) {
     try {
@@ -37,7 +37,7 @@ void InitializePrintingModule() {
       return false;
     }
   };
-  vn::SetBaseHooks(std::move(hooks));
+  vn::base::SetBaseHooks(std::move(hooks));
   static TApplicationEvents* events = new TApplicationEvents(nullptr);
   events->SetOnActivate([](TObject*) {
     try {

@@ -193,7 +193,7 @@ class TStubborn : public TInterfaceImplement, public IBroadcaster {
 }  // namespace
 
 TEST(ChangeNotification, APartnerThatWillNotLeaveIsReportedNotFatal) {
-  auto previous = vn::SetLifetimeFaultHandler(CaptureFault);
+  auto previous = vn::base::SetLifetimeFaultHandler(CaptureFault);
   g_faults.clear();
   TStubborn stubborn;
   {
@@ -203,12 +203,12 @@ TEST(ChangeNotification, APartnerThatWillNotLeaveIsReportedNotFatal) {
   }
   EXPECT_EQ(g_faults, std::vector<std::string>{"fall into infinity loop."});
   EXPECT_EQ(stubborn.RefCount(), 0);
-  vn::SetLifetimeFaultHandler(previous);
+  vn::base::SetLifetimeFaultHandler(previous);
 }
 
 TEST(ChangeNotification, NotifierOfAPlainOwnerUnlinksCleanly) {
   // The owner is no interface object, so the notifier must answer for itself.
-  auto previous = vn::SetLifetimeFaultHandler(CaptureFault);
+  auto previous = vn::base::SetLifetimeFaultHandler(CaptureFault);
   g_faults.clear();
   TObject owner;
   {
@@ -227,7 +227,7 @@ TEST(ChangeNotification, NotifierOfAPlainOwnerUnlinksCleanly) {
     EXPECT_TRUE(l.Broadcasters().empty());
   }
   EXPECT_EQ(g_faults, std::vector<std::string>{});
-  vn::SetLifetimeFaultHandler(previous);
+  vn::base::SetLifetimeFaultHandler(previous);
 }
 
 TEST(ChangeNotification, ScreenEventDispatcher) {

@@ -86,16 +86,16 @@ TEST(SystemInfo, PlatformFactsAndHooks) {
   EXPECT_FALSE(PrinterPrintableRect(254, r));
   EXPECT_EQ(r, TRect{});
   EXPECT_FALSE(IsLowColorDisplay());
-  auto old = vn::SetBaseHooks({[] { return 8; }, [] { return true; },
-                               [](int dpi, TRect& out) {
-                                 out = {0, 0, dpi * 8, dpi * 11};
-                                 return true;
-                               }});
+  auto old = vn::base::SetBaseHooks({[] { return 8; }, [] { return true; },
+                                     [](int dpi, TRect& out) {
+                                       out = {0, 0, dpi * 8, dpi * 11};
+                                       return true;
+                                     }});
   EXPECT_TRUE(IsLowColorDisplay());
   EXPECT_TRUE(HasDefaultPrinter());
   EXPECT_TRUE(PrinterPrintableRect(254, r));
   EXPECT_EQ(r, (TRect{0, 0, 2032, 2794}));
-  vn::SetBaseHooks(old);
+  vn::base::SetBaseHooks(old);
 
   EXPECT_FALSE(GetSpecialFolderPath(26, false).empty());
   EXPECT_EQ(GetSpecialFolderPath(12345, false), "");

@@ -13,9 +13,9 @@ void CaptureFault(const char* message) { g_faults.emplace_back(message); }
 
 // Captures lifetime faults for the length of a test.
 struct FaultCapture {
-  vn::LifetimeFaultHandler previous = vn::SetLifetimeFaultHandler(CaptureFault);
+  vn::base::LifetimeFaultHandler previous = vn::base::SetLifetimeFaultHandler(CaptureFault);
   FaultCapture() { g_faults.clear(); }
-  ~FaultCapture() { vn::SetLifetimeFaultHandler(previous); }
+  ~FaultCapture() { vn::base::SetLifetimeFaultHandler(previous); }
 };
 
 class IKeyed : public IUnknown {

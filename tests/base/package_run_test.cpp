@@ -267,10 +267,10 @@ TEST_F(PackageRun, FolderIsRemovedHoweverTheRunEnds) {
 TEST_F(PackageRun, RefusesPackagesThatDoNotHoldUp) {
   const AnsiString archive = PackedArchive();
   std::vector<std::size_t> records;  // offsets of the records in the archive
-  const auto entries = vn::archive::ReadEntries(archive.size(), [&](uint64_t at, void* b, std::size_t n) {
+  const auto entries = vn::base::archive::ReadEntries(archive.size(), [&](uint64_t at, void* b, std::size_t n) {
     std::memcpy(b, archive.data() + at, n);
   });
-  for (const auto& e : entries) records.push_back(e.DataPosition - vn::archive::kRecordSize);
+  for (const auto& e : entries) records.push_back(e.DataPosition - vn::base::archive::kRecordSize);
   ASSERT_EQ(records.size(), 3u);
   // Halfway into the probe's deflate data.
   const std::size_t inProbe = entries[1].DataPosition + entries[1].Record.StoredSize / 2;

@@ -50,8 +50,8 @@ AnsiString Packed(const AnsiString& data) {
   return dst.DataString();
 }
 
-std::vector<vn::archive::EntryPlace> Walk(const AnsiString& archive) {
-  return vn::archive::ReadEntries(archive.size(), [&](uint64_t at, void* buffer, std::size_t n) {
+std::vector<vn::base::archive::EntryPlace> Walk(const AnsiString& archive) {
+  return vn::base::archive::ReadEntries(archive.size(), [&](uint64_t at, void* buffer, std::size_t n) {
     ASSERT_LE(at + n, archive.size());
     std::memcpy(buffer, archive.data() + at, n);
   });

@@ -20,7 +20,7 @@ namespace {
 using vn::test::ReadFileBytes;
 using vn::test::WriteFileBytes;
 
-using vn::resources::Key;
+using vn::base::resources::Key;
 
 AnsiString Data(TMemoryStream& s) {
   return AnsiString(static_cast<const char*>(s.Memory()), static_cast<std::size_t>(s.Size()));
@@ -107,8 +107,8 @@ TEST_F(ResourceList, TableIsWrittenBehindTheImageAndReadBack) {
   const AnsiString bytes = ReadFileBytes(first);
   EXPECT_EQ(bytes.substr(0, kImage.size()), kImage);
 
-  vn::resources::Table table;
-  ASSERT_TRUE(vn::resources::ReadTable(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), table));
+  vn::base::resources::Table table;
+  ASSERT_TRUE(vn::base::resources::ReadTable(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), table));
   EXPECT_EQ(table.ImageSize, kImage.size());
   ASSERT_EQ(table.Entries.size(), 3u);
   EXPECT_TRUE(table.Entries[0].Type.IsNumber);
@@ -233,9 +233,10 @@ TEST_F(ResourceList, BuildFillsTheStubsTwoResources) {
   const int rc = package.Types().IndexOf("RT_RCDATA");
   EXPECT_EQ(Data(package.GetData(rc, package.GetNames(rc).IndexOf("MAININFO"))), builder.MainInfoBytes());
   const AnsiString archive = Data(package.GetData(rc, package.GetNames(rc).IndexOf("MAINLZDATA")));
-  const auto entries = vn::archive::ReadEntries(archive.size(), [&](uint64_t at, void* buffer, std::size_t n) {
-    std::memcpy(buffer, archive.data() + at, n);
-  });
+  const auto entries =
+      vn::base::archive::ReadEntries(archive.size(), [&](uint64_t at, void* buffer, std::size_t n) {
+        std::memcpy(buffer, archive.data() + at, n);
+      });
   ASSERT_EQ(entries.size(), 2u);
   EXPECT_EQ(entries[0].Record.Name, "doc.kd6");
   EXPECT_EQ(entries[1].Record.Name, "viewer");

@@ -16,16 +16,18 @@
 namespace {
 
 vn::test::InitPictureFormats init;
-using vn::skin::SkinEntry;
+using vn::graphics::skin::SkinEntry;
 
 AnsiString PackPath(const SkinEntry& e) { return AnsiString(VN_SKIN_DIR) + e.File; }
 
-TResId TypeOf(const SkinEntry& e) { return vn::skin::IsBitmapType(e) ? TResId(2) : TResId(AnsiString(e.Type)); }
+TResId TypeOf(const SkinEntry& e) {
+  return vn::graphics::skin::IsBitmapType(e) ? TResId(2) : TResId(AnsiString(e.Type));
+}
 
 // The entry's picture at one size, as the program loads it.
 QImage Load(const SkinEntry& e, bool twice) {
-  const AnsiString name = twice ? vn::skin::DoubleSizeName(e.Name) : AnsiString(e.Name);
-  if (vn::skin::IsOpaqueType(e)) {
+  const AnsiString name = twice ? vn::graphics::skin::DoubleSizeName(e.Name) : AnsiString(e.Name);
+  if (vn::graphics::skin::IsOpaqueType(e)) {
     TPictureEx picture;
     TResStream stream(PackPath(e), name, TypeOf(e));
     LoadBitmapResource(picture, stream);
@@ -43,7 +45,7 @@ int Inked(const QImage& img, const SkinEntry& e) {
   for (int y = 0; y < img.height(); ++y)
     for (int x = 0; x < img.width(); ++x) {
       const QRgb c = img.pixel(x, y);
-      if (vn::skin::IsOpaqueType(e) ? (c & 0xFFFFFF) != e.Background : qAlpha(c) != 0) ++n;
+      if (vn::graphics::skin::IsOpaqueType(e) ? (c & 0xFFFFFF) != e.Background : qAlpha(c) != 0) ++n;
     }
   return n;
 }
@@ -53,7 +55,7 @@ TEST(SkinPack, EveryEntryAtBothSizes) {
   sheet.fill(Qt::white);
   QPainter p(&sheet);
   int x = 4, y = 4, rowHeight = 0;
-  for (const SkinEntry& e : vn::skin::SkinTable()) {
+  for (const SkinEntry& e : vn::graphics::skin::SkinTable()) {
     SCOPED_TRACE(e.Name);
     for (bool twice : {false, true}) {
       const QImage img = Load(e, twice);
@@ -77,26 +79,27 @@ TEST(SkinPack, EveryEntryAtBothSizes) {
 }
 
 TEST(SkinPack, NamesAreUniqueAndFound) {
-  for (const SkinEntry& e : vn::skin::SkinTable()) {
-    EXPECT_EQ(vn::skin::FindSkinEntry(LowerCase(e.Name)), &e);
+  for (const SkinEntry& e : vn::graphics::skin::SkinTable()) {
+    EXPECT_EQ(vn::graphics::skin::FindSkinEntry(LowerCase(e.Name)), &e);
     if (AnsiString(e.Type) == "CURSOR") {
       EXPECT_LT(e.HotX, e.Width);
       EXPECT_LT(e.HotY, e.Height);
     }
   }
-  EXPECT_EQ(vn::skin::FindSkinEntry("NOSUCHPICTURE"), nullptr);
+  EXPECT_EQ(vn::graphics::skin::FindSkinEntry("NOSUCHPICTURE"), nullptr);
 }
 
 TEST(SkinPack, ProgramResourcesRegisterBothSizes) {
-  ASSERT_TRUE(vn::skin::LoadProgramResources(AnsiString(VN_SKIN_DIR) + vn::skin::ProgramResFile));
+  ASSERT_TRUE(
+      vn::graphics::skin::LoadProgramResources(AnsiString(VN_SKIN_DIR) + vn::graphics::skin::ProgramResFile));
   TPictureEx picture;
   TResourceImageLoader loader(&picture);
   loader.SetResType("RT_BITMAP");
-  loader.SetResName(vn::skin::DoubleSizeName(vn::skin::names::Shadow));
+  loader.SetResName(vn::graphics::skin::DoubleSizeName(vn::graphics::skin::names::Shadow));
   loader.LoadImage();
   EXPECT_EQ(picture.Width(), 384);
   EXPECT_EQ(picture.Height(), 192);
-  EXPECT_FALSE(vn::skin::LoadProgramResources("/nonexistent/Program.res"));
+  EXPECT_FALSE(vn::graphics::skin::LoadProgramResources("/nonexistent/Program.res"));
 }
 
 }  // namespace

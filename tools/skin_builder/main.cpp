@@ -120,8 +120,8 @@ Bytes Png(const QImage& img) {
   return Bytes(out.begin(), out.end());
 }
 
-QImage Render(QSvgRenderer& svg, const vn::skin::SkinEntry& e, int scale) {
-  const bool bitmap = vn::skin::IsOpaqueType(e);
+QImage Render(QSvgRenderer& svg, const vn::graphics::skin::SkinEntry& e, int scale) {
+  const bool bitmap = vn::graphics::skin::IsOpaqueType(e);
   QImage img(e.Width * scale, e.Height * scale, QImage::Format_ARGB32_Premultiplied);
   img.fill(bitmap ? QColor(QRgb(0xFF000000 | e.Background)) : QColor(Qt::transparent));
   QPainter p(&img);
@@ -169,7 +169,7 @@ int main(int argc, char** argv) {
   const QString output = QString::fromLocal8Bit(argv[2]) + "/";
 
   std::map<std::string, Bytes> files;
-  for (const auto& e : vn::skin::SkinTable()) {
+  for (const auto& e : vn::graphics::skin::SkinTable()) {
     Bytes& file = files[e.File];
     if (file.empty()) PutEntry(file, "", 0, "", {});  // the customary empty first entry
     QSvgRenderer svg(source + e.Svg);
@@ -179,10 +179,10 @@ int main(int argc, char** argv) {
     }
     for (int scale = 1; scale <= 2; ++scale) {
       const QImage img = Render(svg, e, scale);
-      const std::string name = scale == 1 ? std::string(e.Name) : vn::skin::DoubleSizeName(e.Name);
-      if (vn::skin::IsBitmapType(e))
+      const std::string name = scale == 1 ? std::string(e.Name) : vn::graphics::skin::DoubleSizeName(e.Name);
+      if (vn::graphics::skin::IsBitmapType(e))
         PutEntry(file, "", 2, name, Dib24(img));
-      else if (vn::skin::IsOpaqueType(e))
+      else if (vn::graphics::skin::IsOpaqueType(e))
         PutEntry(file, e.Type, -1, name, PackedBmp(img));
       else
         PutEntry(file, e.Type, -1, name, Png(img));

@@ -33,7 +33,7 @@
 
 namespace {
 
-namespace archive = vn::archive;
+namespace archive = vn::base::archive;
 
 constexpr uint32_t kRcData = 10;
 constexpr std::size_t kMainInfoSize = 256;
@@ -111,7 +111,7 @@ bool SameText(const std::string& a, const char* b) {
   return true;
 }
 
-const vn::resources::EntryPlace& FindEntry(const vn::resources::Table& table, const char* name) {
+const vn::base::resources::EntryPlace& FindEntry(const vn::base::resources::Table& table, const char* name) {
   for (const auto& e : table.Entries)
     if (e.Type.IsNumber && e.Type.Number == kRcData && !e.Name.IsNumber && SameText(e.Name.Text, name)) return e;
   throw Failure(std::string("the package has no resource ") + name);
@@ -142,11 +142,11 @@ uint32_t ContainerSize(const Member& m) {
 }
 
 Package ReadPackage(const SelfImage& self) {
-  vn::resources::Table table;
+  vn::base::resources::Table table;
   try {
-    if (!vn::resources::ReadTable(self.Data(), self.Size(), table))
+    if (!vn::base::resources::ReadTable(self.Data(), self.Size(), table))
       throw Failure("the package carries no contents");
-  } catch (const vn::resources::FormatError& e) {
+  } catch (const vn::base::resources::FormatError& e) {
     throw Failure(std::string("the package is damaged: ") + e.what());
   }
   const auto& lz = FindEntry(table, "MAINLZDATA");

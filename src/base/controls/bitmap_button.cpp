@@ -261,7 +261,8 @@ void TBitmapButton::Paint() {
     if (!FShowFrame) {
       const COLORREF face = ColorToRGB(Brush().Color());
       const bool down = FState == bbsDown || FState == bbsPush;
-      const TColor light = TColor(vn::controls::LightColor(face)), dark = TColor(vn::controls::DarkColor(face));
+      const TColor light = TColor(vn::base::controls::LightColor(face)),
+                   dark = TColor(vn::base::controls::DarkColor(face));
       const int w = Width(), h = Height();
       auto line = [&](TColor color, int x1, int y1, int x2, int y2) {
         c.Pen().SetColor(color);

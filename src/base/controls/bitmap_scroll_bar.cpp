@@ -348,7 +348,7 @@ void TPanelList::SetTopIndex(int V) {
 
 namespace {
 // The standard scroll bar of the widget layer, reached through its published properties.
-bool IsStandardScrollBar(const TWinControl* c) { return vn::controls::IsOfClassNamed(c, "TScrollBar"); }
+bool IsStandardScrollBar(const TWinControl* c) { return vn::base::controls::IsOfClassNamed(c, "TScrollBar"); }
 const TPropInfo* Prop(const TPersistent* o, const char* name) {
   for (const TPropInfo& p : o->ClassType().Properties())
     if (p.Name == std::string(name) && p.GetOrd && p.SetOrd) return &p;

@@ -160,7 +160,7 @@ void GetAlignOffsetClientRect(TControl* Control, TRect& Rect) {
     Rect = Control ? Control->ClientRect() : TRect{};
 }
 
-namespace vn::controls {
+namespace vn::base::controls {
 COLORREF LightColor(COLORREF c) {
   auto up = [](uint32_t x) { return x + (255 - x) / 2; };
   return RGB(up(GetRValue(c)), up(GetGValue(c)), up(GetBValue(c)));
@@ -174,4 +174,4 @@ bool IsOfClassNamed(const TPersistent* Object, const char* Name) {
   return false;
 }
 
-}  // namespace vn::controls
+}  // namespace vn::base::controls

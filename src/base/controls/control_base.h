@@ -103,11 +103,11 @@ class TPaintPanel : public TOriginalControl {
 // A panel's client rectangle reduced by its AlignOffset.
 void GetAlignOffsetClientRect(TControl* Control, TRect& Rect);
 
-namespace vn::controls {
+namespace vn::base::controls {
 // light(c) and dark(c) of a 3D frame: each byte halfway to white / to black.
 COLORREF LightColor(COLORREF c);
 COLORREF DarkColor(COLORREF c);
 // The object's class or one of its ancestors has that name (for classes of
 // the widget layer this library does not link against by type).
 bool IsOfClassNamed(const TPersistent* Object, const char* Name);
-}  // namespace vn::controls
+}  // namespace vn::base::controls

@@ -23,7 +23,7 @@ void HookHelpButton(TWinControl* Control) {
   if (!Control) return;
   for (int i = 0; i < Control->ControlCount(); ++i) {
     TControl* c = Control->Controls(i);
-    if (c->Name() == "btnHelp" && vn::controls::IsOfClassNamed(c, "TSpeedButton")) {
+    if (c->Name() == "btnHelp" && vn::base::controls::IsOfClassNamed(c, "TSpeedButton")) {
       c->SetOnClick(gHelpClick);
       return;
     }
@@ -48,7 +48,7 @@ void AddDialogBackground(TCustomForm* Form) {
   back->SetParent(Form);
   back->SetAlign(alClient);
   back->SendToBack();
-  if (vn::controls::IsOfClassNamed(Form, "TfrmWizardBase"))
+  if (vn::base::controls::IsOfClassNamed(Form, "TfrmWizardBase"))
     back->Brush().SetColor(TColor(0xE7D7D6));
   else
     back->SetImagePack(gDialogPack);

@@ -191,7 +191,7 @@ void TMatrixImagePack::LoadDoubleImage() {
   TResourceImageLoader twice(FDoubleImage.get());
   twice.SetResFile(FImageLoader->ResFile());
   twice.SetResType(FImageLoader->ResType());
-  twice.SetResName(vn::skin::DoubleSizeName(FImageLoader->ResName()));
+  twice.SetResName(vn::graphics::skin::DoubleSizeName(FImageLoader->ResName()));
   try {
     twice.LoadImage();
   } catch (const Exception&) {

@@ -86,7 +86,7 @@ int RegisterCursor(HCURSOR Handle) {
 }
 
 HCURSOR LoadSkinCursor(const AnsiString& Name) {
-  const vn::skin::SkinEntry* e = vn::skin::FindSkinEntry(Name);
+  const vn::graphics::skin::SkinEntry* e = vn::graphics::skin::FindSkinEntry(Name);
   if (!e || AnsiString(e->Type) != "CURSOR") return nullptr;
   auto picture = [&](const AnsiString& resName) -> std::optional<vn::Dib> {
     try {
@@ -108,7 +108,7 @@ HCURSOR LoadSkinCursor(const AnsiString& Name) {
   cursor->HotX = e->HotX;
   cursor->HotY = e->HotY;
   // The double-size picture only where it is exactly twice the size.
-  if (std::optional<vn::Dib> twice = picture(vn::skin::DoubleSizeName(Name));
+  if (std::optional<vn::Dib> twice = picture(vn::graphics::skin::DoubleSizeName(Name));
       twice && twice->Width() == 2 * cursor->Image.Width() && twice->Height() == 2 * cursor->Image.Height())
     cursor->Image2x = std::make_shared<vn::Dib>(std::move(*twice));
   return cursor;

@@ -329,7 +329,7 @@ void TPanelEx::Paint() {
   const int h = c.TextHeight("W");
   r.Top = (r.Top + r.Bottom - h) / 2;
   r.Bottom = r.Top + h;
-  const AnsiString text = vn::controls::ExpandTabs(Caption());
+  const AnsiString text = vn::base::controls::ExpandTabs(Caption());
   const int w = c.TextWidth(text);
   const int x = FAlignment == taLeftJustify    ? r.Left
                 : FAlignment == taRightJustify ? r.Right - w
@@ -338,7 +338,7 @@ void TPanelEx::Paint() {
   c.Brush().Assign(&Brush());
 }
 
-namespace vn::controls {
+namespace vn::base::controls {
 AnsiString ExpandTabs(const AnsiString& Text) {
   AnsiString out;
   for (char ch : Text) {
@@ -351,4 +351,4 @@ AnsiString ExpandTabs(const AnsiString& Text) {
   }
   return out;
 }
-}  // namespace vn::controls
+}  // namespace vn::base::controls

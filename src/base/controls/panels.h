@@ -112,7 +112,7 @@ class TPanelEx : public TPaintPanel {
   TAlignment FAlignment = taCenter;
 };
 
-namespace vn::controls {
+namespace vn::base::controls {
 // Text drawn on one line with tabs expanded to 8 average characters.
 AnsiString ExpandTabs(const AnsiString& Text);
-}  // namespace vn::controls
+}  // namespace vn::base::controls

@@ -6,11 +6,11 @@
 #include "platform/gdi/gdi_path.h"
 #include "platform/gdi/graphic.h"
 
-namespace vn {
+namespace vn::layout {
 const TEnumInfo FaceShapeInfo{"TFaceShape",
                               {"fsRect", "fsDoughnut", "fsEllipse", "fsRoundRect", "fsRectCD", "fsBarrelCD"}};
 const TEnumInfo CenterShapeInfo{"TCenterShape", {"csEllipse", "csBarrel"}};
-}  // namespace vn
+}  // namespace vn::layout
 
 VN_PUBLISHED(TFaceInfo) {}
 
@@ -25,7 +25,7 @@ void DrawShape(TCanvas& Canvas, TFaceShape Shape, int32_t RoundSize, const TRect
     case fsRectCD: Canvas.RoundRect(R.Left, R.Top, R.Right, R.Bottom, RoundSize, RoundSize); break;
     case fsBarrelCD:
       AddBarrelPath(Canvas, R);
-      vn::document::StrokeAndFillCanvasPath(Canvas);
+      vn::layout::StrokeAndFillCanvasPath(Canvas);
       break;
   }
 }
@@ -33,7 +33,7 @@ void DrawShape(TCanvas& Canvas, TFaceShape Shape, int32_t RoundSize, const TRect
 void DrawHole(TCanvas& Canvas, TCenterShape Shape, const TRect& R) {
   if (Shape == csBarrel) {
     AddBarrelPath(Canvas, R);
-    vn::document::StrokeAndFillCanvasPath(Canvas);
+    vn::layout::StrokeAndFillCanvasPath(Canvas);
   } else {
     Canvas.Ellipse(R);
   }

@@ -10,10 +10,10 @@ using TFaceShapes = TSet<TFaceShape>;
 
 enum TCenterShape { csEllipse, csBarrel };
 
-namespace vn {
+namespace vn::layout {
 extern const TEnumInfo FaceShapeInfo;
 extern const TEnumInfo CenterShapeInfo;
-}  // namespace vn
+}  // namespace vn::layout
 
 class TFaceInfo : public TPersistent {
   VN_CLASS(TFaceInfo, TPersistent)

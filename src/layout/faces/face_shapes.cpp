@@ -53,7 +53,7 @@ void AddBarrelPath(TCanvas& Canvas, const TRect& R) {
   EndPath(dc);
 }
 
-namespace vn::document {
+namespace vn::layout {
 
 void StrokeAndFillCanvasPath(TCanvas& Canvas) {
   Canvas.Changing();
@@ -62,4 +62,4 @@ void StrokeAndFillCanvasPath(TCanvas& Canvas) {
   Canvas.Changed();
 }
 
-}  // namespace vn::document
+}  // namespace vn::layout

@@ -6,7 +6,7 @@
 // centred in R whose diameter is R's longer side, cut flat by R's longer edges.
 void AddBarrelPath(TCanvas& Canvas, const TRect& R);
 
-namespace vn::document {
+namespace vn::layout {
 // The canvas's closed path outlined with its pen and filled with its brush.
 void StrokeAndFillCanvasPath(TCanvas& Canvas);
-}  // namespace vn::document
+}  // namespace vn::layout

@@ -10,7 +10,7 @@ TPurposeValidator* GPurposeValidator = nullptr;
 VN_PUBLISHED(TPurposeInfo) {
   p.String("ID", &TPurposeInfo::ID, &TPurposeInfo::SetID);
   p.String("DisplayName", &TPurposeInfo::DisplayName, &TPurposeInfo::SetDisplayName);
-  p.Set("ShapeMask", &TPurposeInfo::ShapeMask, &TPurposeInfo::SetShapeMask, vn::FaceShapeInfo);
+  p.Set("ShapeMask", &TPurposeInfo::ShapeMask, &TPurposeInfo::SetShapeMask, vn::layout::FaceShapeInfo);
 }
 
 VN_PUBLISHED(TPurposeList) {}

@@ -9,9 +9,9 @@
 #include "graphics/blenders.h"
 #include "platform/rtl/numerics.h"
 
-using namespace vn::document;
+using namespace vn::layout;
 
-namespace vn::pictures {
+namespace vn::layout {
 
 TSize LimitRenderSize(int W, int H) {
   W = std::max(W, 1);
@@ -58,7 +58,7 @@ vn::Dib CoverageOfMask(const vn::Dib& Mask) {
   return cover;
 }
 
-}  // namespace vn::pictures
+}  // namespace vn::layout
 
 VN_PUBLISHED(TLOAlphaMask) {
   p.Object("Picture", &TLOAlphaMask::Picture);
@@ -102,7 +102,7 @@ void TLOAlphaMask::ObjectRectChanged() {
 TSize TLOAlphaMask::GetPictureFitSize(const TPicture* Picture) {
   // No picture gives the default size on a site as well.
   if (IsPictureEmpty(Picture)) return {300, 200};
-  return vn::pictures::PictureFitSize(*this, ObjectRect(), Picture);
+  return vn::layout::PictureFitSize(*this, ObjectRect(), Picture);
 }
 
 void TLOAlphaMask::FitToPicture() {
@@ -155,7 +155,7 @@ void TLOAlphaMask::PaintMask(TBitmap* Mask) {
   if (IsPictureEmpty(FPicture.get())) return;
   // The picture on black with a border of the shade size, so that the soft
   // edge fades into it.
-  const vn::Dib source = vn::pictures::GraphicPixels(*FPicture->Graphic());
+  const vn::Dib source = vn::layout::GraphicPixels(*FPicture->Graphic());
   const int64_t w64 = int64_t(source.Width()) + 2 * int64_t(FShadeSize);
   const int64_t h64 = int64_t(source.Height()) + 2 * int64_t(FShadeSize);
   if (w64 > vn::Dib::kMaxSide || h64 > vn::Dib::kMaxSide) return;
@@ -172,11 +172,11 @@ void TLOAlphaMask::PaintMask(TBitmap* Mask) {
   GetBoundsRect(bounds);
   if (Angle() != 0) {
     TBitmap r;
-    const TSize size = vn::pictures::LimitRenderSize(RectWidth(ObjectRect()), RectHeight(ObjectRect()));
+    const TSize size = vn::layout::LimitRenderSize(RectWidth(ObjectRect()), RectHeight(ObjectRect()));
     RotateBitmap(b, r, Angle(), {size.cx, size.cy}, clBlack);
     if (r.Empty()) return;
-    vn::pictures::StretchPixels(Mask->Canvas(), bounds, r.Image(), SRCCOPY);
+    vn::layout::StretchPixels(Mask->Canvas(), bounds, r.Image(), SRCCOPY);
   } else {
-    vn::pictures::StretchPixels(Mask->Canvas(), bounds, b.Image(), SRCCOPY);
+    vn::layout::StretchPixels(Mask->Canvas(), bounds, b.Image(), SRCCOPY);
   }
 }

@@ -10,7 +10,7 @@
 #include "graphics/transformer.h"
 #include "platform/gdi/dib.h"
 
-namespace vn::pictures {
+namespace vn::layout {
 // The side a rendering of a layout object keeps within: it is stretched into
 // the bounds anyway, and a damaged size must not allocate gigabytes.
 constexpr int kMaxRenderSide = 4096;
@@ -28,7 +28,7 @@ void StretchPixels(TCanvas& Canvas, const TRect& Rect, const vn::Dib& Pixels, ui
 // An 8-bit grey picture of a monochrome mask: 255 where the mask is black
 // (opaque), 0 where it is white.
 vn::Dib CoverageOfMask(const vn::Dib& Mask);
-}  // namespace vn::pictures
+}  // namespace vn::layout
 
 class TLOAlphaMask : public TLORectBase, public IDOBlend, public IDOFillColor, public IDORotate {
   VN_CLASS(TLOAlphaMask, TLORectBase)

@@ -9,8 +9,8 @@
 #include "graphics/masked_drawing.h"
 #include "graphics/formats/safe_bitmap.h"
 
-using namespace vn::document;
-using namespace vn::pictures;
+using namespace vn::layout;
+using namespace vn::layout;
 
 const TEnumInfo ImageSourceInfo{"TImageSource", {"isFile", "isOnePoint", "isTwain", "isPlugin"}};
 

@@ -26,7 +26,7 @@ int32_t TLabelObject::_AddRef() { return ++FRefCount; }
 int32_t TLabelObject::_Release() {
   // Owners free layout objects; a count that reaches 0 is a stray release.
   if (FRefCount <= 1) {
-    vn::ReportLifetimeFault("layout object released below its first reference");
+    vn::base::ReportLifetimeFault("layout object released below its first reference");
     return FRefCount;
   }
   return --FRefCount;

@@ -12,7 +12,7 @@
 #include "platform/gdi/gdi_path.h"
 #include "platform/rtl/numerics.h"
 
-using namespace vn::shapes;
+using namespace vn::layout;
 
 namespace {
 

@@ -82,7 +82,7 @@ class TLOLine : public TLabelObject,
   // The bounds follow the centre line and the width.
   bool FBoundsValid = false;
   TRect FBounds{};
-  vn::shapes::TWidenedBand FBand;
+  vn::layout::TWidenedBand FBand;
 
  private:
   void ColorChanged(TObject* Sender);

@@ -6,7 +6,7 @@
 #include "layout/objects/rotated_rect.h"
 #include "platform/rtl/numerics.h"
 
-using namespace vn::document;
+using namespace vn::layout;
 
 VN_PUBLISHED(TLOChildShade) {}
 

@@ -9,7 +9,7 @@
 #include "platform/classes/filer.h"
 #include "platform/rtl/numerics.h"
 
-using namespace vn::pictures;
+using namespace vn::layout;
 
 const TEnumInfo ProfilePhotoTypeInfo{"TProfilePhotoType", {"ptFace", "ptMark"}};
 

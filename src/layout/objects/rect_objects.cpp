@@ -13,7 +13,7 @@
 // ---------------------------------------------------------------------------
 // Shared geometry
 
-namespace vn::shapes {
+namespace vn::layout {
 
 HPEN GeometricPen(int Width, uint32_t EndCap, uint32_t Join) {
   LOGBRUSH brush;
@@ -159,9 +159,9 @@ int SitePixels(TDrawObject& Object, int N, int Fallback) {
   return q.X;
 }
 
-}  // namespace vn::shapes
+}  // namespace vn::layout
 
-using namespace vn::shapes;
+using namespace vn::layout;
 
 void PrepareHitTestBitmap(TDrawSite* Site, TBitmap& Bitmap, TPoint Point, int LineWidth) {
   Bitmap.SetPixelFormat(pf24bit);

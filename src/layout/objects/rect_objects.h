@@ -10,7 +10,7 @@
 
 class TDrawSite;
 
-namespace vn::shapes {
+namespace vn::layout {
 // A solid black geometric pen; a negative width counts as 0.
 HPEN GeometricPen(int Width, uint32_t EndCap, uint32_t Join);
 // A solid black pen as a canvas makes it (round ends and joins).
@@ -49,7 +49,7 @@ bool InHitReach(TDrawObject& Object, const TRect& Bounds, TPoint P);
 bool HitPixelSet(TBitmap& Bitmap);
 // The logical size of N device pixels of the site the object is on; Fallback without one.
 int SitePixels(TDrawObject& Object, int N, int Fallback);
-}  // namespace vn::shapes
+}  // namespace vn::layout
 
 class TLORectBase : public TLabelObject,
                     public IDORect,
@@ -144,7 +144,7 @@ class TLORect : public TLORectBase, public IDOBlend, public IDOFillColor, public
   virtual void BuildOutline(TStroke& Outline);
   void ObjectRectChanged() override;
   void DropOutline();
-  vn::shapes::TWidenedBand& Band() { return FBand; }
+  vn::layout::TWidenedBand& Band() { return FBand; }
   // The area inside the outline painted with FillColor, when there is an inside.
   void PaintFill(TCanvas& Canvas, const TRect& Bounds);
   bool HasFill() const;
@@ -156,7 +156,7 @@ class TLORect : public TLORectBase, public IDOBlend, public IDOFillColor, public
   bool FFillInside = false;
   TRotator FRotator;
   TStroke FOutline;
-  vn::shapes::TWidenedBand FBand;
+  vn::layout::TWidenedBand FBand;
   bool FRoundRect = false;
   // Follows the outline and the frame width.
   bool FBoundsValid = false;

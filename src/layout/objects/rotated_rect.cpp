@@ -4,7 +4,7 @@
 #include "platform/gdi/region.h"
 #include "platform/rtl/numerics.h"
 
-namespace vn::document {
+namespace vn::layout {
 
 std::array<TPoint, 4> RotatedCorners(const TRect& R, TRotator& Rotator) {
   std::array<TPoint, 4> p = {TPoint{R.Left, R.Top}, TPoint{R.Right, R.Top}, TPoint{R.Right, R.Bottom},
@@ -39,4 +39,4 @@ TSize SizeThroughBounds(const TRect& R, TRotator& Rotator, int W, int H) {
   return {MulDiv(R.Width(), W, box.Width()), MulDiv(R.Height(), H, box.Height())};
 }
 
-}  // namespace vn::document
+}  // namespace vn::layout

@@ -8,7 +8,7 @@
 
 class TCanvas;
 
-namespace vn::document {
+namespace vn::layout {
 
 // (Left, Top), (Right, Top), (Right, Bottom), (Left, Bottom), turned.
 std::array<TPoint, 4> RotatedCorners(const TRect& R, TRotator& Rotator);
@@ -21,4 +21,4 @@ void DrawRotatedOutline(TCanvas& Canvas, const TRect& R, TRotator& Rotator);
 // size itself when not turned, else each side scaled by the box.
 TSize SizeThroughBounds(const TRect& R, TRotator& Rotator, int W, int H);
 
-}  // namespace vn::document
+}  // namespace vn::layout

@@ -15,7 +15,7 @@ class TBitmap;
 class TDrawSite;
 class TDOList;
 
-class TDrawObject : public TGraphicControl, public IUnknown, public vn::IUnknownProvider {
+class TDrawObject : public TGraphicControl, public IUnknown, public vn::base::IUnknownProvider {
   VN_CLASS(TDrawObject, TGraphicControl)
  public:
   explicit TDrawObject(TComponent* AOwner = nullptr);

@@ -21,7 +21,7 @@ void WithSavedState(TCanvas* c, F f) {
   f();
 }
 
-class TDrawSite : public TCustomControl, public IBroadcaster, public vn::IUnknownProvider {
+class TDrawSite : public TCustomControl, public IBroadcaster, public vn::base::IUnknownProvider {
   VN_CLASS(TDrawSite, TCustomControl)
  public:
   explicit TDrawSite(TComponent* AOwner = nullptr);

@@ -6,8 +6,8 @@
 #include "platform/gdi/canvas.h"
 #include "platform/rtl/numerics.h"
 
-using namespace vn::jan;
-using namespace vn::document;
+using namespace vn::layout::jan;
+using namespace vn::layout;
 
 TRect TJANCode::GetModuleRect(int M) const {
   const int w = FRect.Width();

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-namespace vn::jan {
+namespace vn::layout::jan {
 
 const char* const SetA[10] = {"0001101", "0011001", "0010011", "0111101", "0100011",
                               "0110001", "0101111", "0111011", "0110111", "0001011"};
@@ -52,4 +52,4 @@ int SymbolModuleCount(const AnsiString& Code) {
   return modules.empty() ? 0 : static_cast<int>(modules.size()) + 2 * QuietZone;
 }
 
-}  // namespace vn::jan
+}  // namespace vn::layout::jan

@@ -5,7 +5,7 @@
 
 #include "platform/rtl/ansi_string.h"
 
-namespace vn::jan {
+namespace vn::layout::jan {
 // Seven-module patterns ("0" light, "1" dark) of the number sets A (odd
 // parity), B (even parity) and C (right half), by digit.
 extern const char* const SetA[10];
@@ -42,4 +42,4 @@ AnsiString ModulePattern(const AnsiString& Code);
 // The modules of the symbol with both quiet zones (109 or 81); 0 for a code
 // that cannot be drawn.
 int SymbolModuleCount(const AnsiString& Code);
-}  // namespace vn::jan
+}  // namespace vn::layout::jan

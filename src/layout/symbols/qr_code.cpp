@@ -110,12 +110,12 @@ void TQRCode::AssignTo(TPersistent* dest) const {
   d->FModules = FModules;
 }
 
-char TQRCode::DetectEncodeMode() { return vn::qr::DetectEncodeMode(Bytes(FData), Count(FData)); }
+char TQRCode::DetectEncodeMode() { return vn::layout::qr::DetectEncodeMode(Bytes(FData), Count(FData)); }
 
-vn::qr::Options TQRCode::EncoderOptions() {
-  vn::qr::Options o;
+vn::layout::qr::Options TQRCode::EncoderOptions() {
+  vn::layout::qr::Options o;
   // Data that no symbol holds is refused before its mode is looked at.
-  o.EncodeMode = FData.Size() > vn::qr::kMaxCharacters ? FEncodeMode : EncodeMode();
+  o.EncodeMode = FData.Size() > vn::layout::qr::kMaxCharacters ? FEncodeMode : EncodeMode();
   o.ErrorCorrectLevel = FErrorCorrectLevel;
   o.Version = FVersion;
   o.AutoVersion = FAutoVersion;
@@ -126,8 +126,8 @@ vn::qr::Options TQRCode::EncoderOptions() {
 }
 
 bool TQRCode::BuildSegments(int32_t& totalBits, int32_t& capacityBits) {
-  vn::qr::SegmentList s = vn::qr::BuildSegments(Bytes(FData), Count(FData), EncoderOptions());
-  FLevelIndex = vn::qr::LevelIndex(FErrorCorrectLevel);
+  vn::layout::qr::SegmentList s = vn::layout::qr::BuildSegments(Bytes(FData), Count(FData), EncoderOptions());
+  FLevelIndex = vn::layout::qr::LevelIndex(FErrorCorrectLevel);
   FSegmentValues = std::move(s.Values);
   FSegmentBits = std::move(s.Bits);
   FVersion = s.Version;
@@ -137,8 +137,8 @@ bool TQRCode::BuildSegments(int32_t& totalBits, int32_t& capacityBits) {
 }
 
 void TQRCode::Encode() {
-  vn::qr::Symbol y = vn::qr::Encode(Bytes(FData), Count(FData), EncoderOptions());
-  FLevelIndex = vn::qr::LevelIndex(FErrorCorrectLevel);
+  vn::layout::qr::Symbol y = vn::layout::qr::Encode(Bytes(FData), Count(FData), EncoderOptions());
+  FLevelIndex = vn::layout::qr::LevelIndex(FErrorCorrectLevel);
   FSegmentValues = std::move(y.Segments.Values);
   FSegmentBits = std::move(y.Segments.Bits);
   FVersion = y.Segments.Version;

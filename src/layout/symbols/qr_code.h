@@ -74,7 +74,7 @@ class TQRCode : public TPersistent {
     FChanged = true;
   }
   char DetectEncodeMode();
-  vn::qr::Options EncoderOptions();
+  vn::layout::qr::Options EncoderOptions();
   // False when the data does not fit.
   bool BuildSegments(int32_t& totalBits, int32_t& capacityBits);
   void Encode();

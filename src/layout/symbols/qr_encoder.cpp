@@ -5,7 +5,7 @@
 #include <climits>
 #include <cstdlib>
 
-namespace vn::qr {
+namespace vn::layout::qr {
 namespace {
 
 // Module bytes of the matrix being built.
@@ -628,4 +628,4 @@ int32_t LinePenalty(const uint8_t* line, int32_t count) {
   return PackedLinePenalty(bits, count);
 }
 
-}  // namespace vn::qr
+}  // namespace vn::layout::qr

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace vn::qr {
+namespace vn::layout::qr {
 
 // The numeric capacity of version 40-L, the most characters of any symbol.
 constexpr int32_t kMaxCharacters = 7089;
@@ -63,4 +63,4 @@ Symbol Encode(const uint8_t* data, size_t count, const Options& options);
 // Lines longer than a symbol's 177 modules score 0.
 int32_t LinePenalty(const uint8_t* line, int32_t count);
 
-}  // namespace vn::qr
+}  // namespace vn::layout::qr

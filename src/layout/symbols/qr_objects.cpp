@@ -108,7 +108,7 @@ AnsiString BuildMemoryText(const TProfileQRTexts& T) {
   return {};
 }
 
-using namespace vn::document;
+using namespace vn::layout;
 
 // GUIDs and counts are stored in the host's memory order.
 static_assert(sizeof(GUID) == 16 && std::endian::native == std::endian::little);

@@ -367,7 +367,7 @@ bool TLOText::HitTest(TPoint P) {
   int t = 0;
   if (!TextBand(arc, t)) return true;
   // The band of width t (and a pixel's tolerance) along the middle arc.
-  const int px = vn::shapes::SitePixels(*this, 1, 3);
+  const int px = vn::layout::SitePixels(*this, 1, 3);
   const double dx = double(P.X) - arc.X, dy = double(P.Y) - arc.Y;
   if (std::fabs(std::hypot(dx, dy) - arc.Radius) > (t + px) / 2.0) return false;
   constexpr double twoPi = 2 * std::numbers::pi;

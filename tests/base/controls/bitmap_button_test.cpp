@@ -20,7 +20,7 @@ struct ButtonBench {
   std::unique_ptr<QWidget> Host;
   ButtonBench() {
     vn::test::InitControls();
-    Pack = vn::test::SkinPack(vn::skin::names::BtnProfileEdit);
+    Pack = vn::test::SkinPack(vn::graphics::skin::names::BtnProfileEdit);
     Top.SetBounds(0, 0, 300, 100);
   }
   TBitmapButton* Add(int x) {

@@ -24,7 +24,7 @@ inline void InitControls() {
 
 // A pack of the built skin, cut into the grid its table entry gives.
 inline std::unique_ptr<TMatrixImagePack> SkinPack(const char* Name, TComponent* Owner = nullptr) {
-  const vn::skin::SkinEntry* e = vn::skin::FindSkinEntry(Name);
+  const vn::graphics::skin::SkinEntry* e = vn::graphics::skin::FindSkinEntry(Name);
   auto pack = std::make_unique<TMatrixImagePack>(Owner);
   pack->SetCountCol(e->Cols);
   pack->SetCountRow(e->Rows);

@@ -76,13 +76,14 @@ T* Place(TWinControl* parent, TComponent* owner, int x, int y, int w, int h) {
 
 TEST(ControlsGallery, EveryControlInOnePicture) {
   vn::test::InitControls();
-  const int ratio = QGuiApplication::primaryScreen()->devicePixelRatio() >= vn::skin::DoubleSizeRatio ? 2 : 1;
+  const int ratio =
+      QGuiApplication::primaryScreen()->devicePixelRatio() >= vn::graphics::skin::DoubleSizeRatio ? 2 : 1;
   TComponent owner;
-  auto pattern = vn::test::SkinPack(vn::skin::names::DialogPattern, &owner);
-  auto command = vn::test::SkinPack(vn::skin::names::BtnProfileEdit, &owner);
-  auto progress = vn::test::SkinPack(vn::skin::names::ProgressAnime, &owner);
-  auto shadowDirections = vn::test::SkinPack(vn::skin::names::Shadow, &owner);
-  auto ver1 = vn::test::SkinPack(vn::skin::names::Ver1Mark, &owner);
+  auto pattern = vn::test::SkinPack(vn::graphics::skin::names::DialogPattern, &owner);
+  auto command = vn::test::SkinPack(vn::graphics::skin::names::BtnProfileEdit, &owner);
+  auto progress = vn::test::SkinPack(vn::graphics::skin::names::ProgressAnime, &owner);
+  auto shadowDirections = vn::test::SkinPack(vn::graphics::skin::names::Shadow, &owner);
+  auto ver1 = vn::test::SkinPack(vn::graphics::skin::names::Ver1Mark, &owner);
   auto bar = ScrollBarPack();
 
   TCustomControl form;

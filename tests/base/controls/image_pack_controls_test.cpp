@@ -96,7 +96,7 @@ TEST(MatrixImagePack, CellsRoundByMulDivAndEmptyPicturesHaveNone) {
 
 TEST(MatrixImagePack, DrawsTheDoubleSizePictureOnADoubledCanvas) {
   vn::test::InitControls();
-  auto pack = vn::test::SkinPack(vn::skin::names::Shadow);
+  auto pack = vn::test::SkinPack(vn::graphics::skin::names::Shadow);
   ASSERT_FALSE(pack->IsInvalidIndex(0));
   ASSERT_EQ(pack->DoubleImage().Width(), 384);
   TFillImage fill;

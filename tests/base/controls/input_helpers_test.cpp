@@ -78,8 +78,9 @@ namespace {
 
 TEST(RegisterCursor, TakesFreeSlotsFromTheTopAndReportsAFullTable) {
   vn::vcl::EnsureQtApplication();
-  ASSERT_TRUE(vn::skin::LoadProgramResources(AnsiString(VN_SKIN_DIR) + vn::skin::ProgramResFile));
-  HCURSOR rotate = LoadSkinCursor(vn::skin::names::CursorRotate);
+  ASSERT_TRUE(
+      vn::graphics::skin::LoadProgramResources(AnsiString(VN_SKIN_DIR) + vn::graphics::skin::ProgramResFile));
+  HCURSOR rotate = LoadSkinCursor(vn::graphics::skin::names::CursorRotate);
   ASSERT_NE(rotate, nullptr);
   EXPECT_EQ(rotate->Image.Width(), 32);
   EXPECT_EQ(rotate->HotX, 15);
@@ -88,15 +89,16 @@ TEST(RegisterCursor, TakesFreeSlotsFromTheTopAndReportsAFullTable) {
   for (int i = 0; i < 255; ++i) taken.push_back(RegisterCursor(rotate));
   EXPECT_EQ(taken.front(), 255);
   EXPECT_EQ(taken.back(), 1);
-  EXPECT_EQ(RegisterCursor(LoadSkinCursor(vn::skin::names::CursorSpuit)), 0);
+  EXPECT_EQ(RegisterCursor(LoadSkinCursor(vn::graphics::skin::names::CursorSpuit)), 0);
   EXPECT_EQ(Screen->Cursors(1), rotate);
   for (int slot : taken) Screen->SetCursors(slot, nullptr);
 }
 
 TEST(SkinCursors, DoubleScreensGetTheDoubleSizePicture) {
   vn::vcl::EnsureQtApplication();
-  ASSERT_TRUE(vn::skin::LoadProgramResources(AnsiString(VN_SKIN_DIR) + vn::skin::ProgramResFile));
-  for (const char* name : {vn::skin::names::CursorRotate, vn::skin::names::CursorSpuit}) {
+  ASSERT_TRUE(
+      vn::graphics::skin::LoadProgramResources(AnsiString(VN_SKIN_DIR) + vn::graphics::skin::ProgramResFile));
+  for (const char* name : {vn::graphics::skin::names::CursorRotate, vn::graphics::skin::names::CursorSpuit}) {
     SCOPED_TRACE(name);
     HCURSOR cursor = LoadSkinCursor(name);
     ASSERT_NE(cursor, nullptr);

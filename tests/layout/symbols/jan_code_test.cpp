@@ -37,7 +37,7 @@ TEST(JANCode, CheckDigitOfKnownCodes) {
 
 TEST(JANCode, ModulePatternOfKnownCodes) {
   // 4901234567894: parity of 4 is OEOOEE over 901234.
-  EXPECT_EQ(vn::jan::ModulePattern("4901234567894"),
+  EXPECT_EQ(vn::layout::jan::ModulePattern("4901234567894"),
             "101"
             "0001011"
             "0100111"
@@ -53,7 +53,7 @@ TEST(JANCode, ModulePatternOfKnownCodes) {
             "1110100"
             "1011100"
             "101");
-  EXPECT_EQ(vn::jan::ModulePattern("49123456"),
+  EXPECT_EQ(vn::layout::jan::ModulePattern("49123456"),
             "101"
             "0100011"
             "0001011"
@@ -66,26 +66,26 @@ TEST(JANCode, ModulePatternOfKnownCodes) {
             "1010000"
             "101");
   for (const char* bad : {"", "490123456789", "49012345678945", "49012345678a4", "4901234 67894", "4912345-"})
-    EXPECT_EQ(vn::jan::ModulePattern(bad), "") << bad;
+    EXPECT_EQ(vn::layout::jan::ModulePattern(bad), "") << bad;
 }
 
 TEST(JANCode, PartsPlaceTheGuardsAndDigitsTheirModules) {
   // EAN-13: the leading 4 has no part; the centre guard follows six digits.
-  const std::vector<vn::jan::Part> parts = vn::jan::Parts("4901234567894");
+  const std::vector<vn::layout::jan::Part> parts = vn::layout::jan::Parts("4901234567894");
   ASSERT_EQ(parts.size(), 15u);
   EXPECT_EQ(parts[0].First, 0);
   EXPECT_EQ(parts[0].Digit, 0);
   EXPECT_EQ(parts[1].First, 3);
   EXPECT_EQ(parts[1].Digit, '9');
   EXPECT_EQ(parts[7].First, 45);
-  EXPECT_STREQ(parts[7].Modules, vn::jan::CentreGuard);
+  EXPECT_STREQ(parts[7].Modules, vn::layout::jan::CentreGuard);
   EXPECT_EQ(parts[8].First, 50);
   EXPECT_EQ(parts[14].First, 92);
-  EXPECT_EQ(vn::jan::SymbolModuleCount("4901234567894"), 109);
-  EXPECT_EQ(vn::jan::Parts("49123456").size(), 11u);
-  EXPECT_EQ(vn::jan::SymbolModuleCount("49123456"), 81);
-  EXPECT_TRUE(vn::jan::Parts("4912345").empty());
-  EXPECT_EQ(vn::jan::SymbolModuleCount("4912345"), 0);
+  EXPECT_EQ(vn::layout::jan::SymbolModuleCount("4901234567894"), 109);
+  EXPECT_EQ(vn::layout::jan::Parts("49123456").size(), 11u);
+  EXPECT_EQ(vn::layout::jan::SymbolModuleCount("49123456"), 81);
+  EXPECT_TRUE(vn::layout::jan::Parts("4912345").empty());
+  EXPECT_EQ(vn::layout::jan::SymbolModuleCount("4912345"), 0);
 }
 
 TEST(JANCode, CodesThatCannotBeDrawnLeaveThePageUntouched) {
@@ -113,7 +113,7 @@ TEST(JANCode, BarsCoverExactlyTheirModules) {
     TJANCode painter;
     painter.Draw(page.canvas, c.code, false, false, 0, rect);
     EXPECT_EQ(painter.ModuleCount(), c.modules);
-    const std::string pattern = std::string(7, '0') + vn::jan::ModulePattern(c.code) + std::string(7, '0');
+    const std::string pattern = std::string(7, '0') + vn::layout::jan::ModulePattern(c.code) + std::string(7, '0');
     ASSERT_EQ(int(pattern.size()), c.modules);
     std::string row;
     for (int x = 0; x < w + 40; ++x) row += page.Dark(x, 95) ? '1' : '0';
@@ -132,7 +132,7 @@ TEST(JANCode, DigitsShortenTheDataBarsAndSitInTheirCells) {
   Page page(w + 40, 240);
   const TRect rect{20, 20, 20 + w, 220};
   DrawJANCode(page.canvas, kEan13, rect, false, true, 0);
-  const std::string pattern = std::string(7, '0') + vn::jan::ModulePattern(kEan13) + std::string(7, '0');
+  const std::string pattern = std::string(7, '0') + vn::layout::jan::ModulePattern(kEan13) + std::string(7, '0');
   auto barBottom = [&](int module) {
     const int x = 20 + module * 10 + 5;
     int y = 20;

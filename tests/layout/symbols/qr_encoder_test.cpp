@@ -39,11 +39,11 @@ TEST(QREncoder, EightDigitsAtLevelMMatchTheKnownCodewords) {
 
 TEST(QREncoder, TheCoreGivesTheWrappersModulesFromBytesAlone) {
   const std::string text = "HELLO WORLD";
-  vn::qr::Options options;
+  vn::layout::qr::Options options;
   options.EncodeMode = 'A';
   options.ErrorCorrectLevel = 'Q';
-  const vn::qr::Symbol symbol =
-      vn::qr::Encode(reinterpret_cast<const uint8_t*>(text.data()), text.size(), options);
+  const vn::layout::qr::Symbol symbol =
+      vn::layout::qr::Encode(reinterpret_cast<const uint8_t*>(text.data()), text.size(), options);
   TQRCode qr;
   SetText(qr, text);
   qr.SetErrorCorrectLevel('Q');
@@ -54,9 +54,9 @@ TEST(QREncoder, TheCoreGivesTheWrappersModulesFromBytesAlone) {
   EXPECT_EQ(symbol.Codewords, qr.Codewords());
   EXPECT_EQ(symbol.MaskNo, qr.MaskNo());
 
-  const std::string tooLong(vn::qr::kMaxCharacters + 1, '1');
-  const vn::qr::Symbol none =
-      vn::qr::Encode(reinterpret_cast<const uint8_t*>(tooLong.data()), tooLong.size(), vn::qr::Options{});
+  const std::string tooLong(vn::layout::qr::kMaxCharacters + 1, '1');
+  const vn::layout::qr::Symbol none = vn::layout::qr::Encode(reinterpret_cast<const uint8_t*>(tooLong.data()),
+                                                             tooLong.size(), vn::layout::qr::Options{});
   EXPECT_FALSE(none.Segments.Fits);
   EXPECT_EQ(none.ModuleCount, 0);
   EXPECT_TRUE(none.Modules.empty());
@@ -135,7 +135,7 @@ TEST(QREncoder, LinePenaltyScoresLongRunsAndFinderLikePatterns) {
   for (const Case& c : cases) {
     std::vector<uint8_t> line;
     for (char ch : c.line) line.push_back(ch == '1');
-    EXPECT_EQ(vn::qr::LinePenalty(line.data(), static_cast<int32_t>(line.size())), c.penalty) << c.line;
+    EXPECT_EQ(vn::layout::qr::LinePenalty(line.data(), static_cast<int32_t>(line.size())), c.penalty) << c.line;
   }
 }
 
