@@ -8,6 +8,7 @@
 #include "layout/site/designers.h"
 #include "layout/site/draw_site.h"
 #include "layout/site/ghosts.h"
+#include "layout/site/line_ghosts.h"
 #include "layout/symbols/jan_code.h"
 #include "layout/objects/label_object.h"
 #include "layout/objects/line_objects.h"
@@ -47,6 +48,7 @@ void InitializeLayoutModule() {
   RegisterClassAlias(TLOLogoPhoto::StaticClass(), "TLOLogo");
   // The default grips and move ghosts; designers added later are asked first.
   DODesignerList().Add(CreateDefaultGhostDesigner());
+  RegisterGhostDesigners();
   GhostList();
   // Object groups; one drag, one undo step.
   RegisterClass(TDOGroup::StaticClass());

@@ -57,7 +57,13 @@ const TSnapHandler& SnapHandler() { return Slot().Handler; }
 TUniversalGhost::TUniversalGhost(TDrawObject* Target, int PivotIndex)
     : FTarget(Target),
       FClone(static_cast<TDrawObject*>(CloneComponent(*Target, nullptr))),
-      FPivotIndex(PivotIndex) {}
+      FPivotIndex(PivotIndex),
+      FListener(std::make_unique<TListener>()) {
+  FListener->SetCallback([this](TObject* Sender, const GUID& Kind) {
+    if (Kind == NK_Destroying && Sender == static_cast<TObject*>(FTarget)) FTarget = nullptr;
+  });
+  FListener->Attach(Target->GetBroadcaster());
+}
 
 TUniversalGhost::~TUniversalGhost() = default;
 
@@ -74,6 +80,7 @@ bool TUniversalGhost::GetGhostBounds(TRect& Rect) {
 }
 
 void TUniversalGhost::EndDrag(TShiftState) {
+  if (!FTarget) return;
   if (FCaption.empty()) {
     FTarget->Assign(FClone.get());
     return;
@@ -140,6 +147,7 @@ void TMoveGhost::GetMoveConstraint(TMoveModeOptions& Options, TShiftState Shift)
 }
 
 void TMoveGhost::DragTo(TShiftState Shift, TPoint Delta) {
+  if (!FTarget) return;
   TMoveModeOptions opt;
   GetMoveConstraint(opt, Shift);
   IPtr<IDOEncloseBounds> tb, cb;
@@ -227,7 +235,7 @@ void TMoveGhost::GhostShowing() {
 
 void TMoveGhost::DrawGhost(TCanvas* Canvas) {
   TRect b;
-  if (FDrawOptions.CircumMode && Site && EncloseBounds(FTarget, b)) {
+  if (FDrawOptions.CircumMode && Site && FTarget && EncloseBounds(FTarget, b)) {
     const int cx = Site->LogWidth() / 2, cy = Site->LogHeight() / 2;
     const double dx = (b.Left + b.Right) / 2.0 - cx, dy = (b.Top + b.Bottom) / 2.0 - cy;
     const int radius = RoundOff(std::hypot(dx, dy));
@@ -250,6 +258,7 @@ bool TMoveGhost::GetGhostBounds(TRect& Rect) {
 
 void TMoveGhost::EndDrag(TShiftState Shift) {
   TRect t, c;
+  if (!FTarget) return;
   if (!EncloseBounds(FTarget, t) || !EncloseBounds(FClone.get(), c)) return;
   if (t.Left == c.Left && t.Top == c.Top) return;
   if (Shift.Contains(ssCtrl))

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+#include "base/change_notification.h"
 #include "layout/site/ghosts.h"
 
 class TDrawObject;
@@ -42,6 +43,8 @@ class TUniversalGhost : public TGhost {
   ~TUniversalGhost() override;
 
   TDrawObject* Clone() const { return FClone.get(); }
+  // Null once the object went away while the ghost waited (a creation
+  // ghost whose site was closed); the ghost then does nothing.
   TDrawObject* Target() const { return FTarget; }
   int PivotIndex() const { return FPivotIndex; }
   void SetPivotIndex(int Value) { FPivotIndex = Value; }
@@ -68,6 +71,9 @@ class TUniversalGhost : public TGhost {
   int FPivotIndex;
   TPoint FStartPoint{};
   AnsiString FCaption;
+
+ private:
+  std::unique_ptr<TListener> FListener;
 };
 
 class TMoveGhost : public TUniversalGhost {
