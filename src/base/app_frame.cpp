@@ -42,7 +42,7 @@ TAppFrame* AppFrame() { return gAppFrame; }
 void FillDefaultMacroTable(TStrings& t) {
   t.Clear();
   t.Add("AppName="_sj + "ヴァルデルネストVer.6"_sj);
-  t.Add("SysHelpFile=$(ExeDir)Data/Help/index.html");
+  t.Add("SysHelpFile=$(ExeDir)Data/help/index.html");
   t.Add("SysMsgUnexpected="_sj + "予期しないエラーが発生しました$(CRLF)%s"_sj);
   t.Add(
       "SysMsgTwainErr="_sj +

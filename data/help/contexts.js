@@ -1,0 +1,5 @@
+// The help context numbers of the program's windows and the page of each.
+// A window that gets a context gets a line here (a test checks it).
+var VN_HELP_CONTEXTS = {
+  5001: "main-window.html",
+};
