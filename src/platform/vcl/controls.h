@@ -345,6 +345,8 @@ class TControl : public TComponent {
   virtual void MouseDown(TMouseButton button, TShiftState shift, int x, int y);
   virtual void MouseMove(TShiftState shift, int x, int y);
   virtual void MouseUp(TMouseButton button, TShiftState shift, int x, int y);
+  // A wheel turn over the control (120 a notch); true when it scrolled.
+  virtual bool DoMouseWheel(TShiftState, int /*wheelDelta*/, TPoint /*mousePos*/) { return false; }
   // A right-button release: OnContextPopup, then the popup menu of this
   // control or of the nearest parent that has one, at the client point.
   virtual void ContextPopup(int x, int y);

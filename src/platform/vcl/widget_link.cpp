@@ -553,6 +553,15 @@ void PaintHost::mouseReleaseEvent(QMouseEvent* e) {
 void PaintHost::wheelEvent(QWheelEvent* e) {
   auto s = FSurface.lock();
   if (!s) return QWidget::wheelEvent(e);
+  // A control that scrolls by itself takes the wheel first.
+  const QPoint at = e->position().toPoint();
+  TPoint local{at.x(), at.y()};
+  for (TControl* c = s->Control; c; c = c->Parent())
+    if (c->DoMouseWheel(ShiftOf(e->modifiers(), e->buttons()), e->angleDelta().y(), local)) {
+      e->accept();
+      FreeDeviceContexts();
+      return;
+    }
   // The nearest scroll box scrolls, three lines a notch.
   for (TControl* c = s->Control; c; c = c->Parent())
     if (auto* box = dynamic_cast<TScrollBox*>(c)) {
