@@ -4,6 +4,7 @@
 #include "base/picture_utils.h"
 #include "graphics/skin_resources.h"
 #include "platform/rtl/numerics.h"
+#include "platform/vcl/bars.h"
 
 VN_PUBLISHED(TBitmapControl) {
   p.Component("ImagePack", &TBitmapControl::ImagePack, &TBitmapControl::SetImagePack);
@@ -86,7 +87,32 @@ void TFillImage::DrawFill(TCanvas& Canvas) {
   }
 }
 
-void TFillImage::Paint() { DrawFill(*Canvas()); }
+bool TFillImage::HasTransparentToolBar() const {
+  for (int i = 0; i < ControlCount(); ++i)
+    if (auto* bar = dynamic_cast<TToolBar*>(Controls(i)); bar && bar->Transparent()) return true;
+  return false;
+}
+
+void TFillImage::Paint() {
+  if (!HasTransparentToolBar()) DrawFill(*Canvas());
+}
+
+bool TFillImage::EraseBackground(HDC DC) {
+  if (!HasTransparentToolBar()) return TBitmapControl::EraseBackground(DC);
+  const int saved = SaveDC(DC);
+  TCanvas canvas;
+  canvas.SetHandle(DC);
+  try {
+    DrawFill(canvas);
+  } catch (...) {
+    canvas.SetHandle(nullptr);
+    RestoreDC(DC, saved);
+    throw;
+  }
+  canvas.SetHandle(nullptr);
+  RestoreDC(DC, saved);
+  return true;
+}
 
 VN_PUBLISHED(TImageEx) {
   p.Integer("ImageIndex", &TImageEx::ImageIndex, &TImageEx::SetImageIndex);

@@ -39,11 +39,15 @@ class TFillImage : public TBitmapControl {
   bool FitHorizontal() const { return FFitHorizontal; }
   void SetFitHorizontal(bool Value);
   void DrawFill(TCanvas& Canvas);
+  // With a transparent tool bar on it, the fill is drawn at the erase, which
+  // the bar asks for behind itself, and Paint draws nothing.
+  bool EraseBackground(HDC DC) override;
 
  protected:
   void Paint() override;
 
  private:
+  bool HasTransparentToolBar() const;
   int FImageIndex = 0;
   bool FFitHorizontal = false;
 };

@@ -546,7 +546,26 @@ void TToolBar::ArrangeButtons() {
 
 void TToolBar::Paint() {
   TCanvas* c = Canvas();
-  c->Brush().SetColor(Color());
+  TColor fill = Color();
+  if (FTransparent && Parent()) {
+    // What the parent shows behind the bar, in the parent's coordinates.
+    HDC dc = c->Handle();
+    c->Refresh();
+    const int saved = SaveDC(dc);
+    OffsetWindowOrgEx(dc, Left(), Top(), nullptr);
+    bool erased = false;
+    try {
+      erased = Parent()->EraseBackground(dc);
+    } catch (...) {
+      RestoreDC(dc, saved);
+      throw;
+    }
+    RestoreDC(dc, saved);
+    c->Refresh();
+    if (erased) return;
+    fill = Parent()->Color();
+  }
+  c->Brush().SetColor(fill);
   c->Brush().SetStyle(bsSolid);
   c->FillRect(ClientRect());
 }

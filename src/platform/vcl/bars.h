@@ -152,6 +152,7 @@ class TToolBar : public TCustomControl {
   void SetShowCaptions(bool v);
   bool Flat() const { return FFlat; }
   void SetFlat(bool v);
+  // Shows what the parent erases behind it (or the parent's colour) in place of its own.
   bool Transparent() const { return FTransparent; }
   void SetTransparent(bool v);
   bool Wrapable() const { return FWrapable; }

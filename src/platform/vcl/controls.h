@@ -516,6 +516,11 @@ class TWinControl : public TControl {
   // control's client (0, 0). The window layer calls it with the area to
   // paint (then windowed children with widgets of their own are left out).
   virtual void PaintTo(HDC dc, const TRect& updateRect);
+  // The background erase, run before PaintWindow and asked for by
+  // transparent children (a transparent tool bar) for what lies behind
+  // them: paints into dc, whose origin is this control's client (0, 0).
+  // True when it painted; the base paints nothing.
+  virtual bool EraseBackground(HDC) { return false; }
 
   // Input from the window layer in client pixels of this control: routed to
   // the capture control, else to the control under the point.

@@ -225,6 +225,7 @@ void TWinControl::PaintTo(HDC dc, const TRect& updateRect) {
 }
 
 void TWinControl::PaintMessage(HDC dc) {
+  EraseBackground(dc);
   PaintWindow(dc);
   PaintControls(dc);
 }

@@ -2,6 +2,10 @@
 
 #include "base/controls/image_pack_controls.h"
 #include "controls_fixture.h"
+#include "platform/vcl/bars.h"
+#include "platform/vcl/ext_controls.h"
+#include "platform/vcl/forms.h"
+#include "support/widget_test.h"
 
 namespace {
 
@@ -138,6 +142,49 @@ TEST(FillImage, TilesAndFitsOneRow) {
   fill.SetBounds(0, 0, 130, 40);
   img = Render(fill);
   EXPECT_EQ(At(img, 5, 5), clBlue);
+}
+
+TEST(FillImage, ATransparentToolBarShowsTheFillBehindIt) {
+  vn::test::InitControls();
+  TMatrixImagePack pack;
+  auto b = FilledBitmap(10, 10, clSilver);
+  b->Canvas().Brush().SetColor(clRed);
+  b->Canvas().FillRect({0, 0, 3, 10});  // red at x = 0, 10, 20 ... of the fill
+  pack.Image().SetGraphic(b.get());
+  TForm form(nullptr);
+  form.SetBorderStyle(bsNone);
+  form.SetClientSize(100, 60);
+  auto* fill = new TFillImage(&form);
+  fill->SetParent(&form);
+  fill->SetAlign(alClient);
+  fill->SetImagePack(&pack);
+  auto* bar = new TToolBar(&form);
+  bar->SetParent(fill);  // alTop, 29 high
+  bar->SetFlat(true);
+  auto* plain = new TPanel(&form);
+  plain->SetParent(&form);
+  plain->SetBounds(0, 40, 30, 20);
+  plain->SetColor(clYellow);
+  auto* plainBar = new TToolBar(&form);
+  plainBar->SetParent(plain);
+  struct Case {
+    bool Transparent;
+    TColor OnMarker, BesideMarker, OnPlainPanel;
+  };
+  for (const Case& c : {Case{false, clBtnFace, clBtnFace, clBtnFace}, {true, clRed, clSilver, clYellow}}) {
+    SCOPED_TRACE(c.Transparent ? "transparent" : "opaque");
+    bar->SetTransparent(c.Transparent);
+    plainBar->SetTransparent(c.Transparent);
+    // Painted into a bitmap, and on screen where the bar has a widget of its own.
+    form.Hide();
+    for (const QImage& img : {Render(form), (form.Show(), vn::test::Grab(form.Handle()))}) {
+      EXPECT_EQ(At(img, 21, 10), ColorToRGB(c.OnMarker));
+      EXPECT_EQ(At(img, 25, 10), ColorToRGB(c.BesideMarker));
+      EXPECT_EQ(At(img, 21, 35), clRed);  // below the bar: the fill either way
+      EXPECT_EQ(At(img, 25, 35), clSilver);
+      EXPECT_EQ(At(img, 10, 45), ColorToRGB(c.OnPlainPanel));
+    }
+  }
 }
 
 TEST(BitmapControl, ForgetsAPackThatGoesAndIgnoresOthers) {
