@@ -81,7 +81,6 @@ void TfrmEnvironment::Build() {
   SetName("frmEnvironment");
   SetCaption("環境設定"_sj);
   SetBorderStyle(bsDialog);
-  SetPosition(poMainFormCenter);
   SetHelpContext(kEnvironmentHelp);
   SetKeyPreview(true);
   SetShowHint(true);
@@ -91,9 +90,12 @@ void TfrmEnvironment::Build() {
   TStringList tabs;
   for (const AnsiString& t : {"環境設定"_sj, "インターネット設定"_sj, "キャッシュ設定"_sj}) tabs.Add(t);
   TabbedPanel1->SetTabs(tabs);
+  TabbedPanel1->SetUnSelectedColor(TColor(0xE6E6E6));
   TabbedPanel1->OnChange = [this](TObject*) { TabbedPanel1Change(); };
   Notebook1 = Put<TNotebook>(this, this, "Notebook1", 8, 36, kPageWidth, kPageHeight);
   SetPages(Notebook1, {"Env", "Internet", "Cache"});
+  // The pages stand on the tab strip's white, over the dialog's background.
+  Notebook1->SetColor(clWindow);
 
   const int x = 8 + kPageWidth + 12;
   btnOk = Put<TBitBtn>(this, this, "btnOk", x, 36, 92, 28);
@@ -146,6 +148,7 @@ void TfrmEnvironment::BuildEnvPage() {
     rb->SetOnClick([this](TObject*) { rbAutoSearchClick(); });
   pnlCDPath = Put<TPanel>(path, this, "pnlCDPath", 100, 46, 316, 30);
   pnlCDPath->SetBevelOuter(bvNone);
+  pnlCDPath->SetColor(clWindow);
   edtCDPath = Put<TEdit>(pnlCDPath, this, "edtCDPath", 0, 3, 206, 24);
   ShowHintOf(edtCDPath, rbManualSearch->Hint());
   btnHistory = Put<TSpeedButton>(pnlCDPath, this, "btnHistory", 208, 3, 22, 24);
@@ -201,6 +204,7 @@ void TfrmEnvironment::BuildInternetPage() {
   rbProxyUse = Put<TRadioButton>(group, this, "rbProxyUse", 12, 50, 360, 22, "プロキシ サーバーを使用する(&X)"_sj);
   pnlProxy = Put<TPanel>(group, this, "pnlProxy", 30, 76, 384, 152);
   pnlProxy->SetBevelOuter(bvNone);
+  pnlProxy->SetColor(clWindow);
   auto* lblAddress = Put<TLabel>(pnlProxy, this, "lblAddress", 0, 2, 240, 18, "プロキシのアドレス(&A)"_sj);
   edtAddress = Put<TEdit>(pnlProxy, this, "edtAddress", 0, 22, 250, 24);
   ShowHintOf(edtAddress, "プロキシサーバーのアドレスを入力して下さい"_sj);

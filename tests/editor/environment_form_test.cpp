@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "base/app_frame_fixture.h"
+#include "base/controls/form_setup.h"
 #include "base/controls/spin_edit_control.h"
 #include "base/controls/tabbed_panel.h"
 #include "base/recent_history.h"
@@ -109,7 +110,12 @@ class EnvironmentForm : public AppFrameTest {
 };
 
 TEST_F(EnvironmentForm, ShowsTheDefaultsAndWritesThemBackOnOk) {
+  TObject* helpFor = nullptr;
+  SetHelpClickHandler([&](TObject* Sender) { helpFor = Sender; });
   TfrmEnvironment& f = Open();
+  SetHelpClickHandler(nullptr);
+  f.btnHelp->Click();
+  EXPECT_EQ(helpFor, f.btnHelp) << "the help button is the program's";
   EXPECT_EQ(f.Caption(), "環境設定"_sj);
   EXPECT_EQ(f.HelpContext(), 5015);
   EXPECT_EQ(f.TabbedPanel1->TabIndex(), 0);
