@@ -1,0 +1,292 @@
+// The built program itself on a virtual X display with a small window
+// manager: it opens a document of ours, shows its main window with the menu
+// bar after the splash, ends on the window manager's close request and
+// leaves the document as it was. Skipped when Xvfb is missing.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <sstream>
+#include <thread>
+
+#include <QImage>
+
+#include "editor_fixture.h"
+#include "graphics/resource_images.h"
+
+extern char** environ;
+
+namespace vn::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+bool OnPath(const std::string& tool) {
+  const char* path = std::getenv("PATH");
+  std::stringstream dirs(path ? path : "/usr/bin:/bin");
+  for (std::string dir; std::getline(dirs, dir, ':');)
+    if (!dir.empty() && ::access((dir + "/" + tool).c_str(), X_OK) == 0) return true;
+  return false;
+}
+
+// A child process of the test's own, ended (if still running) when it goes.
+class Child {
+ public:
+  Child(std::vector<std::string> argv, const std::vector<std::string>& env, int keepFd = -1) {
+    std::vector<char*> args;
+    for (std::string& a : argv) args.push_back(a.data());
+    args.push_back(nullptr);
+    std::vector<std::string> envStrings = env;
+    std::vector<char*> envp;
+    for (std::string& e : envStrings) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    const int devnull = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+    posix_spawn_file_actions_adddup2(&actions, devnull, 0);
+    posix_spawn_file_actions_adddup2(&actions, devnull, 1);
+    if (keepFd >= 0) posix_spawn_file_actions_adddup2(&actions, keepFd, 3);
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    // Its own process group, so that what it starts ends with it.
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attr, 0);
+    if (posix_spawnp(&FPid, args[0], &actions, &attr, args.data(), envp.data()) != 0) FPid = -1;
+    posix_spawnattr_destroy(&attr);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(devnull);
+  }
+  ~Child() {
+    if (FPid <= 0 || FStatus) return;
+    ::kill(-FPid, SIGTERM);
+    ::waitpid(FPid, nullptr, 0);
+  }
+  bool Started() const { return FPid > 0; }
+  // The exit status once it ended within the time, else nothing.
+  std::optional<int> Wait(std::chrono::milliseconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!FStatus && std::chrono::steady_clock::now() < end) {
+      int status = 0;
+      if (::waitpid(FPid, &status, WNOHANG) == FPid)
+        FStatus = status;
+      else
+        std::this_thread::sleep_for(20ms);
+    }
+    return FStatus;
+  }
+
+ private:
+  pid_t FPid = -1;
+  std::optional<int> FStatus;
+};
+
+// What a command prints, "" when it fails.
+std::string Output(const std::string& command) {
+  std::string out;
+  if (FILE* p = ::popen(command.c_str(), "r")) {
+    char buf[4096];
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+    if (::pclose(p) != 0) out.clear();
+  }
+  return out;
+}
+
+// An X window dump (xwd) of depth 24 in ZPixmap.
+struct TScreenShot {
+  int Width = 0, Height = 0;
+  std::vector<uint32_t> Pixels;  // 0xRRGGBB
+  uint32_t At(int x, int y) const { return Pixels[static_cast<size_t>(y) * Width + x]; }
+
+  static std::optional<TScreenShot> FromXwd(const std::string& data) {
+    auto field = [&](size_t i) -> uint32_t {
+      const auto* p = reinterpret_cast<const uint8_t*>(data.data()) + i * 4;
+      return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+    };
+    if (data.size() < 100) return std::nullopt;
+    const uint32_t headerSize = field(0), format = field(2), width = field(4), height = field(5);
+    const uint32_t byteOrder = field(7), bitsPerPixel = field(11), bytesPerLine = field(12), colours = field(19);
+    const uint32_t red = field(14), green = field(15), blue = field(16);
+    if (format != 2 || (bitsPerPixel != 24 && bitsPerPixel != 32) || width == 0 || height == 0 || width > 8192 ||
+        height > 8192)
+      return std::nullopt;
+    const uint32_t stride = bitsPerPixel / 8;
+    const uint64_t start = uint64_t(headerSize) + uint64_t(colours) * 12;
+    if (bytesPerLine < width * stride || start + uint64_t(bytesPerLine) * height > data.size())
+      return std::nullopt;
+    auto channel = [](uint32_t v, uint32_t mask) {
+      if (!mask) return 0u;
+      while (!(mask & 1)) mask >>= 1, v >>= 1;
+      return v & mask & 0xFF;
+    };
+    TScreenShot shot;
+    shot.Width = int(width);
+    shot.Height = int(height);
+    shot.Pixels.resize(size_t(width) * height);
+    for (uint32_t y = 0; y < height; ++y)
+      for (uint32_t x = 0; x < width; ++x) {
+        const auto* p =
+            reinterpret_cast<const uint8_t*>(data.data()) + start + uint64_t(y) * bytesPerLine + x * stride;
+        uint32_t v = 0;
+        for (uint32_t b = 0; b < stride; ++b)
+          v |= uint32_t(p[b]) << (byteOrder == 0 ? 8 * b : 8 * (stride - 1 - b));
+        shot.Pixels[size_t(y) * width + x] = channel(v, red) << 16 | channel(v, green) << 8 | channel(v, blue);
+      }
+    return shot;
+  }
+};
+
+// The managed windows as wmctrl lists them: id, desktop, x, y, w, h, host, title.
+struct TManagedWindow {
+  std::string Id, Title;
+  int X = 0, Y = 0, W = 0, H = 0;
+};
+
+std::vector<TManagedWindow> ManagedWindows(const std::string& display) {
+  std::vector<TManagedWindow> out;
+  std::stringstream lines(Output("DISPLAY=" + display + " wmctrl -lG 2>/dev/null"));
+  for (std::string line; std::getline(lines, line);) {
+    std::stringstream in(line);
+    TManagedWindow w;
+    std::string desktop, host;
+    if (!(in >> w.Id >> desktop >> w.X >> w.Y >> w.W >> w.H >> host)) continue;
+    std::getline(in, w.Title);
+    w.Title.erase(0, w.Title.find_first_not_of(' '));
+    out.push_back(w);
+  }
+  return out;
+}
+
+class RealProgram : public EditorTest {};
+
+TEST_F(RealProgram, OpensADocumentShowsItsWindowAndEndsOnTheCloseRequest) {
+  for (const char* tool : {"Xvfb", "openbox", "wmctrl", "xwd"})
+    if (!OnPath(tool))
+      GTEST_SKIP() << tool << " is not installed (scripts/setup installs it): the real program is not tested";
+
+  // A document of ours, made by the program in this process and then closed.
+  std::filesystem::create_directories(root / "docs");
+  const std::string document = (root / "docs" / "card.kd6").string();
+  {
+    TfrmMain& main = Start();
+    main.LabelData()->SetDataName("real");
+    main.LabelData()->SaveToFile(vn::Utf8ToSjis(document));
+    delete dataMain;
+    dataMain = nullptr;
+  }
+  const std::string bytes = ReadBytes(document);
+  ASSERT_FALSE(bytes.empty());
+
+  // The display, announced on the pipe it is given.
+  int fds[2];
+  ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) env.push_back(*e);
+  Child xvfb({"Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, env, fds[1]);
+  ::close(fds[1]);
+  ASSERT_TRUE(xvfb.Started());
+  std::string number;
+  for (char c; ::read(fds[0], &c, 1) == 1 && c != '\n';) number += c;
+  ::close(fds[0]);
+  ASSERT_FALSE(number.empty()) << "Xvfb did not start";
+  const std::string display = ":" + number;
+
+  // The program's own folders, so that nothing of the user's is touched.
+  for (const char* d : {"home", "config", "data", "run"}) std::filesystem::create_directories(root / "x" / d);
+  std::filesystem::permissions(root / "x" / "run", std::filesystem::perms::owner_all);
+  auto replaced = [](const std::string& e) {
+    for (const char* name : {"DISPLAY=", "QT_QPA_PLATFORM=", "QT_SCALE_FACTOR=", "HOME=", "XDG_CONFIG_HOME=",
+                             "XDG_DATA_HOME=", "XDG_RUNTIME_DIR="})
+      if (e.rfind(name, 0) == 0) return true;
+    return false;
+  };
+  std::vector<std::string> programEnv;
+  for (const std::string& e : env)
+    if (!replaced(e)) programEnv.push_back(e);
+  programEnv.push_back("DISPLAY=" + display);
+  programEnv.push_back("QT_QPA_PLATFORM=xcb");
+  programEnv.push_back("HOME=" + (root / "x" / "home").string());
+  programEnv.push_back("XDG_CONFIG_HOME=" + (root / "x" / "config").string());
+  programEnv.push_back("XDG_DATA_HOME=" + (root / "x" / "data").string());
+  programEnv.push_back("XDG_RUNTIME_DIR=" + (root / "x" / "run").string());
+
+  Child wm({"openbox", "--sm-disable"}, programEnv);
+  ASSERT_TRUE(wm.Started());
+  // The window manager is there once it answers.
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  while (Output("DISPLAY=" + display + " wmctrl -m 2>/dev/null").empty() &&
+         std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(50ms);
+  ASSERT_FALSE(Output("DISPLAY=" + display + " wmctrl -m 2>/dev/null").empty()) << "openbox did not start";
+
+  const std::string program = vn::SysPath(vn::graphics::ModuleFolder()) + "valdernest";
+  Child valdernest({program, document}, programEnv);
+  ASSERT_TRUE(valdernest.Started());
+
+  const std::string title = Utf8("ヴァルデルネストVer.6 - card.kd6"_sj);
+  std::optional<TManagedWindow> main;
+  while (!main && std::chrono::steady_clock::now() < deadline + 20s && !valdernest.Wait(0ms)) {
+    for (const TManagedWindow& w : ManagedWindows(display))
+      if (w.Title == title) main = w;
+    if (!main) std::this_thread::sleep_for(100ms);
+  }
+  ASSERT_TRUE(main) << "no window titled " << title;
+  // The splash closes itself after two seconds.
+  std::this_thread::sleep_for(2500ms);
+  const std::vector<TManagedWindow> windows = ManagedWindows(display);
+  ASSERT_EQ(windows.size(), 1u) << "the splash is still there";
+  ASSERT_EQ(windows[0].Title, title);
+  main = windows[0];
+
+  const std::string dump = Output("DISPLAY=" + display + " xwd -root -silent 2>/dev/null");
+  const std::optional<TScreenShot> shot = TScreenShot::FromXwd(dump);
+  ASSERT_TRUE(shot) << "no screenshot (" << dump.size() << " bytes)";
+  QImage picture(shot->Width, shot->Height, QImage::Format_RGB32);
+  for (int y = 0; y < shot->Height; ++y)
+    for (int x = 0; x < shot->Width; ++x) picture.setPixel(x, y, shot->At(x, y));
+  SavePicture(picture, "editor-real-program");
+  // The empty page of the hosted view: as wide as the window, under the menu
+  // bar, whose face carries the dark strokes of its captions. (wmctrl gives
+  // the size; its corner counts the frame differently from one manager to
+  // the next, so the page is found on the screen.)
+  // The page is the tallest run of its grey down the screen's middle (its
+  // captions' soft edges may hold the same grey), then its row's run.
+  const uint32_t page = 0xABABABu;
+  const int mid = shot->Width / 2;
+  int top = -1, bottom = -1;
+  for (int y = 0, run = 0; y < shot->Height; ++y) {
+    run = shot->At(mid, y) == page ? run + 1 : 0;
+    if (run > bottom - top) top = y - run + 1, bottom = y;
+  }
+  ASSERT_GT(bottom - top, 100) << "no page on the screen";
+  const int row = (top + bottom) / 2;
+  int left = mid, right = mid;
+  while (left > 0 && shot->At(left - 1, row) == page) --left;
+  while (right + 1 < shot->Width && shot->At(right + 1, row) == page) ++right;
+  EXPECT_EQ(right - left + 1, main->W);
+  EXPECT_GT(bottom - top + 1, main->H - 80);
+  ASSERT_GE(top, 26);
+  int face = 0, ink = 0;
+  for (int y = top - 26; y < top; ++y)
+    for (int x = left; x < left + 240; ++x) {
+      const uint32_t p = shot->At(x, y);
+      face += (p & 0xFF) >= 0xE0 && (p >> 8 & 0xFF) >= 0xE0 && (p >> 16) >= 0xE0;
+      ink += (p & 0xFF) < 0x60 && (p >> 8 & 0xFF) < 0x60 && (p >> 16) < 0x60;
+    }
+  EXPECT_GT(face, 26 * 240 / 2) << "no menu bar";
+  EXPECT_GT(ink, 30) << "no captions on the menu bar";
+
+  // The window manager's close request ends the program.
+  Output("DISPLAY=" + display + " wmctrl -c '" + title + "'");
+  const std::optional<int> status = valdernest.Wait(15s);
+  ASSERT_TRUE(status) << "the program did not end";
+  EXPECT_TRUE(WIFEXITED(*status));
+  EXPECT_EQ(WEXITSTATUS(*status), 0);
+  EXPECT_EQ(ReadBytes(document), bytes);
+}
+
+}  // namespace
+}  // namespace vn::test
