@@ -8,9 +8,29 @@ namespace {
 constexpr int64_t kBandPixels = 5 * 1048576;
 }
 
+TBandCanvas::~TBandCanvas() { DropContext(); }
+
+void TBandCanvas::DropContext() {
+  if (!FContext) return;
+  SetHandle(nullptr);
+  FContext.reset();
+}
+
 void TBandCanvas::SetBitmap(TBitmap* Bitmap) {
+  DropContext();
   ReleaseHandle();
   FBitmap = Bitmap;
+}
+
+void TBandCanvas::CreateHandle() {
+  const int dpi = FixedPixelsPerInch != 0 ? FixedPixelsPerInch : GetDeviceCaps(GetReferenceDC(), LOGPIXELSY);
+  FContext = CreateBitmapDC(GetBitmap(), dpi, DT_RASPRINTER);
+  SetHandle(FContext.get());
+  if (dpi != Font().PixelsPerInch()) {
+    const int size = Font().Size();
+    Font().SetPixelsPerInch(dpi);
+    Font().SetSize(size);
+  }
 }
 
 HBITMAP TBandCanvas::GetBitmap() { return FBitmap ? FBitmap->Handle() : HBITMAP(); }

@@ -27,16 +27,22 @@ class TPrintPageBase {
   int FBandIndex = 0;
 };
 
-// A memory canvas on the current band bitmap that answers for the printer.
+// A memory canvas on the current band bitmap that answers for the printer,
+// its context at the band's resolution, so that whatever draws through a
+// canvas of its own on that context still draws at the band's scale.
 class TBandCanvas : public TMemoryCanvas {
  public:
+  ~TBandCanvas() override;
   void SetBitmap(TBitmap* Bitmap);
 
  protected:
+  void CreateHandle() override;
   HBITMAP GetBitmap() override;
 
  private:
+  void DropContext();
   TBitmap* FBitmap = nullptr;
+  std::unique_ptr<vn::DeviceContext> FContext;
 };
 
 class TStretchPrintPage : public TPrintPageBase {
