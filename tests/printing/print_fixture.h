@@ -18,6 +18,8 @@
 #include "layout/objects/rect_objects.h"
 #include "paper/paper_info.h"
 #include "platform/gdi/text_api.h"
+#include "platform/registry/registry.h"
+#include "platform/vcl/application.h"
 #include "printing/print_site.h"
 #include "printing/printer_fixtures.h"
 
@@ -109,6 +111,36 @@ class PdfPrintScope {
  private:
   ScopedPrinters FPrinters;
   ScopedPdfFile FFile;
+};
+
+// Settings and messages of a program frame for a test's length; message
+// boxes answer OK and are recorded.
+class ScopedAppFrame {
+ public:
+  ScopedAppFrame() {
+    vn::vcl::EnsureQtApplication();
+    FRoot = TestFolder("vn-frame-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    vn::registry::SetStoreFile((FRoot / "settings").string());
+    FFrame = std::make_unique<TAppFrame>();
+    TStringList table;
+    FillDefaultMacroTable(table);
+    FFrame->SetMacro(table);
+    FFrame->SetBuiltInMacros("/opt/vn/bin/valdernest");
+    FFrame->SetOnMessageBox([this](const AnsiString& text, const TBitBtnKinds&, int, int) {
+      Shown.push_back(text);
+      return Answer;
+    });
+  }
+  ~ScopedAppFrame() {
+    FFrame.reset();
+    vn::registry::SetStoreFile("");
+  }
+  std::vector<AnsiString> Shown;
+  TModalResult Answer = mrOk;
+
+ private:
+  std::filesystem::path FRoot;
+  std::unique_ptr<TAppFrame> FFrame;
 };
 
 inline int PdfPageCount(const std::string& path) {

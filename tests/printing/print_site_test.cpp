@@ -8,6 +8,7 @@
 #include "layout/profiles/profile_db.h"
 #include "printing/print_fixture.h"
 #include "printing/print_merge.h"
+#include "platform/rtl/str_utils.h"
 
 namespace {
 
@@ -141,6 +142,7 @@ class MergedSheet : public ::testing::TestWithParam<int> {};
 // with its marker where its face lies, and the last page half full.
 TEST_P(MergedSheet, TwentyFiveRecordsOnTenCardsMakeThreePages) {
   const int banding = GetParam();
+  ScopedAppFrame frame;
   WriteSettingInteger("Banding", banding);
   const auto dir = TestFolder("vn-merged-" + std::to_string(banding));
   const std::string out = (dir / "cards.pdf").string();
@@ -174,7 +176,7 @@ TEST_P(MergedSheet, TwentyFiveRecordsOnTenCardsMakeThreePages) {
       if (banding == 0) {
         char name[16];
         std::snprintf(name, sizeof name, "Name%02d", record + 1);
-        EXPECT_EQ(PdfTextIn(out, page, {c.X, c.Y, c.X + kCardW, c.Y + kCardH}), std::string(name) + "\n\f")
+        EXPECT_EQ(Trim(PdfTextIn(out, page, {c.X, c.Y, c.X + kCardW, c.Y + kCardH})), name)
             << page << "/" << j;
       }
     }
@@ -184,6 +186,7 @@ TEST_P(MergedSheet, TwentyFiveRecordsOnTenCardsMakeThreePages) {
 INSTANTIATE_TEST_SUITE_P(Banding, MergedSheet, ::testing::Values(1, 0));
 
 TEST(PrintSite, TheOffsetMovesEveryLabel) {
+  ScopedAppFrame frame;
   WriteSettingInteger("Banding", 1);
   const auto dir = TestFolder("vn-offset");
   const std::string out = (dir / "offset.pdf").string();
@@ -213,6 +216,7 @@ bool DarkNear(const QImage& page, int x, int y, int r = 2) {
 }
 
 TEST(PrintSite, FramesAndCornerMarksLieWhereTheFacesAre) {
+  ScopedAppFrame frame;
   WriteSettingInteger("Banding", 1);
   const auto dir = TestFolder("vn-frames");
   const std::string out = (dir / "frames.pdf").string();

@@ -160,6 +160,17 @@ const RealizedFont::CharInfo& RealizedFont::Char(uint32_t code) const {
   return c;
 }
 
+bool RealizedFont::PlainGlyph(uint32_t code, const FontFace*& face, uint32_t& glyph, double& kx, double& ky) const {
+  if (FBold || Italic()) return false;
+  const CharGlyph& g = Char(code).Glyph;
+  if (!g.Face || g.Glyph == 0 || g.Upright) return false;
+  face = g.Face;
+  glyph = g.Glyph;
+  kx = g.Kx;
+  ky = g.Ky;
+  return true;
+}
+
 void RealizedFont::EmitChar(uint32_t code, double pen, const Affine& frameToOut, OutlineSink& sink) const {
   const CharInfo& c = Char(code);
   const CharGlyph& g = c.Glyph;

@@ -115,6 +115,12 @@ class RealizedFont {
   // frameToOut (run frame -> output coordinates).
   void EmitChar(uint32_t code, double pen, const Affine& frameToOut, OutlineSink& sink) const;
 
+  // The face, glyph and scale (device pixels per font unit along and across
+  // the baseline) a character is drawn with, when its glyph is the face's
+  // own unchanged: not turned upright, not emboldened or slanted. False
+  // otherwise, and for a character without a glyph.
+  bool PlainGlyph(uint32_t code, const FontFace*& face, uint32_t& glyph, double& kx, double& ky) const;
+
   // Unique for the life of the process: glyph pictures are kept under it.
   uint64_t Serial() const { return FSerial; }
 

@@ -274,6 +274,8 @@ std::shared_ptr<const FontFace> FontFace::ForFamily(const std::string& family) {
       f->FImpl->Hb = hb_ft_font_create_referenced(face);
       hb_ft_font_set_load_flags(f->FImpl->Hb, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING);
       f->FFamily = m->Family;
+      f->FFile = m->File;
+      f->FFileIndex = m->Index;
       f->FUnitsPerEm = face->units_per_EM > 0 ? face->units_per_EM : 1000;
       f->FJapanese = m->Japanese;
       f->FFixedPitch = m->Fixed || FT_IS_FIXED_WIDTH(face);

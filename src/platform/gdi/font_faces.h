@@ -80,6 +80,9 @@ class FontFace {
   int BoxYMax() const { return FBox[3]; }
   bool FixedPitch() const { return FFixedPitch; }
   bool CoversJapanese() const { return FJapanese; }
+  // The font file and the face's index in it.
+  const std::string& File() const { return FFile; }
+  int FileIndex() const { return FFileIndex; }
 
   // Glyph of a Unicode character (0 when the face has none), and the glyph
   // of its vertical form ('vert'/'vrt2') where the face has one.
@@ -97,7 +100,8 @@ class FontFace {
   struct Impl;
   FontFace() = default;
   std::unique_ptr<Impl> FImpl;
-  std::string FFamily;
+  std::string FFamily, FFile;
+  int FFileIndex = 0;
   int FUnitsPerEm = 1000, FWinAscent = 800, FWinDescent = 200, FLineGap = 0, FAveWidth = 500, FMaxAdvance = 1000,
       FUnderlinePos = -100, FUnderlineSize = 50, FStrikePos = 300, FStrikeSize = 50;
   int FBox[4] = {0, -200, 1000, 800};

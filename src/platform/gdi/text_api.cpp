@@ -1,10 +1,17 @@
 #include "platform/gdi/text_api.h"
 
+#include <QFontDatabase>
+#include <QGlyphRun>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRawFont>
 #include <cmath>
+#include <map>
+#include <mutex>
 
 #include "platform/gdi/canvas.h"
+#include "platform/gdi/font_faces.h"
 #include "platform/gdi/text_render.h"
 #include "platform/rtl/mbcs.h"
 
@@ -129,6 +136,89 @@ void FillDevice(HDC dc, const DeviceOutline& outline, COLORREF color, bool antia
   }
 }
 
+// A face's font as Qt reads it, once per face.
+std::optional<QRawFont> RawFontOf(const FontFace& face) {
+  static std::mutex lock;
+  // Kept for the process: Qt's font data must not go before the fonts made from it.
+  static auto& fonts = *new std::map<const FontFace*, std::optional<QRawFont>>;
+  std::lock_guard<std::mutex> guard(lock);
+  // Qt's font database lives with its application.
+  if (!QGuiApplication::instance()) return std::nullopt;
+  auto it = fonts.find(&face);
+  if (it == fonts.end()) {
+    std::optional<QRawFont> raw;
+    // A font of Qt's own database, so that a PDF can embed it from its file.
+    const int id = QFontDatabase::addApplicationFont(QString::fromStdString(face.File()));
+    const QStringList families = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
+    if (face.FileIndex() < families.size()) {
+      QFont f(families[face.FileIndex()]);
+      f.setPixelSize(face.UnitsPerEm());
+      f.setStyleStrategy(QFont::StyleStrategy(QFont::NoFontMerging | QFont::PreferOutline));
+      f.setHintingPreference(QFont::PreferNoHinting);
+      QRawFont r = QRawFont::fromFont(f);
+      if (r.isValid()) raw = r;
+    }
+    it = fonts.emplace(&face, raw).first;
+  }
+  return it->second;
+}
+
+// Characters as glyphs of their fonts on a device that keeps text as text
+// (a PDF): searchable, and each font embedded once. False, drawing nothing,
+// when some character's glyph is not the face's own unchanged.
+bool DrawTextGlyphs(HDC dc, QPainter& painter, const RealizedFont& font, const std::vector<uint32_t>& codes,
+                    const std::vector<double>& pens, const Affine& frame, COLORREF color, const Region* clip) {
+  struct Piece {
+    const FontFace* Face;
+    double Kx, Ky;
+    std::vector<quint32> Glyphs;
+    std::vector<QPointF> Positions;
+  };
+  std::vector<Piece> pieces;
+  for (std::size_t k = 0; k < codes.size(); ++k) {
+    const FontFace* face = nullptr;
+    uint32_t glyph = 0;
+    double kx = 0, ky = 0;
+    if (!font.PlainGlyph(codes[k], face, glyph, kx, ky)) {
+      // A character the face draws as its empty box or as nothing has no glyph to keep.
+      if (!RealizedFont::ValidCode(codes[k]) || codes[k] == ' ') continue;
+      return false;
+    }
+    if (kx <= 0 || ky <= 0 || !RawFontOf(*face)) return false;
+    if (pieces.empty() || pieces.back().Face != face || pieces.back().Kx != kx || pieces.back().Ky != ky)
+      pieces.push_back({face, kx, ky, {}, {}});
+    pieces.back().Glyphs.push_back(glyph);
+    pieces.back().Positions.push_back({pens[k] * ky / kx, 0});
+  }
+  Region visible = dc->VisibleRegion();
+  if (clip) {
+    Region both;
+    CombineRgn(both, visible, *clip, RGN_AND);
+    visible = both;
+  }
+  if (visible.IsEmpty() || pieces.empty()) return true;
+  painter.save();
+  painter.setClipRegion(visible.Q());
+  // The run frame has y up; glyphs are drawn with y down.
+  painter.setTransform(QTransform(frame.xx, frame.yx, -frame.xy, -frame.yy, frame.dx, frame.dy), true);
+  painter.setPen(QColor(GetRValue(color), GetGValue(color), GetBValue(color)));
+  for (const Piece& p : pieces) {
+    QRawFont raw = *RawFontOf(*p.Face);
+    raw.setPixelSize(p.Ky * p.Face->UnitsPerEm());
+    painter.save();
+    // A font narrowed or widened by its character width.
+    painter.scale(p.Kx / p.Ky, 1);
+    QGlyphRun run;
+    run.setRawFont(raw);
+    run.setGlyphIndexes(QVector<quint32>(p.Glyphs.begin(), p.Glyphs.end()));
+    run.setPositions(QVector<QPointF>(p.Positions.begin(), p.Positions.end()));
+    painter.drawGlyphRun(QPointF(0, 0), run);
+    painter.restore();
+  }
+  painter.restore();
+  return true;
+}
+
 // The device pixels a call may change: the bitmap, its context's clip and
 // the call's own rectangle. Kept per thread, so that drawing one character
 // at a time allocates nothing.
@@ -236,6 +326,8 @@ bool DrawText(HDC dc, int x, int y, uint32_t options, const TRect* rect, const c
       if (clipped) limit = dc->ToDeviceRect(*rect);
       DrawGlyphRun(*dib, *font, codes.data(), pens.data(), codes.size(), frame, st.TextColor, antialias,
                    VisibleRects(dc, *dib, clipped ? &limit : nullptr));
+    } else if (QPainter* painter = dc->GetDevice().Painter();
+               painter && DrawTextGlyphs(dc, *painter, *font, codes, pens, frame, st.TextColor, clip ? &*clip : nullptr)) {
     } else {
       DeviceOutline glyphs;
       for (std::size_t k = 0; k < codes.size(); ++k) {
