@@ -121,13 +121,12 @@ void TPrintSite::BuildTable() {
     for (int j = 0; j < FFaceCount; ++j) {
       const int i = back ? OtherSideLabelIndex(j, &Paper(), *FLabelData) : j;
       if (i < 0 || i >= FFaceCount) continue;
-      const bool something =
-          FLabelData->HasLabelData(i) ||
-          (s.PrintPaperImages && FLabelData->GetImagePaperInfo() && [&] {
-            TOwnedDOList images;
-            FLabelData->GetImagePaperInfo()->CopyImages(i, images.List());
-            return images.Count() > 0;
-          }());
+      const bool something = FLabelData->HasLabelData(i) ||
+                             (s.PrintPaperImages && FLabelData->GetImagePaperInfo() && [&] {
+                               TOwnedDOList images;
+                               FLabelData->GetImagePaperInfo()->CopyImages(i, images.List());
+                               return images.Count() > 0;
+                             }());
       if (s.IsLabelPrinted(i) && something) {
         TEntry& e = FTable[size_t(p) * FFaceCount + i];
         e.Print = s.FixedProfile || s.ProfilePerSheet || p + 1 != pages || counted < quota;
@@ -209,8 +208,10 @@ void TPrintSite::Print() {
   printer->BeginDoc();
   try {
     HDC dc = printer->Canvas()->Handle();
-    const TPoint offset{MulDiv(FSpec->Offset.X, GetDeviceCaps(dc, LOGPIXELSX), 254) - GetDeviceCaps(dc, PHYSICALOFFSETX),
-                        MulDiv(FSpec->Offset.Y, GetDeviceCaps(dc, LOGPIXELSY), 254) - GetDeviceCaps(dc, PHYSICALOFFSETY)};
+    const TPoint offset{MulDiv(FSpec->Offset.X, GetDeviceCaps(dc, LOGPIXELSX), 254) -
+                            GetDeviceCaps(dc, PHYSICALOFFSETX),
+                        MulDiv(FSpec->Offset.Y, GetDeviceCaps(dc, LOGPIXELSY), 254) -
+                            GetDeviceCaps(dc, PHYSICALOFFSETY)};
     if (FProgress) FProgress->BeginPhase(0, std::max(0, FSpec->PageCount));
     for (int p = 0; printer->Printing() && p < FSpec->PageCount && !FCancelled; ++p) {
       if (p > 0) printer->NewPage();
@@ -363,7 +364,8 @@ void TPrintSite::DrawFrames(TCanvas* Canvas) {
         }
       } else if (FSpec->CutLine == 3) {
         solid();
-        for (TPoint c : {TPoint{r.Left, r.Top}, TPoint{r.Right, r.Top}, TPoint{r.Right, r.Bottom}, TPoint{r.Left, r.Bottom}})
+        for (TPoint c :
+             {TPoint{r.Left, r.Top}, TPoint{r.Right, r.Top}, TPoint{r.Right, r.Bottom}, TPoint{r.Left, r.Bottom}})
           if (marks.AddPoint(c)) {
             Line(Canvas, c.X - 10, c.Y, c.X + 10, c.Y);
             Line(Canvas, c.X, c.Y - 10, c.X, c.Y + 10);

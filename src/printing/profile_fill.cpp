@@ -51,4 +51,3 @@ void FillObjectsFromProfile(const TDOList& List, const TProfileInfo2& Profile, b
                             bool LinkObjects) {
   for (TDrawObject* o : List) FillProfileFields(o, Profile, UsePlaceholders, LinkObjects);
 }
-

@@ -15,3 +15,26 @@ TDrawObject* NewNameText() {
 }
 
 }  // namespace vn::test
+
+#include "graphics/formats/safe_bitmap.h"
+#include "layout/objects/image_objects.h"
+
+namespace vn::test {
+
+TDrawObject* NewPicture(const TRect& r) {
+  vn::Dib d(240, 180, 24);
+  for (int y = 0; y < d.Height(); ++y)
+    for (int x = 0; x < d.Width(); ++x) {
+      const int dx = x - 120, dy = y - 90;
+      d.SetPixel(x, y, d.ColorToValue(dx * dx + dy * dy < 60 * 60 ? RGB(20, 40, 90) : RGB(x, y, 160)));
+    }
+  auto* image = new TLOImageV3;
+  image->SetObjectRect(r);
+  auto b = std::make_unique<TSafetyBitmap>();
+  b->SetHandle(std::make_shared<vn::Dib>(d));
+  image->ImageData().Picture().SetGraphicOwned(std::move(b));
+  image->ImageData().Picture().Changed();
+  return image;
+}
+
+}  // namespace vn::test

@@ -58,6 +58,8 @@ inline std::unique_ptr<TMatrixPaperInfo> CardPaper() {
 
 // The name text: profile field 1 (bound field number 2).
 TDrawObject* NewNameText();
+// A 240 x 180 picture (a ramp with a dark disc) filling r.
+TDrawObject* NewPicture(const TRect& r);
 
 inline TDrawObject* NewMarker() {
   auto* r = new TLORect;

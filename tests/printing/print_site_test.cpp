@@ -176,8 +176,7 @@ TEST_P(MergedSheet, TwentyFiveRecordsOnTenCardsMakeThreePages) {
       if (banding == 0) {
         char name[16];
         std::snprintf(name, sizeof name, "Name%02d", record + 1);
-        EXPECT_EQ(Trim(PdfTextIn(out, page, {c.X, c.Y, c.X + kCardW, c.Y + kCardH})), name)
-            << page << "/" << j;
+        EXPECT_EQ(Trim(PdfTextIn(out, page, {c.X, c.Y, c.X + kCardW, c.Y + kCardH})), name) << page << "/" << j;
       }
     }
   }
@@ -263,6 +262,41 @@ TEST(PrintSite, FramesAndCornerMarksLieWhereTheFacesAre) {
   EXPECT_FALSE(DarkNear(page, CardCorner(2).X + kCardW + 12, CardCorner(2).Y, 1));
   EXPECT_FALSE(DarkNear(page, first.X, first.Y + kCardH / 2, 1));
   EXPECT_FALSE(DarkNear(page, first.X, first.Y - 30, 1));  // 2 mm long, no more
+}
+
+// At "Banding" 0 a picture every label shows is one image of the PDF.
+TEST(PrintSite, ASharedPictureIsEmbeddedOnce) {
+  ScopedAppFrame frame;
+  WriteSettingInteger("Banding", 0);
+  const auto dir = TestFolder("vn-picture");
+  const std::string out = (dir / "picture.pdf").string();
+  auto doc = CardDocument(false);
+  TDOList list;
+  list.Add(NewPicture({600, 300, 840, 480}));
+  list.Add(NewMarker());
+  doc->WriteLabelObjects(0, list);
+  list.FreeObjects();
+  TPrintSpec spec;
+  spec.AllLabels = true;
+  spec.FixedProfile = true;
+  spec.PageCount = 2;
+  {
+    PdfPrintScope scope(out);
+    TPrintSite site(doc.get(), &spec, nullptr);
+    site.Print();
+  }
+  // Every use of an image, then the objects they use.
+  const std::string uses = RunOutput("pdfimages -list '" + out + "' | tail -n +3");
+  const std::string objects =
+      RunOutput("pdfimages -list '" + out + "' | tail -n +3 | awk '{print $11}' | sort -u");
+  EXPECT_EQ(std::count(uses.begin(), uses.end(), '\n'), 20);
+  EXPECT_EQ(std::count(objects.begin(), objects.end(), '\n'), 1) << uses;
+  const QImage page = RenderPdfPage(out, 2, 254);
+  for (int j : {0, 9}) {
+    const TPoint c = CardCorner(j);
+    // The disc's dark centre, in every label.
+    EXPECT_LT(qGray(page.pixel(c.X + 720, c.Y + 390)), 80) << j;
+  }
 }
 
 TEST(MergeList, MarkedRecordsOnlyInDatabaseOrder) {

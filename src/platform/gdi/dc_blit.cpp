@@ -3,6 +3,8 @@
 #include <QImage>
 #include <QPainter>
 #include <cstring>
+#include <string_view>
+#include <vector>
 #include <unordered_map>
 
 #include "platform/gdi/dc.h"
@@ -15,6 +17,37 @@ namespace {
 bool UsesPattern(uint8_t rop) { return ((rop >> 4) & 0x0F) != (rop & 0x0F); }
 bool UsesSource(uint8_t rop) { return ((rop >> 2) & 0x33) != (rop & 0x33); }
 bool UsesDest(uint8_t rop) { return ((rop >> 1) & 0x55) != (rop & 0x55); }
+}  // namespace
+
+namespace {
+// The same picture drawn again (by every label of a sheet) hands the device
+// the image it had before, so that a PDF keeps one copy of it.
+QImage SharedImage(const QImage& image) {
+  struct Entry {
+    std::size_t Hash;
+    QImage Image;
+  };
+  constexpr std::size_t kEntries = 16;
+  constexpr qsizetype kLargest = 64 << 20;
+  thread_local std::vector<Entry> recent;
+  if (image.sizeInBytes() > kLargest) return image;
+  const std::string_view bytes(reinterpret_cast<const char*>(image.constBits()), std::size_t(image.sizeInBytes()));
+  const std::size_t hash = std::hash<std::string_view>()(bytes);
+  for (std::size_t k = 0; k < recent.size(); ++k) {
+    const QImage& seen = recent[k].Image;
+    if (recent[k].Hash == hash && seen.size() == image.size() && seen.format() == image.format() &&
+        seen.bytesPerLine() == image.bytesPerLine() &&
+        std::memcmp(seen.constBits(), bytes.data(), bytes.size()) == 0) {
+      Entry e = std::move(recent[k]);
+      recent.erase(recent.begin() + std::ptrdiff_t(k));
+      recent.insert(recent.begin(), std::move(e));
+      return recent.front().Image;
+    }
+  }
+  recent.insert(recent.begin(), Entry{hash, image});
+  if (recent.size() > kEntries) recent.pop_back();
+  return image;
+}
 }  // namespace
 
 Region ToDeviceRegion(HDC dc, const Region& logical) {
@@ -320,7 +353,7 @@ bool Blit(HDC dc, int64_t dx, int64_t dy, int64_t dw, int64_t dh, const Source& 
     if (rop != 0xCC) return false;
     int64_t l = std::min(sx, sx + sw), t = std::min(sy, sy + sh);
     QImage image = DibToImage(*src.Bits).copy(int(l), int(t), int(std::llabs(sw)), int(std::llabs(sh)));
-    image = image.mirrored(sw < 0, sh < 0);
+    image = SharedImage(image.mirrored(sw < 0, sh < 0));
     painter->save();
     painter->setClipRegion(area.Q());
     painter->drawImage(QRect(int(dx), int(dy), int(dw), int(dh)), image);

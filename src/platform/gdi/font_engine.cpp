@@ -160,7 +160,8 @@ const RealizedFont::CharInfo& RealizedFont::Char(uint32_t code) const {
   return c;
 }
 
-bool RealizedFont::PlainGlyph(uint32_t code, const FontFace*& face, uint32_t& glyph, double& kx, double& ky) const {
+bool RealizedFont::PlainGlyph(uint32_t code, const FontFace*& face, uint32_t& glyph, double& kx,
+                              double& ky) const {
   if (FBold || Italic()) return false;
   const CharGlyph& g = Char(code).Glyph;
   if (!g.Face || g.Glyph == 0 || g.Upright) return false;

@@ -327,7 +327,8 @@ bool DrawText(HDC dc, int x, int y, uint32_t options, const TRect* rect, const c
       DrawGlyphRun(*dib, *font, codes.data(), pens.data(), codes.size(), frame, st.TextColor, antialias,
                    VisibleRects(dc, *dib, clipped ? &limit : nullptr));
     } else if (QPainter* painter = dc->GetDevice().Painter();
-               painter && DrawTextGlyphs(dc, *painter, *font, codes, pens, frame, st.TextColor, clip ? &*clip : nullptr)) {
+               painter &&
+               DrawTextGlyphs(dc, *painter, *font, codes, pens, frame, st.TextColor, clip ? &*clip : nullptr)) {
     } else {
       DeviceOutline glyphs;
       for (std::size_t k = 0; k < codes.size(); ++k) {
