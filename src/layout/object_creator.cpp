@@ -78,6 +78,12 @@ void SetUpForTool(TComponent* Obj, const AnsiString& Tool, TDrawSite* Site) {
   }
   if (Tool == "TLOField")
     if (auto* text = dynamic_cast<TLOText*>(Obj)) text->SetFieldNo(2);
+  if (Tool == "TLOTextPaste")
+    if (auto* text = dynamic_cast<TLOText*>(Obj)) {
+      TStringList lines;
+      lines.SetText(Clipboard()->AsText());
+      text->SetText(lines);
+    }
   if (Tool == "TLODate")
     if (auto* date = dynamic_cast<TLODate*>(Obj)) date->SetDate(Now());
   if (auto* text = dynamic_cast<TLOText*>(Obj)) {
