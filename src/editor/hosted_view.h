@@ -37,6 +37,8 @@ class THostedView : public TForm {
   }
   // The profile button (the layout window's profile dialog).
   virtual void PressProfileButton() {}
+  // The layout window's profile selector, refilled from the profile database.
+  virtual void RefreshProfileList() {}
 
  protected:
   // A hosted window closes only when another takes its place: it goes.

@@ -4,6 +4,7 @@
 #include "base/controls/input_helpers.h"
 #include "editor/data_module.h"
 #include "editor/environment_form.h"
+#include "editor/hosted_view.h"
 #include "editor/main_form.h"
 #include "paper/advanced_paper_mode.h"
 #include "platform/shell/shell.h"
@@ -133,6 +134,9 @@ TEnvironmentHost EnvironmentHost(TfrmMain& Main) {
   host.ClearImageCache = [] { dataMain->ClearImageCache(); };
   host.ApplyCacheLimit = [] { dataMain->ApplyCacheLimit(); };
   host.Document = [&Main] { return Main.LabelData(); };
+  host.RefreshProfileList = [&Main] {
+    if (THostedView* view = Main.HostedView()) view->RefreshProfileList();
+  };
   return host;
 }
 

@@ -5,6 +5,8 @@
 #include <QTest>
 
 #include "editor/main_form.h"
+#include "label/document.h"
+#include "layout/profiles/profile_db.h"
 #include "editor_fixture.h"
 #include "paper/advanced_paper_mode.h"
 #include "paper/proxy_settings.h"
@@ -67,6 +69,29 @@ TEST_F(SettingsCommands, EnvironmentAndTheUpdaterURL) {
     Press(dialog, "btnCancel");
   });
   EXPECT_EQ(dataMain->Papers()->GetCount(), papers);
+}
+
+TEST_F(SettingsCommands, AnotherProfileDatabaseFillsTheDocumentsProfile) {
+  main = &Start();
+  const std::string other = (root / "other.vkp").string();
+  {
+    TProfileDB2 db;
+    db.SetFileName(other);
+    db.Open();
+    TProfileInfo2 p;
+    p.InitFields();
+    p.SetValue(0, "Yamada");
+    db.Write(0, p);
+  }
+  RunModal("actEnvironment", [&](QWidget* dialog) {
+    auto* path = dialog->findChild<QLineEdit*>("edtProfileFilePath");
+    ASSERT_TRUE(path);
+    path->setText(QString::fromStdString(other));
+    Press(dialog, "btnOk");
+  });
+  EXPECT_EQ(GlobalProfileDB().FileName(), other);
+  EXPECT_EQ(ReadSettingString("ProfileDB", ""), other);
+  EXPECT_EQ(main->LabelData()->Profile().GetValue(0), "Yamada");
 }
 
 TEST_F(SettingsCommands, AdvancedPaperModeAndTheSpecialItems) {
