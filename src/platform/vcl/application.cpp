@@ -17,6 +17,7 @@
 #include <memory>
 #include <typeinfo>
 
+#include "platform/gdi/text_api.h"
 #include "platform/vcl/event_hooks.h"
 #include "platform/vcl/forms.h"
 #include "platform/vcl/message_dialog.h"
@@ -101,6 +102,9 @@ void InstallQtTranslation() {
 void TApplication::Initialize(int& argc, char** argv) {
   if (!QCoreApplication::instance()) new TRoutedApplication(argc, argv);
   InstallQtTranslation();
+  // Controls measure their captions through the canvas's text output.
+  static const bool text = (vn::InstallCanvasText(), true);
+  (void)text;
   vn::vcl::InstallEventHooks();
   ConnectIdle();
   ConnectWindowState();
