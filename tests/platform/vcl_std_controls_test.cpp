@@ -20,6 +20,7 @@
 #include "platform/vcl/list_controls.h"
 #include "platform/vcl/range_controls.h"
 #include "platform/vcl/control_state.h"
+#include "platform/vcl/widget_link.h"
 #include "support/widget_test.h"
 
 namespace {
@@ -347,6 +348,7 @@ TEST_F(StdControlsTest, ScrollBoxShowsItsBarsAndScrollsWithTheWheel) {
   auto* big = new TPanel(form.get());
   big->SetParent(box);
   big->SetBounds(0, 0, 300, 400);
+  big->SetColor(clWhite);
   box->UpdateScrollBars();
   auto* vbar = box->Handle()->findChild<QScrollBar*>(QStringLiteral("vnVertScrollBar"));
   ASSERT_NE(vbar, nullptr);
@@ -354,6 +356,12 @@ TEST_F(StdControlsTest, ScrollBoxShowsItsBarsAndScrollsWithTheWheel) {
   // The client area leaves room for both bars.
   EXPECT_EQ(box->ClientWidth(), 150 - vn::vcl::ScrollBarExtent());
   EXPECT_EQ(vbar->maximum(), 400 - box->ClientHeight());
+  // Where the bars meet, the box's face, not the child scrolled under it.
+  vn::test::Settle();
+  const QImage shot = vn::test::Grab(box->Handle());
+  const int r = shot.devicePixelRatio() > 1.5 ? 2 : 1;
+  EXPECT_EQ(shot.pixelColor((box->ClientWidth() + 3) * r, (box->ClientHeight() + 3) * r),
+            vn::vcl::ToQColor(clBtnFace));
   QWheelEvent wheel(QPointF(20, 20), box->Handle()->mapToGlobal(QPointF(20, 20)), QPoint(), QPoint(0, -120),
                     Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
   QApplication::sendEvent(box->Handle(), &wheel);

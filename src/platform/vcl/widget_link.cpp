@@ -774,6 +774,22 @@ void UpdateScrollBoxBars(TScrollBox* box) {
     }
     b->setVisible(show);
   }
+  // Where both bars meet, the box's face: the children stop at the bars.
+  auto* corner = host->findChild<QWidget*>(QLatin1String("vnScrollCorner"), Qt::FindDirectChildrenOnly);
+  if (!corner) {
+    corner = new QWidget(host);
+    corner->setObjectName(QLatin1String("vnScrollCorner"));
+    corner->setAutoFillBackground(true);
+    QPalette pal = corner->palette();
+    pal.setColor(QPalette::Window, ToQColor(clBtnFace));
+    corner->setPalette(pal);
+  }
+  const bool both = box->HorzScrollBar()->IsScrollBarVisible() && box->VertScrollBar()->IsScrollBarVisible();
+  if (both) {
+    corner->setGeometry(client.Right, client.Bottom, extent, extent);
+    corner->raise();
+  }
+  corner->setVisible(both);
 }
 
 }  // namespace vn::vcl
