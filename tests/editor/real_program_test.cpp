@@ -2,87 +2,16 @@
 // manager: it opens a document of ours, shows its main window with the menu
 // bar after the splash, ends on the window manager's close request and
 // leaves the document as it was. Skipped when Xvfb is missing.
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
 #include <cstdint>
-#include <sstream>
-#include <thread>
 
 #include <QImage>
 
+#include "child_process.h"
 #include "editor_fixture.h"
 #include "graphics/resource_images.h"
 
-extern char** environ;
-
 namespace vn::test {
 namespace {
-
-using namespace std::chrono_literals;
-
-bool OnPath(const std::string& tool) {
-  const char* path = std::getenv("PATH");
-  std::stringstream dirs(path ? path : "/usr/bin:/bin");
-  for (std::string dir; std::getline(dirs, dir, ':');)
-    if (!dir.empty() && ::access((dir + "/" + tool).c_str(), X_OK) == 0) return true;
-  return false;
-}
-
-// A child process of the test's own, ended (if still running) when it goes.
-class Child {
- public:
-  Child(std::vector<std::string> argv, const std::vector<std::string>& env, int keepFd = -1) {
-    std::vector<char*> args;
-    for (std::string& a : argv) args.push_back(a.data());
-    args.push_back(nullptr);
-    std::vector<std::string> envStrings = env;
-    std::vector<char*> envp;
-    for (std::string& e : envStrings) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    const int devnull = ::open("/dev/null", O_RDWR | O_CLOEXEC);
-    posix_spawn_file_actions_adddup2(&actions, devnull, 0);
-    posix_spawn_file_actions_adddup2(&actions, devnull, 1);
-    if (keepFd >= 0) posix_spawn_file_actions_adddup2(&actions, keepFd, 3);
-    posix_spawnattr_t attr;
-    posix_spawnattr_init(&attr);
-    // Its own process group, so that what it starts ends with it.
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
-    posix_spawnattr_setpgroup(&attr, 0);
-    if (posix_spawnp(&FPid, args[0], &actions, &attr, args.data(), envp.data()) != 0) FPid = -1;
-    posix_spawnattr_destroy(&attr);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(devnull);
-  }
-  ~Child() {
-    if (FPid <= 0 || FStatus) return;
-    ::kill(-FPid, SIGTERM);
-    ::waitpid(FPid, nullptr, 0);
-  }
-  bool Started() const { return FPid > 0; }
-  // The exit status once it ended within the time, else nothing.
-  std::optional<int> Wait(std::chrono::milliseconds limit) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!FStatus && std::chrono::steady_clock::now() < end) {
-      int status = 0;
-      if (::waitpid(FPid, &status, WNOHANG) == FPid)
-        FStatus = status;
-      else
-        std::this_thread::sleep_for(20ms);
-    }
-    return FStatus;
-  }
-
- private:
-  pid_t FPid = -1;
-  std::optional<int> FStatus;
-};
 
 // What a command prints, "" when it fails.
 std::string Output(const std::string& command) {
@@ -183,9 +112,8 @@ TEST_F(RealProgram, OpensADocumentShowsItsWindowAndEndsOnTheCloseRequest) {
   // The display, announced on the pipe it is given.
   int fds[2];
   ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
-  std::vector<std::string> env;
-  for (char** e = environ; *e; ++e) env.push_back(*e);
-  Child xvfb({"Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, env, fds[1]);
+  Child xvfb({"Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp"},
+             ChildEnvironment({}, {}), fds[1]);
   ::close(fds[1]);
   ASSERT_TRUE(xvfb.Started());
   std::string number;
@@ -197,21 +125,13 @@ TEST_F(RealProgram, OpensADocumentShowsItsWindowAndEndsOnTheCloseRequest) {
   // The program's own folders, so that nothing of the user's is touched.
   for (const char* d : {"home", "config", "data", "run"}) std::filesystem::create_directories(root / "x" / d);
   std::filesystem::permissions(root / "x" / "run", std::filesystem::perms::owner_all);
-  auto replaced = [](const std::string& e) {
-    for (const char* name : {"DISPLAY=", "QT_QPA_PLATFORM=", "QT_SCALE_FACTOR=", "HOME=", "XDG_CONFIG_HOME=",
-                             "XDG_DATA_HOME=", "XDG_RUNTIME_DIR="})
-      if (e.rfind(name, 0) == 0) return true;
-    return false;
-  };
-  std::vector<std::string> programEnv;
-  for (const std::string& e : env)
-    if (!replaced(e)) programEnv.push_back(e);
-  programEnv.push_back("DISPLAY=" + display);
-  programEnv.push_back("QT_QPA_PLATFORM=xcb");
-  programEnv.push_back("HOME=" + (root / "x" / "home").string());
-  programEnv.push_back("XDG_CONFIG_HOME=" + (root / "x" / "config").string());
-  programEnv.push_back("XDG_DATA_HOME=" + (root / "x" / "data").string());
-  programEnv.push_back("XDG_RUNTIME_DIR=" + (root / "x" / "run").string());
+  const std::vector<std::string> programEnv =
+      ChildEnvironment({"DISPLAY=", "QT_QPA_PLATFORM=", "QT_SCALE_FACTOR=", "HOME=", "XDG_CONFIG_HOME=",
+                        "XDG_DATA_HOME=", "XDG_RUNTIME_DIR="},
+                       {"DISPLAY=" + display, "QT_QPA_PLATFORM=xcb", "HOME=" + (root / "x" / "home").string(),
+                        "XDG_CONFIG_HOME=" + (root / "x" / "config").string(),
+                        "XDG_DATA_HOME=" + (root / "x" / "data").string(),
+                        "XDG_RUNTIME_DIR=" + (root / "x" / "run").string()});
 
   Child wm({"openbox", "--sm-disable"}, programEnv);
   ASSERT_TRUE(wm.Started());
