@@ -19,6 +19,7 @@ const std::vector<SkinEntry>& SkinTable() {
       {ILCommandOn, ImagesResFile, "RT_BITMAP", "menu_commands.svg", 112, 80, 7, 5},
       {UnknownProfile, ImagesResFile, "RT_BITMAP", "unknown_profile.svg", 240, 160, 2, 1, 0, 0, 0xFFFFFF},
       {AboutImage, ImagesResFile, "CBM", "about.svg", 404, 249},
+      {Printing, ImagesResFile, "RT_BITMAP", "printing.svg", 320, 120},
       {TransformPattern, ProgramResFile, "RT_BITMAP", "transform_pattern.svg", 376, 592, 4, 16, 0, 0, 0xFFFFFF},
       {Shadow, ProgramResFile, "RT_BITMAP", "shadow_directions.svg", 192, 96, 8, 4},
       {ProgressAnime, ProgramResFile, "RT_BITMAP", "progress_anime.svg", 96, 24, 4, 1},

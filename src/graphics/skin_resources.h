@@ -49,6 +49,7 @@ constexpr const char* BtnPaperSelect = "BTNPAPERSELECT";
 constexpr const char* TransformPattern = "TransformPattern";
 constexpr const char* Shadow = "SHADOW";
 constexpr const char* ProgressAnime = "PROGRESSANIME";
+constexpr const char* Printing = "PRINTING";
 constexpr const char* ILCommandOn = "ILCOMMANDON";
 constexpr const char* UnknownProfile = "UNKNOWNPROFILE";
 constexpr const char* AboutImage = "ABOUTIMAGE";

@@ -4,6 +4,22 @@
 #include "layout/profiles/profile_db.h"
 #include "layout/profiles/profile_fields.h"
 
+namespace {
+bool Marked(const TProfileInfo2& Record) {
+  return Record.GetValueCount() > kProfileInsertField && !Record.GetValue(kProfileInsertField).empty();
+}
+}  // namespace
+
+int CountMarkedProfiles(TProfileDB2& DB) {
+  int marked = 0;
+  TProfileInfo2 record;
+  for (int i = 0; i < DB.GetCount(); ++i) {
+    DB.ReadText(i, record);
+    marked += Marked(record);
+  }
+  return marked;
+}
+
 void TMergeProfileList::Build(bool OnlySelected) {
   FOnlySelected = OnlySelected;
   FIndexes.clear();
@@ -12,8 +28,7 @@ void TMergeProfileList::Build(bool OnlySelected) {
   TProfileInfo2 record;
   for (int i = 0; i < n; ++i) {
     FDB.ReadText(i, record);
-    if (record.GetValueCount() > kProfileInsertField && !record.GetValue(kProfileInsertField).empty())
-      FIndexes.push_back(i);
+    if (Marked(record)) FIndexes.push_back(i);
   }
 }
 

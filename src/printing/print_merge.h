@@ -22,6 +22,9 @@ void FillObjectsFromProfile(const TDOList& List, const TProfileInfo2& Profile, b
 using TProfilePlaceholderSource = std::function<bool(TPicture& Picture, bool Face)>;
 TProfilePlaceholderSource SetProfilePlaceholderSource(TProfilePlaceholderSource Source);
 
+// The records marked for merging (their field 0 not empty).
+int CountMarkedProfiles(TProfileDB2& DB);
+
 // The records of one print run or preview.
 class TMergeProfileList {
  public:

@@ -16,7 +16,7 @@
 #include "platform/rtl/numerics.h"
 #include "platform/vcl/application.h"
 #include "printing/banded_page.h"
-#include "printing/landscape_turn.h"
+#include "printing/paper_view.h"
 
 VN_PUBLISHED(TPrintSite) {}
 VN_PUBLISHED(TPrintPreviewSite) {}
@@ -169,7 +169,7 @@ bool TPrintSite::AddLabelObjects(int Page, int Position) {
   if (FSpec->PrintPaperImages && FLabelData->GetImagePaperInfo()) {
     FLabelData->GetImagePaperInfo()->CopyImages(PaperImageIndex(Position, *FLabelData), images.List());
     MoveObjects(images.List(), bleed.Left, bleed.Top);
-    if (Paper().Landscape()) RotateObjectsForLandscape(images.List(), Paper(), Position, false);
+    if (Paper().Landscape()) RotateObjectsForLandscape(images.List(), &Paper(), Position, false);
     for (TDrawObject* o : images.List()) o->SetLayerGroup(-50);
   }
   TDOList all;
@@ -212,7 +212,7 @@ void TPrintSite::Print() {
                             GetDeviceCaps(dc, PHYSICALOFFSETX),
                         MulDiv(FSpec->Offset.Y, GetDeviceCaps(dc, LOGPIXELSY), 254) -
                             GetDeviceCaps(dc, PHYSICALOFFSETY)};
-    if (FProgress) FProgress->BeginPhase(0, std::max(0, FSpec->PageCount));
+    if (FProgress) FProgress->BeginPhase(0, FSpec->PageCount - 1);
     for (int p = 0; printer->Printing() && p < FSpec->PageCount && !FCancelled; ++p) {
       if (p > 0) printer->NewPage();
       PrintPage(p, offset);
@@ -231,7 +231,7 @@ void TPrintSite::Print() {
 }
 
 void TPrintSite::PrintPage(int Page, TPoint DeviceOffset) {
-  if (FProgress) FProgress->BeginPhase(0, FFaceCount);
+  if (FProgress) FProgress->BeginPhase(0, FFaceCount - 1);
   for (int j = 0; j < FFaceCount && Going(); ++j) {
     if (Entry(Page, j).Print) PrintLabel(Page, j, DeviceOffset);
     if (FProgress) FProgress->StepIt();
@@ -263,9 +263,10 @@ void TPrintSite::PrintLabel(int Page, int Position, TPoint DeviceOffset) {
   const int banding = ReadSettingInteger("Banding", 1);
   const int dpi = FSpec->BandDPI != 0 ? FSpec->BandDPI : banding == 1 ? 254 : 0;
   TStretchPrintPage page(canvas, pageRect, DeviceOffset, banding != 0, dpi);
-  if (FProgress) FProgress->BeginPhase(0, page.BandCount());
-  while (Printer()->Printing() && page.NextBand()) {
-    if (FProgress) FProgress->BeginPhase(0, ControlCount());
+  if (FProgress) FProgress->BeginPhase(0, page.BandCount() - 1);
+  // A stop lets the band being drawn reach the paper, and no more.
+  while (Going() && page.NextBand()) {
+    if (FProgress) FProgress->BeginPhase(0, ControlCount() - 1);
     DrawTo(page.GetCanvas(), {0, 0}, 100);
     if (FProgress) {
       FProgress->EndPhase();
