@@ -6,6 +6,21 @@
 VN_PUBLISHED(THostedView) {}
 VN_PUBLISHED(TfrmEmptyView) {}
 
+namespace {
+
+std::vector<std::function<void()>>& ZoomResets() {
+  static std::vector<std::function<void()>> resets;
+  return resets;
+}
+
+}  // namespace
+
+void AddRememberedZoomReset(std::function<void()> Reset) { ZoomResets().push_back(std::move(Reset)); }
+
+void ResetRememberedZooms() {
+  for (const std::function<void()>& reset : ZoomResets()) reset();
+}
+
 void THostedView::DoClose(TCloseAction& Action) {
   TForm::DoClose(Action);
   if (Action != caNone) Action = caFree;

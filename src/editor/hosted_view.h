@@ -6,6 +6,8 @@
 // Until those windows are built, CreateSheetWindow and CreateLayoutWindow
 // make an empty view of that kind: the menu bar with the main window's
 // file, view and help menus over an empty page.
+#include <functional>
+
 #include "base/controls/small_controls.h"
 #include "platform/vcl/ext_controls.h"
 #include "platform/vcl/forms.h"
@@ -44,6 +46,11 @@ class THostedView : public TForm {
   // A hosted window closes only when another takes its place: it goes.
   void DoClose(TCloseAction& Action) override;
 };
+
+// The zoom that each kind of hosted window remembers for its next window
+// goes back to automatic when a document is opened: each kind adds its reset.
+void AddRememberedZoomReset(std::function<void()> Reset);
+void ResetRememberedZooms();
 
 THostedView* CreateSheetWindow(TfrmMain& Main);
 THostedView* CreateLayoutWindow(TfrmMain& Main);

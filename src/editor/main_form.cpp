@@ -10,6 +10,7 @@
 #include "layout/insertion_creator.h"
 #include "layout/objects/photo_objects.h"
 #include "layout/profiles/profile_db.h"
+#include "layout/site/universal_ghosts.h"
 #include "editor/about_form.h"
 #include "editor/data_module.h"
 #include "editor/main_commands.h"
@@ -198,6 +199,10 @@ TfrmMain::TfrmMain(TComponent* Owner) : TForm(Owner) {
   OpenDialog1->SetFilter(filter);
   SaveDialog1->SetFilter(filter);
   SaveDialog1->SetDefaultExt(kDocumentExt);
+  // What the layout window's move ghosts start with.
+  MoveModeOptions().StepAngle = 30;
+  MoveModeOptions().RotateOnCircum = true;
+  MoveModeOptions().StepMove = true;
 
   SetProfilePictureService([](TPicture& Picture, bool IsFace) {
     if (!frmMain) return false;
@@ -351,11 +356,14 @@ bool TfrmMain::OpenDocument(const AnsiString& FileName) {
     if (sheetNo >= 0 && sheetNo < FLabelData->GetSheetCount()) FLabelData->SetCurrentSheetNo(sheetNo);
     if (labelNo >= 0) FLabelData->SetCurrentLabelNo(labelNo);
     UpdateTitle();
+    ResetRememberedZooms();
     RunCommand("actPaperInfoToPrinter");
     if (FLabelData->SheetMode())
       ShowSheet();
     else
       ShowLayout();
+    // The new view may have taken over the zoom of the one it replaced.
+    ResetRememberedZooms();
     RememberFile(name);
     return true;
   } catch (const std::exception&) {

@@ -87,8 +87,14 @@ TEST_F(DocumentLife, SaveAsNamesTheDocumentAndOpenBringsItBack) {
   Run(main, "actNew");
   EXPECT_EQ(Title(main), Utf8("ヴァルデルネストVer.6 - 新規作成"_sj));
   EXPECT_EQ(main.LabelData()->DataName(), AnsiString());
+  // Opening resets the zoom each kind of view remembers, before and after the view is made.
+  static int zoomResets = 0;
+  static const bool registered = (AddRememberedZoomReset([] { ++zoomResets; }), true);
+  (void)registered;
+  const int resets = zoomResets;
   dialogAnswers.push_back(file);
   Run(main, "actOpen");
+  EXPECT_EQ(zoomResets, resets + 2);
   EXPECT_EQ(main.LabelData()->DataName(), AnsiString("card"));
   EXPECT_EQ(Title(main), Utf8("ヴァルデルネストVer.6 - card.kd6"_sj));
   EXPECT_EQ(main.SaveDialog1->FileName(), vn::Utf8ToSjis(file));

@@ -12,6 +12,7 @@
 #include "editor/main_commands.h"
 #include "editor/message_form.h"
 #include "editor_fixture.h"
+#include "layout/site/universal_ghosts.h"
 #include "platform/vcl/menu_widgets.h"
 #include "platform/vcl/menus.h"
 
@@ -41,6 +42,10 @@ TEST_F(EditorTest, TheMainWindowIsCentredAt800By600WithTheDocumentTitle) {
   EXPECT_NEAR(main.Left() + main.Width() / 2, screen.center().x(), 2);
   EXPECT_NEAR(main.Top() + main.Height() / 2, screen.center().y(), 2);
   EXPECT_EQ(main.Handle()->windowTitle().toStdString(), Utf8("ヴァルデルネストVer.6 - 新規作成"_sj));
+  // The layout window's move ghosts start stepped at 30 degrees.
+  EXPECT_EQ(MoveModeOptions().StepAngle, 30);
+  EXPECT_TRUE(MoveModeOptions().StepMove);
+  EXPECT_TRUE(MoveModeOptions().RotateOnCircum);
   // The hosted view fills the window above the status bar.
   THostedView* view = main.HostedView();
   ASSERT_NE(view, nullptr);
