@@ -39,7 +39,30 @@ namespace {
 
 const TProfileInfo2* Profile() { return CurrentDocumentProfile() ? CurrentDocumentProfile()() : nullptr; }
 
+using TQRSetter = void (TLOProfileQR::*)(const AnsiString&);
+void FillQRFields(TLOProfileQR* QR, std::initializer_list<std::pair<int32_t, TQRSetter>> Fields) {
+  const TProfileInfo2* profile = Profile();
+  if (!QR || !profile) return;
+  for (const auto& [no, set] : Fields)
+    if (no >= 0 && no < profile->GetValueCount()) (QR->*set)(profile->GetValue(no));
+}
+
 }  // namespace
+
+void TLOInsertionCreator::FillQRContact(TLOProfileQR* QR) {
+  if (!QR) return;
+  FillQRFields(QR, {{QR->QRNameID(), &TLOProfileQR::SetQRName},
+                    {QR->QRFuriganaID(), &TLOProfileQR::SetQRFurigana},
+                    {QR->QRTel1ID(), &TLOProfileQR::SetQRTel1},
+                    {QR->QRTel2ID(), &TLOProfileQR::SetQRTel2},
+                    {QR->QREmail1ID(), &TLOProfileQR::SetQREmail1},
+                    {QR->QREmail2ID(), &TLOProfileQR::SetQREmail2}});
+}
+
+void TLOInsertionCreator::FillQRUrl(TLOProfileQR* QR) {
+  if (!QR) return;
+  FillQRFields(QR, {{QR->QRUrlTitleID(), &TLOProfileQR::SetQRUrlTitle}, {QR->QRUrlID(), &TLOProfileQR::SetQRUrl}});
+}
 
 TLabelObject* TLOInsertionCreator::Expand() {
   std::unique_ptr<TLabelObject> made;
@@ -64,7 +87,8 @@ TLabelObject* TLOInsertionCreator::Expand() {
       qr->SetQRKind(FInsertionKind == ikQRDocomo || FInsertionKind == ikQRVodafone ? prqkTel : prqkURL);
       qr->SetDefaultFieldIDs();
       qr->QRText().Clear();
-      if (const TProfileInfo2* profile = Profile()) qr->ApplyProfile(*profile);
+      FillQRContact(qr.get());
+      FillQRUrl(qr.get());
       made = std::move(qr);
       break;
     }

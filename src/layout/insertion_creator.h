@@ -9,6 +9,7 @@
 #include "layout/objects/rect_objects.h"
 #include "platform/gdi/graphics_objects.h"
 
+class TLOProfileQR;
 class TProfileInfo2;
 
 enum TInsertionKind { ikString, ikPhoto, ikMark, ikQRDocomo, ikQRVodafone, ikQRUrlDocomo, ikQRURLVodafone };
@@ -38,6 +39,11 @@ class TLOInsertionCreator : public TLORect, public IDOAlign, public IDOFont {
   // The object this placeholder stands for, new and unowned, with the
   // placeholder's look; null for a kind that has none.
   TLabelObject* Expand();
+  // The contact texts (name, reading, telephones, mails), and the URL title
+  // and URL, of QR from the document's profile by their field numbers; a
+  // negative number, or one the record lacks, leaves its text alone.
+  static void FillQRContact(TLOProfileQR* QR);
+  static void FillQRUrl(TLOProfileQR* QR);
   // The placeholder's fill, frame, font and alignment, as far as New takes them.
   void ApplyStyle(TLabelObject* New);
 

@@ -193,6 +193,30 @@ TEST_F(ObjectCreator, APlaceholderBecomesTheProfileObjectItStandsFor) {
   EXPECT_EQ(site.ComponentCount(), 1) << "the placeholder is gone";
 }
 
+TEST_F(ObjectCreator, QRTextsComeFromTheProfileByTheirFieldNumbers) {
+  TProfileInfo2 profile;
+  for (int i = 0; i < 20; ++i) profile.GetValues().Add("");
+  profile.SetValue(1, "Yamada");
+  profile.SetValue(8, "03-0000-0000");
+  profile.SetValue(13, "http://example.jp/");
+  CurrentDocumentProfile() = [&] { return &profile; };
+  TLOProfileQR qr;
+  qr.SetDefaultFieldIDs();
+  qr.SetQRTel2("kept");
+  qr.SetQRTel2ID(-1);
+  qr.SetQREmail2("kept too");
+  qr.SetQREmail2ID(99);
+  TLOInsertionCreator::FillQRContact(&qr);
+  EXPECT_EQ(qr.QRName(), "Yamada");
+  EXPECT_EQ(qr.QRTel1(), "03-0000-0000");
+  EXPECT_EQ(qr.QRTel2(), "kept") << "a negative number";
+  EXPECT_EQ(qr.QREmail2(), "kept too") << "a number beyond the record";
+  EXPECT_EQ(qr.QRUrl(), "") << "the URL is the other call's";
+  TLOInsertionCreator::FillQRUrl(&qr);
+  EXPECT_EQ(qr.QRUrl(), "http://example.jp/");
+  CurrentDocumentProfile() = nullptr;
+}
+
 TEST_F(ObjectCreator, OldClassNamesInStreamsReadAsCurrentClasses) {
   // A stream of an older text object under the old class name.
   TLOTextVardelV2 text;

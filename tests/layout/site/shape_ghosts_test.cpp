@@ -7,6 +7,7 @@
 #include "layout/objects/line_objects.h"
 #include "layout/site/ghost_fixture.h"
 #include "layout/site/line_ghosts.h"
+#include "support/widget_test.h"
 
 namespace {
 
@@ -175,6 +176,40 @@ TEST_F(ShapeGhostTest, ABulgeStopsAtTheLabelsSmallerSide) {
   arc->GetBulgePos(m);
   Drag(m, {m.X, m.Y - 2000});
   EXPECT_EQ(std::abs(arc->Bulge()), 600);
+}
+
+TEST_F(ShapeGhostTest, GripsAndAGhostAsTheUserSeesThem) {
+  TLORect* turned = AddRect({100, 100, 300, 200});
+  turned->FillColor().SetColor(static_cast<TColor>(0xC0E0FF));
+  turned->SetAngle(20);
+  turned->SetSelected(true);
+  TLOCurve* arc = static_cast<TLOCurve*>(Line({450, 150}, {700, 150}, true));
+  arc->SetBulge(-60);
+  Line({450, 300}, {700, 420});
+  TLORect* moving = AddRect({120, 350, 260, 450});
+  moving->FillColor().SetColor(static_cast<TColor>(0xA0FFA0));
+  site->UpdatePivots();
+  // Halfway through a drag of the green rectangle: its ghost and the rest's grips.
+  moving->SetSelected(true);
+  Press({190, 400}, {ssShift});
+  MoveTo({240, 430}, {ssShift});
+  const std::string percent = std::to_string(qRound(host->devicePixelRatioF() * 100));
+  vn::test::SavePicture(vn::test::Grab(host.get()), "ghost_drag_" + percent);
+  Release({240, 430}, {ssShift});
+  EXPECT_EQ(moving->ObjectRect(), Rect(170, 350, 310, 450)) << "Shift: along the dominant axis";
+  EXPECT_EQ(turned->ObjectRect(), Rect(150, 100, 350, 200)) << "all four moved together";
+  const QImage picture = vn::test::Grab(host.get());
+  vn::test::SavePicture(picture, "ghost_grips_" + percent);
+  // A rotation grip is round and lime; the bulge grip red.
+  int lime = 0, red = 0;
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x) {
+      const QRgb c = picture.pixel(x, y) & 0xFFFFFF;
+      lime += c == 0x00FF00;
+      red += c == 0xFF0000;
+    }
+  EXPECT_GT(lime, 0);
+  EXPECT_GT(red, 0);
 }
 
 }  // namespace
