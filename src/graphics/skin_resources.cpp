@@ -23,6 +23,8 @@ const std::vector<SkinEntry>& SkinTable() {
       {TransformPattern, ProgramResFile, "RT_BITMAP", "transform_pattern.svg", 376, 592, 4, 16, 0, 0, 0xFFFFFF},
       {Shadow, ProgramResFile, "RT_BITMAP", "shadow_directions.svg", 192, 96, 8, 4},
       {ProgressAnime, ProgramResFile, "RT_BITMAP", "progress_anime.svg", 96, 24, 4, 1},
+      {ProfileButtons, ImagesResFile, "RT_BITMAP", "profile_buttons.svg", 160, 16, 10, 1},
+      {Progress, ImagesResFile, "RT_BITMAP", "progress.svg", 96, 24, 4, 1},
       {CursorRotate, ProgramResFile, "CURSOR", "cursor_rotate.svg", 32, 32, 1, 1, 15, 15},
       {CursorSpuit, ProgramResFile, "CURSOR", "cursor_spuit.svg", 32, 32, 1, 1, 2, 29},
       {MainIcon, ProgramResFile, "PNG", "program_icon.svg", 32, 32},

@@ -50,6 +50,9 @@ constexpr const char* TransformPattern = "TransformPattern";
 constexpr const char* Shadow = "SHADOW";
 constexpr const char* ProgressAnime = "PROGRESSANIME";
 constexpr const char* Printing = "PRINTING";
+// The profile window's button pictures by tag, and the progress popup's walker.
+constexpr const char* ProfileButtons = "PROFILEBUTTONS";
+constexpr const char* Progress = "PROGRESS";
 constexpr const char* ILCommandOn = "ILCOMMANDON";
 constexpr const char* UnknownProfile = "UNKNOWNPROFILE";
 constexpr const char* AboutImage = "ABOUTIMAGE";

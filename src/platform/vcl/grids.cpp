@@ -4,16 +4,22 @@
 
 #include "platform/gdi/canvas.h"
 #include "platform/vcl/input.h"
+#include "platform/vcl/publish.h"
 
 namespace {
 constexpr int kBarSize = 16;
 constexpr int kSizingZone = 3;
 }  // namespace
 
+VN_PUBLISHED(TDrawGrid) {
+  vn::vcl::PublishControl(p, vn::vcl::pubWinControl);
+  p.Integer("ColCount", &TDrawGrid::ColCount, &TDrawGrid::SetColCount).Default(5);
+  p.Integer("RowCount", &TDrawGrid::RowCount, &TDrawGrid::SetRowCount).Default(5);
+  p.Integer("DefaultColWidth", &TDrawGrid::DefaultColWidth, &TDrawGrid::SetDefaultColWidth).Default(64);
+  p.Integer("DefaultRowHeight", &TDrawGrid::DefaultRowHeight, &TDrawGrid::SetDefaultRowHeight).Default(24);
+}
+
 TDrawGrid::TDrawGrid(TComponent* owner) : TCustomControl(owner) {
-  SetBounds(0, 0, 320, 120);
-  SetTabStop(true);
-  SetColor(clWindow);
   FColWidths.assign(5, FDefaultColWidth);
   FVert = new TScrollBar(this);
   FVert->SetKind(sbVertical);
@@ -27,6 +33,9 @@ TDrawGrid::TDrawGrid(TComponent* owner) : TCustomControl(owner) {
   FHorz->SetOnChange([this](TObject*) {
     if (!FUpdatingBars) SetLeftCol(FFixedCols + FHorz->Position());
   });
+  SetTabStop(true);
+  SetColor(clWindow);
+  SetBounds(0, 0, 320, 120);
   UpdateScrollBars();
 }
 
@@ -89,9 +98,13 @@ void TDrawGrid::Changed() {
   Invalidate();
 }
 
-int TDrawGrid::DataWidth() const { return std::max(ClientWidth() - (FVert->Visible() ? kBarSize : 0), 0); }
+int TDrawGrid::DataWidth() const {
+  return std::max(ClientWidth() - (FVert && FVert->Visible() ? kBarSize : 0), 0);
+}
 
-int TDrawGrid::DataHeight() const { return std::max(ClientHeight() - (FHorz->Visible() ? kBarSize : 0), 0); }
+int TDrawGrid::DataHeight() const {
+  return std::max(ClientHeight() - (FHorz && FHorz->Visible() ? kBarSize : 0), 0);
+}
 
 int TDrawGrid::ColLeft(int col) const {
   int x = 0;
@@ -155,7 +168,7 @@ int TDrawGrid::VisibleColCount() const {
 
 int TDrawGrid::WholeRowsHeight(int height) const {
   const int h = FDefaultRowHeight + FGridLineWidth;
-  const int bars = FHorz->Visible() ? kBarSize : 0;
+  const int bars = FHorz && FHorz->Visible() ? kBarSize : 0;
   return std::max((height - bars) / h, FFixedRows + 1) * h + bars;
 }
 

@@ -108,7 +108,7 @@ class TDrawGrid : public TCustomControl {
   int FGridLineWidth = 1;
   int FRow = 1, FCol = 1, FTopRow = 1, FLeftCol = 1;
   TGridOptions FOptions = {goFixedVertLine, goFixedHorzLine, goVertLine, goHorzLine};
-  TScrollBar *FVert, *FHorz;
+  TScrollBar *FVert = nullptr, *FHorz = nullptr;
   bool FUpdatingBars = false;
   // Mouse gestures in progress.
   int FDragRow = -1, FDropRow = -1, FSizingCol = -1, FSizingStart = 0, FSizingWidth = 0;
