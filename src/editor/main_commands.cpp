@@ -6,6 +6,8 @@
 #include "editor/environment_form.h"
 #include "editor/hosted_view.h"
 #include "editor/main_form.h"
+#include "editor/profile_csv_form.h"
+#include "label/document.h"
 #include "paper/advanced_paper_mode.h"
 #include "platform/shell/shell.h"
 #include "platform/vcl/input.h"
@@ -158,6 +160,16 @@ const std::vector<TMainCommandWork>& MainCommandWork() {
       {"actAdvancedURL", [](TfrmMain&) { EditUpdaterURL(); }, nullptr},
       {"actAdvancedPaper", [](TfrmMain&) { AdvancedPaperMode = !AdvancedPaperMode; },
        [](TfrmMain&, TAction& a) { a.SetChecked(AdvancedPaperMode); }},
+      {"actImportCSV",
+       [](TfrmMain& m) {
+         TLabelData* doc = m.LabelData();
+         ImportProfilesFromCSV(&m, GlobalProfileDB(), [doc](const TProfileInfo2& First) {
+           if (doc) doc->SetProfileInfo(First);
+         });
+         if (THostedView* view = m.HostedView()) view->RefreshProfileList();
+       },
+       nullptr},
+      {"actExportCSV", [](TfrmMain& m) { ExportProfilesToCSV(&m, GlobalProfileDB()); }, nullptr},
       {"actAbout",
        [](TfrmMain& m) {
          const TShiftState held = GetShiftState();

@@ -32,12 +32,14 @@ TFaceSelectionHook& FaceHook() {
 }
 
 const AnsiString& FaceFilter() {
-  return "すべてのイメージファイル(*.jpeg;*.jpg;*.bmp;*.png;*.emf;*.wmf;*.ico;*.pcd)|*.jpeg;*.jpg;*.bmp;*.png;*."
-         "emf;"
-         "*.wmf;*.ico;*.pcd|JPEG Image File (*.jpeg)|*.jpeg|JPEG Image File "
-         "(*.jpg)|*.jpg|ビットマップ(*.bmp)|*.bmp|"
-         "エンハンスト メタファイル(*.emf)|*.emf|メタファイル(*.wmf)|*.wmf|Portable Network Graphics(*.png)|*.png|"
-         "アイコン (*.ico)|*.ico|PhotoCDファイル(*.pcd)|*.pcd|すべてのファイル(*.*)|*.*"_sj;
+  static const AnsiString filter =
+      "すべてのイメージファイル(*.jpeg;*.jpg;*.bmp;*.png;*.emf;*.wmf;*.ico;*.pcd)|"_sj +
+      "*.jpeg;*.jpg;*.bmp;*.png;*.emf;*.wmf;*.ico;*.pcd|JPEG Image File (*.jpeg)|*.jpeg|" +
+      "JPEG Image File (*.jpg)|*.jpg|" + "ビットマップ(*.bmp)|*.bmp|"_sj +
+      "エンハンスト メタファイル(*.emf)|*.emf|"_sj + "メタファイル(*.wmf)|*.wmf|"_sj +
+      "Portable Network Graphics(*.png)|*.png|" + "アイコン (*.ico)|*.ico|"_sj +
+      "PhotoCDファイル(*.pcd)|*.pcd|"_sj + "すべてのファイル(*.*)|*.*"_sj;
+  return filter;
 }
 
 struct TFieldBox {
@@ -505,13 +507,14 @@ void TfrmProduct::PictureDeleteClick(bool Mark) {
     FRegistration->SetFace(&empty);
 }
 
-bool ShowProfileRegistration(TComponent* Owner, TProfileInfo2& DocumentProfile, const GUID* FieldGuid,
-                             TProfileDB2& DB) {
+TProfileChoice ShowProfileRegistration(TComponent* Owner, TProfileInfo2& DocumentProfile, const GUID* FieldGuid,
+                                       TProfileDB2& DB) {
   TfrmProduct form(Owner, DB);
   form.LocateProfile(DocumentProfile);
   if (FieldGuid) form.LocateGUID(*FieldGuid);
   const TModalResult result = form.ShowModal();
   // Closing wrote the pending edits back.
-  if (result != mrYes && DB.IndexOf(DocumentProfile) >= 0) return false;
-  return form.TakeCurrent(DocumentProfile);
+  if (result != mrYes && DB.IndexOf(DocumentProfile) >= 0) return pcKept;
+  if (!form.TakeCurrent(DocumentProfile)) return pcKept;
+  return result == mrYes ? pcChosen : pcReplaced;
 }

@@ -93,9 +93,14 @@ class TfrmProduct : public TForm {
   bool FLoading = false;
 };
 
+// How the window ended for the document's profile.
+enum TProfileChoice {
+  pcKept,      // "閉じる" with the document's profile still in the database
+  pcChosen,    // "選択する": the chosen profile replaced it (bind the fields, refill them)
+  pcReplaced,  // "閉じる" after the document's profile left the database: the shown one replaced it
+};
 // The layout window's profile command: shows the window on the document's
 // profile (and on the profile of a field object, FieldGuid, when there is
-// one). True when DocumentProfile was replaced by the chosen profile, so
-// that the label's field objects must be bound again.
-bool ShowProfileRegistration(TComponent* Owner, TProfileInfo2& DocumentProfile, const GUID* FieldGuid = nullptr,
-                             TProfileDB2& DB = GlobalProfileDB());
+// one), and takes the shown profile into DocumentProfile as the answer says.
+TProfileChoice ShowProfileRegistration(TComponent* Owner, TProfileInfo2& DocumentProfile,
+                                       const GUID* FieldGuid = nullptr, TProfileDB2& DB = GlobalProfileDB());

@@ -90,7 +90,7 @@ TEST_F(ProfileWindow, EditsSurviveCloseAndRowChangesAndTypingTheSameTextWritesNo
     Type(form->FieldEdit(kTel), "x");
     QTest::mouseClick(form->btnClose->Handle(), Qt::LeftButton);
   });
-  EXPECT_FALSE(ShowProfileRegistration(nullptr, document, nullptr, db->db()));
+  EXPECT_EQ(ShowProfileRegistration(nullptr, document, nullptr, db->db()), pcKept);
   EXPECT_EQ(db->Value(1, kTel), "03-5555");
   EXPECT_EQ(db->Value(2, kTel), "x");      // closing wrote it back
   EXPECT_EQ(document.GetValue(kTel), "");  // "閉じる" keeps the document's copy
@@ -114,7 +114,7 @@ TEST_F(ProfileWindow, EnterAndEscBothChooseTheShownProfile) {
       ASSERT_NE(form, nullptr);
       QTest::keyClick(form->gridProduct->Handle(), static_cast<Qt::Key>(key));
     });
-    EXPECT_TRUE(ShowProfileRegistration(nullptr, document, &second, db->db())) << key;
+    EXPECT_EQ(ShowProfileRegistration(nullptr, document, &second, db->db()), pcChosen) << key;
     EXPECT_EQ(document.GetValue(kName), "p1") << key;
   }
 }
@@ -199,7 +199,7 @@ TEST_F(ProfileWindow, TheGridDrawsItsOwnColoursAndLines) {
 }
 
 TEST_F(ProfileWindow, SortSearchAndReplaceDialogsRememberTheirSettings) {
-  for (const char* n : {"さとう", "あべ", "ｱﾍﾞ", "やまだ"}) db->Add({{2, vn::Utf8ToSjis(n)}});
+  for (const AnsiString& n : {"さとう"_sj, "あべ"_sj, "ｱﾍﾞ"_sj, "やまだ"_sj}) db->Add({{2, n}});
   auto form = Open(0);
   {
     TfrmSortProfile sort(form.get());

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
@@ -148,6 +149,8 @@ bool TOpenDialog::Execute() {
     names << ToQt(desc) + QStringLiteral(" (") + ToQt(masks) + QLatin1Char(')');
   if (!names.isEmpty()) {
     dialog.setNameFilters(names);
+    // Masks match names in any letter case, as on the system the filters come from ("*.CSV" shows "list.csv").
+    dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
     const int index = std::clamp(FFilterIndex, 1, static_cast<int>(names.size())) - 1;
     dialog.selectNameFilter(names[index]);
   }
