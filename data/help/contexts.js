@@ -2,4 +2,5 @@
 // A window that gets a context gets a line here (a test checks it).
 var VN_HELP_CONTEXTS = {
   5001: "main-window.html",
+  5015: "environment.html",
 };

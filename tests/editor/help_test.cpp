@@ -6,6 +6,7 @@
 #include <regex>
 
 #include "editor/about_form.h"
+#include "editor/environment_form.h"
 #include "editor/hosted_view.h"
 #include "editor/message_form.h"
 #include "editor_fixture.h"
@@ -47,6 +48,8 @@ TEST_F(EditorTest, EveryHelpContextOfTheWindowsHasAPage) {
   CollectContexts(&about, contexts);
   TfrmMessage message(nullptr);
   CollectContexts(&message, contexts);
+  TfrmEnvironment environment(nullptr, {});
+  CollectContexts(&environment, contexts);
   ASSERT_FALSE(contexts.empty());
   const std::map<int, std::string> pages = ContextPages();
   for (int context : contexts) {
