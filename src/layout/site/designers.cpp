@@ -17,6 +17,7 @@ bool TDODesigner::GetInterface(const GUID& iid, void** obj) {
 bool TDODesigner::InsertObject(TDrawSite*, const AnsiString&) { return false; }
 TComponent* TDODesigner::CreateComponent(const AnsiString&) { return nullptr; }
 bool TDODesigner::EditObject(TDrawObject*, bool&) { return false; }
+bool TDODesigner::CanEdit(TDrawObject*) { return false; }
 bool TDODesigner::CreatePivots(TDrawObject*) { return false; }
 bool TDODesigner::StartGhost(TDrawObject*, int) { return false; }
 
@@ -53,6 +54,13 @@ bool TDODesignerList::EditObject(TDrawObject* Obj) {
     if (auto* site = dynamic_cast<TDrawSite*>(Obj->Parent())) site->UpdatePivots();
     return !cancelled;
   }
+  return false;
+}
+
+bool TDODesignerList::CanEdit(TDrawObject* Obj) const {
+  if (!Obj) return false;
+  for (auto& d : Designers())
+    if (auto* designer = dynamic_cast<TDODesigner*>(d.get()); designer && designer->CanEdit(Obj)) return true;
   return false;
 }
 

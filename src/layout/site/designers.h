@@ -27,6 +27,9 @@ class TDODesigner : public TInterfacedObject, public IDODesigner {
   bool EditObject(TDrawObject* Obj, bool& Cancelled) override;
   bool CreatePivots(TDrawObject* Obj) override;
   bool StartGhost(TDrawObject* Obj, int PivotIndex) override;
+  // Whether EditObject would open a dialog for the object (the editing
+  // windows enable their property and insert commands by it).
+  virtual bool CanEdit(TDrawObject* Obj);
 
  protected:
   bool GetInterface(const GUID& iid, void** obj) override;
@@ -50,6 +53,8 @@ class TDODesignerList : public TObject {
   // True only when a designer handled it and it was not cancelled; then the
   // object's site rebuilds its grips.
   bool EditObject(TDrawObject* Obj);
+  // Some designer of the list edits the object.
+  bool CanEdit(TDrawObject* Obj) const;
   bool CreatePivots(TDrawObject* Obj);
   bool StartGhost(TDrawObject* Obj, int PivotIndex);
   TComponent* CreateComponent(const AnsiString& ClassName);

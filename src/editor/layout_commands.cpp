@@ -1,0 +1,579 @@
+// The layout window's command table, its menus and tool bars, and what the
+// commands do that is not a style tool.
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <tuple>
+#include <vector>
+
+#include "base/interface_base.h"
+#include "editor/layout_window.h"
+#include "label/document.h"
+#include "layout/objects/label_object.h"
+#include "layout/objects/object_group.h"
+#include "layout/site/designers.h"
+#include "layout/site/draw_site.h"
+#include "layout/site/ghosts.h"
+#include "layout/site/lo_interfaces.h"
+#include "layout/site/move_modes.h"
+#include "platform/rtl/format.h"
+#include "platform/vcl/shortcuts.h"
+
+namespace {
+
+struct TInsertTool {
+  const char* Action;
+  AnsiString Category;
+  AnsiString Caption;
+  const char* Tool;
+  bool ApplyProfile;
+  bool Hidden;
+};
+
+const std::vector<TInsertTool>& InsertTools() {
+  static const std::vector<TInsertTool> tools = {
+    {"actText", "文字"_sj, "文字(&T)..."_sj, "TLOText", true, false},
+    {"actDate", "文字"_sj, "日付・時間(&D)..."_sj, "TLODate", false, true},
+    {"actProfile", "文字"_sj, "プロフィール項目(&F)..."_sj, "TLOField", true, false},
+    {"actDecoString", "文字"_sj, "飾り文字(&I)..."_sj, "TLODecoString", false, true},
+    {"actLine", "図形"_sj, "直線(&L)"_sj, "TLOLine", false, false},
+    {"actArc", "図形"_sj, "円弧(&A)"_sj, "TLOCurve", false, false},
+    {"actRect", "図形"_sj, "四角(&R)"_sj, "TLORect", false, false},
+    {"actCircle", "図形"_sj, "円(&E)"_sj, "TLOCircle", false, false},
+    {"actDecoLine", "図形"_sj, "飾り罫線(&D)..."_sj, "TLODecoLine", false, false},
+    {"actAlphaMask", "図形"_sj, "シェード図形(&A)"_sj, "TLOAlphaMask", false, false},
+    {"actLogo", "図形"_sj, "ロゴの作成(&G)"_sj, "TLOLogo", false, false},
+    {"actOnePoint", "画像"_sj, "ワンポイントイラスト(&O)..."_sj, "TLOOnePoint", false, false},
+    {"actImageFile", "画像"_sj, "イメージファイル(&F)..."_sj, "TLOImage", false, false},
+    {"actTwain", "画像"_sj, "TWAIN取り込み(&T)..."_sj, "TLOTwain", false, false},
+    {"actJANCode", "画像"_sj, "JANコード(&J)..."_sj, "TLOJANCode", false, true},
+    {"actProfileFace", "画像"_sj, "プロフィール写真(&P)..."_sj, "TLOFacePhoto", true, false},
+    {"actProfileMark", "画像"_sj, "プロフィールマーク(&M)..."_sj, "TLOLogoPhoto", true, false},
+    {"actProfileQR", "画像"_sj, "QRコード電話帳(&Q)..."_sj, "TLOProfileQR", true, false},
+    {"actInsertion", "画像"_sj, "プロフィール項目"_sj, "TLOInsertionCreator", true, false},
+  };
+  return tools;
+}
+
+bool IsDragTool(const AnsiString& Tool) {
+  return Tool == "TLOLine" || Tool == "TLOCurve" || Tool == "TLORect" || Tool == "TLOCircle";
+}
+
+
+bool HasTextOrPicture() {
+  const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+  return data && (data->hasText() || data->hasImage());
+}
+
+}  // namespace
+
+TAction* TfrmLayout::FindAction(const AnsiString& Name) const {
+  for (int i = 0; i < ActionList1->ActionCount(); ++i)
+    if (ActionList1->Actions(i)->Name() == Name) return dynamic_cast<TAction*>(ActionList1->Actions(i));
+  return nullptr;
+}
+
+bool TfrmLayout::RunAction(const AnsiString& Name) {
+  TAction* action = FindAction(Name);
+  if (!action) return RunMainAction(Name);
+  action->Update();
+  if (!action->Enabled()) return false;
+  return action->Execute();
+}
+
+void TfrmLayout::SelectedObjects(TDOList& List) {
+  List.Clear();
+  DrawSite1->GetObjects(List, true);
+}
+
+void TfrmLayout::CreateCommands() {
+  ActionList1 = new TActionList(this);
+  ActionList1->SetName("ActionList1");
+  auto make = [this](const AnsiString& Name, const AnsiString& Category, const AnsiString& Caption,
+                     std::function<void()> Run, std::function<bool()> Enabled = {}, TShortCut Key = 0) {
+    auto* a = new TAction(this);
+    a->SetName(Name);
+    a->SetCategory(Category);
+    a->SetCaption(Caption);
+    a->SetShortCut(Key);
+    a->SetActionList(ActionList1);
+    a->SetOnExecute([Run = std::move(Run)](TObject*) { Run(); });
+    if (Enabled) a->SetOnUpdate([a, Enabled = std::move(Enabled)](TObject*) { a->SetEnabled(Enabled()); });
+    return a;
+  };
+  auto selected = [this] {
+    TDOList list;
+    SelectedObjects(list);
+    return list;
+  };
+  auto anySelected = [this, selected] { return FDocument && selected().Count() > 0; };
+
+  for (const TInsertTool& t : InsertTools()) {
+    const AnsiString tool = t.Tool;
+    const bool profile = t.ApplyProfile;
+    make(t.Action, t.Category, t.Caption, [this, tool, profile] { InsertTool(tool, profile); },
+         [this, tool] { return ToolEnabled(tool); });
+  }
+  make("actBackground", "画像"_sj, "背景柄(&B)..."_sj, [this] { BackgroundCommand(); },
+       [this] { return ToolEnabled("TLOBackImage"); });
+
+  // Shown in no menu and handled by nothing, as the table has it.
+  make("actCreator", "文字"_sj, "クリエーター情報の編集(&C)..."_sj, {}, [] { return false; });
+  make("actProduct", "文字"_sj, "プロダクト情報の編集(&P)..."_sj, [this] { RunMainAction("actProduct"); },
+       [this] { return FDocument && MainAction("actProduct"); });
+  make("actAlign", "位置"_sj, "位置合わせ(&A)..."_sj, [this] {
+        int choice = 0;
+        if (!AskPosition || !AskPosition(choice)) return;
+        TDOList list;
+        SelectedObjects(list);
+        AdjustPositions(list, choice, FaceInfo, DrawSite1->LogWidth(), DrawSite1->LogHeight());
+        DrawSite1->UpdatePivots();
+      },
+      [this, anySelected] { return anySelected() && AskPosition; });
+  auto labelObjects = [this] {
+    TDOList list, objects;
+    SelectedObjects(list);
+    for (TDrawObject* o : list)
+      if (dynamic_cast<TLabelObject*>(o)) objects.Add(o);
+    if (objects.Count() == 1) objects.Clear();
+    return objects;
+  };
+  make("actOrder", "位置"_sj, "位置揃え(&O)..."_sj, [this, labelObjects] {
+        int choice = 0;
+        if (!AskAlignment || !AskAlignment(choice)) return;
+        AlignObjects(labelObjects(), choice);
+        DrawSite1->UpdatePivots();
+      },
+      [this, labelObjects] { return FDocument && AskAlignment && labelObjects().Count() > 0; });
+  make("actGroup", "位置"_sj, "グループ化(&G)"_sj, [this, selected] { GroupObjects(DrawSite1, selected()); },
+       [this, selected] { return FDocument && selected().Count() > 1; }, ShortCut('G', {ssCtrl}));
+  make("actUngroup", "位置"_sj, "グループ化解除(&N)"_sj, [this, selected] { UngroupObjects(DrawSite1, selected()); },
+       [this, selected] {
+         for (TDrawObject* o : selected())
+           if (dynamic_cast<TDOGroup*>(o)) return true;
+         return false;
+       },
+       ShortCut('U', {ssCtrl}));
+  make("actGrid", "設定"_sj, "グリッド設定(&G)..."_sj, [this] {
+        if (EditGrid && EditGrid(*this)) DrawSite1->Invalidate();
+      },
+      [this] { return FDocument && EditGrid; });
+  auto* snap = make("actSnapToGrid", "設定"_sj, "グリッドに吸着(&R)"_sj, [this] {
+    FDocument->Grid().SetEnabled(!FDocument->Grid().Enabled());
+    DrawSite1->Invalidate();
+  });
+  snap->SetOnUpdate([this, snap](TObject*) {
+    snap->SetEnabled(FDocument != nullptr);
+    snap->SetChecked(FDocument && FDocument->Grid().Enabled());
+  });
+  auto* guides = make("actGuideBar", "設定"_sj, "ガイドバーに吸着(&B)"_sj, [this] { GuideBarClick(); });
+  guides->SetOnUpdate([this, guides](TObject*) {
+    guides->SetEnabled(FDocument != nullptr);
+    guides->SetChecked(FDocument && FDocument->Guide().Enabled());
+  });
+  for (int step : ZoomSteps) {
+    auto* a = make(Format("act%d", {step}), "表示"_sj, Format("%d%%", {step}), [this, step] { SetZoom(step); });
+    a->SetGroupIndex(1);
+  }
+  make("actAutoScale", "表示"_sj, "自動(&A)"_sj, [this] { SetZoom(0); })->SetGroupIndex(1);
+  make("actSelectTool", "", "選択"_sj, [] { GhostList()->CancelGhosts(); });
+  make("actMagnify", "", "", [this] { Magnify(); })->SetHint("ラベルを拡大表示します"_sj);
+  make("actReduce", "", "", [this] { Reduce(); })->SetHint("ラベルを縮小表示します"_sj);
+
+  // The style commands (their buttons are made with the style bar).
+  const char* styles[] = {"actBold", "actItalic", "actUnderLine", "actStrikeOut"};
+  for (int i = 0; i < 4; ++i) make(styles[i], "", "", [this, i] {
+      TSpeedButton* b[] = {btnBold, btnItalic, btnUnderline, btnStrikeOut};
+      b[i]->SetDown(!b[i]->Down());
+      StyleCommand(2);
+    });
+  const char* aligns[] = {"actLeftAlign", "actCentering", "actRightAlign", "actEquality"};
+  for (int i = 0; i < 4; ++i) make(aligns[i], "", "", [this, i] {
+      TSpeedButton* b[] = {btnLeftAlign, btnCentering, btnRightAlign, btnEquality};
+      b[i]->SetDown(true);
+      StyleCommand(3);
+    });
+  make("actPenColor", "", "", [this] { DropColorGrid(false); });
+  make("actBrushColor", "", "", [this] { DropColorGrid(true); });
+
+  // Move options.
+  TMoveModeOptions& mm = MoveModeOptions();
+  auto check = [make](const char* Name, const AnsiString& Caption, std::function<void()> Run, std::function<bool()> On) {
+    auto* a = make(Name, "EditSwitch", Caption, std::move(Run));
+    a->SetOnUpdate([a, On = std::move(On)](TObject*) { a->SetChecked(On()); });
+    return a;
+  };
+  check("actFreeMove", "自由移動"_sj, [&mm] { mm.CircumMode = false; }, [&mm] { return !mm.CircumMode; });
+  check("actCircumMove", "円周・直径上"_sj, [&mm] { mm.CircumMode = true; }, [&mm] { return mm.CircumMode; });
+  check("actParallelMove", "水平・垂直方向のみ"_sj, [&mm] { mm.ParallelOnly = !mm.ParallelOnly; },
+        [&mm] { return mm.ParallelOnly; });
+  check("actCircumRotate", "オブジェクトの回転もする"_sj, [&mm] { mm.RotateOnCircum = !mm.RotateOnCircum; },
+        [&mm] { return mm.RotateOnCircum; });
+  check("actCircumPhased", "ステップ単位で移動"_sj, [&mm] { mm.StepMove = !mm.StepMove; },
+        [&mm] { return mm.StepMove; });
+  for (auto [name, caption, angle] : {std::tuple{"act60Phase", "６０ステップ（６度）"_sj, 6},
+                                      std::tuple{"act12Phase", "１２ステップ（３０度）"_sj, 30},
+                                      std::tuple{"act8Phase", "８ステップ（４５度）"_sj, 45}}) {
+    const int a = angle;
+    check(name, caption, [&mm, a] { mm.StepAngle = a; }, [&mm, a] { return mm.StepAngle == a; });
+  }
+  auto* toggle = make("actToggleMoveMode", "EditSwitch", "自由移動"_sj,
+                      [this, &mm] { RunAction(mm.CircumMode ? "actFreeMove" : "actCircumMove"); });
+  toggle->SetOnUpdate([toggle, &mm](TObject*) { toggle->SetCaption(mm.CircumMode ? "円周・直径上"_sj : "自由移動"_sj); });
+
+  // The edit commands of the canvas.
+  make("DSAUndo1", "オブジェクト"_sj, "取り消し(&U)"_sj, [this] {
+        EndKeyMoveRun();
+        UndoLastStep();
+        DrawSite1->UpdatePivots();
+      },
+      [this] { return FDocument && (!UndoStepName().empty() || false); }, ShortCut('Z', {ssCtrl}));
+  make("DSARedo1", "オブジェクト"_sj, "やり直し(&R)"_sj, [this] {
+        RedoLastStep();
+        DrawSite1->UpdatePivots();
+      },
+      [this] { return FDocument != nullptr; }, ShortCut('Z', {ssShift, ssCtrl}));
+  make("DSAClear1", "オブジェクト"_sj, "クリア(&D)"_sj, [this, selected] {
+        EndKeyMoveRun();
+        DrawSite1->ClearPivots();
+        DeleteObjects(DrawSite1, selected(), "クリア"_sj);
+      },
+      anySelected, ShortCut(VK_DELETE, {}));
+  make("DSAPaste1", "オブジェクト"_sj, "貼り付け(&P)"_sj, [this] { Paste(); },
+       [this] { return FDocument && HasTextOrPicture(); }, ShortCut('V', {ssCtrl}));
+  make("DSASelectAll1", "オブジェクト"_sj, "すべて選択(&A)"_sj, [this] {
+        DrawSite1->SelectAll(true);
+        DrawSite1->UpdatePivots();
+      },
+      [this] { return FDocument != nullptr; }, ShortCut('A', {ssCtrl}));
+  auto change = [this, selected](const AnsiString& Name, std::function<bool(TDrawObject*)> Change) {
+    return [this, selected, Name, Change] {
+      EndKeyMoveRun();
+      RecordChanges(selected(), Name, Change);
+      DrawSite1->UpdatePivots();
+    };
+  };
+  auto asLabel = [](std::function<void(TLabelObject*)> F) {
+    return [F](TDrawObject* o) {
+      auto* l = dynamic_cast<TLabelObject*>(o);
+      if (l) F(l);
+      return l != nullptr;
+    };
+  };
+  make("DSALock1", "オブジェクト"_sj, "固定する(&O)"_sj,
+       change("オブジェクト固定"_sj, [](TDrawObject* o) { o->SetMovable(false); return true; }), anySelected);
+  make("DSAUnlock1", "オブジェクト"_sj, "固定しない(&U)"_sj,
+       change("オブジェクト固定解除"_sj, [](TDrawObject* o) { o->SetMovable(true); return true; }), anySelected);
+  make("DSADoPrint1", "オブジェクト"_sj, "印刷禁止にしない(&I)"_sj,
+       change("設定変更"_sj, asLabel([](TLabelObject* l) { l->SetDontPrint(false); })), anySelected);
+  make("DSADontPrint1", "オブジェクト"_sj, "印刷禁止にする(&N)"_sj,
+       change("設定変更"_sj, asLabel([](TLabelObject* l) { l->SetDontPrint(true); })), anySelected);
+  auto vertical = [](bool V) {
+    return [V](TDrawObject* o) {
+      IPtr<IDOVertical> v;
+      if (!QueryObjectInterface(o, v)) return false;
+      v->SetVertical(V);
+      return true;
+    };
+  };
+  make("DSAVertText1", "オブジェクト"_sj, "縦書き(&V)"_sj, change("設定変更"_sj, vertical(true)), anySelected);
+  make("DSAHorzText1", "オブジェクト"_sj, "横書き(&H)"_sj, change("設定変更"_sj, vertical(false)), anySelected);
+  for (auto [name, caption, angle] : {std::tuple{"DSARotate90", "右に90ﾟ(&I)"_sj, 90},
+                                      std::tuple{"DSARotate180", "180ﾟ(&O)"_sj, 180},
+                                      std::tuple{"DSARotate270", "左に90ﾟ(&E)"_sj, 270}}) {
+    const int by = angle;
+    make(name, "オブジェクト"_sj, caption, change("設定変更"_sj, [by](TDrawObject* o) {
+           IPtr<IDORotate> r;
+           if (!QueryObjectInterface(o, r)) return false;
+           r->SetAngle((r->GetAngle() + by) % 360);
+           return true;
+         }),
+         anySelected);
+  }
+  make("DSAEditProperty1", "オブジェクト"_sj, "プロパティ(&O)"_sj, [this] { PropertyCommand(); },
+       [this] { return FDocument != nullptr; });
+
+  ActionList1->SetOnUpdate([this](TBasicAction*, bool& Handled) {
+    (void)Handled;
+    ActionListUpdate();
+  });
+}
+
+bool TfrmLayout::ToolEnabled(const AnsiString& Tool) {
+  if (!FDocument) return false;
+  if (IsDragTool(Tool)) return true;
+  auto& sample = FToolSamples[Tool];
+  if (!sample) sample.reset(dynamic_cast<TDrawObject*>(DODesignerList().CreateComponent(Tool)));
+  return sample && DODesignerList().CanEdit(sample.get());
+}
+
+void TfrmLayout::InsertTool(const AnsiString& Tool, bool ApplyProfile) {
+  if (!FDocument) return;
+  EndKeyMoveRun();
+  DODesignerList().InsertObject(DrawSite1, Tool);
+  if (ApplyProfile) ApplyProfileToObjects();
+}
+
+bool TfrmLayout::CanPaste() {
+  TAction* paste = FindAction("DSAPaste1");
+  if (!paste) return false;
+  paste->Update();
+  return paste->Enabled();
+}
+
+void TfrmLayout::Paste() {
+  if (!FDocument) return;
+  EndKeyMoveRun();
+  const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+  if (!data) return;
+  TDOList before;
+  DrawSite1->GetObjects(before, false);
+  if (data->hasText())
+    DODesignerList().InsertObject(DrawSite1, "TLOTextPaste");
+  else if (data->hasImage())
+    DODesignerList().InsertObject(DrawSite1, "TLOImagePaste");
+  TDOList all, pasted;
+  DrawSite1->GetObjects(all, false);
+  for (TDrawObject* o : all)
+    if (before.IndexOf(o) < 0) pasted.Add(o);
+  AdoptPastedProfile(pasted);
+}
+
+void TfrmLayout::BackgroundCommand() {
+  if (!FDocument) return;
+  TDOList all, backgrounds;
+  DrawSite1->GetObjects(all, false);
+  for (TDrawObject* o : all) {
+    IPtr<IDOFaceInfo> face;
+    if (o->LayerGroup() != kPaperImageLayer && QueryObjectInterface(o, face)) backgrounds.Add(o);
+  }
+  if (backgrounds.Count() == 0) {
+    InsertTool("TLOBackImage", false);
+    return;
+  }
+  RecordChanges(backgrounds, "背景変更"_sj, [](TDrawObject* o) { return DODesignerList().EditObject(o); });
+}
+
+void TfrmLayout::PropertyCommand() {
+  TDOList list;
+  SelectedObjects(list);
+  if (list.Count() == 1 && dynamic_cast<TLabelObject*>(list.Items(0)) && DODesignerList().CanEdit(list.Items(0))) {
+    RecordChanges(list, "設定変更"_sj, [](TDrawObject* o) { return DODesignerList().EditObject(o); });
+    return;
+  }
+  BackgroundCommand();
+}
+
+void TfrmLayout::GuideBarClick() {
+  TGuide& guide = FDocument->Guide();
+  guide.SetEnabled(!guide.Enabled());
+  guide.SetVisible(guide.Enabled());
+  if (guide.Enabled() && guide.IsEmpty()) {
+    guide.SetPosition(0, Point(0, DrawSite1->LogHeight() / 2));
+    guide.SetPosition(1, Point(DrawSite1->LogWidth() / 2, 0));
+    guide.SetVisible(true);
+  }
+  DrawSite1->Invalidate();
+}
+
+void TfrmLayout::ActionListUpdate() {
+  TAction* auto_ = FindAction("actAutoScale");
+  if (btnAutoScale && auto_) btnAutoScale->SetDown(auto_->Checked());
+  MoveModeIdle();
+}
+
+void TfrmLayout::MoveModeIdle() {
+  // The step box decides: it starts with nothing chosen, so the first update
+  // switches stepping on at 30 degrees.
+  TMoveModeOptions& mm = MoveModeOptions();
+  const int index = cmbStepMode->ItemIndex();
+  mm.StepMove = index != 0;
+  if (index == 1) mm.StepAngle = 6;
+  if (index == 3) mm.StepAngle = 45;
+  if (index == 2 || index < 0) mm.StepAngle = 30;
+  cmbStepMode->SetItemIndex(!mm.StepMove ? 0 : mm.StepAngle == 6 ? 1 : mm.StepAngle == 45 ? 3 : 2);
+}
+
+// --- menus and tool bars -----------------------------------------------------------
+
+void TfrmLayout::CreateMenus() {
+  auto menu = [this](const char* Name) {
+    auto* m = new TPopupMenu(this);
+    m->SetName(Name);
+    return m;
+  };
+  auto fill = [this](TPopupMenu* Menu, std::initializer_list<const char*> Names) {
+    for (const char* n : Names) {
+      auto* item = new TMenuItem(this);
+      if (AnsiString(n) == "-") {
+        item->SetCaption("-");
+      } else {
+        TBasicAction* a = FindAction(n);
+        if (!a) a = MainAction(n);
+        item->SetAction(a);
+        if (!a) item->SetVisible(false);
+      }
+      Menu->Items()->Add(item);
+    }
+  };
+  auto submenu = [this](TPopupMenu* Menu, const AnsiString& Caption, std::initializer_list<const char*> Names) {
+    auto* parent = new TMenuItem(this);
+    parent->SetCaption(Caption);
+    for (const char* n : Names) {
+      auto* item = new TMenuItem(this);
+      item->SetAction(FindAction(n));
+      parent->Add(item);
+    }
+    Menu->Items()->Add(parent);
+  };
+  popupEdit = menu("popupEdit");
+  fill(popupEdit, {"DSAUndo1", "DSARedo1", "-", "DSAPaste1", "-", "DSAClear1", "-", "DSASelectAll1"});
+  popupText = menu("popupText");
+  fill(popupText, {"actText", "actProfile", "-", "actProduct", "-", "DSAHorzText1", "DSAVertText1"});
+  popupText->Items()->Items(3)->SetCaption("プロフィールの選択・編集(&P)..."_sj);
+  popupFigure = menu("popupFigure");
+  fill(popupFigure,
+       {"actLine", "actArc", "-", "actRect", "actCircle", "-", "actDecoLine", "-", "actAlphaMask", "actLogo"});
+  popupFigure->Items()->Items(8)->SetCaption("シェード図形(&S)..."_sj);
+  popupFigure->Items()->Items(9)->SetCaption("ロゴの作成(&G)..."_sj);
+  popupImage = menu("popupImage");
+  fill(popupImage, {"actOnePoint", "actImageFile", "actTwain", "-", "actProfileFace", "actProfileMark",
+                    "actProfileQR", "-", "actBackground"});
+  popupImage->Items()->Items(0)->SetCaption("イラスト(&O)..."_sj);
+  popupImage->Items()->Items(6)->SetCaption("QRコード(&Q)..."_sj);
+  popupLocation = menu("popupLocation");
+  fill(popupLocation, {"actAlign", "actOrder", "-", "actGroup", "actUngroup", "-"});
+  submenu(popupLocation, "回転(&T)"_sj, {"DSARotate90", "DSARotate270", "DSARotate180"});
+  popupSetting = menu("popupSetting");
+  fill(popupSetting, {"actGrid", "actSnapToGrid", "-", "actGuideBar", "-"});
+  submenu(popupSetting, "オブジェクト固定(&L)"_sj, {"DSALock1", "DSAUnlock1"});
+  submenu(popupSetting, "オブジェクト印刷禁止(&P)"_sj, {"DSADontPrint1", "DSADoPrint1"});
+  popupView = menu("popupView");
+  fill(popupView, {"act25", "act50", "act75", "act100", "act150", "act200", "act400", "actAutoScale", "-",
+                   "actSheet", "actLayout", "-"});
+  for (int i = 0; i < 8; ++i) popupView->Items()->Items(i)->SetRadioItem(true);
+  for (const auto& [caption, back] : {std::pair{"表面(&F)"_sj, false}, std::pair{"裏面(&B)"_sj, true}}) {
+    auto* item = new TMenuItem(this);
+    item->SetCaption(caption);
+    item->SetName(back ? "mnuReverse" : "mnuFront");
+    const bool b = back;
+    item->SetOnClick([this, b](TObject*) {
+      (b ? btnReverse : btnFront)->SetDown(true);
+      ShowSide(b);
+    });
+    popupView->Items()->Add(item);
+  }
+  popupView->SetOnPopup([this](TObject*) {
+    popupView->Items()->Find("表面(&F)"_sj)->SetChecked(btnFront->Down());
+    popupView->Items()->Find("裏面(&B)"_sj)->SetChecked(btnReverse->Down());
+  });
+  popupObject = menu("popupObject");
+  fill(popupObject, {"DSAPaste1", "DSAClear1", "-", "actAlign", "actOrder"});
+  submenu(popupObject, "回転(&T)"_sj, {"DSARotate90", "DSARotate270", "DSARotate180"});
+  fill(popupObject, {"-", "DSAEditProperty1"});
+  popupObject->Items()->Items(popupObject->Items()->Count() - 1)->SetCaption("プロパティ(&R)"_sj);
+
+  // Built as the move options' menu, attached to nothing.
+  PopupMenu1 = menu("PopupMenu1");
+  fill(PopupMenu1, {"actFreeMove", "actCircumMove", "-", "actParallelMove", "actCircumRotate", "actCircumPhased",
+                    "act60Phase", "act12Phase", "act8Phase"});
+
+  tbMenu = new TToolBarEx(this);
+  tbMenu->SetName("tbMenu");
+  tbMenu->SetParent(this);
+  tbMenu->SetAlign(alTop);
+  tbMenu->SetFlat(true);
+  tbMenu->SetShowCaptions(true);
+  tbMenu->SetButtonWidth(64);
+  tbMenu->SetButtonHeight(22);
+  tbMenu->SetHeight(24);
+  struct TMenuButton {
+    const char* Name;
+    AnsiString Caption;
+    TPopupMenu* Menu;
+  };
+  auto* file = dynamic_cast<TPopupMenu*>(MainComponent("popupFile"));
+  auto* help = dynamic_cast<TPopupMenu*>(MainComponent("popupHelp"));
+  int left = 0;
+  for (const TMenuButton& m : {TMenuButton{"tbFile", "ファイル(&F)"_sj, file}, TMenuButton{"tbEdit", "編集(&E)"_sj, popupEdit},
+                               TMenuButton{"tbText", "文字(&S)"_sj, popupText}, TMenuButton{"tbFigure", "図形(&R)"_sj, popupFigure},
+                               TMenuButton{"tbImage", "画像(&I)"_sj, popupImage},
+                               TMenuButton{"tbLocation", "位置(&L)"_sj, popupLocation},
+                               TMenuButton{"tbSetting", "設定(&D)"_sj, popupSetting},
+                               TMenuButton{"tbView", "表示(&V)"_sj, popupView}, TMenuButton{"tbHelp", "ヘルプ(&H)"_sj, help}}) {
+    auto* button = new TToolButtonEx(this);
+    button->SetName(m.Name);
+    button->SetCaption(m.Caption);
+    button->SetDropdownMenu(m.Menu);
+    button->SetLeft(left++);
+    button->SetParent(tbMenu);
+    if (!m.Menu) button->SetVisible(false);
+    button->SetOnClick([button](TObject*) { button->CheckMenuDropdown(); });
+  }
+  for (TPopupMenu* m : {popupEdit, popupObject})
+    m->SetOnPopup([this, m](TObject*) {
+      if (TMenuItem* paste = m->Items()->Find("貼り付け(&P)"_sj)) paste->SetEnabled(CanPaste());
+    });
+}
+
+void TfrmLayout::CreateCommandBar() {
+  tbCommand = new TToolBar(this);
+  tbCommand->SetName("tbCommand");
+  tbCommand->SetParent(this);
+  tbCommand->SetAlign(alTop);
+  tbCommand->SetTop(tbMenu->Top() + tbMenu->Height());
+  tbCommand->SetShowCaptions(true);
+  tbCommand->SetFlat(true);
+  tbCommand->SetButtonWidth(52);
+  tbCommand->SetButtonHeight(24);
+  tbCommand->SetHeight(26);
+  struct TCommandButton {
+    const char* Name;
+    AnsiString Caption;
+    const char* Action;
+    bool Tool;
+  };
+  int left = 0;
+  for (const TCommandButton& b :
+       {TCommandButton{"btnNew", "新規"_sj, "actNew", false}, TCommandButton{"btnOpen", "開く"_sj, "actOpen", false},
+        TCommandButton{"btnSave", "保存"_sj, "actSave", false}, TCommandButton{"btnSelect", "選択"_sj, "actSelectTool", true},
+        TCommandButton{"btnText", "文字"_sj, "actText", true}, TCommandButton{"btnOnePoint", "イラスト"_sj, "actOnePoint", true},
+        TCommandButton{"btnLine", "直線"_sj, "actLine", true}, TCommandButton{"btnArc", "円弧"_sj, "actArc", true},
+        TCommandButton{"btnRect", "四角"_sj, "actRect", true}, TCommandButton{"btnCircle", "円"_sj, "actCircle", true},
+        TCommandButton{"btnBackground", "背景柄"_sj, "actBackground", true},
+        TCommandButton{"btnInsertion", "ﾌﾟﾛﾌｨｰﾙ"_sj, "actInsertion", true},
+        TCommandButton{"btnAlphaMask", "シェード"_sj, "actAlphaMask", true}, TCommandButton{"btnLogo", "ロゴ"_sj, "actLogo", true},
+        TCommandButton{"btnQRCode", "QRｺｰﾄﾞ"_sj, "actProfileQR", true}}) {
+    auto* button = new TToolButtonEx(this);
+    button->SetName(b.Name);
+    TBasicAction* a = FindAction(b.Action);
+    if (!a) a = MainAction(b.Action);
+    if (a) button->SetAction(a);
+    button->SetCaption(b.Caption);
+    if (b.Tool) {
+      button->SetGrouped(true);
+      button->SetStyle(tbsCheck);
+    }
+    button->SetLeft(left++);
+    button->SetParent(tbCommand);
+    if (!a) button->SetVisible(false);
+    if (AnsiString(b.Name) == "btnSelect") btnSelectTool = button;
+  }
+  if (TToolButton* insertion = dynamic_cast<TToolButton*>(FindComponent("btnInsertion")))
+    insertion->SetHint("ラベルにプロフィールの文字項目を追加します"_sj);
+  btnSelectTool->SetDown(true);
+}
+
+void TfrmLayout::CreateMoveModePanel() {
+  pnlMoveMode = new TPanel(this);
+  pnlMoveMode->SetName("pnlMoveMode");
+  pnlMoveMode->SetVisible(false);
+  pnlMoveMode->SetParent(this);
+  cmbStepMode = new TComboBox(this);
+  cmbStepMode->SetName("cmbStepMode");
+  cmbStepMode->SetStyle(csDropDownList);
+  cmbStepMode->SetParent(pnlMoveMode);
+  for (const AnsiString& item : {"ステップなし"_sj, "60ステップ(6度)"_sj, "12ステップ(30度)"_sj, "8ステップ(45度)"_sj})
+    cmbStepMode->Items()->Add(item);
+  cmbStepMode->SetItemIndex(-1);
+}
