@@ -1,6 +1,7 @@
 #include "editor/hosted_view.h"
 
 #include "editor/help_topics.h"
+#include "editor/layout_window.h"
 #include "editor/main_form.h"
 
 VN_PUBLISHED(THostedView) {}
@@ -27,7 +28,7 @@ void THostedView::DoClose(TCloseAction& Action) {
 }
 
 THostedView* CreateSheetWindow(TfrmMain& Main) { return new TfrmEmptyView(Main, false); }
-THostedView* CreateLayoutWindow(TfrmMain& Main) { return new TfrmEmptyView(Main, true); }
+THostedView* CreateLayoutWindow(TfrmMain& Main) { return new TfrmLayout(&Main); }
 
 TfrmEmptyView::TfrmEmptyView(TfrmMain& Main, bool Layout) : THostedView(&Main), FLayout(Layout) {
   SetName(Layout ? "frmLayout" : "frmSheet");

@@ -1,8 +1,5 @@
 // The layout window's command table, its menus and tool bars, and what the
 // commands do that is not a style tool.
-#include <QClipboard>
-#include <QGuiApplication>
-#include <QMimeData>
 #include <tuple>
 #include <vector>
 
@@ -17,6 +14,7 @@
 #include "layout/site/lo_interfaces.h"
 #include "layout/site/move_modes.h"
 #include "platform/rtl/format.h"
+#include "platform/vcl/clipboard.h"
 #include "platform/vcl/shortcuts.h"
 
 namespace {
@@ -32,25 +30,25 @@ struct TInsertTool {
 
 const std::vector<TInsertTool>& InsertTools() {
   static const std::vector<TInsertTool> tools = {
-    {"actText", "文字"_sj, "文字(&T)..."_sj, "TLOText", true, false},
-    {"actDate", "文字"_sj, "日付・時間(&D)..."_sj, "TLODate", false, true},
-    {"actProfile", "文字"_sj, "プロフィール項目(&F)..."_sj, "TLOField", true, false},
-    {"actDecoString", "文字"_sj, "飾り文字(&I)..."_sj, "TLODecoString", false, true},
-    {"actLine", "図形"_sj, "直線(&L)"_sj, "TLOLine", false, false},
-    {"actArc", "図形"_sj, "円弧(&A)"_sj, "TLOCurve", false, false},
-    {"actRect", "図形"_sj, "四角(&R)"_sj, "TLORect", false, false},
-    {"actCircle", "図形"_sj, "円(&E)"_sj, "TLOCircle", false, false},
-    {"actDecoLine", "図形"_sj, "飾り罫線(&D)..."_sj, "TLODecoLine", false, false},
-    {"actAlphaMask", "図形"_sj, "シェード図形(&A)"_sj, "TLOAlphaMask", false, false},
-    {"actLogo", "図形"_sj, "ロゴの作成(&G)"_sj, "TLOLogo", false, false},
-    {"actOnePoint", "画像"_sj, "ワンポイントイラスト(&O)..."_sj, "TLOOnePoint", false, false},
-    {"actImageFile", "画像"_sj, "イメージファイル(&F)..."_sj, "TLOImage", false, false},
-    {"actTwain", "画像"_sj, "TWAIN取り込み(&T)..."_sj, "TLOTwain", false, false},
-    {"actJANCode", "画像"_sj, "JANコード(&J)..."_sj, "TLOJANCode", false, true},
-    {"actProfileFace", "画像"_sj, "プロフィール写真(&P)..."_sj, "TLOFacePhoto", true, false},
-    {"actProfileMark", "画像"_sj, "プロフィールマーク(&M)..."_sj, "TLOLogoPhoto", true, false},
-    {"actProfileQR", "画像"_sj, "QRコード電話帳(&Q)..."_sj, "TLOProfileQR", true, false},
-    {"actInsertion", "画像"_sj, "プロフィール項目"_sj, "TLOInsertionCreator", true, false},
+      {"actText", "文字"_sj, "文字(&T)..."_sj, "TLOText", true, false},
+      {"actDate", "文字"_sj, "日付・時間(&D)..."_sj, "TLODate", false, true},
+      {"actProfile", "文字"_sj, "プロフィール項目(&F)..."_sj, "TLOField", true, false},
+      {"actDecoString", "文字"_sj, "飾り文字(&I)..."_sj, "TLODecoString", false, true},
+      {"actLine", "図形"_sj, "直線(&L)"_sj, "TLOLine", false, false},
+      {"actArc", "図形"_sj, "円弧(&A)"_sj, "TLOCurve", false, false},
+      {"actRect", "図形"_sj, "四角(&R)"_sj, "TLORect", false, false},
+      {"actCircle", "図形"_sj, "円(&E)"_sj, "TLOCircle", false, false},
+      {"actDecoLine", "図形"_sj, "飾り罫線(&D)..."_sj, "TLODecoLine", false, false},
+      {"actAlphaMask", "図形"_sj, "シェード図形(&A)"_sj, "TLOAlphaMask", false, false},
+      {"actLogo", "図形"_sj, "ロゴの作成(&G)"_sj, "TLOLogo", false, false},
+      {"actOnePoint", "画像"_sj, "ワンポイントイラスト(&O)..."_sj, "TLOOnePoint", false, false},
+      {"actImageFile", "画像"_sj, "イメージファイル(&F)..."_sj, "TLOImage", false, false},
+      {"actTwain", "画像"_sj, "TWAIN取り込み(&T)..."_sj, "TLOTwain", false, false},
+      {"actJANCode", "画像"_sj, "JANコード(&J)..."_sj, "TLOJANCode", false, true},
+      {"actProfileFace", "画像"_sj, "プロフィール写真(&P)..."_sj, "TLOFacePhoto", true, false},
+      {"actProfileMark", "画像"_sj, "プロフィールマーク(&M)..."_sj, "TLOLogoPhoto", true, false},
+      {"actProfileQR", "画像"_sj, "QRコード電話帳(&Q)..."_sj, "TLOProfileQR", true, false},
+      {"actInsertion", "画像"_sj, "プロフィール項目"_sj, "TLOInsertionCreator", true, false},
   };
   return tools;
 }
@@ -60,9 +58,14 @@ bool IsDragTool(const AnsiString& Tool) {
 }
 
 
-bool HasTextOrPicture() {
-  const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-  return data && (data->hasText() || data->hasImage());
+// The paste tool of the first clipboard format that is text or a picture,
+// empty when none is.
+AnsiString PasteTool() {
+  for (uint16_t f : Clipboard()->Formats()) {
+    if (f == CF_TEXT) return "TLOTextPaste";
+    if (f == CF_DIB_FORMAT || f == CF_BITMAP) return "TLOImagePaste";
+  }
+  return "";
 }
 
 }  // namespace
@@ -87,7 +90,7 @@ void TfrmLayout::SelectedObjects(TDOList& List) {
 }
 
 void TfrmLayout::CreateCommands() {
-  ActionList1 = new TActionList(this);
+  ActionList1 = new TCustomActionList(this);
   ActionList1->SetName("ActionList1");
   auto make = [this](const AnsiString& Name, const AnsiString& Category, const AnsiString& Caption,
                      std::function<void()> Run, std::function<bool()> Enabled = {}, TShortCut Key = 0) {
@@ -111,17 +114,22 @@ void TfrmLayout::CreateCommands() {
   for (const TInsertTool& t : InsertTools()) {
     const AnsiString tool = t.Tool;
     const bool profile = t.ApplyProfile;
-    make(t.Action, t.Category, t.Caption, [this, tool, profile] { InsertTool(tool, profile); },
-         [this, tool] { return ToolEnabled(tool); });
+    make(
+        t.Action, t.Category, t.Caption, [this, tool, profile] { InsertTool(tool, profile); },
+        [this, tool] { return ToolEnabled(tool); });
   }
-  make("actBackground", "画像"_sj, "背景柄(&B)..."_sj, [this] { BackgroundCommand(); },
-       [this] { return ToolEnabled("TLOBackImage"); });
+  make(
+      "actBackground", "画像"_sj, "背景柄(&B)..."_sj, [this] { BackgroundCommand(); },
+      [this] { return ToolEnabled("TLOBackImage"); });
 
   // Shown in no menu and handled by nothing, as the table has it.
   make("actCreator", "文字"_sj, "クリエーター情報の編集(&C)..."_sj, {}, [] { return false; });
-  make("actProduct", "文字"_sj, "プロダクト情報の編集(&P)..."_sj, [this] { RunMainAction("actProduct"); },
-       [this] { return FDocument && MainAction("actProduct"); });
-  make("actAlign", "位置"_sj, "位置合わせ(&A)..."_sj, [this] {
+  make(
+      "actProduct", "文字"_sj, "プロダクト情報の編集(&P)..."_sj, [this] { RunMainAction("actProduct"); },
+      [this] { return FDocument && MainAction("actProduct"); });
+  make(
+      "actAlign", "位置"_sj, "位置合わせ(&A)..."_sj,
+      [this] {
         int choice = 0;
         if (!AskPosition || !AskPosition(choice)) return;
         TDOList list;
@@ -138,23 +146,30 @@ void TfrmLayout::CreateCommands() {
     if (objects.Count() == 1) objects.Clear();
     return objects;
   };
-  make("actOrder", "位置"_sj, "位置揃え(&O)..."_sj, [this, labelObjects] {
+  make(
+      "actOrder", "位置"_sj, "位置揃え(&O)..."_sj,
+      [this, labelObjects] {
         int choice = 0;
         if (!AskAlignment || !AskAlignment(choice)) return;
         AlignObjects(labelObjects(), choice);
         DrawSite1->UpdatePivots();
       },
       [this, labelObjects] { return FDocument && AskAlignment && labelObjects().Count() > 0; });
-  make("actGroup", "位置"_sj, "グループ化(&G)"_sj, [this, selected] { GroupObjects(DrawSite1, selected()); },
-       [this, selected] { return FDocument && selected().Count() > 1; }, ShortCut('G', {ssCtrl}));
-  make("actUngroup", "位置"_sj, "グループ化解除(&N)"_sj, [this, selected] { UngroupObjects(DrawSite1, selected()); },
-       [this, selected] {
-         for (TDrawObject* o : selected())
-           if (dynamic_cast<TDOGroup*>(o)) return true;
-         return false;
-       },
-       ShortCut('U', {ssCtrl}));
-  make("actGrid", "設定"_sj, "グリッド設定(&G)..."_sj, [this] {
+  make(
+      "actGroup", "位置"_sj, "グループ化(&G)"_sj, [this, selected] { GroupObjects(DrawSite1, selected()); },
+      [this, selected] { return FDocument && selected().Count() > 1; }, ShortCut('G', {ssCtrl}));
+  make(
+      "actUngroup", "位置"_sj, "グループ化解除(&N)"_sj,
+      [this, selected] { UngroupObjects(DrawSite1, selected()); },
+      [this, selected] {
+        for (TDrawObject* o : selected())
+          if (dynamic_cast<TDOGroup*>(o)) return true;
+        return false;
+      },
+      ShortCut('U', {ssCtrl}));
+  make(
+      "actGrid", "設定"_sj, "グリッド設定(&G)..."_sj,
+      [this] {
         if (EditGrid && EditGrid(*this)) DrawSite1->Invalidate();
       },
       [this] { return FDocument && EditGrid; });
@@ -182,13 +197,15 @@ void TfrmLayout::CreateCommands() {
 
   // The style commands (their buttons are made with the style bar).
   const char* styles[] = {"actBold", "actItalic", "actUnderLine", "actStrikeOut"};
-  for (int i = 0; i < 4; ++i) make(styles[i], "", "", [this, i] {
+  for (int i = 0; i < 4; ++i)
+    make(styles[i], "", "", [this, i] {
       TSpeedButton* b[] = {btnBold, btnItalic, btnUnderline, btnStrikeOut};
       b[i]->SetDown(!b[i]->Down());
       StyleCommand(2);
     });
   const char* aligns[] = {"actLeftAlign", "actCentering", "actRightAlign", "actEquality"};
-  for (int i = 0; i < 4; ++i) make(aligns[i], "", "", [this, i] {
+  for (int i = 0; i < 4; ++i)
+    make(aligns[i], "", "", [this, i] {
       TSpeedButton* b[] = {btnLeftAlign, btnCentering, btnRightAlign, btnEquality};
       b[i]->SetDown(true);
       StyleCommand(3);
@@ -198,50 +215,67 @@ void TfrmLayout::CreateCommands() {
 
   // Move options.
   TMoveModeOptions& mm = MoveModeOptions();
-  auto check = [make](const char* Name, const AnsiString& Caption, std::function<void()> Run, std::function<bool()> On) {
+  auto check = [make](const char* Name, const AnsiString& Caption, std::function<void()> Run,
+                      std::function<bool()> On) {
     auto* a = make(Name, "EditSwitch", Caption, std::move(Run));
     a->SetOnUpdate([a, On = std::move(On)](TObject*) { a->SetChecked(On()); });
     return a;
   };
-  check("actFreeMove", "自由移動"_sj, [&mm] { mm.CircumMode = false; }, [&mm] { return !mm.CircumMode; });
-  check("actCircumMove", "円周・直径上"_sj, [&mm] { mm.CircumMode = true; }, [&mm] { return mm.CircumMode; });
-  check("actParallelMove", "水平・垂直方向のみ"_sj, [&mm] { mm.ParallelOnly = !mm.ParallelOnly; },
-        [&mm] { return mm.ParallelOnly; });
-  check("actCircumRotate", "オブジェクトの回転もする"_sj, [&mm] { mm.RotateOnCircum = !mm.RotateOnCircum; },
-        [&mm] { return mm.RotateOnCircum; });
-  check("actCircumPhased", "ステップ単位で移動"_sj, [&mm] { mm.StepMove = !mm.StepMove; },
-        [&mm] { return mm.StepMove; });
+  check(
+      "actFreeMove", "自由移動"_sj, [&mm] { mm.CircumMode = false; }, [&mm] { return !mm.CircumMode; });
+  check(
+      "actCircumMove", "円周・直径上"_sj, [&mm] { mm.CircumMode = true; }, [&mm] { return mm.CircumMode; });
+  check(
+      "actParallelMove", "水平・垂直方向のみ"_sj, [&mm] { mm.ParallelOnly = !mm.ParallelOnly; },
+      [&mm] { return mm.ParallelOnly; });
+  check(
+      "actCircumRotate", "オブジェクトの回転もする"_sj, [&mm] { mm.RotateOnCircum = !mm.RotateOnCircum; },
+      [&mm] { return mm.RotateOnCircum; });
+  check(
+      "actCircumPhased", "ステップ単位で移動"_sj, [&mm] { mm.StepMove = !mm.StepMove; },
+      [&mm] { return mm.StepMove; });
   for (auto [name, caption, angle] : {std::tuple{"act60Phase", "６０ステップ（６度）"_sj, 6},
                                       std::tuple{"act12Phase", "１２ステップ（３０度）"_sj, 30},
                                       std::tuple{"act8Phase", "８ステップ（４５度）"_sj, 45}}) {
     const int a = angle;
-    check(name, caption, [&mm, a] { mm.StepAngle = a; }, [&mm, a] { return mm.StepAngle == a; });
+    check(
+        name, caption, [&mm, a] { mm.StepAngle = a; }, [&mm, a] { return mm.StepAngle == a; });
   }
   auto* toggle = make("actToggleMoveMode", "EditSwitch", "自由移動"_sj,
                       [this, &mm] { RunAction(mm.CircumMode ? "actFreeMove" : "actCircumMove"); });
-  toggle->SetOnUpdate([toggle, &mm](TObject*) { toggle->SetCaption(mm.CircumMode ? "円周・直径上"_sj : "自由移動"_sj); });
+  toggle->SetOnUpdate(
+      [toggle, &mm](TObject*) { toggle->SetCaption(mm.CircumMode ? "円周・直径上"_sj : "自由移動"_sj); });
 
   // The edit commands of the canvas.
-  make("DSAUndo1", "オブジェクト"_sj, "取り消し(&U)"_sj, [this] {
+  make(
+      "DSAUndo1", "オブジェクト"_sj, "取り消し(&U)"_sj,
+      [this] {
         EndKeyMoveRun();
         UndoLastStep();
         DrawSite1->UpdatePivots();
       },
       [this] { return FDocument && (!UndoStepName().empty() || false); }, ShortCut('Z', {ssCtrl}));
-  make("DSARedo1", "オブジェクト"_sj, "やり直し(&R)"_sj, [this] {
+  make(
+      "DSARedo1", "オブジェクト"_sj, "やり直し(&R)"_sj,
+      [this] {
         RedoLastStep();
         DrawSite1->UpdatePivots();
       },
       [this] { return FDocument != nullptr; }, ShortCut('Z', {ssShift, ssCtrl}));
-  make("DSAClear1", "オブジェクト"_sj, "クリア(&D)"_sj, [this, selected] {
+  make(
+      "DSAClear1", "オブジェクト"_sj, "クリア(&D)"_sj,
+      [this, selected] {
         EndKeyMoveRun();
         DrawSite1->ClearPivots();
         DeleteObjects(DrawSite1, selected(), "クリア"_sj);
       },
       anySelected, ShortCut(VK_DELETE, {}));
-  make("DSAPaste1", "オブジェクト"_sj, "貼り付け(&P)"_sj, [this] { Paste(); },
-       [this] { return FDocument && HasTextOrPicture(); }, ShortCut('V', {ssCtrl}));
-  make("DSASelectAll1", "オブジェクト"_sj, "すべて選択(&A)"_sj, [this] {
+  make(
+      "DSAPaste1", "オブジェクト"_sj, "貼り付け(&P)"_sj, [this] { Paste(); },
+      [this] { return FDocument && !PasteTool().empty(); }, ShortCut('V', {ssCtrl}));
+  make(
+      "DSASelectAll1", "オブジェクト"_sj, "すべて選択(&A)"_sj,
+      [this] {
         DrawSite1->SelectAll(true);
         DrawSite1->UpdatePivots();
       },
@@ -261,9 +295,19 @@ void TfrmLayout::CreateCommands() {
     };
   };
   make("DSALock1", "オブジェクト"_sj, "固定する(&O)"_sj,
-       change("オブジェクト固定"_sj, [](TDrawObject* o) { o->SetMovable(false); return true; }), anySelected);
+       change("オブジェクト固定"_sj,
+              [](TDrawObject* o) {
+                o->SetMovable(false);
+                return true;
+              }),
+       anySelected);
   make("DSAUnlock1", "オブジェクト"_sj, "固定しない(&U)"_sj,
-       change("オブジェクト固定解除"_sj, [](TDrawObject* o) { o->SetMovable(true); return true; }), anySelected);
+       change("オブジェクト固定解除"_sj,
+              [](TDrawObject* o) {
+                o->SetMovable(true);
+                return true;
+              }),
+       anySelected);
   make("DSADoPrint1", "オブジェクト"_sj, "印刷禁止にしない(&I)"_sj,
        change("設定変更"_sj, asLabel([](TLabelObject* l) { l->SetDontPrint(false); })), anySelected);
   make("DSADontPrint1", "オブジェクト"_sj, "印刷禁止にする(&N)"_sj,
@@ -278,20 +322,23 @@ void TfrmLayout::CreateCommands() {
   };
   make("DSAVertText1", "オブジェクト"_sj, "縦書き(&V)"_sj, change("設定変更"_sj, vertical(true)), anySelected);
   make("DSAHorzText1", "オブジェクト"_sj, "横書き(&H)"_sj, change("設定変更"_sj, vertical(false)), anySelected);
-  for (auto [name, caption, angle] : {std::tuple{"DSARotate90", "右に90ﾟ(&I)"_sj, 90},
-                                      std::tuple{"DSARotate180", "180ﾟ(&O)"_sj, 180},
-                                      std::tuple{"DSARotate270", "左に90ﾟ(&E)"_sj, 270}}) {
+  for (auto [name, caption, angle] :
+       {std::tuple{"DSARotate90", "右に90ﾟ(&I)"_sj, 90}, std::tuple{"DSARotate180", "180ﾟ(&O)"_sj, 180},
+        std::tuple{"DSARotate270", "左に90ﾟ(&E)"_sj, 270}}) {
     const int by = angle;
-    make(name, "オブジェクト"_sj, caption, change("設定変更"_sj, [by](TDrawObject* o) {
-           IPtr<IDORotate> r;
-           if (!QueryObjectInterface(o, r)) return false;
-           r->SetAngle((r->GetAngle() + by) % 360);
-           return true;
-         }),
+    make(name, "オブジェクト"_sj, caption,
+         change("設定変更"_sj,
+                [by](TDrawObject* o) {
+                  IPtr<IDORotate> r;
+                  if (!QueryObjectInterface(o, r)) return false;
+                  r->SetAngle((r->GetAngle() + by) % 360);
+                  return true;
+                }),
          anySelected);
   }
-  make("DSAEditProperty1", "オブジェクト"_sj, "プロパティ(&O)"_sj, [this] { PropertyCommand(); },
-       [this] { return FDocument != nullptr; });
+  make(
+      "DSAEditProperty1", "オブジェクト"_sj, "プロパティ(&O)"_sj, [this] { PropertyCommand(); },
+      [this] { return FDocument != nullptr; });
 
   ActionList1->SetOnUpdate([this](TBasicAction*, bool& Handled) {
     (void)Handled;
@@ -324,14 +371,11 @@ bool TfrmLayout::CanPaste() {
 void TfrmLayout::Paste() {
   if (!FDocument) return;
   EndKeyMoveRun();
-  const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-  if (!data) return;
+  const AnsiString tool = PasteTool();
+  if (tool.empty()) return;
   TDOList before;
   DrawSite1->GetObjects(before, false);
-  if (data->hasText())
-    DODesignerList().InsertObject(DrawSite1, "TLOTextPaste");
-  else if (data->hasImage())
-    DODesignerList().InsertObject(DrawSite1, "TLOImagePaste");
+  DODesignerList().InsertObject(DrawSite1, tool);
   TDOList all, pasted;
   DrawSite1->GetObjects(all, false);
   for (TDrawObject* o : all)
@@ -495,12 +539,12 @@ void TfrmLayout::CreateMenus() {
   auto* file = dynamic_cast<TPopupMenu*>(MainComponent("popupFile"));
   auto* help = dynamic_cast<TPopupMenu*>(MainComponent("popupHelp"));
   int left = 0;
-  for (const TMenuButton& m : {TMenuButton{"tbFile", "ファイル(&F)"_sj, file}, TMenuButton{"tbEdit", "編集(&E)"_sj, popupEdit},
-                               TMenuButton{"tbText", "文字(&S)"_sj, popupText}, TMenuButton{"tbFigure", "図形(&R)"_sj, popupFigure},
-                               TMenuButton{"tbImage", "画像(&I)"_sj, popupImage},
-                               TMenuButton{"tbLocation", "位置(&L)"_sj, popupLocation},
-                               TMenuButton{"tbSetting", "設定(&D)"_sj, popupSetting},
-                               TMenuButton{"tbView", "表示(&V)"_sj, popupView}, TMenuButton{"tbHelp", "ヘルプ(&H)"_sj, help}}) {
+  for (const TMenuButton& m :
+       {TMenuButton{"tbFile", "ファイル(&F)"_sj, file}, TMenuButton{"tbEdit", "編集(&E)"_sj, popupEdit},
+        TMenuButton{"tbText", "文字(&S)"_sj, popupText}, TMenuButton{"tbFigure", "図形(&R)"_sj, popupFigure},
+        TMenuButton{"tbImage", "画像(&I)"_sj, popupImage}, TMenuButton{"tbLocation", "位置(&L)"_sj, popupLocation},
+        TMenuButton{"tbSetting", "設定(&D)"_sj, popupSetting}, TMenuButton{"tbView", "表示(&V)"_sj, popupView},
+        TMenuButton{"tbHelp", "ヘルプ(&H)"_sj, help}}) {
     auto* button = new TToolButtonEx(this);
     button->SetName(m.Name);
     button->SetCaption(m.Caption);
@@ -535,14 +579,19 @@ void TfrmLayout::CreateCommandBar() {
   };
   int left = 0;
   for (const TCommandButton& b :
-       {TCommandButton{"btnNew", "新規"_sj, "actNew", false}, TCommandButton{"btnOpen", "開く"_sj, "actOpen", false},
-        TCommandButton{"btnSave", "保存"_sj, "actSave", false}, TCommandButton{"btnSelect", "選択"_sj, "actSelectTool", true},
-        TCommandButton{"btnText", "文字"_sj, "actText", true}, TCommandButton{"btnOnePoint", "イラスト"_sj, "actOnePoint", true},
+       {TCommandButton{"btnNew", "新規"_sj, "actNew", false},
+        TCommandButton{"btnOpen", "開く"_sj, "actOpen", false},
+        TCommandButton{"btnSave", "保存"_sj, "actSave", false},
+        TCommandButton{"btnSelect", "選択"_sj, "actSelectTool", true},
+        TCommandButton{"btnText", "文字"_sj, "actText", true},
+        TCommandButton{"btnOnePoint", "イラスト"_sj, "actOnePoint", true},
         TCommandButton{"btnLine", "直線"_sj, "actLine", true}, TCommandButton{"btnArc", "円弧"_sj, "actArc", true},
-        TCommandButton{"btnRect", "四角"_sj, "actRect", true}, TCommandButton{"btnCircle", "円"_sj, "actCircle", true},
+        TCommandButton{"btnRect", "四角"_sj, "actRect", true},
+        TCommandButton{"btnCircle", "円"_sj, "actCircle", true},
         TCommandButton{"btnBackground", "背景柄"_sj, "actBackground", true},
         TCommandButton{"btnInsertion", "ﾌﾟﾛﾌｨｰﾙ"_sj, "actInsertion", true},
-        TCommandButton{"btnAlphaMask", "シェード"_sj, "actAlphaMask", true}, TCommandButton{"btnLogo", "ロゴ"_sj, "actLogo", true},
+        TCommandButton{"btnAlphaMask", "シェード"_sj, "actAlphaMask", true},
+        TCommandButton{"btnLogo", "ロゴ"_sj, "actLogo", true},
         TCommandButton{"btnQRCode", "QRｺｰﾄﾞ"_sj, "actProfileQR", true}}) {
     auto* button = new TToolButtonEx(this);
     button->SetName(b.Name);
@@ -573,7 +622,8 @@ void TfrmLayout::CreateMoveModePanel() {
   cmbStepMode->SetName("cmbStepMode");
   cmbStepMode->SetStyle(csDropDownList);
   cmbStepMode->SetParent(pnlMoveMode);
-  for (const AnsiString& item : {"ステップなし"_sj, "60ステップ(6度)"_sj, "12ステップ(30度)"_sj, "8ステップ(45度)"_sj})
+  for (const AnsiString& item :
+       {"ステップなし"_sj, "60ステップ(6度)"_sj, "12ステップ(30度)"_sj, "8ステップ(45度)"_sj})
     cmbStepMode->Items()->Add(item);
   cmbStepMode->SetItemIndex(-1);
 }

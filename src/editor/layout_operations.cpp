@@ -167,17 +167,26 @@ void AdjustPositions(const TDOList& Objects, int Tag, const TFaceInfo& Face, int
     if (Tag >= 6) {
       IPtr<IDORotate> rotate;
       if (!QueryObjectInterface(o, rotate)) return false;
-      const double a = std::atan2(double(CentreOf(b.Top, b.Bottom) - centre.Y),
-                                  double(CentreOf(b.Left, b.Right) - centre.X)) * 180.0 / M_PI;
+      const double a =
+          std::atan2(double(CentreOf(b.Top, b.Bottom) - centre.Y), double(CentreOf(b.Left, b.Right) - centre.X)) *
+          180.0 / M_PI;
       rotate->SetAngle(static_cast<int>(Round(a)) + (Tag == 6 ? 90 : 0));
       return true;
     }
     TRect to = b;
     switch (Tag) {
-      case 0: if (region) to = AlignRectLeftInRegion(*region, b); break;
-      case 1: if (region) to = AlignRectRightInRegion(*region, b); break;
-      case 2: if (region) to = AlignRectTopInRegion(*region, b); break;
-      case 3: if (region) to = AlignRectBottomInRegion(*region, b); break;
+      case 0:
+        if (region) to = AlignRectLeftInRegion(*region, b);
+        break;
+      case 1:
+        if (region) to = AlignRectRightInRegion(*region, b);
+        break;
+      case 2:
+        if (region) to = AlignRectTopInRegion(*region, b);
+        break;
+      case 3:
+        if (region) to = AlignRectBottomInRegion(*region, b);
+        break;
       case 4: to.Top = (LogHeight - b.Height()) / 2; break;
       case 5: to.Left = (LogWidth - b.Width()) / 2; break;
       default: return false;

@@ -198,8 +198,9 @@ void TfrmLayout::SetupStatusBar() {
   auto* owner = dynamic_cast<TControl*>(Owner());
   TCanvas* canvas = nullptr;
   if (auto* form = dynamic_cast<TCustomForm*>(owner)) canvas = form->Canvas();
-  for (const AnsiString& sample : {"マウス-(999.9mm,999.9mm)"_sj, "位置-(999.9mm,999.9mm),サイズ-(999.9mm,999.9mm)"_sj,
-                                   "固定しない"_sj, "印刷しない"_sj, AnsiString("999%")}) {
+  for (const AnsiString& sample :
+       {"マウス-(999.9mm,999.9mm)"_sj, "位置-(999.9mm,999.9mm),サイズ-(999.9mm,999.9mm)"_sj, "固定しない"_sj,
+        "印刷しない"_sj, AnsiString("999%")}) {
     TStatusPanel* panel = bar->AddPanel();
     panel->SetWidth((canvas ? canvas->TextWidth(sample) : static_cast<int>(sample.size()) * 7) + 8);
   }

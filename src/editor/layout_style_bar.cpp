@@ -2,6 +2,7 @@
 // object's style, or the default style when nothing is selected, and sends
 // every change to the selected objects that have the property.
 #include "base/interface_base.h"
+#include "editor/data_module.h"
 #include "editor/layout_window.h"
 #include "graphics/fill_style.h"
 #include "graphics/text_measure.h"
@@ -34,8 +35,8 @@ void TfrmLayout::CreateStyleBar() {
   x += 174;
   cmbFontSize = new TComboBox(this);
   cmbFontSize->SetName("cmbFontSize");
-  for (const char* size :
-       {"6", "7", "8", "9", "10", "11", "12", "14", "16", "18", "20", "22", "24", "26", "28", "32", "36", "48", "72"})
+  for (const char* size : {"6", "7", "8", "9", "10", "11", "12", "14", "16", "18", "20", "22", "24", "26", "28",
+                           "32", "36", "48", "72"})
     cmbFontSize->Items()->Add(size);
   cmbFontSize->SetText("24");
   cmbFontSize->SetHint("使用するフォントのサイズを選択するか入力します"_sj);
@@ -97,7 +98,8 @@ void TfrmLayout::CreateStyleBar() {
     if (IsToolFontSize(cmbFontSize->Text(), size)) StyleCommand(1);
   });
 
-  ColorGrid = new TfrmColorGrid(this);
+  // The program's one colour popup; a window of its own only without it.
+  ColorGrid = frmColorGrid ? frmColorGrid : new TfrmColorGrid(this);
   ColorGrid->OnColorSelected = [this](TObject*) {
     ColorPicked(ColorGrid->GetColor(), ColorGrid->Mode == 1 && ColorGrid->GetTransparent());
   };

@@ -7,6 +7,7 @@
 #include "base/controls/image_pack_controls.h"
 #include "base/controls/input_helpers.h"
 #include "base/global_notify.h"
+#include "editor/main_form.h"
 #include "base/interface_base.h"
 #include "graphics/formats/picture_registry.h"
 #include "graphics/picture_files.h"
@@ -74,7 +75,7 @@ bool ReadProfileRecord(int Index, TProfileInfo2& Record) {
 }
 }  // namespace
 
-TfrmLayout::TfrmLayout(TComponent* Owner) : TForm(Owner) {
+TfrmLayout::TfrmLayout(TComponent* Owner) : THostedView(Owner) {
   SetName("frmLayout");
   if (auto* main = dynamic_cast<TControl*>(Owner)) SetFont(main->Font());
   SetCaption("ラベル表示"_sj);
@@ -84,7 +85,6 @@ TfrmLayout::TfrmLayout(TComponent* Owner) : TForm(Owner) {
     return !main || Screen->ActiveForm() == main || Application->Active();
   };
 
-  ColorGrid = new TfrmColorGrid(this);
   GlobalNotify1 = new TGlobalNotify(this);
   GlobalNotify1->SetName("GlobalNotify1");
   GlobalNotify1->SetOnIdle([this](TObject*) {
@@ -191,11 +191,13 @@ void TfrmLayout::CreateCanvas() {
     if (selected.Count() == 0) ShowToolStyle(DefaultStyle);
   });
   DrawSite1->SetOnKeyDown([this](TObject*, uint16_t& Key, TShiftState Shift) { SiteKeyDown(Key, Shift); });
-  DrawSite1->SetOnMouseDown(
-      [this](TObject*, TMouseButton Button, TShiftState Shift, int X, int Y) { SiteMouseDown(Button, Shift, X, Y); });
+  DrawSite1->SetOnMouseDown([this](TObject*, TMouseButton Button, TShiftState Shift, int X, int Y) {
+    SiteMouseDown(Button, Shift, X, Y);
+  });
   DrawSite1->SetOnMouseMove([this](TObject*, TShiftState Shift, int X, int Y) { SiteMouseMove(Shift, X, Y); });
-  DrawSite1->SetOnMouseUp(
-      [this](TObject*, TMouseButton Button, TShiftState Shift, int X, int Y) { SiteMouseUp(Button, Shift, X, Y); });
+  DrawSite1->SetOnMouseUp([this](TObject*, TMouseButton Button, TShiftState Shift, int X, int Y) {
+    SiteMouseUp(Button, Shift, X, Y);
+  });
   DrawSite1->SetOnExit([this](TObject*) { EndKeyMoveRun(); });
 }
 
@@ -238,11 +240,12 @@ void TfrmLayout::CreateSidePanels() {
     const char* Action;
   };
   int top = 40;
-  for (const TSideButton& b : {TSideButton{&btnProfileEdit, "btnProfileEdit", "プロフィール編集"_sj, "actProduct"},
-                               TSideButton{&btnTemplate, "btnTemplate", "テンプレート"_sj, "actTemplate"},
-                               TSideButton{&btnPrint, "btnPrint", "印  刷"_sj, "actPrint"},
-                               TSideButton{&btnSheet, "btnSheet", "シート全体"_sj, "actSheet"},
-                               TSideButton{&btnSelectPaper, "btnSelectPaper", "用紙の選択"_sj, "actSelectPaper"}}) {
+  for (const TSideButton& b :
+       {TSideButton{&btnProfileEdit, "btnProfileEdit", "プロフィール編集"_sj, "actProduct"},
+        TSideButton{&btnTemplate, "btnTemplate", "テンプレート"_sj, "actTemplate"},
+        TSideButton{&btnPrint, "btnPrint", "印  刷"_sj, "actPrint"},
+        TSideButton{&btnSheet, "btnSheet", "シート全体"_sj, "actSheet"},
+        TSideButton{&btnSelectPaper, "btnSelectPaper", "用紙の選択"_sj, "actSelectPaper"}}) {
     auto* button = new TButton(this);
     button->SetName(b.Name);
     button->SetCaption(b.Caption);
@@ -272,7 +275,8 @@ void TfrmLayout::CreateSidePanels() {
   for (const TArrangeButton& b :
        {TArrangeButton{&btnPaperSeparatelyOff, "btnPaperSeparatelyOff", "全て同じ"_sj, "", 1,
                        "actPaperSeparatelyDesignFalse"},
-        TArrangeButton{&btnPaperSeparatelyOn, "btnPaperSeparatelyOn", "個別"_sj, "", 1, "actPaperSeparatelyDesignTrue"},
+        TArrangeButton{&btnPaperSeparatelyOn, "btnPaperSeparatelyOn", "個別"_sj, "", 1,
+                       "actPaperSeparatelyDesignTrue"},
         TArrangeButton{&btnPaperVertical, "btnPaperVertical", "縦"_sj, "", 2, "actPaperLandscapeFalse"},
         TArrangeButton{&btnPaperHorizontal, "btnPaperHorizontal", "横"_sj, "", 2, "actPaperLandscapeTrue"},
         TArrangeButton{&btnFront, "btnFront", "表面"_sj, "用紙の表面を表示します"_sj, 3, nullptr},
@@ -285,7 +289,8 @@ void TfrmLayout::CreateSidePanels() {
     button->SetGroupIndex(b.Group);
     button->SetParent(pnlSheetArrange);
     button->SetBounds(left, 3, 64, 24);
-    left += b.Group != 3 && (b.Name == AnsiString("btnPaperSeparatelyOn") || b.Name == AnsiString("btnPaperHorizontal"))
+    left += b.Group != 3 &&
+                    (b.Name == AnsiString("btnPaperSeparatelyOn") || b.Name == AnsiString("btnPaperHorizontal"))
                 ? 76
                 : 64;
     if (b.Action) {
@@ -312,6 +317,10 @@ void TfrmLayout::ShowPaperImages() {
     DrawSite1->InsertComponent(o);
     DrawSite1->AddObject(o);
   }
+}
+
+void TfrmLayout::ReloadLayout() {
+  if (auto* main = dynamic_cast<TfrmMain*>(Owner())) BindDocument(main->LabelData());
 }
 
 // --- the document ----------------------------------------------------------------
@@ -509,7 +518,7 @@ void TfrmLayout::Reduce() {
 }
 
 void TfrmLayout::Resize() {
-  TForm::Resize();
+  THostedView::Resize();
   if (DrawSite1) FormResize();
 }
 
@@ -657,15 +666,6 @@ void TfrmLayout::IdleUpdate() {
   MoveModeIdle();
 }
 
-void TfrmLayout::SyncToolToSelection() {
-  TDOList selected;
-  DrawSite1->GetObjects(selected, true);
-  if (selected.Count() == 0) return;
-  TStyleToolSpec spec;
-  ReadToolStyle(spec);
-  ReadObjectStyle(spec, selected.Items(0));
-  ShowToolStyle(spec);
-}
 
 // --- hooks and lifecycle --------------------------------------------------------
 
@@ -688,18 +688,19 @@ void TfrmLayout::RegisterHooks(bool On) {
 }
 
 void TfrmLayout::Activate() {
-  TForm::Activate();
+  THostedView::Activate();
   RegisterHooks(true);
 }
 
 void TfrmLayout::Deactivate() {
-  TForm::Deactivate();
+  THostedView::Deactivate();
   if (FDraggedGuide >= 0) EndGuideDrag();
 }
 
 void TfrmLayout::DoClose(TCloseAction& Action) {
-  TForm::DoClose(Action);
+  THostedView::DoClose(Action);
   if (Action == caNone) return;
+  Action = caFree;
   EndKeyMoveRun();
   if (GhostList()->Site() == DrawSite1) GhostList()->CancelGhosts();
   RegisterHooks(false);
@@ -813,4 +814,3 @@ bool TfrmLayout::RunMainAction(const AnsiString& Name) {
   if (!action->Enabled()) return false;
   return action->Execute();
 }
-

@@ -24,6 +24,7 @@
 #include "base/controls/panels.h"
 #include "base/controls/ruler.h"
 #include "base/controls/small_controls.h"
+#include "editor/hosted_view.h"
 #include "editor/layout_operations.h"
 #include "editor/text_style_tools.h"
 #include "layout/faces/face_info.h"
@@ -57,12 +58,22 @@ int RoundGuideValue(int V, bool Fine);
 // The layer group of the paper's own pictures, which are shown but never stored.
 inline constexpr int kPaperImageLayer = -50;
 
-class TfrmLayout : public TForm {
-  VN_CLASS(TfrmLayout, TForm)
+class TfrmLayout : public THostedView {
+  VN_CLASS(TfrmLayout, THostedView)
  public:
   // Owner: the main window, whose commands, menus and status bar it uses.
   explicit TfrmLayout(TComponent* Owner);
   ~TfrmLayout() override;
+
+  // --- what the main window asks of it ------------------------------------------
+  bool IsLayoutView() const override { return true; }
+  void CommitLayout() override { CommitLabel(); }
+  // Binds to the main window's document again.
+  void ReloadLayout() override;
+  TDrawSite* DrawSite() const override { return DrawSite1; }
+  void ResetZoom() override { RememberedScale = 0; }
+  bool DropFile(const AnsiString& FileName) override { return DropImageFile(FileName); }
+  void PressProfileButton() override { RunAction("actProduct"); }
 
   // --- the document ----------------------------------------------------------
   // Shows the current label of the document (after creation and after the
@@ -150,64 +161,65 @@ class TfrmLayout : public TForm {
   TFaceInfo FaceInfo;
 
   // --- components --------------------------------------------------------------
-  TToolBarEx* tbMenu;
-  TToolBar* tbCommand;
-  TToolButton* btnSelectTool;
-  TPanel* pnlStyle;
-  TComboBox* cmbFontName;
-  TComboBox* cmbFontSize;
-  TSpeedButton* btnBold;
-  TSpeedButton* btnItalic;
-  TSpeedButton* btnUnderline;
-  TSpeedButton* btnStrikeOut;
-  TSpeedButton* btnLeftAlign;
-  TSpeedButton* btnCentering;
-  TSpeedButton* btnRightAlign;
-  TSpeedButton* btnEquality;
-  TSpeedButton* btnPenColor;
-  TSpeedButton* btnBrushColor;
-  TSpeedButton* btnMagnify;
-  TSpeedButton* btnReduce;
-  TSpeedButton* btnAutoScale;
-  TTabControl* TabControl1;
-  TPanel* pnlSite;
-  TPanel* pnlRulerCorner;
-  TRuler* rlrHorizontal;
-  TRuler* rlrVertical;
-  TShape* shpTop;
-  TShape* shpLeft;
-  TExScrollBox* ExScrollBox1;
-  TShadow* Shadow1;
-  TDrawSite* DrawSite1;
-  TPanelEx* PanelEx2;
-  TComboBox* cmbProfile;
-  TButton* btnProfileEdit;
-  TButton* btnTemplate;
-  TButton* btnPrint;
-  TButton* btnSheet;
-  TButton* btnSelectPaper;
-  TPanel* pnlSheetArrange;
-  TSpeedButton* btnFront;
-  TSpeedButton* btnReverse;
-  TSpeedButton* btnPaperSeparatelyOff;
-  TSpeedButton* btnPaperSeparatelyOn;
-  TSpeedButton* btnPaperVertical;
-  TSpeedButton* btnPaperHorizontal;
-  TActionList* ActionList1;
-  TPopupMenu* popupEdit;
-  TPopupMenu* popupText;
-  TPopupMenu* popupFigure;
-  TPopupMenu* popupImage;
-  TPopupMenu* popupLocation;
-  TPopupMenu* popupSetting;
-  TPopupMenu* popupView;
-  TPopupMenu* popupObject;
+  TToolBarEx* tbMenu = nullptr;
+  TToolBar* tbCommand = nullptr;
+  TToolButton* btnSelectTool = nullptr;
+  TPanel* pnlStyle = nullptr;
+  TComboBox* cmbFontName = nullptr;
+  TComboBox* cmbFontSize = nullptr;
+  TSpeedButton* btnBold = nullptr;
+  TSpeedButton* btnItalic = nullptr;
+  TSpeedButton* btnUnderline = nullptr;
+  TSpeedButton* btnStrikeOut = nullptr;
+  TSpeedButton* btnLeftAlign = nullptr;
+  TSpeedButton* btnCentering = nullptr;
+  TSpeedButton* btnRightAlign = nullptr;
+  TSpeedButton* btnEquality = nullptr;
+  TSpeedButton* btnPenColor = nullptr;
+  TSpeedButton* btnBrushColor = nullptr;
+  TSpeedButton* btnMagnify = nullptr;
+  TSpeedButton* btnReduce = nullptr;
+  TSpeedButton* btnAutoScale = nullptr;
+  TTabControl* TabControl1 = nullptr;
+  TPanel* pnlSite = nullptr;
+  TPanel* pnlRulerCorner = nullptr;
+  TRuler* rlrHorizontal = nullptr;
+  TRuler* rlrVertical = nullptr;
+  TShape* shpTop = nullptr;
+  TShape* shpLeft = nullptr;
+  TExScrollBox* ExScrollBox1 = nullptr;
+  TShadow* Shadow1 = nullptr;
+  TDrawSite* DrawSite1 = nullptr;
+  TPanelEx* PanelEx2 = nullptr;
+  TComboBox* cmbProfile = nullptr;
+  TButton* btnProfileEdit = nullptr;
+  TButton* btnTemplate = nullptr;
+  TButton* btnPrint = nullptr;
+  TButton* btnSheet = nullptr;
+  TButton* btnSelectPaper = nullptr;
+  TPanel* pnlSheetArrange = nullptr;
+  TSpeedButton* btnFront = nullptr;
+  TSpeedButton* btnReverse = nullptr;
+  TSpeedButton* btnPaperSeparatelyOff = nullptr;
+  TSpeedButton* btnPaperSeparatelyOn = nullptr;
+  TSpeedButton* btnPaperVertical = nullptr;
+  TSpeedButton* btnPaperHorizontal = nullptr;
+  // The command list (its VCL class name is taken by the undo list here).
+  TCustomActionList* ActionList1 = nullptr;
+  TPopupMenu* popupEdit = nullptr;
+  TPopupMenu* popupText = nullptr;
+  TPopupMenu* popupFigure = nullptr;
+  TPopupMenu* popupImage = nullptr;
+  TPopupMenu* popupLocation = nullptr;
+  TPopupMenu* popupSetting = nullptr;
+  TPopupMenu* popupView = nullptr;
+  TPopupMenu* popupObject = nullptr;
   // Never shown: the move-mode panel and the menu of the move options.
-  TPanel* pnlMoveMode;
-  TComboBox* cmbStepMode;
-  TPopupMenu* PopupMenu1;
-  TfrmColorGrid* ColorGrid;
-  TGlobalNotify* GlobalNotify1;
+  TPanel* pnlMoveMode = nullptr;
+  TComboBox* cmbStepMode = nullptr;
+  TPopupMenu* PopupMenu1 = nullptr;
+  TfrmColorGrid* ColorGrid = nullptr;
+  TGlobalNotify* GlobalNotify1 = nullptr;
 
   // Tests give the window's idle work a main window that is always active.
   std::function<bool()> IsMainWindowActive;
