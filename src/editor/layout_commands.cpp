@@ -12,7 +12,7 @@
 #include "layout/site/draw_site.h"
 #include "layout/site/ghosts.h"
 #include "layout/site/lo_interfaces.h"
-#include "layout/site/move_modes.h"
+#include "layout/site/universal_ghosts.h"
 #include "platform/rtl/format.h"
 #include "platform/vcl/clipboard.h"
 #include "platform/vcl/shortcuts.h"

@@ -13,6 +13,7 @@
 #include "graphics/picture_files.h"
 #include "label/document.h"
 #include "label/label_positions.h"
+#include "printing/paper_view.h"
 #include "layout/object_creator.h"
 #include "layout/objects/image_objects.h"
 #include "layout/objects/label_object.h"
@@ -20,7 +21,7 @@
 #include "layout/profiles/profile_db.h"
 #include "layout/site/draw_site.h"
 #include "layout/site/ghosts.h"
-#include "layout/site/move_modes.h"
+#include "layout/site/universal_ghosts.h"
 #include "platform/rtl/format.h"
 #include "platform/vcl/image_list.h"
 
@@ -257,6 +258,24 @@ void TfrmLayout::CreateSidePanels() {
     *b.Field = button;
   }
 
+  PaperSite1 = new TPaperSite(this);
+  PaperSite1->SetName("PaperSite1");
+  PaperSite1->Scaler()->SetScale(25);
+  PaperSite1->SetMultiSelect(false);
+  PaperSite1->SetDrawInfo(false);
+  // The miniature fits itself into a place of its own.
+  auto* holder = new TPanel(this);
+  holder->SetName("pnlPaperSite");
+  holder->SetCaption("");
+  holder->SetBevelOuter(bvNone);
+  holder->SetParent(PanelEx2);
+  holder->SetBounds(6, top + 8, 138, 200);
+  PaperSite1->SetParent(holder);
+  PaperSite1->SetOnFaceClick([this](TObject*) { ShowLabel(PaperSite1->GetCheckedFaceIndex()); });
+  PaperSite1->SetOnMouseDown([this](TObject*, TMouseButton, TShiftState, int, int) {
+    if (DrawSite1->CanFocus()) DrawSite1->SetFocus();
+  });
+
   pnlSheetArrange = new TPanel(this);
   pnlSheetArrange->SetName("pnlSheetArrange");
   pnlSheetArrange->SetCaption("");
@@ -306,18 +325,6 @@ void TfrmLayout::CreateSidePanels() {
   btnReverse->SetOnClick([this](TObject*) { ShowSide(true); });
 }
 
-void TfrmLayout::ShowPaperImages() {
-  TImagePaperInfo* images = FDocument ? FDocument->GetImagePaperInfo() : nullptr;
-  if (!images) return;
-  TDOList list;
-  images->CopyImages(FDocument->CurrentLabelNo(), list);
-  for (TDrawObject* o : list) {
-    o->SetLayerGroup(kPaperImageLayer);
-    o->SetSelectable(false);
-    DrawSite1->InsertComponent(o);
-    DrawSite1->AddObject(o);
-  }
-}
 
 void TfrmLayout::ReloadLayout() {
   if (auto* main = dynamic_cast<TfrmMain*>(Owner())) BindDocument(main->LabelData());
@@ -345,6 +352,13 @@ void TfrmLayout::LoadLabel() {
   FKeyMoveRun.Discard();
   TPaperInfo* paper = FDocument->GetPaperInfo();
   const int labelNo = FDocument->CurrentLabelNo();
+  PaperSite1->SetPaper(paper);
+  if (FDocument->SeparatelyDesign()) {
+    CheckPaperSiteFace(PaperSite1, labelNo);
+    PaperSite1->SetEnabled(true);
+  } else {
+    PaperSite1->SetEnabled(false);
+  }
   TFaceInfo face;
   if (paper && labelNo >= 0 && labelNo < paper->GetFaceCount()) paper->GetFaceInfo(labelNo, face);
   FaceInfo.Assign(&face);
@@ -352,7 +366,7 @@ void TfrmLayout::LoadLabel() {
   if (GhostList()->Site() == DrawSite1) GhostList()->CancelGhosts();
   DrawSite1->ClearPivots();
   DrawSite1->DestroyComponents();
-  ShowPaperImages();
+  ::ShowPaperImages(DrawSite1, FDocument);
   SetModified(false);
   ClearUndoSteps();
   TDOList objects;
@@ -677,12 +691,14 @@ void TfrmLayout::RegisterHooks(bool On) {
       TMoveModeOptions& options = MoveModeOptions();
       options.CircumMode = options.RotateOnMove = options.ParallelOnly = false;
     };
-    SnapHandler() = [this](TGhost*, TPoint P, TPoint& Delta) { SnapPoint(P, Delta, KeyboardShiftState()); };
+    SetSnapHandler(this, [this](TUniversalGhost*, TPoint P, TPoint& Delta) {
+      SnapPoint(P, Delta, KeyboardShiftState());
+    });
     FHooksRegistered = true;
   } else if (FHooksRegistered) {
     hooks.NewObject = nullptr;
     hooks.ResetMoveModes = nullptr;
-    SnapHandler() = nullptr;
+    SetSnapHandler(this, nullptr);
     FHooksRegistered = false;
   }
 }

@@ -46,6 +46,7 @@ class TDOList;
 class TLabelData;
 class TGlobalNotify;
 class TStatusBar;
+class TPaperSite;
 
 // The zoom steps of the layout and sheet windows, in percent.
 inline constexpr int ZoomSteps[] = {25, 50, 75, 100, 150, 200, 400};
@@ -197,6 +198,7 @@ class TfrmLayout : public THostedView {
   TButton* btnPrint = nullptr;
   TButton* btnSheet = nullptr;
   TButton* btnSelectPaper = nullptr;
+  TPaperSite* PaperSite1 = nullptr;
   TPanel* pnlSheetArrange = nullptr;
   TSpeedButton* btnFront = nullptr;
   TSpeedButton* btnReverse = nullptr;
@@ -260,7 +262,6 @@ class TfrmLayout : public THostedView {
   void ProfileChange();
   void SyncSideButtons();
   void RegisterHooks(bool On);
-  void ShowPaperImages();
   void ScrollIntoView(TDrawObject* Obj);
   void SyncToolToSelection();
 

@@ -7,13 +7,16 @@
 #include "base/interface_base.h"
 #include "editor/layout_window.h"
 #include "editor_fixture.h"
+#include "label/label_positions.h"
 #include "layout/objects/label_object.h"
 #include "layout/objects/object_group.h"
 #include "layout/objects/object_list_utils.h"
 #include "layout/site/designers.h"
 #include "layout/site/draw_site.h"
 #include "layout/site/lo_interfaces.h"
-#include "layout/site/move_modes.h"
+#include "layout/site/universal_ghosts.h"
+#include "printing/paper_view.h"
+#include "printing/paper_view.h"
 #include "layout/text/text_object.h"
 #include "platform/rtl/streams.h"
 #include "platform/vcl/bars.h"
@@ -125,6 +128,26 @@ TEST_F(LayoutWindowTest, BindsTheCurrentLabelAndCommitsItBack) {
   w->ReloadLayout();
   EXPECT_EQ(Objects().Count(), 2);
   EXPECT_EQ(BoundsOf(Objects().Items(1)), Rect(100, 100, 400, 300));
+}
+
+TEST_F(LayoutWindowTest, SwitchingLabelOrSideCommitsFirst) {
+  doc->SetSeparatelyDesign(true);
+  w->BindDocument(doc);
+  ASSERT_GT(doc->GetPaperInfo()->GetFaceCount(), 1);
+  AddObject("TLORect", Rect(100, 100, 400, 300));
+  EXPECT_TRUE(w->PaperSite1->Enabled());
+  w->ShowLabel(1);
+  EXPECT_EQ(doc->CurrentLabelNo(), 1);
+  EXPECT_EQ(Objects().Count(), 0);
+  TDOList read;
+  doc->ReadLabelObjects(0, read);
+  EXPECT_EQ(read.Count(), 1);
+  read.FreeObjects();
+  EXPECT_TRUE(UndoStepName().empty());
+  w->ShowSide(true);
+  EXPECT_EQ(doc->CurrentSheetNo(), 1);
+  EXPECT_EQ(doc->CurrentLabelNo(), OtherSideLabelIndex(1, doc->GetPaperInfo(), *doc));
+  EXPECT_TRUE(w->btnReverse->Down());
 }
 
 TEST_F(LayoutWindowTest, ArrowKeysMoveTheSelectionAsOneStepPerRun) {
