@@ -2,6 +2,7 @@
 
 #include "editor/help_topics.h"
 #include "editor/layout_window.h"
+#include "editor/sheet_window.h"
 #include "editor/main_form.h"
 
 VN_PUBLISHED(THostedView) {}
@@ -27,7 +28,7 @@ void THostedView::DoClose(TCloseAction& Action) {
   if (Action != caNone) Action = caFree;
 }
 
-THostedView* CreateSheetWindow(TfrmMain& Main) { return new TfrmEmptyView(Main, false); }
+THostedView* CreateSheetWindow(TfrmMain& Main) { return new TfrmSheet(&Main); }
 THostedView* CreateLayoutWindow(TfrmMain& Main) { return new TfrmLayout(&Main); }
 
 TfrmEmptyView::TfrmEmptyView(TfrmMain& Main, bool Layout) : THostedView(&Main), FLayout(Layout) {

@@ -137,8 +137,9 @@ void TLOFace::Paint() {
     c->Brush().SetStyle(bsSolid);
     c->Brush().SetColor(FChecked ? FFaceColor : clWhite);
   } else {
-    c->Brush().SetStyle(FHatch == 1 ? bsDiagCross : FHatch == 2 ? bsCross : bsClear);
+    // The colour first: a colour set after a clear style makes the brush solid again.
     c->Brush().SetColor(HatchGrey);
+    c->Brush().SetStyle(FHatch == 1 ? bsDiagCross : FHatch == 2 ? bsCross : bsClear);
     if (FChecked) {
       int width = 4;
       if (site) {
