@@ -3,6 +3,8 @@
 #include <tuple>
 #include <vector>
 
+// First: the draw-site commands name the undo list TActionList.
+#include "editor/draw_site_operations.h"
 #include "base/interface_base.h"
 #include "editor/layout_window.h"
 #include "label/document.h"
@@ -15,6 +17,7 @@
 #include "layout/site/universal_ghosts.h"
 #include "platform/rtl/format.h"
 #include "platform/vcl/clipboard.h"
+#include "platform/vcl/screen.h"
 #include "platform/vcl/shortcuts.h"
 
 namespace {
@@ -58,26 +61,16 @@ bool IsDragTool(const AnsiString& Tool) {
 }
 
 
-// The paste tool of the first clipboard format that is text or a picture,
-// empty when none is.
-AnsiString PasteTool() {
-  for (uint16_t f : Clipboard()->Formats()) {
-    if (f == CF_TEXT) return "TLOTextPaste";
-    if (f == CF_DIB_FORMAT || f == CF_BITMAP) return "TLOImagePaste";
-  }
-  return "";
-}
-
 }  // namespace
 
-TAction* TfrmLayout::FindAction(const AnsiString& Name) const {
+TCustomAction* TfrmLayout::FindAction(const AnsiString& Name) const {
   for (int i = 0; i < ActionList1->ActionCount(); ++i)
-    if (ActionList1->Actions(i)->Name() == Name) return dynamic_cast<TAction*>(ActionList1->Actions(i));
+    if (ActionList1->Actions(i)->Name() == Name) return dynamic_cast<TCustomAction*>(ActionList1->Actions(i));
   return nullptr;
 }
 
 bool TfrmLayout::RunAction(const AnsiString& Name) {
-  TAction* action = FindAction(Name);
+  TCustomAction* action = FindAction(Name);
   if (!action) return RunMainAction(Name);
   action->Update();
   if (!action->Enabled()) return false;
@@ -138,35 +131,6 @@ void TfrmLayout::CreateCommands() {
         DrawSite1->UpdatePivots();
       },
       [this, anySelected] { return anySelected() && AskPosition; });
-  auto labelObjects = [this] {
-    TDOList list, objects;
-    SelectedObjects(list);
-    for (TDrawObject* o : list)
-      if (dynamic_cast<TLabelObject*>(o)) objects.Add(o);
-    if (objects.Count() == 1) objects.Clear();
-    return objects;
-  };
-  make(
-      "actOrder", "位置"_sj, "位置揃え(&O)..."_sj,
-      [this, labelObjects] {
-        int choice = 0;
-        if (!AskAlignment || !AskAlignment(choice)) return;
-        AlignObjects(labelObjects(), choice);
-        DrawSite1->UpdatePivots();
-      },
-      [this, labelObjects] { return FDocument && AskAlignment && labelObjects().Count() > 0; });
-  make(
-      "actGroup", "位置"_sj, "グループ化(&G)"_sj, [this, selected] { GroupObjects(DrawSite1, selected()); },
-      [this, selected] { return FDocument && selected().Count() > 1; }, ShortCut('G', {ssCtrl}));
-  make(
-      "actUngroup", "位置"_sj, "グループ化解除(&N)"_sj,
-      [this, selected] { UngroupObjects(DrawSite1, selected()); },
-      [this, selected] {
-        for (TDrawObject* o : selected())
-          if (dynamic_cast<TDOGroup*>(o)) return true;
-        return false;
-      },
-      ShortCut('U', {ssCtrl}));
   make(
       "actGrid", "設定"_sj, "グリッド設定(&G)..."_sj,
       [this] {
@@ -246,103 +210,95 @@ void TfrmLayout::CreateCommands() {
   toggle->SetOnUpdate(
       [toggle, &mm](TObject*) { toggle->SetCaption(mm.CircumMode ? "円周・直径上"_sj : "自由移動"_sj); });
 
-  // The edit commands of the canvas.
-  make(
-      "DSAUndo1", "オブジェクト"_sj, "取り消し(&U)"_sj,
-      [this] {
-        EndKeyMoveRun();
-        UndoLastStep();
-        DrawSite1->UpdatePivots();
-      },
-      [this] { return FDocument && (!UndoStepName().empty() || false); }, ShortCut('Z', {ssCtrl}));
-  make(
-      "DSARedo1", "オブジェクト"_sj, "やり直し(&R)"_sj,
-      [this] {
-        RedoLastStep();
-        DrawSite1->UpdatePivots();
-      },
-      [this] { return FDocument != nullptr; }, ShortCut('Z', {ssShift, ssCtrl}));
-  make(
-      "DSAClear1", "オブジェクト"_sj, "クリア(&D)"_sj,
-      [this, selected] {
-        EndKeyMoveRun();
-        DrawSite1->ClearPivots();
-        DeleteObjects(DrawSite1, selected(), "クリア"_sj);
-      },
-      anySelected, ShortCut(VK_DELETE, {}));
-  make(
-      "DSAPaste1", "オブジェクト"_sj, "貼り付け(&P)"_sj, [this] { Paste(); },
-      [this] { return FDocument && !PasteTool().empty(); }, ShortCut('V', {ssCtrl}));
-  make(
-      "DSASelectAll1", "オブジェクト"_sj, "すべて選択(&A)"_sj,
-      [this] {
-        DrawSite1->SelectAll(true);
-        DrawSite1->UpdatePivots();
-      },
-      [this] { return FDocument != nullptr; }, ShortCut('A', {ssCtrl}));
-  auto change = [this, selected](const AnsiString& Name, std::function<bool(TDrawObject*)> Change) {
-    return [this, selected, Name, Change] {
-      EndKeyMoveRun();
-      RecordChanges(selected(), Name, Change);
-      DrawSite1->UpdatePivots();
-    };
+  // The edit commands of the canvas: draw-site actions, offered to the site.
+  auto dsa = [this](TDrawSiteActionBase* a, const char* Name, const AnsiString& Caption, TShortCut Key,
+                    TDSAUndoType Type, const AnsiString& Step) {
+    a->SetName(Name);
+    a->SetCategory("オブジェクト"_sj);
+    a->SetCaption(Caption);
+    a->SetShortCut(Key);
+    if (Type != atNone) a->SetActionType(Type);
+    if (!Step.empty()) a->SetActionString(Step);
+    a->SetActionList(ActionList1);
+    return a;
   };
-  auto asLabel = [](std::function<void(TLabelObject*)> F) {
-    return [F](TDrawObject* o) {
-      auto* l = dynamic_cast<TLabelObject*>(o);
-      if (l) F(l);
-      return l != nullptr;
-    };
-  };
-  make("DSALock1", "オブジェクト"_sj, "固定する(&O)"_sj,
-       change("オブジェクト固定"_sj,
-              [](TDrawObject* o) {
-                o->SetMovable(false);
-                return true;
-              }),
-       anySelected);
-  make("DSAUnlock1", "オブジェクト"_sj, "固定しない(&U)"_sj,
-       change("オブジェクト固定解除"_sj,
-              [](TDrawObject* o) {
-                o->SetMovable(true);
-                return true;
-              }),
-       anySelected);
-  make("DSADoPrint1", "オブジェクト"_sj, "印刷禁止にしない(&I)"_sj,
-       change("設定変更"_sj, asLabel([](TLabelObject* l) { l->SetDontPrint(false); })), anySelected);
-  make("DSADontPrint1", "オブジェクト"_sj, "印刷禁止にする(&N)"_sj,
-       change("設定変更"_sj, asLabel([](TLabelObject* l) { l->SetDontPrint(true); })), anySelected);
-  auto vertical = [](bool V) {
-    return [V](TDrawObject* o) {
-      IPtr<IDOVertical> v;
-      if (!QueryObjectInterface(o, v)) return false;
-      v->SetVertical(V);
-      return true;
-    };
-  };
-  make("DSAVertText1", "オブジェクト"_sj, "縦書き(&V)"_sj, change("設定変更"_sj, vertical(true)), anySelected);
-  make("DSAHorzText1", "オブジェクト"_sj, "横書き(&H)"_sj, change("設定変更"_sj, vertical(false)), anySelected);
+  const AnsiString none;
+  dsa(new TDSACopy(this), "DSACopy1", "コピー(&C)"_sj, ShortCut('C', {ssCtrl}), atNone, none);
+  dsa(new TDSACut(this), "DSACut1", "切り取り(&T)"_sj, ShortCut('X', {ssCtrl}), atDelete, "切り取り"_sj);
+  dsa(new TDSAClear(this), "DSAClear1", "クリア(&D)"_sj, ShortCut(VK_DELETE, {}), atDelete, "クリア"_sj);
+  dsa(new TDSAPaste(this), "DSAPaste1", "貼り付け(&P)"_sj, ShortCut('V', {ssCtrl}), atAdd, "貼り付け"_sj);
+  dsa(new TDSABringToFront(this), "DSABringToFront1", "前面に移動(&W)"_sj, ShortCut('F', {ssCtrl}), atLayer,
+      "最前面"_sj)
+      ->SetHint("選択されているオブジェクトを最前面に移動します"_sj);
+  dsa(new TDSASendToBack(this), "DSASendToBack1", "背面に移動(&K)"_sj, ShortCut('B', {ssCtrl}), atLayer,
+      "最背面"_sj)
+      ->SetHint("選択されているオブジェクトを最背面に移動します"_sj);
+  dsa(new TDSASelectAll(this), "DSASelectAll1", "すべて選択(&A)"_sj, ShortCut('A', {ssCtrl}), atNone, none);
+  dsa(new TDSALock(this), "DSALock1", "固定する(&O)"_sj, 0, atChange, "オブジェクト固定"_sj);
+  dsa(new TDSAUnlock(this), "DSAUnlock1", "固定しない(&U)"_sj, 0, atChange, "オブジェクト固定解除"_sj);
+  dsa(new TDSAUndo(this), "DSAUndo1", "取り消し(&U)"_sj, ShortCut('Z', {ssCtrl}), atNone, none);
+  dsa(new TDSARedo(this), "DSARedo1", "やり直し(&R)"_sj, ShortCut('Z', {ssShift, ssCtrl}), atNone, none);
+  for (auto* a :
+       {dsa(new TDSADoPrint(this), "DSADoPrint1", "印刷禁止にしない(&I)"_sj, 0, atChange, "設定変更"_sj),
+        dsa(new TDSADontPrint(this), "DSADontPrint1", "印刷禁止にする(&N)"_sj, 0, atChange, "設定変更"_sj)})
+    a->SetTargetClassName("TLabelObject");
+  auto* property =
+      dsa(new TDSAEditProperty(this), "DSAEditProperty1", "プロパティ(&O)"_sj, 0, atChange, "設定変更"_sj);
+  property->SetMultiSelect(false);
+  property->SetTargetClassName("TLabelObject");
+  dsa(new TDSAVertText(this), "DSAVertText1", "縦書き(&V)"_sj, 0, atChange, "設定変更"_sj);
+  dsa(new TDSAHorzText(this), "DSAHorzText1", "横書き(&H)"_sj, 0, atChange, "設定変更"_sj);
   for (auto [name, caption, angle] :
        {std::tuple{"DSARotate90", "右に90ﾟ(&I)"_sj, 90}, std::tuple{"DSARotate180", "180ﾟ(&O)"_sj, 180},
         std::tuple{"DSARotate270", "左に90ﾟ(&E)"_sj, 270}}) {
-    const int by = angle;
-    make(name, "オブジェクト"_sj, caption,
-         change("設定変更"_sj,
-                [by](TDrawObject* o) {
-                  IPtr<IDORotate> r;
-                  if (!QueryObjectInterface(o, r)) return false;
-                  r->SetAngle((r->GetAngle() + by) % 360);
-                  return true;
-                }),
-         anySelected);
+    auto* turn = new TDSAOffsetAngle(this);
+    turn->SetOffsetAngle(angle);
+    dsa(turn, name, caption, 0, atChange, "設定変更"_sj);
   }
-  make(
-      "DSAEditProperty1", "オブジェクト"_sj, "プロパティ(&O)"_sj, [this] { PropertyCommand(); },
-      [this] { return FDocument != nullptr; });
+  // Shown in no menu: it splits a text of several lines into one text a line.
+  auto* separate = new TDrawSiteAction(this);
+  dsa(separate, "DSASeparateText", "文字列の分割"_sj, 0, atNone, "文字列の分割"_sj);
+  separate->SetTargetClassName("TLOText");
 
-  ActionList1->SetOnUpdate([this](TBasicAction*, bool& Handled) {
-    (void)Handled;
-    ActionListUpdate();
+  // The operations the window runs from its own commands.
+  DSOAlign = NewAlignOperation(this);
+  DSOGrouping = NewGroupingOperation(this);
+  DSOUnGrouping = NewUngroupingOperation(this);
+  auto run = [this](TDSOperation* Op) {
+    return [this, Op] {
+      EndKeyMoveRun();
+      DrawSite1->ClearPivots();
+      Op->Execute(DrawSite1);
+      DrawSite1->UpdatePivots();
+    };
+  };
+  auto can = [this](TDSOperation* Op) { return [this, Op] { return FDocument && Op->CanExecute(DrawSite1); }; };
+  make("actOrder", "位置"_sj, "位置揃え(&O)..."_sj, run(DSOAlign), can(DSOAlign));
+  make("actGroup", "位置"_sj, "グループ化(&G)"_sj, run(DSOGrouping), can(DSOGrouping), ShortCut('G', {ssCtrl}));
+  make("actUngroup", "位置"_sj, "グループ化解除(&N)"_sj, run(DSOUnGrouping), can(DSOUnGrouping),
+       ShortCut('U', {ssCtrl}));
+
+  // The canvas commands work on this window's site, or on the edit box that
+  // has the focus when they are its commands too.
+  ActionList1->SetOnExecute([this](TBasicAction* Action, bool& Handled) {
+    EndKeyMoveRun();
+    auto* command = dynamic_cast<TDrawSiteActionBase*>(Action);
+    if (!command || EditBoxTakes(Action)) return;
+    Handled = true;
+    if (Action->Name() == "DSAPaste1") {
+      Paste();
+      return;
+    }
+    command->UpdateTarget(DrawSite1);
+    if (FDocument && command->Enabled()) command->ExecuteTarget(DrawSite1);
+    DrawSite1->UpdatePivots();
+  });
+  ActionList1->SetOnUpdate([this](TBasicAction* Action, bool& Handled) {
+    auto* command = dynamic_cast<TDrawSiteActionBase*>(Action);
+    if (!command || EditBoxTakes(Action)) return;
+    command->UpdateTarget(DrawSite1);
+    if (!FDocument) command->SetEnabled(false);
+    Handled = true;
   });
 }
 
@@ -362,25 +318,29 @@ void TfrmLayout::InsertTool(const AnsiString& Tool, bool ApplyProfile) {
 }
 
 bool TfrmLayout::CanPaste() {
-  TAction* paste = FindAction("DSAPaste1");
+  auto* paste = dynamic_cast<TDrawSiteActionBase*>(FindAction("DSAPaste1"));
   if (!paste) return false;
-  paste->Update();
-  return paste->Enabled();
+  paste->UpdateTarget(DrawSite1);
+  return FDocument && paste->Enabled();
 }
 
 void TfrmLayout::Paste() {
-  if (!FDocument) return;
+  if (!CanPaste()) return;
   EndKeyMoveRun();
-  const AnsiString tool = PasteTool();
-  if (tool.empty()) return;
   TDOList before;
   DrawSite1->GetObjects(before, false);
-  DODesignerList().InsertObject(DrawSite1, tool);
+  FindAction("DSAPaste1")->ExecuteTarget(DrawSite1);
   TDOList all, pasted;
   DrawSite1->GetObjects(all, false);
   for (TDrawObject* o : all)
     if (before.IndexOf(o) < 0) pasted.Add(o);
   AdoptPastedProfile(pasted);
+  DrawSite1->UpdatePivots();
+}
+
+bool TfrmLayout::EditBoxTakes(TBasicAction* Action) const {
+  TWinControl* focused = Screen->ActiveControl();
+  return focused && focused != DrawSite1 && Action->HandlesTarget(focused);
 }
 
 void TfrmLayout::BackgroundCommand() {
@@ -418,12 +378,6 @@ void TfrmLayout::GuideBarClick() {
     guide.SetVisible(true);
   }
   DrawSite1->Invalidate();
-}
-
-void TfrmLayout::ActionListUpdate() {
-  TAction* auto_ = FindAction("actAutoScale");
-  if (btnAutoScale && auto_) btnAutoScale->SetDown(auto_->Checked());
-  MoveModeIdle();
 }
 
 void TfrmLayout::MoveModeIdle() {

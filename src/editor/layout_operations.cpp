@@ -45,41 +45,6 @@ void MoveObject(TDrawObject* Obj, int DX, int DY) {
 
 int CentreOf(int A, int B) { return static_cast<int>((static_cast<int64_t>(A) + B) / 2); }
 
-// Distinct centres in signed order; an object whose centre is taken stays out.
-void Distribute(const TDOList& Objects, bool Horizontal, const TRect& U) {
-  std::map<int, TDrawObject*> byCentre;
-  for (TDrawObject* o : Objects) {
-    TRect b;
-    if (!BoundsOf(o, b)) continue;
-    byCentre.emplace(Horizontal ? CentreOf(b.Left, b.Right) : CentreOf(b.Top, b.Bottom), o);
-  }
-  const int n = static_cast<int>(byCentre.size());
-  if (n < 2) return;
-  int64_t sum = 0;
-  for (auto& [centre, o] : byCentre) {
-    TRect b;
-    BoundsOf(o, b);
-    sum += Horizontal ? b.Width() : b.Height();
-  }
-  const int gap = static_cast<int>((Horizontal ? U.Width() : U.Height()) - sum);
-  int x = Horizontal ? U.Left : U.Top;
-  int i = 0;
-  for (auto& [centre, o] : byCentre) {
-    TRect b;
-    BoundsOf(o, b);
-    const int target = x + MulDiv(i, gap, n - 1);
-    auto* step = new TDOChangeAction(o);
-    step->SetForce(true);
-    if (Horizontal)
-      MoveObject(o, target - b.Left, 0);
-    else
-      MoveObject(o, 0, target - b.Top);
-    step->Commit(UndoList);
-    x += Horizontal ? b.Width() : b.Height();
-    ++i;
-  }
-}
-
 }  // namespace
 
 void ClearUndoSteps() { UndoList.Clear(); }
@@ -111,44 +76,6 @@ void RecordChanges(const TDOList& Objects, const AnsiString& Name, const std::fu
     step->SetForce(Force);
     if (!Change(o)) continue;
     step.release()->Commit(UndoList);
-  }
-}
-
-void AlignObjects(const TDOList& Objects, int Choice) {
-  if (Objects.Count() < 2) return;
-  TRect u{};
-  bool any = false;
-  for (TDrawObject* o : Objects) {
-    TRect b;
-    if (!BoundsOf(o, b)) continue;
-    u = any ? TRect{std::min(u.Left, b.Left), std::min(u.Top, b.Top), std::max(u.Right, b.Right),
-                    std::max(u.Bottom, b.Bottom)}
-            : b;
-    any = true;
-  }
-  if (!any) return;
-  TStepGroup group("位置合わせ"_sj);
-  if (Choice == 6 || Choice == 7) {
-    Distribute(Objects, Choice == 6, u);
-    return;
-  }
-  for (TDrawObject* o : Objects) {
-    TRect b;
-    if (!BoundsOf(o, b)) continue;
-    int dx = 0, dy = 0;
-    switch (Choice) {
-      case 0: dx = u.Left - b.Left; break;
-      case 1: dx = u.Right - b.Right; break;
-      case 2: dy = u.Top - b.Top; break;
-      case 3: dy = u.Bottom - b.Bottom; break;
-      case 4: dx = CentreOf(u.Left, u.Right) - CentreOf(b.Left, b.Right); break;
-      case 5: dy = CentreOf(u.Top, u.Bottom) - CentreOf(b.Top, b.Bottom); break;
-      default: return;
-    }
-    auto* step = new TDOChangeAction(o);
-    step->SetForce(true);
-    MoveObject(o, dx, dy);
-    step->Commit(UndoList);
   }
 }
 
@@ -194,56 +121,6 @@ void AdjustPositions(const TDOList& Objects, int Tag, const TFaceInfo& Face, int
     MoveObject(o, to.Left - b.Left, to.Top - b.Top);
     return true;
   });
-}
-
-void DeleteObjects(TDrawSite* Site, const TDOList& Objects, const AnsiString& Name) {
-  if (!Site || Objects.Count() == 0) return;
-  TStepGroup group(Name);
-  for (TDrawObject* o : Objects) {
-    if (o->Parent() != Site) continue;
-    o->SetSelected(false);
-    auto* step = new TDODelAction(o);
-    o->Changed();
-    o->SetParent(nullptr);
-    UndoList.Add(step);
-  }
-  Site->SetModified(true);
-}
-
-bool GroupObjects(TDrawSite* Site, const TDOList& Selected) {
-  if (!Site || Selected.Count() < 2) return false;
-  Site->ClearPivots();
-  TStepGroup group("グループ化"_sj);
-  auto* made = new TDOGroup(Site);
-  made->AddObjects(Selected);
-  made->SetCursor(crHandPoint);
-  Site->AddObject(made);
-  UndoList.Add(new TDOAddAction(made));
-  DeleteObjects(Site, Selected, "クリア"_sj);
-  Site->SelectAll(false);
-  made->SetSelected(true);
-  Site->UpdatePivots();
-  return true;
-}
-
-bool UngroupObjects(TDrawSite* Site, const TDOList& Selected) {
-  if (!Site) return false;
-  TDOList groups;
-  for (TDrawObject* o : Selected)
-    if (dynamic_cast<TDOGroup*>(o)) groups.Add(o);
-  if (groups.Count() == 0) return false;
-  Site->ClearPivots();
-  TStepGroup group("グループ化解除"_sj);
-  Site->SelectAll(false);
-  for (TDrawObject* g : groups) {
-    static_cast<TDOGroup*>(g)->Ungroup();
-    auto* step = new TDODelAction(g);
-    g->SetParent(nullptr);
-    UndoList.Add(step);
-  }
-  Site->SetModified(true);
-  Site->UpdatePivots();
-  return true;
 }
 
 struct TKeyMoveRun::TImpl {

@@ -28,21 +28,9 @@ bool RedoLastStep();
 void RecordChanges(const TDOList& Objects, const AnsiString& Name, const std::function<bool(TDrawObject*)>& Change,
                    bool Force = false);
 
-// Alignment choices 0..5 and distribution 6 (horizontal) and 7 (vertical),
-// as one group "位置合わせ"; fewer than two objects do nothing.
-void AlignObjects(const TDOList& Objects, int Choice);
 // The position command's tags 0..7 over the label of LogWidth x LogHeight
 // whose face (at the origin) the first four keep to.
 void AdjustPositions(const TDOList& Objects, int Tag, const TFaceInfo& Face, int LogWidth, int LogHeight);
-
-// The selected objects become one group (one step "グループ化"), selected;
-// false for fewer than two objects.
-bool GroupObjects(TDrawSite* Site, const TDOList& Selected);
-// Every selected group is replaced by its members (one step "グループ化解除").
-bool UngroupObjects(TDrawSite* Site, const TDOList& Selected);
-// Deletes the objects from their site, as steps of an open group or of one
-// named Name.
-void DeleteObjects(TDrawSite* Site, const TDOList& Objects, const AnsiString& Name);
 
 // A run of arrow-key moves of one selection, recorded as one step "移動"
 // when it ends.

@@ -493,12 +493,12 @@ void TfrmLayout::PaintAfter() {
 int TfrmLayout::ZoomScale() const { return DrawSite1->Scaler()->Scale(); }
 
 bool TfrmLayout::AutoZoom() const {
-  TAction* a = FindAction("actAutoScale");
+  TCustomAction* a = FindAction("actAutoScale");
   return a && a->Checked();
 }
 
 void TfrmLayout::SetZoom(int Percent) {
-  TAction* item = nullptr;
+  TCustomAction* item = nullptr;
   if (Percent == 0) {
     item = FindAction("actAutoScale");
   } else {
@@ -509,8 +509,8 @@ void TfrmLayout::SetZoom(int Percent) {
     item->SetChecked(true);
   } else {
     for (int step : ZoomSteps)
-      if (TAction* a = FindAction(Format("act%d", {step}))) a->SetChecked(false);
-    if (TAction* a = FindAction("actAutoScale")) a->SetChecked(false);
+      if (TCustomAction* a = FindAction(Format("act%d", {step}))) a->SetChecked(false);
+    if (TCustomAction* a = FindAction("actAutoScale")) a->SetChecked(false);
   }
   btnAutoScale->SetDown(AutoZoom());
   FormResize();
@@ -678,6 +678,7 @@ void TfrmLayout::IdleUpdate() {
     if (btnSelectTool && !btnSelectTool->Down()) btnSelectTool->SetDown(true);
   }
   MoveModeIdle();
+  if (TCustomAction* automatic = FindAction("actAutoScale")) btnAutoScale->SetDown(automatic->Checked());
 }
 
 

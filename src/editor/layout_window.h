@@ -47,6 +47,7 @@ class TLabelData;
 class TGlobalNotify;
 class TStatusBar;
 class TPaperSite;
+class TDSOperation;
 
 // The zoom steps of the layout and sheet windows, in percent.
 inline constexpr int ZoomSteps[] = {25, 50, 75, 100, 150, 200, 400};
@@ -144,7 +145,7 @@ class TfrmLayout : public THostedView {
   void ColorPicked(TColor Color, bool Transparent);
 
   // --- commands ----------------------------------------------------------------
-  TAction* FindAction(const AnsiString& Name) const;
+  TCustomAction* FindAction(const AnsiString& Name) const;
   // A command of the main window (the owner), null when it has none.
   TBasicAction* MainAction(const AnsiString& Name) const;
   TComponent* MainComponent(const AnsiString& Name) const;
@@ -220,16 +221,18 @@ class TfrmLayout : public THostedView {
   TPanel* pnlMoveMode = nullptr;
   TComboBox* cmbStepMode = nullptr;
   TPopupMenu* PopupMenu1 = nullptr;
+  TDSOperation* DSOAlign = nullptr;
+  TDSOperation* DSOGrouping = nullptr;
+  TDSOperation* DSOUnGrouping = nullptr;
   TfrmColorGrid* ColorGrid = nullptr;
   TGlobalNotify* GlobalNotify1 = nullptr;
 
   // Tests give the window's idle work a main window that is always active.
   std::function<bool()> IsMainWindowActive;
   // The dialogs the commands open, asked through these so that later
-  // issues (and tests) put theirs in: the position choice 0..7 and the
-  // alignment choice 0..7 (false: cancelled), the grid dialog.
+  // issues (and tests) put theirs in: the position choice 0..7 (false:
+  // cancelled), the grid dialog. The alignment asks the operations' hook.
   std::function<bool(int& Choice)> AskPosition;
-  std::function<bool(int& Choice)> AskAlignment;
   std::function<bool(TfrmLayout& Form)> EditGrid;
   // Refills the label's profile texts and photos from the document's
   // profile (the main window's profile filling); none: they stay.
@@ -270,7 +273,7 @@ class TfrmLayout : public THostedView {
   void CreateMenus();
   void CreateCommandBar();
   void CreateMoveModePanel();
-  void ActionListUpdate();
+  bool EditBoxTakes(TBasicAction* Action) const;
   bool ToolEnabled(const AnsiString& Tool);
   void BackgroundCommand();
   void PropertyCommand();

@@ -1,6 +1,8 @@
 // The layout window hosted by the real main window: the label it binds and
 // commits, keys, zoom, its commands and their enabled states, the style
 // tools, the guide lines and the status bar.
+// First: the draw-site commands name the undo list TActionList.
+#include "editor/draw_site_operations.h"
 #include <QComboBox>
 #include <QTest>
 
@@ -63,8 +65,10 @@ class LayoutWindowTest : public EditorTest {
     ASSERT_NE(w, nullptr);
     site = w->DrawSite1;
     doc = main->LabelData();
+    site->SetFocus();
   }
   void TearDown() override {
+    DSOChoiceHook() = nullptr;
     if (designer) DODesignerList().Remove(designer);
     EditorTest::TearDown();
   }
@@ -207,7 +211,7 @@ TEST_F(LayoutWindowTest, TextFromTheClipboardIsPastedWithCtrlV) {
 }
 
 TEST_F(LayoutWindowTest, EditFirstToolsAskTheDesignersAndAreEnabledByThem) {
-  TAction* act = w->FindAction("actText");
+  TCustomAction* act = w->FindAction("actText");
   act->Update();
   EXPECT_FALSE(act->Enabled());
   designer = new TTestTextDesigner;
@@ -242,7 +246,7 @@ TEST_F(LayoutWindowTest, GroupingIsOneStepAndUngroupingGivesTheMembersBack) {
   TDrawObject* b = AddObject("TLORect", Rect(300, 100, 400, 200));
   TDrawObject* c = AddObject("TLOCircle", Rect(100, 300, 200, 400));
   ClearUndoSteps();
-  TAction* group = w->FindAction("actGroup");
+  TCustomAction* group = w->FindAction("actGroup");
   Select({a});
   group->Update();
   EXPECT_FALSE(group->Enabled());
@@ -274,7 +278,7 @@ TEST_F(LayoutWindowTest, AlignmentAndDistributionTakeTheDialogsChoice) {
   TDrawObject* b = AddObject("TLORect", Rect(500, 300, 600, 350));
   TDrawObject* c = AddObject("TLORect", Rect(200, 500, 400, 550));
   int choice = 0;
-  w->AskAlignment = [&choice](int& Choice) {
+  DSOChoiceHook() = [&choice](const AnsiString&, int& Choice) {
     Choice = choice;
     return true;
   };

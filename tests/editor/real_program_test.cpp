@@ -1,7 +1,8 @@
 // The built program itself on a virtual X display with a small window
-// manager: it opens a document of ours, shows its main window with the menu
-// bar after the splash, ends on the window manager's close request and
-// leaves the document as it was. Skipped when Xvfb is missing.
+// manager: it opens a document of ours, shows its main window with its bars
+// and the hosted window's canvas after the splash, ends on the window
+// manager's close request and leaves the document as it was. Skipped when
+// Xvfb is missing.
 #include <cstdint>
 
 #include <QImage>
@@ -168,36 +169,35 @@ TEST_F(RealProgram, OpensADocumentShowsItsWindowAndEndsOnTheCloseRequest) {
   for (int y = 0; y < shot->Height; ++y)
     for (int x = 0; x < shot->Width; ++x) picture.setPixel(x, y, shot->At(x, y));
   SavePicture(picture, "editor-real-program");
-  // The empty page of the hosted view: as wide as the window, under the menu
-  // bar, whose face carries the dark strokes of its captions. (wmctrl gives
-  // the size; its corner counts the frame differently from one manager to
-  // the next, so the page is found on the screen.)
-  // The page is the tallest run of its grey down the screen's middle (its
-  // captions' soft edges may hold the same grey), then its row's run.
-  const uint32_t page = 0xABABABu;
-  const int mid = shot->Width / 2;
+  // The canvas of the hosted view (the layout window, as the document was
+  // saved from it): the tallest run of its blue down a column of the window,
+  // then its row's run; above it the bars, whose faces carry the dark
+  // strokes of their captions. (wmctrl gives the size; its corner counts the
+  // frame differently from one manager to the next, so the canvas is found
+  // on the screen.)
+  const uint32_t canvas = 0x6699CCu;
+  const int mid = std::max(0, main->X) + main->W / 3;
   int top = -1, bottom = -1;
   for (int y = 0, run = 0; y < shot->Height; ++y) {
-    run = shot->At(mid, y) == page ? run + 1 : 0;
+    run = shot->At(mid, y) == canvas ? run + 1 : 0;
     if (run > bottom - top) top = y - run + 1, bottom = y;
   }
-  ASSERT_GT(bottom - top, 100) << "no page on the screen";
-  const int row = (top + bottom) / 2;
+  ASSERT_GT(bottom - top, 20) << "no canvas on the screen";
+  const int row = top + 2;
   int left = mid, right = mid;
-  while (left > 0 && shot->At(left - 1, row) == page) --left;
-  while (right + 1 < shot->Width && shot->At(right + 1, row) == page) ++right;
-  EXPECT_EQ(right - left + 1, main->W);
-  EXPECT_GT(bottom - top + 1, main->H - 80);
-  ASSERT_GE(top, 26);
+  while (left > 0 && shot->At(left - 1, row) == canvas) --left;
+  while (right + 1 < shot->Width && shot->At(right + 1, row) == canvas) ++right;
+  EXPECT_GT(right - left + 1, main->W / 2);
+  ASSERT_GE(top, 80);
   int face = 0, ink = 0;
-  for (int y = top - 26; y < top; ++y)
+  for (int y = top - 80; y < top; ++y)
     for (int x = left; x < left + 240; ++x) {
       const uint32_t p = shot->At(x, y);
       face += (p & 0xFF) >= 0xE0 && (p >> 8 & 0xFF) >= 0xE0 && (p >> 16) >= 0xE0;
       ink += (p & 0xFF) < 0x60 && (p >> 8 & 0xFF) < 0x60 && (p >> 16) < 0x60;
     }
-  EXPECT_GT(face, 26 * 240 / 2) << "no menu bar";
-  EXPECT_GT(ink, 30) << "no captions on the menu bar";
+  EXPECT_GT(face, 80 * 240 / 3) << "no bars over the canvas";
+  EXPECT_GT(ink, 30) << "no captions on the bars";
 
   // The window manager's close request ends the program.
   Output("DISPLAY=" + display + " wmctrl -c '" + title + "'");
