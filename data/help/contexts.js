@@ -2,5 +2,7 @@
 // A window that gets a context gets a line here (a test checks it).
 var VN_HELP_CONTEXTS = {
   5001: "main-window.html",
+  5002: "sheet-window.html",
+  5003: "layout-window.html",
   5015: "environment.html",
 };

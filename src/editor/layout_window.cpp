@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "base/app_frame.h"
+#include "editor/help_topics.h"
 #include "base/controls/image_pack_controls.h"
 #include "base/controls/input_helpers.h"
 #include "base/global_notify.h"
@@ -81,6 +82,7 @@ TfrmLayout::TfrmLayout(TComponent* Owner) : THostedView(Owner) {
   if (auto* main = dynamic_cast<TControl*>(Owner)) SetFont(main->Font());
   SetCaption("ラベル表示"_sj);
   SetClientSize(780, 540);
+  SetHelpContext(hcLayoutWindow);
   IsMainWindowActive = [] {
     TCustomForm* main = Application->MainForm();
     return !main || Screen->ActiveForm() == main || Application->Active();

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "base/app_frame.h"
+#include "editor/help_topics.h"
 #include "base/interface_base.h"
 #include "editor/layout_operations.h"
 #include "editor/layout_window.h"
@@ -99,6 +100,7 @@ TfrmSheet::TfrmSheet(TComponent* Owner) : THostedView(Owner) {
   if (auto* main = dynamic_cast<TControl*>(Owner)) SetFont(main->Font());
   SetCaption("シート表示"_sj);
   SetClientSize(780, 540);
+  SetHelpContext(hcSheetWindow);
   CreateCommands();
   CreateMenus();
   CreateBars();
