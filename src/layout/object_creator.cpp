@@ -13,6 +13,7 @@
 #include "layout/objects/alpha_mask.h"
 #include "layout/objects/deco_line.h"
 #include "layout/site/ghosts.h"
+#include "layout/site/universal_ghosts.h"
 #include "layout/insertion_creator.h"
 #include "layout/symbols/jan_code.h"
 #include "layout/objects/line_objects.h"
@@ -136,6 +137,18 @@ TLOCreatorHooks& LOCreatorHooks() {
   return hooks;
 }
 
+void SetNewObjectStyleHandler(const void* Owner, std::function<void(TDrawObject*)> Handler) {
+  static const void* installedBy = nullptr;
+  if (!Handler) {
+    if (installedBy != Owner) return;
+    installedBy = nullptr;
+    LOCreatorHooks().NewObject = nullptr;
+    return;
+  }
+  installedBy = Owner;
+  LOCreatorHooks().NewObject = std::move(Handler);
+}
+
 bool InsertNewObject(TDrawSite* Site, TDrawObject* Obj, bool EditFirst, bool DragCreate) {
   if (!Obj) return false;
   // From here on the site owns it.
@@ -177,6 +190,9 @@ bool InsertNewObject(TDrawSite* Site, TDrawObject* Obj, bool EditFirst, bool Dra
       Site->UpdatePivots();
     }
   }
+  // An insertion ends the special move modes a user had switched on.
+  TMoveModeOptions& modes = MoveModeOptions();
+  modes.CircumMode = modes.RotateOnMove = modes.ParallelOnly = false;
   if (LOCreatorHooks().ResetMoveModes) LOCreatorHooks().ResetMoveModes();
   return true;
 }

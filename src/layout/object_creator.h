@@ -22,6 +22,10 @@ struct TLOCreatorHooks {
   std::function<void()> ResetMoveModes;
 };
 TLOCreatorHooks& LOCreatorHooks();
+// The layout window that becomes active installs its style for new objects
+// as the NewObject hook; a null handler clears it, but only for the window
+// that installed it (another may have become active since).
+void SetNewObjectStyleHandler(const void* Owner, std::function<void(TDrawObject*)> Handler);
 
 // Places a new object, which it takes over (also when it fails): owned by
 // the site, optionally edited first (cancelled: freed, false), then either

@@ -1,4 +1,5 @@
 #include "layout/object_creator.h"
+#include "layout/site/universal_ghosts.h"
 
 #include <gtest/gtest.h>
 
@@ -191,6 +192,24 @@ TEST_F(ObjectCreator, APlaceholderBecomesTheProfileObjectItStandsFor) {
   EXPECT_EQ(qr->QRUrlID(), 13);
   EXPECT_EQ(UndoList.Count(), 1);
   EXPECT_EQ(site.ComponentCount(), 1) << "the placeholder is gone";
+}
+
+TEST_F(ObjectCreator, TheActiveWindowsStyleAndMoveModesOnInsertion) {
+  int first = 0, second = 0;
+  SetNewObjectStyleHandler(&first, [&](TDrawObject*) { ++first; });
+  SetNewObjectStyleHandler(&second, [&](TDrawObject*) { ++second; });
+  SetNewObjectStyleHandler(&first, nullptr);  // the window closing is no longer the active one
+  MoveModeOptions().CircumMode = MoveModeOptions().ParallelOnly = MoveModeOptions().RotateOnMove = true;
+  MoveModeOptions().StepMove = true;
+  ASSERT_TRUE(InsertNewObject(&site, new TLORect, false, false));
+  EXPECT_EQ(first, 0);
+  EXPECT_EQ(second, 1);
+  const TMoveModeOptions& o = MoveModeOptions();
+  EXPECT_FALSE(o.CircumMode || o.ParallelOnly || o.RotateOnMove);
+  EXPECT_TRUE(o.StepMove) << "the step setting stays";
+  SetNewObjectStyleHandler(&second, nullptr);
+  EXPECT_FALSE(LOCreatorHooks().NewObject);
+  MoveModeOptions() = TMoveModeOptions{};
 }
 
 TEST_F(ObjectCreator, QRTextsComeFromTheProfileByTheirFieldNumbers) {

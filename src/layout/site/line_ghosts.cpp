@@ -6,7 +6,6 @@
 #include "base/geometry_utils.h"
 #include "base/interface_base.h"
 #include "graphics/curve_geometry.h"
-#include "layout/object_creator.h"
 #include "layout/site/designers.h"
 #include "layout/site/draw_site.h"
 #include "layout/site/undo.h"
@@ -334,10 +333,4 @@ void RegisterGhostDesigners() {
   DODesignerList().Add(new TDOLineGhostDesigner());
   DODesignerList().Add(new TDOCurveGhostDesigner());
   DODesignerList().Add(new TDOTextGhostDesigner());
-  // An insertion ends the special move modes a user had switched on.
-  if (!LOCreatorHooks().ResetMoveModes)
-    LOCreatorHooks().ResetMoveModes = [] {
-      TMoveModeOptions& o = MoveModeOptions();
-      o.CircumMode = o.RotateOnMove = o.ParallelOnly = false;
-    };
 }

@@ -7,7 +7,6 @@
 #include "base/interface_base.h"
 #include "graphics/curve_geometry.h"
 #include "graphics/transformer.h"
-#include "layout/object_creator.h"
 #include "layout/objects/object_list_utils.h"
 #include "layout/site/designers.h"
 #include "layout/site/draw_site.h"

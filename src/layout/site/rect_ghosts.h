@@ -66,5 +66,5 @@ void CreateRectPivots(TDrawObject* Obj);
 bool IsArcObject(TDrawObject* Obj);
 
 // Registers the rectangle, line, arc and text designers in that order (asked
-// in the reverse), and the reset of the move modes after an insertion.
+// in the reverse).
 void RegisterGhostDesigners();

@@ -7,6 +7,7 @@
 #include "layout/objects/line_objects.h"
 #include "layout/site/ghost_fixture.h"
 #include "layout/site/line_ghosts.h"
+#include "layout/text/profile_text.h"
 #include "support/widget_test.h"
 
 namespace {
@@ -176,6 +177,55 @@ TEST_F(ShapeGhostTest, ABulgeStopsAtTheLabelsSmallerSide) {
   arc->GetBulgePos(m);
   Drag(m, {m.X, m.Y - 2000});
   EXPECT_EQ(std::abs(arc->Bulge()), 600);
+}
+
+TEST_F(ShapeGhostTest, TheCircleOptionLaysTheArcAroundTheLabelCentre) {
+  MoveModeOptions().CircumMode = true;
+  // 60 degrees of a circle of 200 about the label centre (500, 300).
+  TLOCurve* arc = static_cast<TLOCurve*>(Line({400, 127}, {600, 127}, true));
+  TPoint m;
+  arc->GetBulgePos(m);
+  arc->SetBulgePos({500, 100});
+  site->UpdatePivots();
+  auto radius = [](TPoint p) { return std::hypot(p.X - 500.0, p.Y - 300.0); };
+  auto chord = [&] { return std::hypot(double(End(arc).X - Start(arc).X), double(End(arc).Y - Start(arc).Y)); };
+  Drag({500, 100}, {500, 50});
+  EXPECT_NEAR(radius(Start(arc)), 250, 2);
+  EXPECT_NEAR(radius(End(arc)), 250, 2);
+  // The same length of arc: 24 degrees either side now.
+  EXPECT_NEAR(chord(), 203, 3);
+  arc->GetBulgePos(m);
+  site->UpdatePivots();
+  Drag(m, {500, 290});
+  EXPECT_NEAR(radius(Start(arc)), 50, 2) << "never closer than 5 mm";
+  // Alt alone bends freely.
+  arc->GetBulgePos(m);
+  site->UpdatePivots();
+  Drag(m, {m.X, m.Y - 20}, {ssAlt});
+  EXPECT_NEAR(radius(Start(arc)), 50, 2) << "the ends stay";
+}
+
+TEST_F(ShapeGhostTest, AStraightTextBendsOnlyPastFiveMillimetres) {
+  struct {
+    int drag;
+    bool bent;
+  } cases[] = {{30, false}, {60, true}};
+  for (auto c : cases) {
+    auto* text = new TLOTextVardelV3(site.get());
+    TStringList lines;
+    lines.SetText("ABCDEFGHIJ");
+    text->SetText(lines);
+    text->SetObjectRect({200, 200, 600, 260});
+    site->AddObject(text);
+    text->SetSelected(true);
+    site->UpdatePivots();
+    // The text designer's bulge grip sits in the middle of the text.
+    Drag({400, 230}, {400, 230 + c.drag});
+    EXPECT_EQ(text->Bulge() != 0, c.bent) << c.drag;
+    EXPECT_EQ(UndoName(), "移動・サイズ変更"_sj);
+    EXPECT_FALSE(text->BulgeSnap()) << "only while the grip is dragged";
+    delete text;
+  }
 }
 
 TEST_F(ShapeGhostTest, GripsAndAGhostAsTheUserSeesThem) {
