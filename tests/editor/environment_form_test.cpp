@@ -382,7 +382,10 @@ TEST_F(EnvironmentForm, SwitchingTheProfileDatabase) {
   EXPECT_EQ(refreshes, 2);
 }
 
-TEST_F(EnvironmentForm, Pictures) {
+// Also at 200 %, in a process of its own (tests/CMakeLists.txt).
+using EnvironmentPictures = EnvironmentForm;
+
+TEST_F(EnvironmentPictures, EveryPage) {
   WriteSettingBool("ProxyUse", false);
   WriteSettingBool("ProxyUseAccount", true);
   WriteSettingString("ProxyAddress", "proxy.local");
