@@ -191,9 +191,9 @@ class TMacroLabel : public TComponent {
  public:
   explicit TMacroLabel(TComponent* owner = nullptr) : TComponent(owner) {}
   AnsiString Caption() const { return FCaption; }
-  void SetCaption(const AnsiString& v) { FCaption = v; }
+  void SetCaption(const AnsiString& Value) { FCaption = Value; }
   AnsiString Hint() const { return FHint; }
-  void SetHint(const AnsiString& v) { FHint = v; }
+  void SetHint(const AnsiString& Value) { FHint = Value; }
   TStringList* Lines() const { return &FLines; }
   AnsiString FCaption, FHint;
   mutable TStringList FLines;

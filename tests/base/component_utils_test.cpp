@@ -13,9 +13,9 @@ class TSwatchFont : public TPersistent {
   VN_CLASS(TSwatchFont, TPersistent)
  public:
   int32_t Color() const { return FColor; }
-  void SetColor(int32_t v) { FColor = v; }
+  void SetColor(int32_t Value) { FColor = Value; }
   int32_t Size() const { return FSize; }
-  void SetSize(int32_t v) { FSize = v; }
+  void SetSize(int32_t Value) { FSize = Value; }
   void Assign(const TPersistent* source) override { CopyPublishedProperties(*source, *this); }
 
  private:
@@ -27,21 +27,21 @@ class TSwatch : public TComponent {
  public:
   explicit TSwatch(TComponent* owner = nullptr) : TComponent(owner) {}
   int32_t Color() const { return FColor; }
-  void SetColor(int32_t v) { FColor = v; }
+  void SetColor(int32_t Value) { FColor = Value; }
   int32_t Width() const { return FWidth; }
-  void SetWidth(int32_t v) { FWidth = v; }
+  void SetWidth(int32_t Value) { FWidth = Value; }
   int32_t Secret() const { return FSecret; }
-  void SetSecret(int32_t v) { FSecret = v; }
+  void SetSecret(int32_t Value) { FSecret = Value; }
   double Ratio() const { return FRatio; }
-  void SetRatio(double v) { FRatio = v; }
+  void SetRatio(double Value) { FRatio = Value; }
   const AnsiString& Caption() const { return FCaption; }
-  void SetCaption(const AnsiString& v) { FCaption = v; }
+  void SetCaption(const AnsiString& Value) { FCaption = Value; }
   const TSwatchFont& Font() const { return FFont; }
   TSwatchFont& Font() { return FFont; }
   const TStringList& Lines() const { return FLines; }
   TStringList& Lines() { return FLines; }
   TSwatch* Buddy() const { return FBuddy; }
-  void SetBuddy(TComponent* v) { FBuddy = dynamic_cast<TSwatch*>(v); }
+  void SetBuddy(TComponent* Value) { FBuddy = dynamic_cast<TSwatch*>(Value); }
   void Assign(const TPersistent* source) override { CopyPublishedProperties(*source, *this); }
 
  private:

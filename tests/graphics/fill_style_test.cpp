@@ -38,8 +38,8 @@ class TTileProbe : public TGraphic {
   bool Empty() const override { return W == 0 || H == 0; }
   int Width() const override { return W; }
   int Height() const override { return H; }
-  void SetWidth(int v) override { W = v; }
-  void SetHeight(int v) override { H = v; }
+  void SetWidth(int Value) override { W = Value; }
+  void SetHeight(int Value) override { H = Value; }
   void Draw(TCanvas&, const TRect& r) override { Tiles.push_back(r); }
   void LoadFromStream(TStream&) override {}
   void SaveToStream(TStream&) const override {}

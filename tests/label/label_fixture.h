@@ -30,7 +30,7 @@ class TTestLabelObject : public TLabelObject, public IDOProfileLink {
   bool HitTest(TPoint) override { return false; }
   void GetBoundsRect(TRect& R) override { R = TRect{0, 0, 0, 0}; }
   void GetProfileGuid(GUID& G) override { G = Profile; }
-  void SetProfileGuid(const GUID& G) override { Profile = G; }
+  void SetProfileGuid(const GUID& Value) override { Profile = Value; }
   void Assign(const TPersistent* Source) override {
     TLabelObject::Assign(Source);
     if (auto* s = dynamic_cast<const TTestLabelObject*>(Source)) {

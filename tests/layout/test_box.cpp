@@ -1,6 +1,7 @@
 #include "test_box.h"
 
 #include "layout/layout_init.h"
+#include "layout/site/draw_site.h"
 #include "platform/classes/class_registry.h"
 #include "platform/classes/ident_maps.h"
 
@@ -44,4 +45,17 @@ void TTestBox::AssignTo(TPersistent* Dest) const {
 void RegisterTestBox() {
   InitializeLayoutModule();
   if (!GetClass("TTestBox")) RegisterClass(TTestBox::StaticClass());
+}
+
+TTestBox* AddTestBox(TDrawSite& Site, const TRect& R, TColor Color, int Layer) {
+  auto* b = new TTestBox(&Site, R, Color);
+  b->SetLayerGroup(Layer);
+  Site.AddObject(b);
+  return b;
+}
+
+std::vector<TControl*> StackOrder(TDrawSite& Site) {
+  std::vector<TControl*> v;
+  for (int i = 0; i < Site.ControlCount(); ++i) v.push_back(Site.Controls(i));
+  return v;
 }

@@ -1,7 +1,11 @@
 #pragma once
 // A small layout object for the framework tests: a filled rectangle in
 // logical units that moves, sizes and blends.
+#include <vector>
+
 #include "layout/objects/label_object.h"
+
+class TDrawSite;
 
 class TTestBox : public TLabelObject, public IDOEncloseBounds, public IDOBlend {
   VN_CLASS(TTestBox, TLabelObject)
@@ -17,15 +21,15 @@ class TTestBox : public TLabelObject, public IDOEncloseBounds, public IDOBlend {
   void SetSize(int W, int H) override;
 
   int RectLeft() const { return FRect.Left; }
-  void SetRectLeft(int V) { FRect = Bounds(V, FRect.Top, FRect.Width(), FRect.Height()); }
+  void SetRectLeft(int Value) { FRect = Bounds(Value, FRect.Top, FRect.Width(), FRect.Height()); }
   int RectTop() const { return FRect.Top; }
-  void SetRectTop(int V) { FRect = Bounds(FRect.Left, V, FRect.Width(), FRect.Height()); }
+  void SetRectTop(int Value) { FRect = Bounds(FRect.Left, Value, FRect.Width(), FRect.Height()); }
   int RectWidth() const { return FRect.Width(); }
-  void SetRectWidth(int V) { FRect.Right = FRect.Left + V; }
+  void SetRectWidth(int Value) { FRect.Right = FRect.Left + Value; }
   int RectHeight() const { return FRect.Height(); }
-  void SetRectHeight(int V) { FRect.Bottom = FRect.Top + V; }
+  void SetRectHeight(int Value) { FRect.Bottom = FRect.Top + Value; }
   TColor BoxColor() const { return FColor; }
-  void SetBoxColor(TColor V) { FColor = V; }
+  void SetBoxColor(TColor Value) { FColor = Value; }
   // Makes the next paint raise.
   bool FailPaint = false;
   // Paints nothing (shows what the clip left of the objects below).
@@ -47,3 +51,7 @@ class TTestBox : public TLabelObject, public IDOEncloseBounds, public IDOBlend {
 
 // Registers TTestBox and the layout module once.
 void RegisterTestBox();
+// A new box on Site, in layer group Layer.
+TTestBox* AddTestBox(TDrawSite& Site, const TRect& R, TColor Color = clRed, int Layer = 0);
+// The site's children bottom to top, as the site stacks them.
+std::vector<TControl*> StackOrder(TDrawSite& Site);

@@ -21,18 +21,8 @@ class UndoSiteTest : public ::testing::Test {
     site->SetBorder(false);
   }
   void TearDown() override { UndoList.Clear(); }
-  TTestBox* Box(const TRect& r, TColor color = clRed, int layer = 0) {
-    auto* b = new TTestBox(site.get(), r, color);
-    b->SetLayerGroup(layer);
-    site->AddObject(b);
-    return b;
-  }
-  // Bottom to top, as the site stacks its children.
-  std::vector<TControl*> Order() {
-    std::vector<TControl*> v;
-    for (int i = 0; i < site->ControlCount(); ++i) v.push_back(site->Controls(i));
-    return v;
-  }
+  TTestBox* Box(const TRect& r, TColor color = clRed, int layer = 0) { return AddTestBox(*site, r, color, layer); }
+  std::vector<TControl*> Order() { return StackOrder(*site); }
   static TRect RectOf(TDrawObject* o) {
     TRect r;
     o->GetBoundsRect(r);

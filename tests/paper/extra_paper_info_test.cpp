@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "paper/papers.h"
-#include "paper_test_util.h"
+#include "support/paper_test_util.h"
 
 using namespace papertest;
 

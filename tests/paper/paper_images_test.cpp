@@ -3,7 +3,7 @@
 #include "layout/layout_init.h"
 #include "layout/objects/label_object.h"
 #include "paper/papers.h"
-#include "paper_test_util.h"
+#include "support/paper_test_util.h"
 #include "platform/classes/class_registry.h"
 
 using namespace papertest;
@@ -18,7 +18,7 @@ class TPaperTestMark : public TLabelObject {
   bool HitTest(TPoint) override { return false; }
   void GetBoundsRect(TRect& R) override { R = {0, 0, 10, 10}; }
   int32_t Mark() const { return FMark; }
-  void SetMark(int32_t V) { FMark = V; }
+  void SetMark(int32_t Value) { FMark = Value; }
 
  private:
   int32_t FMark = 0;

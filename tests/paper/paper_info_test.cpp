@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "paper_test_util.h"
+#include "support/paper_test_util.h"
 
 using namespace papertest;
 

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "paper_test_util.h"
+#include "support/paper_test_util.h"
 
 namespace {
 

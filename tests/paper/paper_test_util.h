@@ -1,5 +1,5 @@
 #pragma once
-// Small helpers shared by the paper tests.
+// Small helpers shared by the tests of papers and of the views that show them.
 #include <unistd.h>
 
 #include <memory>

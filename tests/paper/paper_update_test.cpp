@@ -14,7 +14,7 @@
 #include "base/zlib_container.h"
 #include "paper/paper_updater.h"
 #include "paper/proxy_settings.h"
-#include "paper_test_util.h"
+#include "support/paper_test_util.h"
 #include "platform/rtl/numerics.h"
 #include "platform/secrets/secret_backends.h"
 #include "support/http_test_server.h"

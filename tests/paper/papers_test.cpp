@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "paper/papers.h"
-#include "paper_test_util.h"
+#include "support/paper_test_util.h"
 
 using namespace papertest;
 

@@ -5,7 +5,7 @@
 
 #include "base/app_frame_fixture.h"
 #include "paper/proxy_settings.h"
-#include "paper_test_util.h"
+#include "support/paper_test_util.h"
 #include "platform/secrets/secret_backends.h"
 #include "platform/secrets/secret_store.h"
 #include "support/no_session_bus.h"

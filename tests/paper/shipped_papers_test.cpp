@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "paper/paper_source.h"
-#include "paper_test_util.h"
+#include "support/paper_test_util.h"
 
 using namespace papertest;
 

@@ -21,15 +21,15 @@ class TTestFont : public TPersistent {
   VN_CLASS(TTestFont, TPersistent)
  public:
   int32_t Charset() const { return FCharset; }
-  void SetCharset(int32_t v) { FCharset = v; }
+  void SetCharset(int32_t Value) { FCharset = Value; }
   int32_t Color() const { return FColor; }
-  void SetColor(int32_t v) { FColor = v; }
+  void SetColor(int32_t Value) { FColor = Value; }
   int32_t Height() const { return FHeight; }
-  void SetHeight(int32_t v) { FHeight = v; }
+  void SetHeight(int32_t Value) { FHeight = Value; }
   const AnsiString& Name() const { return FName; }
-  void SetName(const AnsiString& v) { FName = v; }
+  void SetName(const AnsiString& Value) { FName = Value; }
   TFontStyles Style() const { return FStyle; }
-  void SetStyle(TFontStyles v) { FStyle = v; }
+  void SetStyle(TFontStyles Value) { FStyle = Value; }
 
  private:
   int32_t FCharset = 1;
@@ -52,9 +52,9 @@ class TTestItem : public TCollectionItem {
  public:
   using TCollectionItem::TCollectionItem;
   int32_t Value() const { return FValue; }
-  void SetValue(int32_t v) { FValue = v; }
+  void SetValue(int32_t Value) { FValue = Value; }
   const AnsiString& Caption() const { return FCaption; }
-  void SetCaption(const AnsiString& v) { FCaption = v; }
+  void SetCaption(const AnsiString& Value) { FCaption = Value; }
 
  private:
   int32_t FValue = 0;
@@ -66,42 +66,42 @@ class TTestShape : public TComponent {
  public:
   explicit TTestShape(TComponent* owner = nullptr) : TComponent(owner), FItems(TTestItem::StaticClass()) {}
   int32_t Width() const { return FWidth; }
-  void SetWidth(int32_t v) { FWidth = v; }
+  void SetWidth(int32_t Value) { FWidth = Value; }
   int32_t Height() const { return FHeight; }
-  void SetHeight(int32_t v) { FHeight = v; }
+  void SetHeight(int32_t Value) { FHeight = Value; }
   int32_t Color() const { return FColor; }
-  void SetColor(int32_t v) { FColor = v; }
+  void SetColor(int32_t Value) { FColor = Value; }
   bool Visible() const { return FVisible; }
-  void SetVisible(bool v) { FVisible = v; }
+  void SetVisible(bool Value) { FVisible = Value; }
   TShapeKind Kind() const { return FKind; }
-  void SetKind(TShapeKind v) { FKind = v; }
+  void SetKind(TShapeKind Value) { FKind = Value; }
   TFontStyles Edges() const { return FEdges; }
-  void SetEdges(TFontStyles v) { FEdges = v; }
+  void SetEdges(TFontStyles Value) { FEdges = Value; }
   char Mark() const { return FMark; }
-  void SetMark(char v) { FMark = v; }
+  void SetMark(char Value) { FMark = Value; }
   const AnsiString& Caption() const { return FCaption; }
-  void SetCaption(const AnsiString& v) { FCaption = v; }
+  void SetCaption(const AnsiString& Value) { FCaption = Value; }
   const WideString& Hint() const { return FHint; }
-  void SetHint(const WideString& v) { FHint = v; }
+  void SetHint(const WideString& Value) { FHint = Value; }
   double Angle() const { return FAngle; }
-  void SetAngle(double v) { FAngle = v; }
+  void SetAngle(double Value) { FAngle = Value; }
   float Ratio() const { return FRatio; }
-  void SetRatio(float v) { FRatio = v; }
+  void SetRatio(float Value) { FRatio = Value; }
   double Price() const { return FPrice; }
-  void SetPrice(double v) { FPrice = v; }
+  void SetPrice(double Value) { FPrice = Value; }
   double Saved() const { return FSaved; }
-  void SetSaved(double v) { FSaved = v; }
+  void SetSaved(double Value) { FSaved = Value; }
   int64_t Serial() const { return FSerial; }
-  void SetSerial(int64_t v) { FSerial = v; }
+  void SetSerial(int64_t Value) { FSerial = Value; }
   TTestFont& Font() const { return const_cast<TTestFont&>(FFont); }
   TCollection* Items() const { return const_cast<TCollection*>(&FItems); }
   TTestStrings* Lines() const { return const_cast<TTestStrings*>(&FLines); }
   TTestShape* Buddy() const { return FBuddy; }
-  void SetBuddy(TTestShape* v) { FBuddy = v; }
+  void SetBuddy(TTestShape* Value) { FBuddy = Value; }
   const AnsiString& OnClick() const { return FOnClick; }
-  void SetOnClick(const AnsiString& v) { FOnClick = v; }
+  void SetOnClick(const AnsiString& Value) { FOnClick = Value; }
   int32_t Secret() const { return FSecret; }
-  void SetSecret(int32_t v) { FSecret = v; }
+  void SetSecret(int32_t Value) { FSecret = Value; }
   bool IsSecretStored() const { return FSecret > 100; }
 
   // Defined properties: a list of integers and a block of bytes.

@@ -6,37 +6,12 @@
 
 #include "platform/gdi/dc.h"
 #include "platform/gdi/dc_qt.h"
+#include "support/dc_canvas.h"
 
 namespace {
 
-struct Canvas {
-  HBITMAP bits;
-  std::unique_ptr<vn::DeviceContext> dc;
-  Canvas(int w, int h, int bitCount = 24, COLORREF fill = 0xFFFFFF) : bits(CreateBitmap(w, h, bitCount)) {
-    bits->Fill(bits->ColorToValue(fill));
-    dc = CreateCompatibleDC(nullptr);
-    SelectObject(dc.get(), bits);
-  }
-  HDC operator*() const { return dc.get(); }
-  // One character per pixel: '#' black, '.' white, 'o' anything else.
-  std::string Rows() const {
-    std::string out;
-    for (int y = 0; y < bits->Height(); ++y) {
-      for (int x = 0; x < bits->Width(); ++x) {
-        const COLORREF c = bits->PixelColor(x, y);
-        out += c == 0 ? '#' : c == 0xFFFFFF ? '.' : 'o';
-      }
-      out += '\n';
-    }
-    return out;
-  }
-};
-
-std::string Join(std::initializer_list<const char*> rows) {
-  std::string s;
-  for (const char* r : rows) s += std::string(r) + "\n";
-  return s;
-}
+using Canvas = vn::test::DcCanvas;
+using vn::test::Join;
 
 }  // namespace
 

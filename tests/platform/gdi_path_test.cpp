@@ -5,26 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "support/dc_canvas.h"
+
 namespace {
 
-struct Canvas {
-  HBITMAP bits;
-  std::unique_ptr<vn::DeviceContext> dc;
-  Canvas(int w, int h) : bits(CreateBitmap(w, h, 24)) {
-    bits->Fill(bits->ColorToValue(0xFFFFFF));
-    dc = CreateCompatibleDC(nullptr);
-    SelectObject(dc.get(), bits);
-  }
-  HDC operator*() const { return dc.get(); }
-  std::string Rows() const {
-    std::string out;
-    for (int y = 0; y < bits->Height(); ++y) {
-      for (int x = 0; x < bits->Width(); ++x) out += bits->PixelColor(x, y) == 0 ? '#' : '.';
-      out += '\n';
-    }
-    return out;
-  }
-};
+using Canvas = vn::test::DcCanvas;
+using vn::test::Join;
 
 struct Vertices {
   std::vector<TPoint> Points;
@@ -41,11 +27,6 @@ Vertices Read(HDC dc) {
   return v;
 }
 
-std::string Join(std::initializer_list<const char*> rows) {
-  std::string s;
-  for (const char* r : rows) s += std::string(r) + "\n";
-  return s;
-}
 
 }  // namespace
 

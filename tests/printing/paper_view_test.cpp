@@ -14,26 +14,12 @@
 #include "platform/vcl/ext_controls.h"
 #include "platform/vcl/forms.h"
 #include "printing/paper_view.h"
+#include "support/paper_test_util.h"
 #include "support/widget_test.h"
 
 namespace {
 
-// A 2 x 3 grid of 100 x 50 faces with gaps 10 and 5, at (30, 20), on 400 x 300.
-std::unique_ptr<TMatrixPaperInfo> Grid() {
-  auto m = std::make_unique<TMatrixPaperInfo>();
-  m->SetPaperName("grid");
-  m->SetWidth(400);
-  m->SetHeight(300);
-  m->SetLeftOffset(30);
-  m->SetTopOffset(20);
-  m->SetRightMargin(10);
-  m->SetBottomMargin(5);
-  m->SetFaceWidth(100);
-  m->SetFaceHeight(50);
-  m->SetFaceCountX(2);
-  m->SetFaceCountY(3);
-  return m;
-}
+using papertest::Grid;
 
 TLORect* NewRect(const TRect& r, int angle = 0) {
   auto* o = new TLORect();

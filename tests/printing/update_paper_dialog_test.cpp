@@ -10,7 +10,7 @@
 #include <fstream>
 
 #include "base/app_frame_fixture.h"
-#include "paper/paper_test_util.h"
+#include "support/paper_test_util.h"
 #include "paper/proxy_settings.h"
 #include "platform/vcl/containers.h"
 #include "platform/vcl/dialogs.h"

@@ -20,17 +20,8 @@ class DrawSiteTest : public ::testing::Test {
     site->Scaler()->SetUnitDPI(96);
     site->SetLogSize(100, 80);
   }
-  TTestBox* Box(const TRect& r, TColor color = clRed, int layer = 0) {
-    auto* b = new TTestBox(site.get(), r, color);
-    b->SetLayerGroup(layer);
-    site->AddObject(b);
-    return b;
-  }
-  std::vector<TControl*> Order() {
-    std::vector<TControl*> v;
-    for (int i = 0; i < site->ControlCount(); ++i) v.push_back(site->Controls(i));
-    return v;
-  }
+  TTestBox* Box(const TRect& r, TColor color = clRed, int layer = 0) { return AddTestBox(*site, r, color, layer); }
+  std::vector<TControl*> Order() { return StackOrder(*site); }
   std::unique_ptr<TDrawSite> site;
 };
 
