@@ -116,22 +116,22 @@ void TAppFrame::PostMessageRelay(TMsg& msg) {
   if (FOnPostMessage) FOnPostMessage(this, msg);
 }
 
-void TAppFrame::SetMacro(const TStrings& value) { FMacro->Assign(value); }
+void TAppFrame::SetMacro(const TStrings& Value) { FMacro->Assign(Value); }
 
-void TAppFrame::SetBuiltInMacros(const AnsiString& exePath) {
+void TAppFrame::SetBuiltInMacros(const AnsiString& Value) {
   TMacroString& m = *FMacro;
-  AnsiString name = ExtractName(exePath);
+  AnsiString name = ExtractName(Value);
   if (m.Values("SysKeyFile").empty()) m.SetValues("SysKeyFile", name);
   if (m.Values("SysApplicationFolder").empty()) m.SetValues("SysApplicationFolder", WithoutExtension(name));
   m.SetValues("CRLF", "\r\n");
   m.SetValues("Quote", "\"");
-  m.SetValues("ExeDir", ExtractDir(exePath));
-  m.SetValues("ExeNameNoExt", WithoutExtension(exePath));
+  m.SetValues("ExeDir", ExtractDir(Value));
+  m.SetValues("ExeNameNoExt", WithoutExtension(Value));
   AnsiString appData = vn::shell::SpecialFolderPath(vn::shell::CSIDL_APPDATA);
   if (appData.empty()) appData = vn::shell::HomeFolder() + "/.local/share";
   m.SetValues("AppDataDir", WithSlash(appData));
   TProductVersion v;
-  if (TFileVer(exePath).GetProductVersion(v)) {
+  if (TFileVer(Value).GetProductVersion(v)) {
     m.SetValues("ShortVer", Format("%d.%d", {int(v.Major), int(v.Minor)}));
     m.SetValues("LongVer", Format("%d.%d.%d.%d", {int(v.Major), int(v.Minor), int(v.Release), int(v.Build)}));
   } else {

@@ -46,30 +46,30 @@ class TAppFrame : public TApplicationEvents {
 
   TMacroString& Macro() { return *FMacro; }
   // Copies the whole table.
-  void SetMacro(const TStrings& value);
+  void SetMacro(const TStrings& Value);
   // The frame's own exception event. It hides the inherited one, which the
   // frame sets to HandleException when it is loaded; OnHelp, OnShowHint,
   // OnShortCut and the action events are the inherited ones.
   const TExceptionEvent& OnException() const { return FOnException; }
-  void SetOnException(TExceptionEvent handler) { FOnException = std::move(handler); }
+  void SetOnException(TExceptionEvent Value) { FOnException = std::move(Value); }
   // Every message sent or posted in the program, observed only.
   const THookEvent& OnSendMessage() const { return FOnSendMessage; }
-  void SetOnSendMessage(THookEvent handler) { FOnSendMessage = std::move(handler); }
+  void SetOnSendMessage(THookEvent Value) { FOnSendMessage = std::move(Value); }
   const THookEvent& OnPostMessage() const { return FOnPostMessage; }
-  void SetOnPostMessage(THookEvent handler) { FOnPostMessage = std::move(handler); }
+  void SetOnPostMessage(THookEvent Value) { FOnPostMessage = std::move(Value); }
   const TOnMessageBox& OnMessageBox() const { return FOnMessageBox; }
-  void SetOnMessageBox(TOnMessageBox handler) { FOnMessageBox = std::move(handler); }
+  void SetOnMessageBox(TOnMessageBox Value) { FOnMessageBox = std::move(Value); }
   const TOnCDNotFound& OnCDNotFound() const { return FOnCDNotFound; }
-  void SetOnCDNotFound(TOnCDNotFound handler) { FOnCDNotFound = std::move(handler); }
+  void SetOnCDNotFound(TOnCDNotFound Value) { FOnCDNotFound = std::move(Value); }
   TExecuteCondition ExecuteCondition() const { return FExecuteCondition; }
-  void SetExecuteCondition(TExecuteCondition value) { FExecuteCondition = value; }
+  void SetExecuteCondition(TExecuteCondition Value) { FExecuteCondition = Value; }
   const AnsiString& LastCDFolder() const { return FLastCDFolder; }
 
   // After the table was set: the built-in macros from the running program,
   // the application title and help file, the exception handler.
   void Loaded() override;
   // The built-in macros for the executable exePath (Loaded uses the running one).
-  void SetBuiltInMacros(const AnsiString& exePath);
+  void SetBuiltInMacros(const AnsiString& Value);
 
   AnsiString ExpandMacros(const AnsiString& S);
   // Msg is macro-expanded, then shown through OnMessageBox or the default box.
@@ -89,7 +89,7 @@ class TAppFrame : public TApplicationEvents {
   bool CheckExecuteCondition();
   AnsiString LocateContentFile(const AnsiString& FileName, const AnsiString& DisplayName);
   AnsiString GetCDPath();
-  void SetCDPath(const AnsiString& Path);
+  void SetCDPath(const AnsiString& Value);
   void DoCDNotFound(const AnsiString& DisplayName, bool& Retry);
 
   TStartProbes& StartProbes() { return FProbes; }

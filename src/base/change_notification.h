@@ -59,7 +59,7 @@ class TListener : public TInterfaceImplement, public IListener {
   void Attach(IBroadcaster* Broadcaster) override;
   void Detach(IBroadcaster* Broadcaster) override;
 
-  void SetCallback(TListenerCallback Callback) { FCallback = std::move(Callback); }
+  void SetCallback(TListenerCallback Value) { FCallback = std::move(Value); }
   const std::vector<IPtr<IBroadcaster>>& Broadcasters() const { return FBroadcasters; }
 
  protected:
@@ -120,7 +120,7 @@ class TChangeNotify : public TBroadcaster, public IChangeNotify, public IBroadca
   void EndUpdate() override;
   int UpdateCount() const { return FUpdateCount; }
   const TNotifyEvent& OnChange() const { return FOnChange; }
-  void SetOnChange(TNotifyEvent Handler) { FOnChange = std::move(Handler); }
+  void SetOnChange(TNotifyEvent Value) { FOnChange = std::move(Value); }
   IBroadcaster* AsBroadcaster() { return this; }
   IChangeNotify* AsChangeNotify() { return this; }
 

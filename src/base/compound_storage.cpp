@@ -179,9 +179,9 @@ TDocStream::TDocStream(TDocStorage* Storage, uint16_t Mode, const AnsiString& Pa
   SetStream(Mode == fmCreate ? s.CreateStream(last, kCreateStg) : s.OpenStream(last, FileModeToStgMode(Mode)));
 }
 
-void TDocStream::SetSize(int64_t newSize) {
-  SetPosition(newSize);
-  TOleStream::SetSize(newSize);
+void TDocStream::SetSize(int64_t Value) {
+  SetPosition(Value);
+  TOleStream::SetSize(Value);
 }
 
 // ---- roots ----
@@ -199,8 +199,8 @@ TRootStorage::~TRootStorage() {
   for (TDocStorage* s : FOpenStorages) s->FRoot = nullptr;
 }
 
-void TRootStorage::SetRootStorage(IStoragePtr storage) {
-  FChain.assign(1, std::move(storage));
+void TRootStorage::SetRootStorage(IStoragePtr Value) {
+  FChain.assign(1, std::move(Value));
   TakeSnapshot();
 }
 
@@ -406,14 +406,14 @@ TGMEMStream::~TGMEMStream() {
     GlobalFree(FBlock);
 }
 
-void TGMEMStream::SetSize(int64_t newSize) {
-  if (newSize < 0) throw EGMEMStream("Invalid stream size");
-  if (uint64_t(newSize) > GlobalSize(FBlock)) {
+void TGMEMStream::SetSize(int64_t Value) {
+  if (Value < 0) throw EGMEMStream("Invalid stream size");
+  if (uint64_t(Value) > GlobalSize(FBlock)) {
     if (FAttached) throw EGMEMStream("should not realloc Global Handle");
-    GlobalReAlloc(FBlock, size_t(newSize), GMEM_MOVEABLE);
+    GlobalReAlloc(FBlock, size_t(Value), GMEM_MOVEABLE);
   }
-  SetPointer(FBlock->bytes.data(), newSize);
-  if (FPosition > newSize) FPosition = newSize;
+  SetPointer(FBlock->bytes.data(), Value);
+  if (FPosition > Value) FPosition = Value;
 }
 
 int32_t TGMEMStream::Write(const void* buffer, int32_t count) {

@@ -58,7 +58,7 @@ class TDocStream : public TOleStream {
  public:
   // fmCreate creates missing storages and replaces an existing stream.
   TDocStream(TDocStorage* Storage, uint16_t Mode, const AnsiString& Path);
-  void SetSize(int64_t newSize) override;
+  void SetSize(int64_t Value) override;
   TDocStorage* Folder() const { return FFolder.get(); }
 
  private:
@@ -79,7 +79,7 @@ class TRootStorage : public TDocStorage {
  protected:
   friend class TDocStorage;
   TRootStorage();
-  void SetRootStorage(IStoragePtr storage);
+  void SetRootStorage(IStoragePtr Value);
   uint32_t FMode = 0;
   std::vector<TDocStorage*> FOpenStorages;
   uint64_t FSnapshot = 0;
@@ -112,7 +112,7 @@ class TDocNameList : public TStringList {
   void LoadFromStream(TStream& stream) override;
   void SaveToStream(TStream& stream) const override;
   int32_t Counter() const { return FCounter; }
-  void SetCounter(int32_t value) { FCounter = value; }
+  void SetCounter(int32_t Value) { FCounter = Value; }
   const AnsiString& Prefix() const { return FPrefix; }
   TDocStream* Stream() const { return FStream.get(); }
   TDocStorage* Folder() const { return FStream->Folder(); }
@@ -167,7 +167,7 @@ class TGMEMStream : public TCustomMemoryStream {
   TGMEMStream(const TGMEMStream&) = delete;
   TGMEMStream& operator=(const TGMEMStream&) = delete;
   int32_t Write(const void* buffer, int32_t count) override;
-  void SetSize(int64_t newSize) override;
+  void SetSize(int64_t Value) override;
   // Hands the block, sized to the stream, to the caller; the stream is empty after.
   HGLOBAL DetachHandle();
   bool Attached() const { return FAttached; }

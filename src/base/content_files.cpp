@@ -210,7 +210,7 @@ AnsiString TAppFrame::LocateContentFile(const AnsiString& FileName, const AnsiSt
 
 AnsiString TAppFrame::GetCDPath() { return ReadSettingString("CDPath", ""); }
 
-void TAppFrame::SetCDPath(const AnsiString& Path) { WriteSettingString("CDPath", Path); }
+void TAppFrame::SetCDPath(const AnsiString& Value) { WriteSettingString("CDPath", Value); }
 
 void TAppFrame::DoCDNotFound(const AnsiString& DisplayName, bool& Retry) {
   if (FOnCDNotFound) {

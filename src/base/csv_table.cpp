@@ -399,8 +399,8 @@ void TCSVLines::Changed() {
   if (UpdateCount() == 0 && FOnChange) FOnChange(this);
 }
 
-void TCSVLines::SetUpdateState(bool updating) {
-  if (!updating) Changed();
+void TCSVLines::SetUpdateState(bool Value) {
+  if (!Value) Changed();
 }
 
 std::string_view TCSVLines::View(int index) const {
@@ -537,7 +537,7 @@ void TCSVData::CheckIndex(int Index) const {
   if (Index < 0 || Index >= FLines.Count()) throw ECSVDataBase("Out Of Index");
 }
 
-void TCSVData::SetLines(const TStrings& Strings) { FLines.Assign(Strings); }
+void TCSVData::SetLines(const TStrings& Value) { FLines.Assign(Value); }
 
 TCSVStringList& TCSVData::GetRow(int Index) {
   CheckIndex(Index);
@@ -604,8 +604,8 @@ void TCSVData::SetHasHeader(bool Value) {
   FCurrentRowIndex = -1;
 }
 
-void TCSVData::SetHeader(const TCSVStringList& Fields) {
-  FHeader.Assign(Fields);
+void TCSVData::SetHeader(const TCSVStringList& Value) {
+  FHeader.Assign(Value);
   FHasHeader = true;
 }
 

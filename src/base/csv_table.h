@@ -60,14 +60,14 @@ class TCSVLines : public TStrings {
   std::string_view View(int index) const;
   // Replaces the lines by the records of the rest of stream.
   void ReadRecords(TStream& stream);
-  void SetOnChange(TNotifyEvent handler) { FOnChange = std::move(handler); }
+  void SetOnChange(TNotifyEvent Value) { FOnChange = std::move(Value); }
 
  protected:
   AnsiString Get(int index) const override { return AnsiString(View(index)); }
   void Put(int index, const AnsiString& s) override;
   TObject* GetObject(int index) const override;
   void PutObject(int index, TObject* obj) override;
-  void SetUpdateState(bool updating) override;
+  void SetUpdateState(bool Value) override;
 
  private:
   struct Line {
@@ -99,7 +99,7 @@ class TCSVDataBase {
  public:
   virtual ~TCSVDataBase() = default;
   virtual TStrings& GetLines() = 0;
-  virtual void SetLines(const TStrings& Strings) = 0;
+  virtual void SetLines(const TStrings& Value) = 0;
   virtual TCSVStringList& GetRow(int Index) = 0;
   virtual void SetRow(int Index, const TCSVStringList& Fields) = 0;
   virtual void SaveToStream(TStream& Stream) = 0;
@@ -116,7 +116,7 @@ class TCSVData : public TCSVDataBase {
   TCSVData();
 
   TStrings& GetLines() override { return FLines; }
-  void SetLines(const TStrings& Strings) override;
+  void SetLines(const TStrings& Value) override;
   TCSVStringList& GetRow(int Index) override;
   void SetRow(int Index, const TCSVStringList& Fields) override;
   void SaveToStream(TStream& Stream) override;
@@ -128,7 +128,7 @@ class TCSVData : public TCSVDataBase {
   bool HasHeader() const { return FHasHeader; }
   void SetHasHeader(bool Value);
   TCSVStringList& Header() { return FHeader; }
-  void SetHeader(const TCSVStringList& Fields);
+  void SetHeader(const TCSVStringList& Value);
   int GetColCount() const;
   int CurrentRowIndex() const { return FCurrentRowIndex; }
   void CheckIndex(int Index) const;

@@ -14,11 +14,11 @@ class TGlobalNotify : public TApplicationEvents {
 
   // A plain notify event: the application then waits for the next message.
   const TNotifyEvent& OnIdle() const { return FOnIdle; }
-  void SetOnIdle(TNotifyEvent Handler) { FOnIdle = std::move(Handler); }
+  void SetOnIdle(TNotifyEvent Value) { FOnIdle = std::move(Value); }
   const TNotifyEvent& OnActiveControlChange() const { return FOnActiveControlChange; }
-  void SetOnActiveControlChange(TNotifyEvent Handler) { FOnActiveControlChange = std::move(Handler); }
+  void SetOnActiveControlChange(TNotifyEvent Value) { FOnActiveControlChange = std::move(Value); }
   const TNotifyEvent& OnActiveFormChange() const { return FOnActiveFormChange; }
-  void SetOnActiveFormChange(TNotifyEvent Handler) { FOnActiveFormChange = std::move(Handler); }
+  void SetOnActiveFormChange(TNotifyEvent Value) { FOnActiveFormChange = std::move(Value); }
 
  private:
   void ScreenEvent(TObject* Sender, const GUID& Kind);

@@ -88,7 +88,7 @@ namespace {
 THookComponent::TWindowOfOwner gWindowOfOwner = nullptr;
 }
 
-void THookComponent::SetWindowOfOwner(TWindowOfOwner query) { gWindowOfOwner = query; }
+void THookComponent::SetWindowOfOwner(TWindowOfOwner Value) { gWindowOfOwner = Value; }
 
 THookComponent::THookComponent(TComponent* owner) : TComponent(owner) {}
 

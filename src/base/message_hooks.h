@@ -83,9 +83,9 @@ class THookComponent : public TComponent {
   ~THookComponent() override;
 
   HWND TargetWindow() const { return FTargetWindow; }
-  virtual void SetTargetWindow(HWND handle) { FTargetWindow = handle; }
+  virtual void SetTargetWindow(HWND Value) { FTargetWindow = Value; }
   bool OwnerIsTarget() const { return FOwnerIsTarget; }
-  void SetOwnerIsTarget(bool value) { FOwnerIsTarget = value; }
+  void SetOwnerIsTarget(bool Value) { FOwnerIsTarget = Value; }
 
   virtual void HookMessage(TMsg& msg);
   void Loaded() override;

@@ -44,29 +44,29 @@ THistoryManager::~THistoryManager() {
   if (FMenuItem) FMenuItem->RemoveFreeNotification(this);
 }
 
-void THistoryManager::SetUseAccelerator(bool v) {
-  if (v == FUseAccelerator) return;
-  FUseAccelerator = v;
+void THistoryManager::SetUseAccelerator(bool Value) {
+  if (Value == FUseAccelerator) return;
+  FUseAccelerator = Value;
   RebuildMenu();
 }
 
-void THistoryManager::SetLimit(int v) {
-  if (v == FLimit) return;
-  FLimit = v;
+void THistoryManager::SetLimit(int Value) {
+  if (Value == FLimit) return;
+  FLimit = Value;
   RebuildMenu();
 }
 
-void THistoryManager::SetRegistryKey(const AnsiString& v) {
-  if (v == FRegistryKey) return;
-  FRegistryKey = v;
+void THistoryManager::SetRegistryKey(const AnsiString& Value) {
+  if (Value == FRegistryKey) return;
+  FRegistryKey = Value;
   RebuildMenu();
 }
 
-void THistoryManager::SetMenuItem(TMenuItem* v) {
-  if (v == FMenuItem) return;
+void THistoryManager::SetMenuItem(TMenuItem* Value) {
+  if (Value == FMenuItem) return;
   FreeMenuItems();
   if (FMenuItem) FMenuItem->RemoveFreeNotification(this);
-  FMenuItem = v;
+  FMenuItem = Value;
   if (FMenuItem) FMenuItem->FreeNotification(this);
   RebuildMenu();
 }

@@ -19,18 +19,18 @@ class THistoryManager : public TComponent {
   ~THistoryManager() override;
 
   bool UseAccelerator() const { return FUseAccelerator; }
-  void SetUseAccelerator(bool v);
+  void SetUseAccelerator(bool Value);
   const AnsiString& ClearHistoryCaption() const { return FClearHistoryCaption; }
-  void SetClearHistoryCaption(const AnsiString& v) { FClearHistoryCaption = v; }
+  void SetClearHistoryCaption(const AnsiString& Value) { FClearHistoryCaption = Value; }
   int Limit() const { return FLimit; }
-  void SetLimit(int v);
+  void SetLimit(int Value);
   const AnsiString& RegistryKey() const { return FRegistryKey; }
-  void SetRegistryKey(const AnsiString& v);
+  void SetRegistryKey(const AnsiString& Value);
   // The placeholder after which the entries appear.
   TMenuItem* MenuItem() const { return FMenuItem; }
-  void SetMenuItem(TMenuItem* v);
+  void SetMenuItem(TMenuItem* Value);
   const TOnMenuClick& OnMenuClick() const { return FOnMenuClick; }
-  void SetOnMenuClick(TOnMenuClick v) { FOnMenuClick = std::move(v); }
+  void SetOnMenuClick(TOnMenuClick Value) { FOnMenuClick = std::move(Value); }
 
   // The entries, newest first, read again from the registry.
   TStringList& GetItems();

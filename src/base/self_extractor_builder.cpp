@@ -10,8 +10,8 @@
 const char* const SMainLZData = "MAINLZDATA";
 const char* const SMainInfo = "MAININFO";
 
-void TSelfExtructor::SetMainInfo(const AnsiString& Text) {
-  FMainInfo = vn::base::archive::CutShortString(Text, MainInfoSize - 1);
+void TSelfExtructor::SetMainInfo(const AnsiString& Value) {
+  FMainInfo = vn::base::archive::CutShortString(Value, MainInfoSize - 1);
 }
 
 AnsiString TSelfExtructor::MainInfoBytes() const {

@@ -17,7 +17,7 @@ class TSelfExtructor : public TObject {
   void SetStubFile(const AnsiString& Value) { FStubFile = Value; }
   const AnsiString& MainInfo() const { return FMainInfo; }
   // Text cut to 255 bytes, never inside a double-byte character.
-  void SetMainInfo(const AnsiString& Text);
+  void SetMainInfo(const AnsiString& Value);
   // The 256 bytes of the "MAININFO" resource: the length, the text and zeros.
   AnsiString MainInfoBytes() const;
 

@@ -33,25 +33,25 @@ void TArrayData::Clear() {
   FData.SetSize(0);
 }
 
-void TArrayData::SetElementSize(int32_t size) {
-  if (size <= 0 || size == FElementSize) return;
-  FElementSize = size;
-  FData.SetSize(int64_t(size) * (FCount ? FCount : 1));
+void TArrayData::SetElementSize(int32_t Value) {
+  if (Value <= 0 || Value == FElementSize) return;
+  FElementSize = Value;
+  FData.SetSize(int64_t(Value) * (FCount ? FCount : 1));
   std::memset(FData.Memory(), 0, size_t(FData.Size()));
 }
 
-void TArrayData::SetCount(int32_t n) {
-  if (n <= 0) {
+void TArrayData::SetCount(int32_t Value) {
+  if (Value <= 0) {
     FCount = 0;
     FData.SetSize(FElementSize);
     return;
   }
-  if (n == FCount) return;
+  if (Value == FCount) return;
   int64_t old = FData.Size();
-  int64_t size = int64_t(n) * FElementSize;
+  int64_t size = int64_t(Value) * FElementSize;
   FData.SetSize(size);
   if (size > old) std::memset(Bytes() + old, 0, size_t(size - old));
-  FCount = n;
+  FCount = Value;
 }
 
 void* TArrayData::GetItemAddress(int32_t index) {
@@ -133,7 +133,7 @@ void TIntArray::SetItem(int32_t index, int32_t value) {
   if (void* p = FData.GetItemAddress(index)) std::memcpy(p, &value, 4);
 }
 
-void TIntArray::SetCount(int32_t n) { FData.SetCount(n); }
+void TIntArray::SetCount(int32_t Value) { FData.SetCount(Value); }
 int32_t TIntArray::GetCount() const { return FData.Count(); }
 void TIntArray::SaveToStream(TStream& stream) { FData.SaveToStream(stream); }
 
@@ -348,13 +348,13 @@ void TStreamArray::Move(int32_t curIndex, int32_t newIndex) {
   FIndexChanged = true;
 }
 
-void TStreamArray::SetOrder(const std::vector<int32_t>& ids) {
-  std::vector<int32_t> have = IDs(), want = ids;
+void TStreamArray::SetOrder(const std::vector<int32_t>& Value) {
+  std::vector<int32_t> have = IDs(), want = Value;
   std::sort(have.begin(), have.end());
   std::sort(want.begin(), want.end());
   if (have != want) throw EStreamArray("The new order does not hold the ids of the array");
   TStreamArrayUpdate action(*this);
-  for (size_t i = 0; i < ids.size(); ++i) FIndex.SetItem(static_cast<int32_t>(i), ids[i]);
+  for (size_t i = 0; i < Value.size(); ++i) FIndex.SetItem(static_cast<int32_t>(i), Value[i]);
   FIndexChanged = true;
 }
 

@@ -18,9 +18,9 @@ class TArrayData : public TPersistent {
   void Assign(const TPersistent* source) override;
   void Clear();
   int32_t ElementSize() const { return FElementSize; }
-  void SetElementSize(int32_t size);
+  void SetElementSize(int32_t Value);
   int32_t Count() const { return FCount; }
-  void SetCount(int32_t n);
+  void SetCount(int32_t Value);
   // Grows the array with zeroed elements when index is at or past the end.
   void* GetItemAddress(int32_t index);
   void Delete(int32_t index);
@@ -44,7 +44,7 @@ class TIntArray : public TPersistent {
   void Assign(const TPersistent* source) override;
   virtual int32_t GetItem(int32_t index);
   virtual void SetItem(int32_t index, int32_t value);
-  virtual void SetCount(int32_t n);
+  virtual void SetCount(int32_t Value);
   virtual int32_t GetCount() const;
   virtual void SaveToStream(TStream& stream);
   // Also rejects an element size other than 4.
@@ -127,7 +127,7 @@ class TStreamArray {
   std::vector<int32_t> IDs() const;
   // Puts the elements in the order of ids, which must hold the ids of the
   // array, each once; anything else raises EStreamArray and changes nothing.
-  void SetOrder(const std::vector<int32_t>& ids);
+  void SetOrder(const std::vector<int32_t>& Value);
 
   void BeginUpdate();
   // The end of the outermost one commits. Its failure is raised, except

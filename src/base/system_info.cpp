@@ -12,9 +12,9 @@ vn::base::TBaseHooks& Hooks() {
 }
 }  // namespace
 
-vn::base::TBaseHooks vn::base::SetBaseHooks(TBaseHooks hooks) {
-  std::swap(hooks, Hooks());
-  return hooks;
+vn::base::TBaseHooks vn::base::SetBaseHooks(TBaseHooks Value) {
+  std::swap(Value, Hooks());
+  return Value;
 }
 
 void* GetAllocationBase(const void* Address) {

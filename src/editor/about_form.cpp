@@ -105,10 +105,10 @@ void TfrmAbout::StartCredits() {
   Timer1->SetEnabled(true);
 }
 
-void TfrmAbout::SetPopupOwner(TCustomForm* Owner) {
-  if (!Owner) return;
+void TfrmAbout::SetPopupOwner(TCustomForm* Value) {
+  if (!Value) return;
   QWidget* box = Handle();
-  QWidget* owner = Owner->Handle();
+  QWidget* owner = Value->Handle();
   box->winId();
   owner->winId();
   if (box->windowHandle() && owner->windowHandle()) box->windowHandle()->setTransientParent(owner->windowHandle());

@@ -25,7 +25,7 @@ class TfrmAbout : public TForm {
   // The credits mode, its timer running.
   void StartCredits();
   // Makes Owner's window the one the box stays above.
-  void SetPopupOwner(TCustomForm* Owner);
+  void SetPopupOwner(TCustomForm* Value);
   void Timer1Timer();
 
  protected:

@@ -225,9 +225,9 @@ TStandardEditDSA::TStandardEditDSA(TComponent* AOwner) : TStandardDSA(AOwner), F
 
 void TStandardEditDSA::RegisterFormat() { FFormat = RegisterClipboardFormat(AppExpandMacros(FClipboardFormat)); }
 
-void TStandardEditDSA::SetClipboardFormat(const AnsiString& V) {
-  if (V == FClipboardFormat) return;
-  FClipboardFormat = V;
+void TStandardEditDSA::SetClipboardFormat(const AnsiString& Value) {
+  if (Value == FClipboardFormat) return;
+  FClipboardFormat = Value;
   RegisterFormat();
 }
 

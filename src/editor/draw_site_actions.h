@@ -51,19 +51,19 @@ void RunInUndoGroup(TActionList& Undo, const AnsiString& Name, const std::functi
 class TDSTargetSettings {
  public:
   bool MultiSelect() const { return FRules.MultiSelect; }
-  void SetMultiSelect(bool V) { FRules.MultiSelect = V; }
+  void SetMultiSelect(bool Value) { FRules.MultiSelect = Value; }
   bool SelectedOnly() const { return FRules.SelectedOnly; }
-  void SetSelectedOnly(bool V) { FRules.SelectedOnly = V; }
+  void SetSelectedOnly(bool Value) { FRules.SelectedOnly = Value; }
   bool FromFront() const { return FRules.FromFront; }
-  void SetFromFront(bool V) { FRules.FromFront = V; }
+  void SetFromFront(bool Value) { FRules.FromFront = Value; }
   const AnsiString& TargetClassName() const { return FRules.TargetClassName; }
-  void SetTargetClassName(const AnsiString& V) { FRules.TargetClassName = V; }
+  void SetTargetClassName(const AnsiString& Value) { FRules.TargetClassName = Value; }
   bool TargetClassOnly() const { return FRules.TargetClassOnly; }
-  void SetTargetClassOnly(bool V) { FRules.TargetClassOnly = V; }
+  void SetTargetClassOnly(bool Value) { FRules.TargetClassOnly = Value; }
   TDSAUndoType ActionType() const { return FActionType; }
-  void SetActionType(TDSAUndoType V) { FActionType = V; }
+  void SetActionType(TDSAUndoType Value) { FActionType = Value; }
   const AnsiString& ActionString() const { return FActionString; }
-  void SetActionString(const AnsiString& V) { FActionString = V; }
+  void SetActionString(const AnsiString& Value) { FActionString = Value; }
   TPersistentClass TargetClass() const { return FRules.TargetClass(); }
   // The objects of the last list building (not owned).
   TDOList& Targets() { return FTargets; }
@@ -104,9 +104,9 @@ class TDrawSiteAction : public TDrawSiteActionBase {
   VN_CLASS(TDrawSiteAction, TDrawSiteActionBase)
  public:
   using TDrawSiteActionBase::TDrawSiteActionBase;
-  void SetOnMakeList(TNotifyEvent V) { FOnMakeList = std::move(V); }
-  void SetOnExecuteFirst(TNotifyEvent V) { FOnExecuteFirst = std::move(V); }
-  void SetOnEachObject(TDSAEachObjectEvent V) { FOnEachObject = std::move(V); }
+  void SetOnMakeList(TNotifyEvent Value) { FOnMakeList = std::move(Value); }
+  void SetOnExecuteFirst(TNotifyEvent Value) { FOnExecuteFirst = std::move(Value); }
+  void SetOnEachObject(TDSAEachObjectEvent Value) { FOnEachObject = std::move(Value); }
   void MakeList(TDrawSite* Site) override;
   void ExecuteFirst(TDrawSite* Site) override;
   void EachObject(TDrawSite* Site, TDrawObject* Obj) override;
@@ -145,7 +145,7 @@ class TStandardEditDSA : public TStandardDSA {
   explicit TStandardEditDSA(TComponent* AOwner = nullptr);
   const AnsiString& ClipboardFormat() const { return FClipboardFormat; }
   // Registers the format name (macros expanded) when it changes.
-  void SetClipboardFormat(const AnsiString& V);
+  void SetClipboardFormat(const AnsiString& Value);
   uint16_t FormatNumber() const { return FFormat; }
   void Loaded() override;
 
@@ -304,7 +304,7 @@ class TDSAOffsetAngle : public TStandardDSA {
  public:
   explicit TDSAOffsetAngle(TComponent* AOwner = nullptr);
   int OffsetAngle() const { return FOffsetAngle; }
-  void SetOffsetAngle(int V) { FOffsetAngle = V; }
+  void SetOffsetAngle(int Value) { FOffsetAngle = Value; }
   void MakeList(TDrawSite* Site) override;
   void EachObject(TDrawSite* Site, TDrawObject* Obj) override;
 

@@ -21,16 +21,16 @@ class TDSOperation : public TComponent, public TDSTargetSettings {
   explicit TDSOperation(TComponent* AOwner = nullptr);
 
   // A layer step is no operation's: it records nothing.
-  void SetActionType(TDSOActionType V) { FActionType = V == atLayer ? atNone : V; }
-  void SetOnMakeList(TNotifyEvent V) { FOnMakeList = std::move(V); }
-  void SetOnExecute(TNotifyEvent V) { FOnExecute = std::move(V); }
-  void SetOnEachObject(TDSOEachObjectEvent V) { FOnEachObject = std::move(V); }
+  void SetActionType(TDSOActionType Value) { FActionType = Value == atLayer ? atNone : Value; }
+  void SetOnMakeList(TNotifyEvent Value) { FOnMakeList = std::move(Value); }
+  void SetOnExecute(TNotifyEvent Value) { FOnExecute = std::move(Value); }
+  void SetOnEachObject(TDSOEachObjectEvent Value) { FOnEachObject = std::move(Value); }
 
   // The site of the last list building.
   TDrawSite* Site() const { return FSite; }
   // The global undo list unless set.
   TActionList* UndoList() const { return FUndoList; }
-  void SetUndoList(TActionList* V) { FUndoList = V; }
+  void SetUndoList(TActionList* Value) { FUndoList = Value; }
 
   void MakeList(TDrawSite* Site);
   bool CanExecute(TDrawSite* Site);

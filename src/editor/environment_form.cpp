@@ -328,9 +328,7 @@ void TfrmEnvironment::btnBrowseClick() {
   if (chooser.CustomOpenDialog1->Execute()) SetChosenFolder(chooser.CustomOpenDialog1->FileName());
 }
 
-void TfrmEnvironment::SetChosenFolder(const AnsiString& FileName) {
-  edtCDPath->SetText(ExtractFilePath(FileName));
-}
+void TfrmEnvironment::SetChosenFolder(const AnsiString& Value) { edtCDPath->SetText(ExtractFilePath(Value)); }
 
 void TfrmEnvironment::btnProfileFileClick() {
   AnsiString ext = ExtractFileExt(AppExpandMacros("$(ProfileDB)"));

@@ -63,7 +63,7 @@ class TfrmEnvironment : public TForm {
   void actHistoryExecute();
   void btnBrowseClick();
   // The folder part of a file chosen in the folder chooser.
-  void SetChosenFolder(const AnsiString& FileName);
+  void SetChosenFolder(const AnsiString& Value);
   void btnProfileFileClick();
   void btnClearCacheClick();
   void btnOkClick();

@@ -99,7 +99,7 @@ bool ChooseDefaultPaper(TPapersV2* Papers, TSidePaper& Front, TSidePaper& Back) 
 
 }  // namespace
 
-void TfrmMain::SetDocumentChooser(TChooseDocument Chooser) { DocumentChooser() = std::move(Chooser); }
+void TfrmMain::SetDocumentChooser(TChooseDocument Value) { DocumentChooser() = std::move(Value); }
 
 bool AppHelpCommand(int Command, int Data) {
   TAppFrame* frame = AppFrame();

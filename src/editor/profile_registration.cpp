@@ -123,21 +123,21 @@ void TProfileRegistration::Edit(int FieldNo, const AnsiString& Text) {
   FPage.Modified[FieldNo] = true;
 }
 
-void TProfileRegistration::SetMerge(bool Checked) {
-  FPage.Merge = Checked;
+void TProfileRegistration::SetMerge(bool Value) {
+  FPage.Merge = Value;
   WriteBack();
   Reload();
 }
 
-void TProfileRegistration::SetFace(const TPicture* Picture) {
-  FPage.Face.Assign(Picture);
+void TProfileRegistration::SetFace(const TPicture* Value) {
+  FPage.Face.Assign(Value);
   FPage.FaceChanged = true;
   WriteBack();
   Reload();
 }
 
-void TProfileRegistration::SetMark(const TPicture* Picture) {
-  FPage.Mark.Assign(Picture);
+void TProfileRegistration::SetMark(const TPicture* Value) {
+  FPage.Mark.Assign(Value);
   FPage.MarkChanged = true;
   WriteBack();
   Reload();

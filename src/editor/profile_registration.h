@@ -28,10 +28,10 @@ class TProfileRegistration {
   // The user typed into the box of field FieldNo.
   void Edit(int FieldNo, const AnsiString& Text);
   // "差込み選択" clicked: written back at once.
-  void SetMerge(bool Checked);
+  void SetMerge(bool Value);
   // A new face or mark picture (null empties it), written back at once.
-  void SetFace(const TPicture* Picture);
-  void SetMark(const TPicture* Picture);
+  void SetFace(const TPicture* Value);
+  void SetMark(const TPicture* Value);
 
   // Set once the window is shown; before that nothing is written back.
   void SetShown(bool Value) { FShown = Value; }

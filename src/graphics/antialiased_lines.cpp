@@ -122,13 +122,13 @@ void TAALineRec::DrawLine(int X0, int Y0, int X1, int Y1) {
   }
 }
 
-void TAALineAlphaMap::SetPlane(const vn::graphics::PixelPlane& plane) {
-  FPlane = plane;
+void TAALineAlphaMap::SetPlane(const vn::graphics::PixelPlane& Value) {
+  FPlane = Value;
   OnPlot = [this](int32_t tag, int x, int y, int alpha) { Plot(tag, x, y, alpha); };
 }
 
-void TAALineAlphaMap::SetBitmap(TBitmap* Bitmap) {
-  SetPlane(Bitmap ? vn::graphics::PlaneOf(*Bitmap) : vn::graphics::PixelPlane{});
+void TAALineAlphaMap::SetBitmap(TBitmap* Value) {
+  SetPlane(Value ? vn::graphics::PlaneOf(*Value) : vn::graphics::PixelPlane{});
 }
 
 void TAALineAlphaMap::Plot(int32_t, int X, int Y, int Alpha) {

@@ -50,9 +50,9 @@ class TAALineRec {
 class TAALineAlphaMap : public TAALineRec {
  public:
   // The plane must keep its size and memory while it is attached.
-  void SetPlane(const vn::graphics::PixelPlane& plane);
+  void SetPlane(const vn::graphics::PixelPlane& Value);
   // An 8-bit bitmap; any other format plots nothing.
-  void SetBitmap(TBitmap* Bitmap);
+  void SetBitmap(TBitmap* Value);
   void Plot(int32_t Tag, int X, int Y, int Alpha);
 
  private:

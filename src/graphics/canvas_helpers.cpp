@@ -15,10 +15,10 @@ HDC TMemoryCanvas::GetReferenceDC() {
   return ScreenDC;
 }
 
-void TMemoryCanvas::SetReferenceDC(HDC DC) {
-  if (DC == ReferenceDC) return;
+void TMemoryCanvas::SetReferenceDC(HDC Value) {
+  if (Value == ReferenceDC) return;
   ReleaseHandle();
-  ReferenceDC = DC;
+  ReferenceDC = Value;
 }
 
 void TMemoryCanvas::CreateHandle() {

@@ -18,7 +18,7 @@ class TMemoryCanvas : public TCanvas {
 
   HDC GetReferenceDC();
   // A new reference releases the current context first.
-  void SetReferenceDC(HDC DC);
+  void SetReferenceDC(HDC Value);
   void SelectBitmap(HBITMAP Handle);
   void DeselectBitmap();
   bool HasSelectedObject() const { return FHasSelected; }

@@ -213,11 +213,11 @@ void TCoonsDistortion::SetRect(const TRect& R, TRect& Dest, long double& W, long
   RH = H == 0 ? 0 : 1 / H;
 }
 
-void TCoonsDistortion::SetSourceRect(const TRect& R) {
-  SetRect(R, FSource, FSourceW, FSourceH, FSourceRW, FSourceRH);
+void TCoonsDistortion::SetSourceRect(const TRect& Value) {
+  SetRect(Value, FSource, FSourceW, FSourceH, FSourceRW, FSourceRH);
 }
-void TCoonsDistortion::SetTargetRect(const TRect& R) {
-  SetRect(R, FTarget, FTargetW, FTargetH, FTargetRW, FTargetRH);
+void TCoonsDistortion::SetTargetRect(const TRect& Value) {
+  SetRect(Value, FTarget, FTargetW, FTargetH, FTargetRW, FTargetRH);
 }
 
 void TCoonsDistortion::BlendEdges(int Ratio) {

@@ -44,8 +44,8 @@ class TCoonsDistortion : public TTransformer {
   // 0 (corner) outside the side.
   uint8_t GetPointType(int Side, int Index) const;
 
-  void SetSourceRect(const TRect& R);
-  void SetTargetRect(const TRect& R);
+  void SetSourceRect(const TRect& Value);
+  void SetTargetRect(const TRect& Value);
   const TRect& SourceRect() const { return FSource; }
   const TRect& TargetRect() const { return FTarget; }
 

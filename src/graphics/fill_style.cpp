@@ -46,9 +46,9 @@ TGradationColors::TGradationColors() : FColors{clWhite, clBlack}, FNotify(std::m
 
 TGradationColors::~TGradationColors() = default;
 
-void TGradationColors::SetCount(int N) {
-  if (N < 0 || N == GetCount()) return;
-  FColors.resize(std::size_t(N), clBlack);
+void TGradationColors::SetCount(int Value) {
+  if (Value < 0 || Value == GetCount()) return;
+  FColors.resize(std::size_t(Value), clBlack);
   Changed();
 }
 
@@ -63,9 +63,9 @@ void TGradationColors::SetColor(int Index, TColor Color) {
   Changed();
 }
 
-void TGradationColors::SetRepeatCount(int N) {
-  if (N == FRepeatCount) return;
-  FRepeatCount = N;
+void TGradationColors::SetRepeatCount(int Value) {
+  if (Value == FRepeatCount) return;
+  FRepeatCount = Value;
   Changed();
 }
 
@@ -211,10 +211,10 @@ void TColorSpec::SetGradAngle(int Value) { Store(FGradAngle, Value); }
 
 void TColorSpec::SetGradKind(rgGradationKind Value) { Store(FGradKind, Value); }
 
-void TColorSpec::SetGradDir(rgGradationDir Dir) {
+void TColorSpec::SetGradDir(rgGradationDir Value) {
   Bracket b(*FNotify);
-  SetGradKind(Dir == rgdCenterToRim ? rgkBoxToRim : Dir == rgdRimToCenter ? rgkBoxToCenter : rgkSimple);
-  SetGradAngle(GradDirToAngle(Dir));
+  SetGradKind(Value == rgdCenterToRim ? rgkBoxToRim : Value == rgdRimToCenter ? rgkBoxToCenter : rgkSimple);
+  SetGradAngle(GradDirToAngle(Value));
 }
 
 void TColorSpec::SetGradColor(int Index, TColor Color) {

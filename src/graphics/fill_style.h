@@ -20,12 +20,12 @@ class TGradationColors : public TPersistent {
 
   int GetCount() const { return int(FColors.size()); }
   // New entries are clBlack. Negative counts are ignored.
-  void SetCount(int N);
+  void SetCount(int Value);
   // ERangeError outside 0..Count-1.
   TColor GetColor(int Index) const;
   void SetColor(int Index, TColor Color);
   int RepeatCount() const { return FRepeatCount; }
-  void SetRepeatCount(int N);
+  void SetRepeatCount(int Value);
   // Count x RepeatCount entries (at most kMaxColorArray), entry j = colour j mod Count.
   void GetColorArray(TColorArray& A) const;
   static constexpr int kMaxColorArray = 65536;
@@ -86,9 +86,9 @@ class TColorSpec : public TPersistent {
 
   // The older direction form of kind and angle.
   rgGradationDir GetGradDir() const { return GradKindAngleToDir(FGradKind, FGradAngle); }
-  void SetGradDir(rgGradationDir Dir);
+  void SetGradDir(rgGradationDir Value);
   int GetGradColNum() const { return FGradColors->GetCount(); }
-  void SetGradColNum(int N) { FGradColors->SetCount(N); }
+  void SetGradColNum(int Value) { FGradColors->SetCount(Value); }
   TColor GetGradColor(int Index) const { return FGradColors->GetColor(Index); }
   // Only indices inside the list (and at most 255) are set.
   void SetGradColor(int Index, TColor Color);
@@ -101,7 +101,7 @@ class TColorSpec : public TPersistent {
   void PaintPreview(TCanvas& Canvas, const TRect& Rect);
 
   const TNotifyEvent& OnChange() const { return FOnChange; }
-  void SetOnChange(TNotifyEvent Handler) { FOnChange = std::move(Handler); }
+  void SetOnChange(TNotifyEvent Value) { FOnChange = std::move(Value); }
   TChangeNotify& Notifier() { return *FNotify; }
   void Changed() { FNotify->Changed(); }
   void BeginUpdate() { FNotify->BeginUpdate(); }

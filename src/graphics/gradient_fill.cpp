@@ -95,10 +95,10 @@ int GradIndex(int Value, int Low, int High) {
   return v >= 1024 ? 1023 : v;
 }
 
-void TGradFill::SetCount(int N) {
-  if (N < 0 || N == FCount) return;
-  FCount = N;
-  FColors.resize(std::size_t(N) + 1, 0);
+void TGradFill::SetCount(int Value) {
+  if (Value < 0 || Value == FCount) return;
+  FCount = Value;
+  FColors.resize(std::size_t(Value) + 1, 0);
 }
 
 void TGradFill::SetColor(int Index, TColor Color) {
@@ -142,7 +142,7 @@ void TGradFill::Render(TBitmap& Bitmap) {
   }
 }
 
-void TGradFillAngled::SetAngle(int A) { FAngle = NormalAngle(A); }
+void TGradFillAngled::SetAngle(int Value) { FAngle = NormalAngle(Value); }
 
 void TGradFillAngled::BuildMap() {
   const Linear lin(FAngle);
@@ -168,8 +168,8 @@ void TGradFillCircle::BuildMap() {
   FillSymmetric(FMap, [high](int d, int) { return GradIndex(d, 0, high); });
 }
 
-void TGradFillCone::SetAngle(int A) {
-  FAngle = NormalAngle(A);
+void TGradFillCone::SetAngle(int Value) {
+  FAngle = NormalAngle(Value);
   FOffset = int(Round(double(FAngle * kPi / 180 * 4096)));
 }
 

@@ -44,7 +44,7 @@ class TGradFill {
   virtual ~TGradFill() = default;
 
   int Count() const { return FCount; }
-  void SetCount(int N);
+  void SetCount(int Value);
   // Indices outside 0..255 are ignored; one at or past Count grows the list.
   void SetColor(int Index, TColor Color);
   bool Reverse = false;
@@ -67,7 +67,7 @@ class TGradFill {
 
 class TGradFillAngled : public TGradFill {
  public:
-  void SetAngle(int A);
+  void SetAngle(int Value);
   int Angle() const { return FAngle; }
   void BuildMap() override;
 
@@ -90,7 +90,7 @@ class TGradFillCircle : public TGradFill {
 
 class TGradFillCone : public TGradFill {
  public:
-  void SetAngle(int A);
+  void SetAngle(int Value);
   int Angle() const { return FAngle; }
   void BuildColorTable() override;
   void BuildMap() override;

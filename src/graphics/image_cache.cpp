@@ -174,10 +174,10 @@ void TImageCacheStorage::Store(const AnsiString& FileName, TImageCacheItem& Item
   FStorage->Storage()->Commit(STGC_DANGEROUSLYCOMMITMERELYTODISKCACHE);
 }
 
-void TImageCacheStorage::SetLimit(int32_t MB) {
-  FLimit = MB;
+void TImageCacheStorage::SetLimit(int32_t Value) {
+  FLimit = Value;
   if (FReadOnly || !FStorage) return;
-  const int64_t allowed = MB > 0 ? int64_t(MB) * kMegabyte : 0;
+  const int64_t allowed = Value > 0 ? int64_t(Value) * kMegabyte : 0;
   int64_t excess = GetFileSize() - allowed;
   if (excess <= 0) return;
   TrimStorage(*FStorage->Storage(), excess);

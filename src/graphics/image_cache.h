@@ -68,7 +68,7 @@ class TImageCacheStorage : public TObject {
   // Unless read-only, a file larger than the limit loses entries (by stream
   // size, in enumeration order) and is compacted. 0 or less removes every
   // entry and refuses every store.
-  void SetLimit(int32_t MB);
+  void SetLimit(int32_t Value);
 
   // The element path of a picture's entry: the file path's names as storage
   // levels (empty names dropped), each made storable (":" -> "?Drive",

@@ -334,10 +334,10 @@ void TFreeImagePack::LoadPackData(TStream& Stream, bool& Handled) {
   Handled = true;
 }
 
-void TFreeImagePack::SetCount(int N) {
+void TFreeImagePack::SetCount(int Value) {
   FRectList->BeginUpdate();
-  while (FRectList->Count() < N) FRectList->Add("");
-  while (FRectList->Count() > std::max(N, 0)) FRectList->Delete(FRectList->Count() - 1);
+  while (FRectList->Count() < Value) FRectList->Add("");
+  while (FRectList->Count() > std::max(Value, 0)) FRectList->Delete(FRectList->Count() - 1);
   FRectList->EndUpdate();
 }
 

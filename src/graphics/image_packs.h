@@ -27,7 +27,7 @@ class TImagePack : public TComponent {
   virtual void Changed();
   virtual void NotifyChanging();
   virtual int GetCount() = 0;
-  virtual void SetCount(int N);
+  virtual void SetCount(int Value);
   virtual void GetImageRect(int Index, TRect& Rect) = 0;
   virtual void SetImageRect(int Index, const TRect& Rect);
   int GetImageLeft(int Index);
@@ -149,7 +149,7 @@ class TFreeImagePack : public TImagePack {
   void Loaded() override;
   void LoadPackData(TStream& Stream, bool& Handled);
   int GetCount() override { return FRectList->Count(); }
-  void SetCount(int N) override;
+  void SetCount(int Value) override;
   void GetImageRect(int Index, TRect& Rect) override;
   void SetImageRect(int Index, const TRect& Rect) override;
   bool IsInvalidIndex(int Index) override;

@@ -72,8 +72,8 @@ void TMaskedImageNT::Prepare(const vn::Dib& Graphic, TColor Color) {
   ImageDirty = false;
 }
 
-void TMaskedImageNT::SetMask(const vn::Dib& Mask) {
-  FMask = Mask.BitCount() == 1 ? Mask : Mask.Converted(1);
+void TMaskedImageNT::SetMask(const vn::Dib& Value) {
+  FMask = Value.BitCount() == 1 ? Value : Value.Converted(1);
   MaskDirty = false;
   ImageDirty = true;
 }

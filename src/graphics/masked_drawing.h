@@ -18,7 +18,7 @@ class TMaskedImage {
   virtual void Prepare(const vn::Dib& Graphic, TColor Color) = 0;
   virtual void UpdateMask(const vn::Dib& Graphic, TColor Color) = 0;
   // A finished mask from outside; the prepared image must then be rebuilt.
-  virtual void SetMask(const vn::Dib& Mask) = 0;
+  virtual void SetMask(const vn::Dib& Value) = 0;
   virtual void GetMask(vn::Dib& Dest) const = 0;
   // Draws the transparent picture stretched into Rect; leaves the canvas's
   // copy mode at SRCAND (the caller restores it).
@@ -40,7 +40,7 @@ class TMaskedImageNT : public TMaskedImage {
   void AssignFrom(const TMaskedImage& Other) override;
   void Prepare(const vn::Dib& Graphic, TColor Color) override;
   void UpdateMask(const vn::Dib& Graphic, TColor Color) override;
-  void SetMask(const vn::Dib& Mask) override;
+  void SetMask(const vn::Dib& Value) override;
   void GetMask(vn::Dib& Dest) const override { Dest = FMask; }
   void Draw(TCanvas& Canvas, const TRect& Rect) override;
 

@@ -12,9 +12,9 @@ void TTransformer::TransformStroke(TStroke& Stroke) {
   for (int i = 0; i < Stroke.GetCount(); ++i) TransformPoint(Stroke.GetPoint(i));
 }
 
-void TRotator::SetAngle(int Degrees) {
-  FAngle = Degrees;
-  const long double a = Degrees * std::numbers::pi_v<long double> / 180;
+void TRotator::SetAngle(int Value) {
+  FAngle = Value;
+  const long double a = Value * std::numbers::pi_v<long double> / 180;
   FSin = std::sin(a);
   FCos = std::cos(a);
 }

@@ -15,7 +15,7 @@ class TRotator : public TTransformer {
  public:
   int Angle() const { return FAngle; }
   // Degrees; with Y growing downwards a positive angle turns clockwise.
-  void SetAngle(int Degrees);
+  void SetAngle(int Value);
   void TransformPoint(TPoint& P) override;
 
   // The centre, set directly by the owner.

@@ -29,10 +29,10 @@ std::vector<TPoint> BezierSteps(TPoint p0, TPoint p1, TPoint p2, TPoint p3) {
 
 }  // namespace vn::graphics
 
-void TStroke::SetCount(int N) {
-  N = std::max(N, 0);
-  FPoints.resize(N);
-  FTypes.resize(N);
+void TStroke::SetCount(int Value) {
+  Value = std::max(Value, 0);
+  FPoints.resize(Value);
+  FTypes.resize(Value);
 }
 
 void TStroke::AddPoint(int X, int Y, uint8_t Type) {

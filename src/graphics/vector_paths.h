@@ -18,7 +18,7 @@ class TStroke : public TPersistent {
 
   int GetCount() const { return int(FTypes.size()); }
   // New vertices are (0, 0) with type 0 until written.
-  void SetCount(int N);
+  void SetCount(int Value);
   void Clear() { SetCount(0); }
   // Index must lie in 0..Count-1.
   TPoint& GetPoint(int Index) { return FPoints[Index]; }

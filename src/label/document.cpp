@@ -96,7 +96,7 @@ TLabelData::~TLabelData() {
   FSheetList.reset();
 }
 
-void TLabelData::SetProfileInfo(const TProfileInfo2& Info) { FProfile->Assign(&Info); }
+void TLabelData::SetProfileInfo(const TProfileInfo2& Value) { FProfile->Assign(&Value); }
 
 void TLabelData::SetSeparatelyDesign(bool Value) {
   if (FSeparatelyDesign == Value) return;
@@ -110,8 +110,8 @@ void TLabelData::SetSheetName(const AnsiString& Value) {
   FModified = true;
 }
 
-void TLabelData::SetPaperInternal(const TPaperInfo* Paper) {
-  FPaper = Paper ? vn::paper::ClonePaper(*Paper) : nullptr;
+void TLabelData::SetPaperInternal(const TPaperInfo* Value) {
+  FPaper = Value ? vn::paper::ClonePaper(*Value) : nullptr;
   if (FPaper && FCurrentSheetNo >= 0) {
     std::unique_ptr<TDocStreamList> labels = LabelList();
     const int faces = FPaper->GetFaceCount();
@@ -120,31 +120,31 @@ void TLabelData::SetPaperInternal(const TPaperInfo* Paper) {
   FModified = true;
 }
 
-void TLabelData::SetPaperInfo(const TPaperInfo* Paper) {
-  SetPaperInternal(Paper);
+void TLabelData::SetPaperInfo(const TPaperInfo* Value) {
+  SetPaperInternal(Value);
   if (FPaper)
     for (int i = 0; i < FPaper->GetFaceCount(); ++i) DeletePreview(i);
 }
 
-void TLabelData::SetExPaperInfo(const TExPaperInfo* Info) {
-  if (Info)
-    FExPaperInfo->Assign(Info);
+void TLabelData::SetExPaperInfo(const TExPaperInfo* Value) {
+  if (Value)
+    FExPaperInfo->Assign(Value);
   else
     FExPaperInfo = std::make_unique<TExPaperInfo>();
   FModified = true;
 }
 
-void TLabelData::SetImagePaperInfo(const TImagePaperInfo* Info) {
-  if (Info)
-    FImagePaperInfo->Assign(Info);
+void TLabelData::SetImagePaperInfo(const TImagePaperInfo* Value) {
+  if (Value)
+    FImagePaperInfo->Assign(Value);
   else
     FImagePaperInfo->Clear();
   FModified = true;
 }
 
-void TLabelData::SetExVardelInfo(const TExVardelInfo* Info) {
-  if (Info)
-    FExVardelInfo->Assign(Info);
+void TLabelData::SetExVardelInfo(const TExVardelInfo* Value) {
+  if (Value)
+    FExVardelInfo->Assign(Value);
   else
     FExVardelInfo = std::make_unique<TExVardelInfo>();
   FModified = true;
@@ -156,11 +156,11 @@ int TLabelData::GetSheetCount() const { return FSheetList->Count(); }
 
 AnsiString TLabelData::GetSheetPath() const { return FSheetList->GetElementPath(FCurrentSheetNo); }
 
-void TLabelData::SetCurrentSheetNo(int Index) {
-  if (Index == FCurrentSheetNo) return;
-  if (Index < 0 || Index >= GetSheetCount()) throw EListError(Format("List index out of bounds (%d)", {Index}));
+void TLabelData::SetCurrentSheetNo(int Value) {
+  if (Value == FCurrentSheetNo) return;
+  if (Value < 0 || Value >= GetSheetCount()) throw EListError(Format("List index out of bounds (%d)", {Value}));
   WriteSheetSettings();
-  FCurrentSheetNo = Index;
+  FCurrentSheetNo = Value;
   ReadSheetSettings();
 }
 

@@ -27,7 +27,7 @@ class TDataInfo : public TComponent {
   explicit TDataInfo(TComponent* AOwner = nullptr) : TComponent(AOwner) {}
 
   int32_t SheetCount() const { return FSheetCount; }
-  void SetSheetCount(int32_t V) { FSheetCount = V; }
+  void SetSheetCount(int32_t Value) { FSheetCount = Value; }
   AnsiString DataName;
   int32_t CurrentSheetNo = 0;
   TDateTime LastPrint = 0;
@@ -35,7 +35,7 @@ class TDataInfo : public TComponent {
   bool SheetMode = false;
   int32_t DataVersion = 0;
   TProfileInfo* ProfileInfo() const { return FProfileInfo; }
-  void SetProfileInfo(TProfileInfo* V) { FProfileInfo = V; }
+  void SetProfileInfo(TProfileInfo* Value) { FProfileInfo = Value; }
 
   void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
 
@@ -58,29 +58,29 @@ class TLabelData : public TComponent {
   bool Modified() const { return FModified; }
   void SetModified(bool Value) { FModified = Value; }
   const AnsiString& DataName() const { return FDataName; }
-  void SetDataName(const AnsiString& V) { FDataName = V; }
+  void SetDataName(const AnsiString& Value) { FDataName = Value; }
   TDateTime LastPrint() const { return FLastPrint; }
-  void SetLastPrint(TDateTime V) { FLastPrint = V; }
+  void SetLastPrint(TDateTime Value) { FLastPrint = Value; }
   TDateTime LastSave() const { return FLastSave; }
-  void SetLastSave(TDateTime V) { FLastSave = V; }
+  void SetLastSave(TDateTime Value) { FLastSave = Value; }
   TDateTime OpenTime() const { return FOpenTime; }
   bool SheetMode() const { return FSheetMode; }
-  void SetSheetMode(bool V) { FSheetMode = V; }
+  void SetSheetMode(bool Value) { FSheetMode = Value; }
   int32_t DataVersion() const { return FDataVersion; }
   const AnsiString& DataIDType() const { return FDataIDType; }
-  void SetDataIDType(const AnsiString& V) { FDataIDType = V; }
+  void SetDataIDType(const AnsiString& Value) { FDataIDType = Value; }
   int32_t DataIDVer() const { return FDataIDVer; }
-  void SetDataIDVer(int32_t V) { FDataIDVer = V; }
+  void SetDataIDVer(int32_t Value) { FDataIDVer = Value; }
   TProfileInfo2& Profile() const { return *FProfile; }
   // Copies GUID, values and pictures; Modified stays.
-  void SetProfileInfo(const TProfileInfo2& Info);
+  void SetProfileInfo(const TProfileInfo2& Value);
   TDocStorage& Storage() const { return *FStorage; }
 
   // --- settings of the current sheet ---
   bool SeparatelyDesign() const { return FSeparatelyDesign; }
   void SetSeparatelyDesign(bool Value);
   int32_t CurrentLabelNo() const { return FCurrentLabelNo; }
-  void SetCurrentLabelNo(int32_t V) { FCurrentLabelNo = V; }
+  void SetCurrentLabelNo(int32_t Value) { FCurrentLabelNo = Value; }
   const AnsiString& SheetName() const { return FSheetName; }
   void SetSheetName(const AnsiString& Value);
   TGrid& Grid() const { return *FGrid; }
@@ -90,19 +90,19 @@ class TLabelData : public TComponent {
   TPaperInfo* GetPaperInfo() const { return FPaper.get(); }
   // The current sheet gets a copy; label streams past its faces go, and so
   // do the previews of its positions.
-  void SetPaperInfo(const TPaperInfo* Paper);
+  void SetPaperInfo(const TPaperInfo* Value);
   TExPaperInfo* GetExPaperInfo() const { return FExPaperInfo.get(); }
   TImagePaperInfo* GetImagePaperInfo() const { return FImagePaperInfo.get(); }
   TExVardelInfo* GetExVardelInfo() const { return FExVardelInfo.get(); }
   // Null clears.
-  void SetExPaperInfo(const TExPaperInfo* Info);
-  void SetImagePaperInfo(const TImagePaperInfo* Info);
-  void SetExVardelInfo(const TExVardelInfo* Info);
+  void SetExPaperInfo(const TExPaperInfo* Value);
+  void SetImagePaperInfo(const TImagePaperInfo* Value);
+  void SetExVardelInfo(const TExVardelInfo* Value);
 
   // --- sheets ---
   int GetSheetCount() const;
   int CurrentSheetNo() const { return FCurrentSheetNo; }
-  void SetCurrentSheetNo(int Index);
+  void SetCurrentSheetNo(int Value);
   void GetSheetNames(TStrings& Strings);
   void NewSheet();
   // The copy keeps the paper, the extra paper data and the one-design setting.
@@ -151,7 +151,7 @@ class TLabelData : public TComponent {
   static bool IsVersion1FileName(const AnsiString& FileName);
 
  private:
-  void SetPaperInternal(const TPaperInfo* Paper);
+  void SetPaperInternal(const TPaperInfo* Value);
   void AddSheet(const AnsiString& Pattern);
   void SwapContents(TLabelData& Other);
   std::unique_ptr<TDocStreamList> LabelList();

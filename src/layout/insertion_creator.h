@@ -23,14 +23,14 @@ class TLOInsertionCreator : public TLORect, public IDOAlign, public IDOFont {
   VN_DRAW_OBJECT_IUNKNOWN(TLabelObject)
 
   TInsertionKind InsertionKind() const { return FInsertionKind; }
-  void SetInsertionKind(TInsertionKind V) { FInsertionKind = V; }
+  void SetInsertionKind(TInsertionKind Value) { FInsertionKind = Value; }
   // The profile field a field text shows.
   int32_t FieldNumber() const { return FFieldNumber; }
-  void SetFieldNumber(int32_t V) { FFieldNumber = V; }
+  void SetFieldNumber(int32_t Value) { FFieldNumber = Value; }
   TFont& Font() const { return *FFont; }
 
   int GetAlign() override { return FAlign; }
-  void SetAlign(int V) override { FAlign = V; }
+  void SetAlign(int Value) override { FAlign = Value; }
   TFont* GetFont() override { return FFont.get(); }
   void SetFont(TFont* Value) override {
     if (Value) FFont->Assign(Value);

@@ -77,7 +77,7 @@ bool TPaperUpdater::Changed() {
   return *alive;
 }
 
-void TPaperUpdater::SetPage(TUpdatePaperPage Page) { FPage = Page; }
+void TPaperUpdater::SetPage(TUpdatePaperPage Value) { FPage = Value; }
 
 void TPaperUpdater::ShowCurrent() {
   const TPaperUpdate& info = FPapers.GetUpdateInfo();

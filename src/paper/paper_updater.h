@@ -94,7 +94,7 @@ class TPaperUpdater {
 
  private:
   bool Changed();
-  void SetPage(TUpdatePaperPage Page);
+  void SetPage(TUpdatePaperPage Value);
   void ShowCurrent();
   void CheckForUpdate();
   void DownloadAndInstall();

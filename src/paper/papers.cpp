@@ -102,11 +102,11 @@ const AnsiString& TPapers::GetStreamName(int Index) const {
   return FPapers[static_cast<size_t>(Index)].StreamName;
 }
 
-void TPapers::SetOrder(const TStrings& Names) {
+void TPapers::SetOrder(const TStrings& Value) {
   uint32_t n = LastNumber();
   try {
-    for (int i = 0; i < Names.Count(); ++i) {
-      const int index = IndexOfPaper(Names[i]);
+    for (int i = 0; i < Value.Count(); ++i) {
+      const int index = IndexOfPaper(Value[i]);
       if (index < 0) throw Exception("Bad paper name");
       const AnsiString newName = vn::paper::NumberedName(++n);
       TEntry& e = FPapers[static_cast<size_t>(index)];
@@ -161,9 +161,9 @@ void TPapers::StorePaper(const TPaperInfo* Paper) {
   FChanged = true;
 }
 
-void TPapers::SetPurposeList(const TPurposeList* List) {
-  if (!List) return;
-  FPurposeList->Assign(List);
+void TPapers::SetPurposeList(const TPurposeList* Value) {
+  if (!Value) return;
+  FPurposeList->Assign(Value);
   WritePurposeList();
 }
 

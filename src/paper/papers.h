@@ -43,7 +43,7 @@ class TPapers {
   TPaperInfo* GetPaper(int Index) const;
   const AnsiString& GetStreamName(int Index) const;
 
-  virtual void SetOrder(const TStrings& Names);
+  virtual void SetOrder(const TStrings& Value);
   virtual void GetGroupNames(TStrings& Strings) const;
   virtual int IndexOfPaper(const AnsiString& PaperName) const;
   virtual void DeletePaper(int Index);
@@ -51,7 +51,7 @@ class TPapers {
   virtual void StorePaper(const TPaperInfo* Paper);
 
   const TPurposeList& PurposeList() const { return *FPurposeList; }
-  void SetPurposeList(const TPurposeList* List);
+  void SetPurposeList(const TPurposeList* Value);
 
   const AnsiString& FileName() const { return FFileName; }
   bool ReadOnly() const { return FReadOnly; }

@@ -50,11 +50,11 @@ class TPPRDownload : public TComponent {
   const AnsiString& UpdaterURL() const { return FUpdaterURL; }
   void SetUpdaterURL(const AnsiString& Value) { FUpdaterURL = Value; }
 
-  void SetOnConnect(TNotifyEvent Event) { FHTTP->OnConnect = std::move(Event); }
-  void SetOnConnectionFailed(TNotifyEvent Event) { FHTTP->OnConnectionFailed = std::move(Event); }
-  void SetOnPacketRecieved(TNotifyEvent Event) { FHTTP->OnPacketRecieved = std::move(Event); }
-  void SetOnFailure(TNotifyEvent Event) { FHTTP->OnFailure = std::move(Event); }
-  void SetOnSuccess(TNotifyEvent Event) { FHTTP->OnSuccess = std::move(Event); }
+  void SetOnConnect(TNotifyEvent Value) { FHTTP->OnConnect = std::move(Value); }
+  void SetOnConnectionFailed(TNotifyEvent Value) { FHTTP->OnConnectionFailed = std::move(Value); }
+  void SetOnPacketRecieved(TNotifyEvent Value) { FHTTP->OnPacketRecieved = std::move(Value); }
+  void SetOnFailure(TNotifyEvent Value) { FHTTP->OnFailure = std::move(Value); }
+  void SetOnSuccess(TNotifyEvent Value) { FHTTP->OnSuccess = std::move(Value); }
 
   // The local file the update is delivered to ("PPR" in the temporary folder).
   const AnsiString& DownloadFileName() const { return FDownloadFileName; }
@@ -65,10 +65,10 @@ class TPPRDownload : public TComponent {
   int BytesPercent() const { return FHTTP->BytesPercent(); }
 
   // Milliseconds without progress before a request fails.
-  void SetTransferTimeout(int Milliseconds) { FHTTP->SetTransferTimeout(Milliseconds); }
+  void SetTransferTimeout(int Value) { FHTTP->SetTransferTimeout(Value); }
   // The largest update file, packed or unpacked.
   int64_t MaxUpdateSize() const { return FMaxUpdateSize; }
-  void SetMaxUpdateSize(int64_t Bytes) { FMaxUpdateSize = Bytes; }
+  void SetMaxUpdateSize(int64_t Value) { FMaxUpdateSize = Value; }
 
   // Fetches and reads the version file; the update file's URL and the
   // temporary files follow from it.

@@ -16,10 +16,10 @@ void TBandCanvas::DropContext() {
   FContext.reset();
 }
 
-void TBandCanvas::SetBitmap(TBitmap* Bitmap) {
+void TBandCanvas::SetBitmap(TBitmap* Value) {
   DropContext();
   ReleaseHandle();
-  FBitmap = Bitmap;
+  FBitmap = Value;
 }
 
 void TBandCanvas::CreateHandle() {

@@ -33,7 +33,7 @@ class TPrintPageBase {
 class TBandCanvas : public TMemoryCanvas {
  public:
   ~TBandCanvas() override;
-  void SetBitmap(TBitmap* Bitmap);
+  void SetBitmap(TBitmap* Value);
 
  protected:
   void CreateHandle() override;

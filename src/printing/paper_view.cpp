@@ -78,16 +78,16 @@ void TLOFace::SetHatch(int Value) {
   Repaint();
 }
 
-void TLOFace::SetFaceInfo(const TFaceInfo& Info) {
-  FFaceInfo->Assign(&Info);
+void TLOFace::SetFaceInfo(const TFaceInfo& Value) {
+  FFaceInfo->Assign(&Value);
   TRect bleed;
   FFaceInfo->GetBleedRect(bleed);
   TLORectBase::SetObjectRect(bleed);
 }
 
-void TLOFace::SetObjectRect(const TRect& Rect) {
+void TLOFace::SetObjectRect(const TRect& Value) {
   if (!FSolid && Parent()) return;
-  TLORectBase::SetObjectRect(Rect);
+  TLORectBase::SetObjectRect(Value);
   FFaceInfo->SetBleedRect(ObjectRect());
 }
 
@@ -283,11 +283,11 @@ void TPaperSite::Notification(TComponent* Component, TOperation Operation) {
   }
 }
 
-void TPaperSite::SetPaper(TPaperInfo* Paper) {
+void TPaperSite::SetPaper(TPaperInfo* Value) {
   if (GhostList()->Site() == this) GhostList()->CancelGhosts();
-  if (FPaper != Paper) {
+  if (FPaper != Value) {
     if (FPaper) FPaper->RemoveFreeNotification(this);
-    FPaper = Paper;
+    FPaper = Value;
     if (FPaper) FPaper->FreeNotification(this);
   }
   if (FPaper) {

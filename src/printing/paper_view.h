@@ -32,7 +32,7 @@ class TLOFace : public TLORectBase {
   void SetExclusive(bool Value);
   TFaceInfo& FaceInfo() const { return *FFaceInfo; }
   // Takes the face info; the object rect becomes its bleed rect.
-  void SetFaceInfo(const TFaceInfo& Info);
+  void SetFaceInfo(const TFaceInfo& Value);
   bool DrawInfo() const { return FDrawInfo; }
   void SetDrawInfo(bool Value);
   TColor FaceColor() const { return FFaceColor; }
@@ -52,7 +52,7 @@ class TLOFace : public TLORectBase {
   void DrawOutline(TCanvas* Canvas) override;
   // Taken only by a solid face or one without parent; the face info's rect
   // follows, less the bleed.
-  void SetObjectRect(const TRect& Rect) override;
+  void SetObjectRect(const TRect& Value) override;
 
  protected:
   void AssignTo(TPersistent* Dest) const override;
@@ -101,7 +101,7 @@ class TPaperSite : public TDrawSite {
   TPaperInfo* Paper() const { return FPaper; }
 
   // Shows Paper fitted and centred in the parent; null shows no faces.
-  void SetPaper(TPaperInfo* Paper);
+  void SetPaper(TPaperInfo* Value);
   int GetCheckedFaceIndex();
   bool FaceChecked(int Index);
   void SetFaceChecked(int Index, bool Value);

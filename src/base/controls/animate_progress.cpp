@@ -52,66 +52,66 @@ void TAnimateProgressBar::ApplyPosition(int P) {
   FSprites[1]->SetVisible(!first);
 }
 
-void TAnimateProgressBar::SetPosition(int V) {
-  ApplyPosition(V);
+void TAnimateProgressBar::SetPosition(int Value) {
+  ApplyPosition(Value);
   Invalidate();
 }
 
-void TAnimateProgressBar::SetMin(int V) {
-  if (V != FMin) {
-    FMin = V;
+void TAnimateProgressBar::SetMin(int Value) {
+  if (Value != FMin) {
+    FMin = Value;
     ApplyPosition(FPosition);
   }
   Invalidate();
 }
 
-void TAnimateProgressBar::SetMax(int V) {
-  if (V != FMax) {
-    FMax = V;
+void TAnimateProgressBar::SetMax(int Value) {
+  if (Value != FMax) {
+    FMax = Value;
     ApplyPosition(FPosition);
   }
   Invalidate();
 }
 
-void TAnimateProgressBar::SetStepDevide(int V) {
-  if (V != FStepDevide) {
-    FStepDevide = V;
+void TAnimateProgressBar::SetStepDevide(int Value) {
+  if (Value != FStepDevide) {
+    FStepDevide = Value;
     ApplyPosition(FPosition);
   }
   Invalidate();
 }
 
-void TAnimateProgressBar::SetStartOuter(bool V) {
-  if (V != FStartOuter) {
-    FStartOuter = V;
+void TAnimateProgressBar::SetStartOuter(bool Value) {
+  if (Value != FStartOuter) {
+    FStartOuter = Value;
     ApplyPosition(FPosition);
   }
   Invalidate();
 }
 
-void TAnimateProgressBar::SetEndOuter(bool V) {
-  if (V != FEndOuter) {
-    FEndOuter = V;
+void TAnimateProgressBar::SetEndOuter(bool Value) {
+  if (Value != FEndOuter) {
+    FEndOuter = Value;
     ApplyPosition(FPosition);
   }
   Invalidate();
 }
 
-void TAnimateProgressBar::SetOfsY(int V) {
-  if (V != FOfsY) {
-    FOfsY = V;
-    FSprites[0]->SetY(V);
-    FSprites[1]->SetY(V);
+void TAnimateProgressBar::SetOfsY(int Value) {
+  if (Value != FOfsY) {
+    FOfsY = Value;
+    FSprites[0]->SetY(Value);
+    FSprites[1]->SetY(Value);
     ApplyPosition(FPosition);
   }
   Invalidate();
 }
 
-void TAnimateProgressBar::SetBasePicIdx(int V) {
-  FBasePicIdx = V;
-  if (ValidImage(V) && Width() > 0 && Height() > 0) {
+void TAnimateProgressBar::SetBasePicIdx(int Value) {
+  FBasePicIdx = Value;
+  if (ValidImage(Value) && Width() > 0 && Height() > 0) {
     TPicture image;
-    ImagePack()->GetImageSafe(&image, V);
+    ImagePack()->GetImageSafe(&image, Value);
     TBitmap& b = FBasePic.Bitmap();
     b.SetPixelFormat(pf24bit);
     b.SetSize(Width(), Height());
@@ -135,9 +135,9 @@ void TAnimateProgressBar::SetAnimeIdx(int Frame, int V) {
   Invalidate();
 }
 
-void TAnimateProgressBar::SetTransparent(bool V) {
-  if (V != FTransparent) {
-    FTransparent = V;
+void TAnimateProgressBar::SetTransparent(bool Value) {
+  if (Value != FTransparent) {
+    FTransparent = Value;
     FSprites[0]->MarkDirty();
     FSprites[1]->MarkDirty();
     LoadFrame(0);
@@ -146,9 +146,9 @@ void TAnimateProgressBar::SetTransparent(bool V) {
   Invalidate();
 }
 
-void TAnimateProgressBar::SetTransparentColor(TColor V) {
-  if (V != FTransparentColor) {
-    FTransparentColor = V;
+void TAnimateProgressBar::SetTransparentColor(TColor Value) {
+  if (Value != FTransparentColor) {
+    FTransparentColor = Value;
     if (FTransparent) {
       LoadFrame(0);
       LoadFrame(1);

@@ -11,30 +11,30 @@ class TAnimateProgressBar : public TBitmapControl {
   ~TAnimateProgressBar() override;
 
   int Min() const { return FMin; }
-  void SetMin(int V);
+  void SetMin(int Value);
   int Max() const { return FMax; }
-  void SetMax(int V);
+  void SetMax(int Value);
   int Position() const { return FPosition; }
   // Not clamped; a value past Max draws the figure at the end.
-  void SetPosition(int V);
+  void SetPosition(int Value);
   int BasePicIdx() const { return FBasePicIdx; }
-  void SetBasePicIdx(int V);
+  void SetBasePicIdx(int Value);
   int AnimePic0Idx() const { return FAnimeIdx[0]; }
-  void SetAnimePic0Idx(int V) { SetAnimeIdx(0, V); }
+  void SetAnimePic0Idx(int Value) { SetAnimeIdx(0, Value); }
   int AnimePic1Idx() const { return FAnimeIdx[1]; }
-  void SetAnimePic1Idx(int V) { SetAnimeIdx(1, V); }
+  void SetAnimePic1Idx(int Value) { SetAnimeIdx(1, Value); }
   int OfsY() const { return FOfsY; }
-  void SetOfsY(int V);
+  void SetOfsY(int Value);
   bool StartOuter() const { return FStartOuter; }
-  void SetStartOuter(bool V);
+  void SetStartOuter(bool Value);
   bool EndOuter() const { return FEndOuter; }
-  void SetEndOuter(bool V);
+  void SetEndOuter(bool Value);
   int StepDevide() const { return FStepDevide; }
-  void SetStepDevide(int V);
+  void SetStepDevide(int Value);
   bool Transparent() const { return FTransparent; }
-  void SetTransparent(bool V);
+  void SetTransparent(bool Value);
   TColor TransparentColor() const { return FTransparentColor; }
-  void SetTransparentColor(TColor V);
+  void SetTransparentColor(TColor Value);
 
   int PositionToX(int P);
   // The frame shown (0 or 1) and the figure's place.

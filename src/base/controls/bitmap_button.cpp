@@ -68,11 +68,11 @@ TBitmapButton::~TBitmapButton() {
   if (FExecMenu) FExecMenu->RemoveFreeNotification(this);
 }
 
-void TBitmapButton::SetExecMenu(TMenuItem* V) {
-  if (V == FExecMenu) return;
+void TBitmapButton::SetExecMenu(TMenuItem* Value) {
+  if (Value == FExecMenu) return;
   if (FExecMenu) FExecMenu->RemoveFreeNotification(this);
-  FExecMenu = V;
-  if (V) V->FreeNotification(this);
+  FExecMenu = Value;
+  if (Value) Value->FreeNotification(this);
 }
 
 void TBitmapButton::Notification(TComponent* Component, TOperation Operation) {
@@ -80,31 +80,31 @@ void TBitmapButton::Notification(TComponent* Component, TOperation Operation) {
   if (Operation == opRemove && Component == FExecMenu) FExecMenu = nullptr;
 }
 
-void TBitmapButton::SetAutoSize(bool V) {
-  if (V == FAutoSize) return;
-  if (V && HasImage(FImageIndex->Up()))
+void TBitmapButton::SetAutoSize(bool Value) {
+  if (Value == FAutoSize) return;
+  if (Value && HasImage(FImageIndex->Up()))
     SetBounds(Left(), Top(), ImagePack()->GetImageWidth(FImageIndex->Up()),
               ImagePack()->GetImageHeight(FImageIndex->Up()));
-  FAutoSize = V;
+  FAutoSize = Value;
   Invalidate();
 }
 
-void TBitmapButton::SetDown(bool V) {
-  if (V == FDown || (!V && !FAllowAllUp)) return;
-  FDown = V;
+void TBitmapButton::SetDown(bool Value) {
+  if (Value == FDown || (!Value && !FAllowAllUp)) return;
+  FDown = Value;
   UpdateState(false);
   if (FDown) UpdateGroup();
 }
 
-void TBitmapButton::SetGroupIndex(int V) {
-  if (V == FGroupIndex) return;
-  FGroupIndex = V;
+void TBitmapButton::SetGroupIndex(int Value) {
+  if (Value == FGroupIndex) return;
+  FGroupIndex = Value;
   UpdateGroup();
 }
 
-void TBitmapButton::SetAllowAllUp(bool V) {
-  if (V == FAllowAllUp) return;
-  FAllowAllUp = V;
+void TBitmapButton::SetAllowAllUp(bool Value) {
+  if (Value == FAllowAllUp) return;
+  FAllowAllUp = Value;
   UpdateGroup();
 }
 

@@ -28,13 +28,13 @@ class TOffsetCaption : public TIntegerList {
  public:
   TOffsetCaption();
   int DownHorz() const { return GetValue(0); }
-  void SetDownHorz(int V) { SetValue(0, V); }
+  void SetDownHorz(int Value) { SetValue(0, Value); }
   int DownVert() const { return GetValue(1); }
-  void SetDownVert(int V) { SetValue(1, V); }
+  void SetDownVert(int Value) { SetValue(1, Value); }
   int UpHorz() const { return GetValue(2); }
-  void SetUpHorz(int V) { SetValue(2, V); }
+  void SetUpHorz(int Value) { SetValue(2, Value); }
   int UpVert() const { return GetValue(3); }
-  void SetUpVert(int V) { SetValue(3, V); }
+  void SetUpVert(int Value) { SetValue(3, Value); }
 };
 
 enum TBitmapButtonState { bbsUp, bbsDown, bbsPush, bbsHot, bbsDownHot, bbsDisabled };
@@ -46,44 +46,44 @@ class TBitmapButton : public TBitmapControl {
   ~TBitmapButton() override;
 
   TButtonIndex& ImageIndex() const { return *FImageIndex; }
-  void SetImageIndex(const TButtonIndex& V) { FImageIndex->Assign(&V); }
+  void SetImageIndex(const TButtonIndex& Value) { FImageIndex->Assign(&Value); }
   TOffsetCaption& TextPosition() const { return *FTextPosition; }
-  void SetTextPosition(const TOffsetCaption& V) { FTextPosition->Assign(&V); }
+  void SetTextPosition(const TOffsetCaption& Value) { FTextPosition->Assign(&Value); }
   TMenuItem* ExecMenu() const { return FExecMenu; }
-  void SetExecMenu(TMenuItem* V);
+  void SetExecMenu(TMenuItem* Value);
   bool AutoSize() const { return FAutoSize; }
-  void SetAutoSize(bool V);
+  void SetAutoSize(bool Value);
   bool Down() const { return FDown; }
-  void SetDown(bool V);
+  void SetDown(bool Value);
   int ModalResult() const { return FModalResult; }
-  void SetModalResult(int V) { FModalResult = V; }
+  void SetModalResult(int Value) { FModalResult = Value; }
   bool Flat() const { return FFlat; }
-  void SetFlat(bool V) {
-    FFlat = V;
+  void SetFlat(bool Value) {
+    FFlat = Value;
     UpdateState(false);
   }
   int GroupIndex() const { return FGroupIndex; }
-  void SetGroupIndex(int V);
+  void SetGroupIndex(int Value);
   bool AllowAllUp() const { return FAllowAllUp; }
-  void SetAllowAllUp(bool V);
+  void SetAllowAllUp(bool Value);
   bool Default() const { return FDefault; }
-  void SetDefault(bool V) { FDefault = V; }
+  void SetDefault(bool Value) { FDefault = Value; }
   bool Cancel() const { return FCancel; }
-  void SetCancel(bool V) { FCancel = V; }
+  void SetCancel(bool Value) { FCancel = Value; }
   bool Shadow() const { return FShadow; }
-  void SetShadow(bool V) { Store(FShadow, V); }
+  void SetShadow(bool Value) { Store(FShadow, Value); }
   int ShadowSize() const { return FShadowSize; }
-  void SetShadowSize(int V) { Store(FShadowSize, V); }
+  void SetShadowSize(int Value) { Store(FShadowSize, Value); }
   TColor ShadowColor() const { return FShadowColor; }
-  void SetShadowColor(TColor V) { Store(FShadowColor, V); }
+  void SetShadowColor(TColor Value) { Store(FShadowColor, Value); }
   bool ExtraBold() const { return FExtraBold; }
-  void SetExtraBold(bool V) { Store(FExtraBold, V); }
+  void SetExtraBold(bool Value) { Store(FExtraBold, Value); }
   bool Vertical() const { return FVertical; }
-  void SetVertical(bool V) { Store(FVertical, V); }
+  void SetVertical(bool Value) { Store(FVertical, Value); }
   bool TextOffset() const { return FTextOffset; }
-  void SetTextOffset(bool V) { Store(FTextOffset, V); }
+  void SetTextOffset(bool Value) { Store(FTextOffset, Value); }
   const AnsiString& TextSeparater() const { return FTextSeparater; }
-  void SetTextSeparater(const AnsiString& V) { Store(FTextSeparater, V); }
+  void SetTextSeparater(const AnsiString& Value) { Store(FTextSeparater, Value); }
 
   TBitmapButtonState State() const { return FState; }
   bool ShowFrame() const { return FShowFrame; }

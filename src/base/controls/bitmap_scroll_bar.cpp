@@ -55,38 +55,38 @@ TBitmapScrollBar::TBitmapScrollBar(TComponent* Owner)
 
 TBitmapScrollBar::~TBitmapScrollBar() { StopRepeat(); }
 
-void TBitmapScrollBar::SetPosition(int V) {
-  V = V >= FMax ? FMax : V < FMin ? FMin : V;
-  if (V == FPosition) return;
-  FPosition = V;
+void TBitmapScrollBar::SetPosition(int Value) {
+  Value = Value >= FMax ? FMax : Value < FMin ? FMin : Value;
+  if (Value == FPosition) return;
+  FPosition = Value;
   Invalidate();
   if (OnChange) OnChange(this);
 }
 
-void TBitmapScrollBar::SetMax(int V) {
-  if (V == FMax) return;
-  FMax = V;
+void TBitmapScrollBar::SetMax(int Value) {
+  if (Value == FMax) return;
+  FMax = Value;
   if (FPosition > FMax) FPosition = FMax;
   Invalidate();
 }
 
-void TBitmapScrollBar::SetMin(int V) {
-  if (V == FMin) return;
-  FMin = V;
+void TBitmapScrollBar::SetMin(int Value) {
+  if (Value == FMin) return;
+  FMin = Value;
   if (FPosition < FMin) FPosition = FMin;
   Invalidate();
 }
 
-void TBitmapScrollBar::SetKind(TScrollBarKind V) {
-  if (V == FKind) return;
-  FKind = V;
+void TBitmapScrollBar::SetKind(TScrollBarKind Value) {
+  if (Value == FKind) return;
+  FKind = Value;
   if ((FKind == sbVertical && Width() > Height()) || (FKind == sbHorizontal && Height() > Width()))
     SetBounds(Left(), Top(), Height(), Width());
   Invalidate();
 }
 
-void TBitmapScrollBar::SetBarAnime(bool V) {
-  FBarAnime = V;
+void TBitmapScrollBar::SetBarAnime(bool Value) {
+  FBarAnime = Value;
   Invalidate();
 }
 
@@ -302,45 +302,45 @@ void TPanelList::Notification(TComponent* Component, TOperation Operation) {
   if (Component == FScrollBar) FScrollBar = nullptr;
 }
 
-void TPanelList::SetReferencePanel(TControl* V) {
-  if (V == FReferencePanel) return;
+void TPanelList::SetReferencePanel(TControl* Value) {
+  if (Value == FReferencePanel) return;
   if (FReferencePanel) FReferencePanel->RemoveFreeNotification(this);
-  FReferencePanel = V;
-  if (V) V->FreeNotification(this);
+  FReferencePanel = Value;
+  if (Value) Value->FreeNotification(this);
   RebuildPanels();
 }
 
-void TPanelList::SetPanelWidth(int V) {
-  if (V == FPanelWidth) return;
-  FPanelWidth = V;
+void TPanelList::SetPanelWidth(int Value) {
+  if (Value == FPanelWidth) return;
+  FPanelWidth = Value;
   UpdateLayout();
   RebuildPanels();
 }
 
-void TPanelList::SetPanelHeight(int V) {
-  if (V == FPanelHeight) return;
-  FPanelHeight = V;
+void TPanelList::SetPanelHeight(int Value) {
+  if (Value == FPanelHeight) return;
+  FPanelHeight = Value;
   UpdateLayout();
   RebuildPanels();
 }
 
-void TPanelList::SetHorizontal(bool V) {
-  if (V == FHorizontal) return;
-  FHorizontal = V;
+void TPanelList::SetHorizontal(bool Value) {
+  if (Value == FHorizontal) return;
+  FHorizontal = Value;
   UpdateLayout();
   RebuildPanels();
 }
 
-void TPanelList::SetCount(int V) {
-  if (V == FCount) return;
-  FCount = std::max(0, V);
+void TPanelList::SetCount(int Value) {
+  if (Value == FCount) return;
+  FCount = std::max(0, Value);
   UpdateLayout();
   RebuildPanels();
 }
 
-void TPanelList::SetTopIndex(int V) {
-  if (V == FTopIndex) return;
-  FTopIndex = V;
+void TPanelList::SetTopIndex(int Value) {
+  if (Value == FTopIndex) return;
+  FTopIndex = Value;
   RebuildPanels();
   if (FPerLine > 0) SetScrollPosition(FTopIndex / FPerLine);
   if (OnTopIndexChanged) OnTopIndexChanged(this);
@@ -356,13 +356,13 @@ const TPropInfo* Prop(const TPersistent* o, const char* name) {
 }
 }  // namespace
 
-void TPanelList::SetScrollBar(TWinControl* V) {
-  if (V == FScrollBar) return;
-  if (V && !dynamic_cast<TBitmapScrollBar*>(V) && !IsStandardScrollBar(V))
+void TPanelList::SetScrollBar(TWinControl* Value) {
+  if (Value == FScrollBar) return;
+  if (Value && !dynamic_cast<TBitmapScrollBar*>(Value) && !IsStandardScrollBar(Value))
     throw Exception("ScrollBarプロパティにはTBitmapScrollBarかTScrollBarを指定してください"_sj);
   if (FScrollBar) FScrollBar->RemoveFreeNotification(this);
-  FScrollBar = V;
-  if (V) V->FreeNotification(this);
+  FScrollBar = Value;
+  if (Value) Value->FreeNotification(this);
   SetScrollRange();
 }
 
@@ -373,11 +373,11 @@ int TPanelList::ScrollPosition() const {
   return 0;
 }
 
-void TPanelList::SetScrollPosition(int V) {
+void TPanelList::SetScrollPosition(int Value) {
   if (auto* b = dynamic_cast<TBitmapScrollBar*>(FScrollBar))
-    b->SetPosition(V);
+    b->SetPosition(Value);
   else if (FScrollBar)
-    if (const TPropInfo* p = Prop(FScrollBar, "Position")) p->SetOrd(*FScrollBar, V);
+    if (const TPropInfo* p = Prop(FScrollBar, "Position")) p->SetOrd(*FScrollBar, Value);
 }
 
 void TPanelList::SetScrollRange() {
@@ -512,9 +512,9 @@ void TPanelList::ScrollIntoView(int Index) {
     SetTopIndex(FPerLine * (Index / FPerLine - FVisibleLines + 1));
 }
 
-void TPanelList::SetSelectedIndex(int Index) {
-  if (Index < 0 || Index >= FCount) Index = -1;
-  if (Index == FSelectedIndex) return;
+void TPanelList::SetSelectedIndex(int Value) {
+  if (Value < 0 || Value >= FCount) Value = -1;
+  if (Value == FSelectedIndex) return;
   auto resetup = [&](int i) {
     const int cell = i - FTopIndex;
     if (i < 0 || cell < 0 || cell >= int(FClones.size())) return;
@@ -524,9 +524,9 @@ void TPanelList::SetSelectedIndex(int Index) {
   const int old = FSelectedIndex;
   FSelectedIndex = -1;
   resetup(old);
-  FSelectedIndex = Index;
-  resetup(Index);
-  ScrollIntoView(Index);
+  FSelectedIndex = Value;
+  resetup(Value);
+  ScrollIntoView(Value);
   if (OnSelectChanged) OnSelectChanged(this);
 }
 

@@ -39,19 +39,19 @@ class TBitmapScrollBar : public TBitmapControl {
   ~TBitmapScrollBar() override;
   TBSBImageIndex& ImageIndex() const { return *FImageIndex; }
   int LargeChange() const { return FLargeChange; }
-  void SetLargeChange(int V) { FLargeChange = V; }
+  void SetLargeChange(int Value) { FLargeChange = Value; }
   int SmallChange() const { return FSmallChange; }
-  void SetSmallChange(int V) { FSmallChange = V; }
+  void SetSmallChange(int Value) { FSmallChange = Value; }
   int Max() const { return FMax; }
-  void SetMax(int V);
+  void SetMax(int Value);
   int Min() const { return FMin; }
-  void SetMin(int V);
+  void SetMin(int Value);
   int Position() const { return FPosition; }
-  void SetPosition(int V);
+  void SetPosition(int Value);
   TScrollBarKind Kind() const { return FKind; }
-  void SetKind(TScrollBarKind V);
+  void SetKind(TScrollBarKind Value);
   bool BarAnime() const { return FBarAnime; }
-  void SetBarAnime(bool V);
+  void SetBarAnime(bool Value);
   TNotifyEvent OnChange;
 
   TRect GetPartRect(int Part);
@@ -93,22 +93,22 @@ class TPanelList : public TOriginalControl {
   explicit TPanelList(TComponent* Owner = nullptr);
   ~TPanelList() override;
   TControl* ReferencePanel() const { return FReferencePanel; }
-  void SetReferencePanel(TControl* V);
+  void SetReferencePanel(TControl* Value);
   int PanelWidth() const { return FPanelWidth; }
-  void SetPanelWidth(int V);
+  void SetPanelWidth(int Value);
   int PanelHeight() const { return FPanelHeight; }
-  void SetPanelHeight(int V);
+  void SetPanelHeight(int Value);
   int Count() const { return FCount; }
-  void SetCount(int V);
+  void SetCount(int Value);
   int TopIndex() const { return FTopIndex; }
-  void SetTopIndex(int V);
+  void SetTopIndex(int Value);
   TWinControl* ScrollBar() const { return FScrollBar; }
   // A TBitmapScrollBar or a standard scroll bar, or null.
-  void SetScrollBar(TWinControl* V);
+  void SetScrollBar(TWinControl* Value);
   bool Horizontal() const { return FHorizontal; }
-  void SetHorizontal(bool V);
+  void SetHorizontal(bool Value);
   int SelectedIndex() const { return FSelectedIndex; }
-  void SetSelectedIndex(int Index);
+  void SetSelectedIndex(int Value);
   void UpdateFromScrollBar();
 
   TOnCreatePanel OnCreatePanel;
@@ -138,7 +138,7 @@ class TPanelList : public TOriginalControl {
   void SetScrollRange();
   void DestroyClones(std::size_t From);
   int ScrollPosition() const;
-  void SetScrollPosition(int V);
+  void SetScrollPosition(int Value);
 
   TControl* FReferencePanel = nullptr;
   int FPanelWidth = 0, FPanelHeight = 0, FCount = 0, FTopIndex = 0, FSelectedIndex = -1;

@@ -32,39 +32,39 @@ TColGrid::TColGrid(TComponent* Owner)
 
 TColGrid::~TColGrid() { FColorList->SetOnChange(nullptr); }
 
-void TColGrid::SetColCount(int V) {
-  FColCount = V;
+void TColGrid::SetColCount(int Value) {
+  FColCount = Value;
   LayoutCells();
 }
-void TColGrid::SetRowCount(int V) {
-  FRowCount = V;
+void TColGrid::SetRowCount(int Value) {
+  FRowCount = Value;
   LayoutCells();
 }
-void TColGrid::SetUseOtherColor(bool V) {
-  FUseOtherColor = V;
+void TColGrid::SetUseOtherColor(bool Value) {
+  FUseOtherColor = Value;
   LayoutCells();
 }
-void TColGrid::SetUseTransparent(bool V) {
-  if (V == FUseTransparent) return;
-  FUseTransparent = V;
+void TColGrid::SetUseTransparent(bool Value) {
+  if (Value == FUseTransparent) return;
+  FUseTransparent = Value;
   LayoutCells();
 }
 
-void TColGrid::SetDefaultColor(TColor V) {
-  if (V == FDefaultColor) return;
-  FDefaultColor = V;
+void TColGrid::SetDefaultColor(TColor Value) {
+  if (Value == FDefaultColor) return;
+  FDefaultColor = Value;
   Invalidate();
 }
 
-void TColGrid::SetTransparent(bool V) {
-  if (V == Transparent()) return;
-  FDefaultColor = V ? clNone : clBlack;
+void TColGrid::SetTransparent(bool Value) {
+  if (Value == Transparent()) return;
+  FDefaultColor = Value ? clNone : clBlack;
   Invalidate();
 }
 
-void TColGrid::SetButtonFrameWidth(int V) {
-  if (V == FButtonFrameWidth) return;
-  FButtonFrameWidth = V;
+void TColGrid::SetButtonFrameWidth(int Value) {
+  if (Value == FButtonFrameWidth) return;
+  FButtonFrameWidth = Value;
   Invalidate();
 }
 
@@ -306,9 +306,9 @@ TfrmColorGrid::TfrmColorGrid(TComponent* Owner) : TForm(Owner) {
   });
 }
 
-void TfrmColorGrid::SetUseTransparent(int NewMode) {
-  Mode = NewMode;
-  ColGrid->SetUseTransparent(NewMode > 0);
+void TfrmColorGrid::SetUseTransparent(int Value) {
+  Mode = Value;
+  ColGrid->SetUseTransparent(Value > 0);
 }
 
 void TfrmColorGrid::SelectColor(TColor Color, bool Transparent) {

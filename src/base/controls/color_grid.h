@@ -17,22 +17,22 @@ class TColGrid : public TOriginalControl {
   explicit TColGrid(TComponent* Owner = nullptr);
   ~TColGrid() override;
   int ColCount() const { return FColCount; }
-  void SetColCount(int V);
+  void SetColCount(int Value);
   int RowCount() const { return FRowCount; }
-  void SetRowCount(int V);
+  void SetRowCount(int Value);
   TStringList& ColorList() const { return *FColorList; }
-  void SetColorList(const TStrings& V) { FColorList->Assign(V); }
+  void SetColorList(const TStrings& Value) { FColorList->Assign(Value); }
   TStringList& HintList() const { return *FHintList; }
   bool UseOtherColor() const { return FUseOtherColor; }
-  void SetUseOtherColor(bool V);
+  void SetUseOtherColor(bool Value);
   bool UseTransparent() const { return FUseTransparent; }
-  void SetUseTransparent(bool V);
+  void SetUseTransparent(bool Value);
   TColor DefaultColor() const { return FDefaultColor; }
-  void SetDefaultColor(TColor V);
+  void SetDefaultColor(TColor Value);
   bool Transparent() const { return FDefaultColor == clNone; }
-  void SetTransparent(bool V);
+  void SetTransparent(bool Value);
   int ButtonFrameWidth() const { return FButtonFrameWidth; }
-  void SetButtonFrameWidth(int V);
+  void SetButtonFrameWidth(int Value);
   TOnChangeEvent OnChangeColor;
   // Asks for a colour (the custom colours as text in and out); false when
   // the user cancels. The system colour dialog unless a test sets another.
@@ -92,11 +92,11 @@ class TfrmColorGrid : public TForm {
   // The popup lost the activation or Escape was pressed (Sender: the form).
   TNotifyEvent OnPopupClosed;
 
-  void SetColor(TColor Color) { ColGrid->SetDefaultColor(Color); }
+  void SetColor(TColor Value) { ColGrid->SetDefaultColor(Value); }
   TColor GetColor() const { return ColGrid->DefaultColor(); }
   void SetTransparent(bool Value) { ColGrid->SetTransparent(Value); }
   bool GetTransparent() const { return ColGrid->Transparent(); }
-  void SetUseTransparent(int NewMode);
+  void SetUseTransparent(int Value);
   void SelectColor(TColor Color, bool Transparent);
   void Deactivate() override;
 

@@ -34,13 +34,13 @@ class TAlignOffset : public TIntegerList {
  public:
   TAlignOffset() : TIntegerList(4) {}
   int Left() const { return GetValue(0); }
-  void SetLeft(int V) { SetValue(0, V); }
+  void SetLeft(int Value) { SetValue(0, Value); }
   int Top() const { return GetValue(1); }
-  void SetTop(int V) { SetValue(1, V); }
+  void SetTop(int Value) { SetValue(1, Value); }
   int Right() const { return GetValue(2); }
-  void SetRight(int V) { SetValue(2, V); }
+  void SetRight(int Value) { SetValue(2, Value); }
   int Bottom() const { return GetValue(3); }
-  void SetBottom(int V) { SetValue(3, V); }
+  void SetBottom(int Value) { SetValue(3, Value); }
   void AdjustRect(TRect& Rect) const;
 };
 

@@ -20,7 +20,7 @@ TFormPanel::~TFormPanel() {
   if (FBaseControl) FBaseControl->RemoveFreeNotification(this);
 }
 
-void TFormPanel::SetForm(TForm* Form) {
+void TFormPanel::SetForm(TForm* Value) {
   TCustomForm* host = GetParentForm(this);
   if (FForm) {
     TForm* old = FForm;
@@ -33,18 +33,18 @@ void TFormPanel::SetForm(TForm* Form) {
     old->SetParent(nullptr);
     old->Close();
   }
-  if (!Form) return;
-  FForm = Form;
-  Form->FreeNotification(this);
-  Form->SetBorderStyle(bsNone);
-  if (Form->Menu() && Form->Menu()->AutoMerge() && host && host->Menu()) host->Menu()->Merge(Form->Menu());
-  if (FTrapHelp && Form->HelpContext() != 0 && host && host->HelpContext() == 0)
-    host->SetHelpContext(Form->HelpContext());
-  Form->SetParent(this);
-  Form->SetAlign(alClient);
-  Form->SetBounds(0, 0, Width(), Height());
-  Form->Show();
-  if (Form->OnActivate()) Form->OnActivate()(Form);
+  if (!Value) return;
+  FForm = Value;
+  Value->FreeNotification(this);
+  Value->SetBorderStyle(bsNone);
+  if (Value->Menu() && Value->Menu()->AutoMerge() && host && host->Menu()) host->Menu()->Merge(Value->Menu());
+  if (FTrapHelp && Value->HelpContext() != 0 && host && host->HelpContext() == 0)
+    host->SetHelpContext(Value->HelpContext());
+  Value->SetParent(this);
+  Value->SetAlign(alClient);
+  Value->SetBounds(0, 0, Width(), Height());
+  Value->Show();
+  if (Value->OnActivate()) Value->OnActivate()(Value);
 }
 
 void TFormPanel::SetBaseControl(TControl* Value) {

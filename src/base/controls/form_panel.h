@@ -15,7 +15,7 @@ class TFormPanel : public TCustomPanel {
   TForm* Form() const { return FForm; }
   // Hosts Form; the form hosted before is hidden, taken out and closed.
   // Null only releases the hosted form.
-  void SetForm(TForm* Form);
+  void SetForm(TForm* Value);
   bool TrapHelp() const { return FTrapHelp; }
   void SetTrapHelp(bool Value) { FTrapHelp = Value; }
   TControl* BaseControl() const { return FBaseControl; }

@@ -62,13 +62,13 @@ TDropFile::TDropFile(TComponent* Owner)
 
 TDropFile::~TDropFile() { SetTarget(nullptr); }
 
-void TDropFile::SetTarget(QWidget* Target) {
-  if (Target == FTarget) return;
+void TDropFile::SetTarget(QWidget* Value) {
+  if (Value == FTarget) return;
   if (FTarget) {
     FTarget->removeEventFilter(FFilter.get());
     FTarget->setAcceptDrops(false);
   }
-  FTarget = Target;
+  FTarget = Value;
   if (FTarget) {
     FTarget->setAcceptDrops(true);
     FTarget->installEventFilter(FFilter.get());

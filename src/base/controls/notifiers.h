@@ -22,7 +22,7 @@ class TDropFile : public TComponent {
 
   // The widget that accepts drops (none: nothing is accepted).
   QWidget* Target() const { return FTarget; }
-  void SetTarget(QWidget* Target);
+  void SetTarget(QWidget* Value);
 
   TStringList& Files() const { return *FFiles; }
   // The number of files of the last drop, before OneFileOnly is applied.

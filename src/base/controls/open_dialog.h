@@ -67,16 +67,16 @@ class TCustomOpenDialog : public TComponent {
   explicit TCustomOpenDialog(TComponent* Owner = nullptr);
   ~TCustomOpenDialog() override;
   TPlaceHolders& PlaceHolders() const { return *FPlaceHolders; }
-  void SetPlaceHolders(const TPlaceHolders& V) { FPlaceHolders->Assign(&V); }
+  void SetPlaceHolders(const TPlaceHolders& Value) { FPlaceHolders->Assign(&Value); }
   const AnsiString& Title() const { return FTitle; }
-  void SetTitle(const AnsiString& V) { FTitle = V; }
+  void SetTitle(const AnsiString& Value) { FTitle = Value; }
   const AnsiString& FileName() const { return FFileName; }
-  void SetFileName(const AnsiString& V) { FFileName = V; }
+  void SetFileName(const AnsiString& Value) { FFileName = Value; }
   // "description|mask;mask|description|mask ..."
   const AnsiString& Filter() const { return FFilter; }
-  void SetFilter(const AnsiString& V) { FFilter = V; }
+  void SetFilter(const AnsiString& Value) { FFilter = Value; }
   const AnsiString& InitialDir() const { return FInitialDir; }
-  void SetInitialDir(const AnsiString& V) { FInitialDir = V; }
+  void SetInitialDir(const AnsiString& Value) { FInitialDir = Value; }
 
   // Runs the dialog; true when the user confirmed a file (FileName holds it).
   bool Execute();

@@ -39,28 +39,28 @@ TImagePanel::TImagePanel(TComponent* Owner) : TPaintPanel(Owner), FPicture(std::
 
 TImagePanel::~TImagePanel() { FPicture->SetOnChange(nullptr); }
 
-void TImagePanel::SetBorderColor(TColor V) {
-  if (V == FBorderColor) return;
-  FBorderColor = V;
+void TImagePanel::SetBorderColor(TColor Value) {
+  if (Value == FBorderColor) return;
+  FBorderColor = Value;
   Invalidate();
 }
 
-void TImagePanel::SetBorder(bool V) {
-  if (V == FBorder) return;
-  FBorder = V;
+void TImagePanel::SetBorder(bool Value) {
+  if (Value == FBorder) return;
+  FBorder = Value;
   UpdateImageRect();
   Invalidate();
 }
 
-void TImagePanel::SetTransparent(bool V) {
-  if (V == FTransparent) return;
-  FTransparent = V;
+void TImagePanel::SetTransparent(bool Value) {
+  if (Value == FTransparent) return;
+  FTransparent = Value;
   Invalidate();
 }
 
-void TImagePanel::SetImageBorder(bool V) {
-  if (V == FImageBorder) return;
-  FImageBorder = V;
+void TImagePanel::SetImageBorder(bool Value) {
+  if (Value == FImageBorder) return;
+  FImageBorder = Value;
   UpdateImageRect();
   Invalidate();
 }
@@ -160,21 +160,21 @@ TShadowPanel::TShadowPanel(TComponent* Owner) : TPaintPanel(Owner), FPen(std::ma
 
 TShadowPanel::~TShadowPanel() = default;
 
-void TShadowPanel::SetShadowColor(TColor V) {
-  FShadowColor = V;
+void TShadowPanel::SetShadowColor(TColor Value) {
+  FShadowColor = Value;
   Invalidate();
 }
-void TShadowPanel::SetAlignment(TAlignmentEx V) {
-  FAlignment = V;
+void TShadowPanel::SetAlignment(TAlignmentEx Value) {
+  FAlignment = Value;
   Invalidate();
 }
-void TShadowPanel::SetShadow(bool V) {
-  FShadow = V;
+void TShadowPanel::SetShadow(bool Value) {
+  FShadow = Value;
   UpdateShape();
   Invalidate();
 }
-void TShadowPanel::SetShadowWidth(int V) {
-  FShadowWidth = V;
+void TShadowPanel::SetShadowWidth(int Value) {
+  FShadowWidth = Value;
   UpdateShape();
   Invalidate();
 }

@@ -14,15 +14,15 @@ class TImagePanel : public TPaintPanel {
   explicit TImagePanel(TComponent* Owner = nullptr);
   ~TImagePanel() override;
   TPicture& Picture() const { return *FPicture; }
-  void SetPicture(const TPicture& V) { FPicture->Assign(&V); }
+  void SetPicture(const TPicture& Value) { FPicture->Assign(&Value); }
   TColor BorderColor() const { return FBorderColor; }
-  void SetBorderColor(TColor V);
+  void SetBorderColor(TColor Value);
   bool Border() const { return FBorder; }
-  void SetBorder(bool V);
+  void SetBorder(bool Value);
   bool Transparent() const { return FTransparent; }
-  void SetTransparent(bool V);
+  void SetTransparent(bool Value);
   bool ImageBorder() const { return FImageBorder; }
-  void SetImageBorder(bool V);
+  void SetImageBorder(bool Value);
   // Where the picture is drawn, in client pixels.
   const TRect& ImageRect() const { return FImageRect; }
   void UpdateImageRect();
@@ -48,15 +48,15 @@ class TShadowPanel : public TPaintPanel {
   explicit TShadowPanel(TComponent* Owner = nullptr);
   ~TShadowPanel() override;
   TPen& Pen() const { return *FPen; }
-  void SetPen(const TPen& V) { FPen->Assign(&V); }
+  void SetPen(const TPen& Value) { FPen->Assign(&Value); }
   bool Shadow() const { return FShadow; }
-  void SetShadow(bool V);
+  void SetShadow(bool Value);
   TColor ShadowColor() const { return FShadowColor; }
-  void SetShadowColor(TColor V);
+  void SetShadowColor(TColor Value);
   int ShadowWidth() const { return FShadowWidth; }
-  void SetShadowWidth(int V);
+  void SetShadowWidth(int Value);
   TAlignmentEx Alignment() const { return FAlignment; }
-  void SetAlignment(TAlignmentEx V);
+  void SetAlignment(TAlignmentEx Value);
   const vn::Region* WindowRegion() const override { return FShape ? &*FShape : nullptr; }
 
  protected:
@@ -85,15 +85,15 @@ class TPanelEx : public TPaintPanel {
   TNoDefaultBrush& ShadowBrush() const { return *FShadowBrush; }
   TNoDefaultBrush& BorderBrush() const { return *FBorderBrush; }
   TBevelCut BevelInner() const { return FBevelInner; }
-  void SetBevelInner(TBevelCut V) { Store(FBevelInner, V); }
+  void SetBevelInner(TBevelCut Value) { Store(FBevelInner, Value); }
   TBevelCut BevelOuter() const { return FBevelOuter; }
-  void SetBevelOuter(TBevelCut V) { Store(FBevelOuter, V); }
+  void SetBevelOuter(TBevelCut Value) { Store(FBevelOuter, Value); }
   int BevelWidth() const { return FBevelWidth; }
-  void SetBevelWidth(int V) { Store(FBevelWidth, V); }
+  void SetBevelWidth(int Value) { Store(FBevelWidth, Value); }
   int BorderWidth() const { return FBorderWidth; }
-  void SetBorderWidth(int V) { Store(FBorderWidth, V); }
+  void SetBorderWidth(int Value) { Store(FBorderWidth, Value); }
   TAlignment Alignment() const { return FAlignment; }
-  void SetAlignment(TAlignment V) { Store(FAlignment, V); }
+  void SetAlignment(TAlignment Value) { Store(FAlignment, Value); }
 
  protected:
   void Paint() override;

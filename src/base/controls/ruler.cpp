@@ -38,16 +38,16 @@ TRuler::TRuler(TComponent* Owner) : TOriginalControl(Owner) {
 
 TRuler::~TRuler() = default;
 
-void TRuler::SetEndColor(TColor V) {
-  if (V == FEndColor) return;
-  FEndColor = V;
+void TRuler::SetEndColor(TColor Value) {
+  if (Value == FEndColor) return;
+  FEndColor = Value;
   FGradientCache.reset();
   Invalidate();
 }
 
-void TRuler::SetRulerColor(TColor V) {
-  if (V == Color()) return;
-  SetColor(V);
+void TRuler::SetRulerColor(TColor Value) {
+  if (Value == Color()) return;
+  SetColor(Value);
   FGradientCache.reset();
   Invalidate();
 }
@@ -144,31 +144,31 @@ TShadow::~TShadow() {
   if (FParentControl) FParentControl->RemoveFreeNotification(this);
 }
 
-void TShadow::SetShadowWidth(int V) {
-  FShadowWidth = V;
+void TShadow::SetShadowWidth(int Value) {
+  FShadowWidth = Value;
   Invalidate();
 }
 
-void TShadow::SetShadowColor(TColor V) {
-  FColor = V;
+void TShadow::SetShadowColor(TColor Value) {
+  FColor = Value;
   Invalidate();
 }
 
-void TShadow::SetBorder(bool V) {
-  if (V == FBorder) return;
-  FBorder = V;
+void TShadow::SetBorder(bool Value) {
+  if (Value == FBorder) return;
+  FBorder = Value;
   Invalidate();
 }
 
-void TShadow::SetParentControl(TControl* V) {
+void TShadow::SetParentControl(TControl* Value) {
   if (FParentControl) FParentControl->RemoveFreeNotification(this);
-  FParentControl = V;
-  if (V) {
-    V->FreeNotification(this);
-    if (Parent() != V->Parent()) {
+  FParentControl = Value;
+  if (Value) {
+    Value->FreeNotification(this);
+    if (Parent() != Value->Parent()) {
       TWinControl* old = Parent();
-      SetParent(V->Parent());
-      SetBounds(V->Left(), V->Top(), V->Width() + FShadowWidth, V->Height() + FShadowWidth);
+      SetParent(Value->Parent());
+      SetBounds(Value->Left(), Value->Top(), Value->Width() + FShadowWidth, Value->Height() + FShadowWidth);
       if (old) old->Invalidate();
     }
   }
@@ -214,17 +214,17 @@ TExScrollBox::~TExScrollBox() {
   if (FBaseControl) FBaseControl->RemoveFreeNotification(this);
 }
 
-void TExScrollBox::SetEdge(int V) {
-  if (V == FEdge) return;
-  FEdge = V;
+void TExScrollBox::SetEdge(int Value) {
+  if (Value == FEdge) return;
+  FEdge = Value;
   AdjustBaseControl();
 }
 
-void TExScrollBox::SetBaseControl(TControl* V) {
-  if (V == FBaseControl) return;
+void TExScrollBox::SetBaseControl(TControl* Value) {
+  if (Value == FBaseControl) return;
   if (FBaseControl) FBaseControl->RemoveFreeNotification(this);
-  FBaseControl = V;
-  if (V) V->FreeNotification(this);
+  FBaseControl = Value;
+  if (Value) Value->FreeNotification(this);
   AdjustBaseControl();
   Invalidate();
 }
@@ -251,16 +251,16 @@ void TExScrollBox::AdjustBaseControl() {
   if (OnAdjustBaseControl) OnAdjustBaseControl(this);
 }
 
-void TExScrollBox::SetScale(int V) {
-  if (V == FScale || V <= 0) return;
+void TExScrollBox::SetScale(int Value) {
+  if (Value == FScale || Value <= 0) return;
   const int old = FScale;
-  FScale = V;
+  FScale = Value;
   auto scaleAll = [&] {
     for (int i = 0; i < ControlCount(); ++i) {
       TControl* c = Controls(i);
       if (c == FSpacer) continue;
-      c->SetBounds(MulDiv(c->Left(), V, old), MulDiv(c->Top(), V, old), MulDiv(c->Width(), V, old),
-                   MulDiv(c->Height(), V, old));
+      c->SetBounds(MulDiv(c->Left(), Value, old), MulDiv(c->Top(), Value, old), MulDiv(c->Width(), Value, old),
+                   MulDiv(c->Height(), Value, old));
     }
   };
   if (!FBaseControl) {
@@ -271,9 +271,9 @@ void TExScrollBox::SetScale(int V) {
   scaleAll();
   AdjustBaseControl();
   // The point at the centre of the view stays there.
-  HorzScrollBar()->SetPosition(V * (cw / 2 - left) / old + FBaseControl->Left() - ClientWidth() / 2 +
+  HorzScrollBar()->SetPosition(Value * (cw / 2 - left) / old + FBaseControl->Left() - ClientWidth() / 2 +
                                HorzScrollBar()->Position());
-  VertScrollBar()->SetPosition(V * (ch / 2 - top) / old + FBaseControl->Top() - ClientHeight() / 2 +
+  VertScrollBar()->SetPosition(Value * (ch / 2 - top) / old + FBaseControl->Top() - ClientHeight() / 2 +
                                VertScrollBar()->Position());
   AdjustBaseControl();
 }

@@ -33,9 +33,9 @@ class TRuler : public TOriginalControl {
 #undef VN_RULER_PROP
  public:
   TColor EndColor() const { return FEndColor; }
-  void SetEndColor(TColor V);
+  void SetEndColor(TColor Value);
   // Ruler colour (the gradient's other end); a change drops the gradient.
-  void SetRulerColor(TColor V);
+  void SetRulerColor(TColor Value);
 
  protected:
   void Paint() override;
@@ -58,13 +58,13 @@ class TShadow : public TGraphicControl {
   explicit TShadow(TComponent* Owner = nullptr);
   ~TShadow() override;
   int ShadowWidth() const { return FShadowWidth; }
-  void SetShadowWidth(int V);
+  void SetShadowWidth(int Value);
   TControl* ParentControl() const { return FParentControl; }
-  void SetParentControl(TControl* V);
+  void SetParentControl(TControl* Value);
   TColor ShadowColor() const { return FColor; }
-  void SetShadowColor(TColor V);
+  void SetShadowColor(TColor Value);
   bool Border() const { return FBorder; }
-  void SetBorder(bool V);
+  void SetBorder(bool Value);
   TNotifyEvent OnPaint;
 
  protected:
@@ -84,11 +84,11 @@ class TExScrollBox : public TScrollBox {
   explicit TExScrollBox(TComponent* Owner = nullptr);
   ~TExScrollBox() override;
   int Edge() const { return FEdge; }
-  void SetEdge(int V);
+  void SetEdge(int Value);
   TControl* BaseControl() const { return FBaseControl; }
-  void SetBaseControl(TControl* V);
+  void SetBaseControl(TControl* Value);
   int Scale() const { return FScale; }
-  void SetScale(int V);
+  void SetScale(int Value);
   TNotifyEvent OnAdjustBaseControl;
   // Centres the base control or keeps it Edge from the scrolled origin.
   void AdjustBaseControl();

@@ -138,16 +138,16 @@ TExSpinEdit::~TExSpinEdit() {
   }
 }
 
-void TExSpinEdit::SetEditorEnabled(bool V) { FEditorEnabled = V; }
+void TExSpinEdit::SetEditorEnabled(bool Value) { FEditorEnabled = Value; }
 
-void TExSpinEdit::SetReadOnly(bool V) {
-  FReadOnly = V;
+void TExSpinEdit::SetReadOnly(bool Value) {
+  FReadOnly = Value;
   if (FView) FView->Show();
 }
 
-void TExSpinEdit::SetText(const AnsiString& V) {
-  if (V == FText) return;
-  FText = V;
+void TExSpinEdit::SetText(const AnsiString& Value) {
+  if (Value == FText) return;
+  FText = Value;
   if (FView) FView->Show();
   if (OnChange) OnChange(this);
 }
@@ -161,11 +161,11 @@ int TExSpinEdit::CheckValue(int V) const {
   return V;
 }
 
-void TExSpinEdit::SetValue(int V) {
-  V = CheckValue(V);
+void TExSpinEdit::SetValue(int Value) {
+  Value = CheckValue(Value);
   // A ratio below 1 would divide by nothing; the format comes from form data
   // and is used only with its one number.
-  const double shown = double(V) / std::max(1, FValueRatio);
+  const double shown = double(Value) / std::max(1, FValueRatio);
   AnsiString text;
   try {
     text = Format(FDisplayFormat, {TVarRec(shown)});

@@ -17,29 +17,29 @@ class TExSpinEdit : public TComponent {
   ~TExSpinEdit() override;
 
   int MinValue() const { return FMinValue; }
-  void SetMinValue(int V) { FMinValue = V; }
+  void SetMinValue(int Value) { FMinValue = Value; }
   int MaxValue() const { return FMaxValue; }
-  void SetMaxValue(int V) { FMaxValue = V; }
+  void SetMaxValue(int Value) { FMaxValue = Value; }
   int Increment() const { return FIncrement; }
-  void SetIncrement(int V) { FIncrement = V; }
+  void SetIncrement(int Value) { FIncrement = Value; }
   bool EditorEnabled() const { return FEditorEnabled; }
-  void SetEditorEnabled(bool V);
+  void SetEditorEnabled(bool Value);
   const AnsiString& DisplayFormat() const { return FDisplayFormat; }
-  void SetDisplayFormat(const AnsiString& V);
+  void SetDisplayFormat(const AnsiString& Value);
   int ValueRatio() const { return FValueRatio; }
-  void SetValueRatio(int V) { FValueRatio = V; }
+  void SetValueRatio(int Value) { FValueRatio = Value; }
   bool ReadOnly() const { return FReadOnly; }
-  void SetReadOnly(bool V);
+  void SetReadOnly(bool Value);
   bool AutoSelect() const { return FAutoSelect; }
-  void SetAutoSelect(bool V) { FAutoSelect = V; }
+  void SetAutoSelect(bool Value) { FAutoSelect = Value; }
 
   // The text as the user sees it; setting it fires OnChange.
   const AnsiString& Text() const { return FText; }
-  void SetText(const AnsiString& V);
+  void SetText(const AnsiString& Value);
   // The text as a number; text that is not one (or lies outside the
   // integer range) reads as MinValue.
   int Value() const;
-  void SetValue(int V);
+  void SetValue(int Value);
   int CheckValue(int V) const;
 
   virtual bool IsValidChar(char Ch) const;

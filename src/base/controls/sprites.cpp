@@ -21,20 +21,20 @@ TSPRsprite::~TSPRsprite() {
   if (FOwner) FOwner->Forget(this);
 }
 
-void TSPRsprite::SetGraphic(TBitmap* Bitmap) {
-  FGraphic = Bitmap;
-  const TRect whole = Bitmap ? TRect{0, 0, Bitmap->Width(), Bitmap->Height()} : TRect{};
+void TSPRsprite::SetGraphic(TBitmap* Value) {
+  FGraphic = Value;
+  const TRect whole = Value ? TRect{0, 0, Value->Width(), Value->Height()} : TRect{};
   SetShape(vn::Region(whole));
   FSrcRect = whole;
 }
 
-void TSPRsprite::SetShape(vn::Region Region) {
+void TSPRsprite::SetShape(vn::Region Value) {
   if (!FShape.IsEmpty()) MarkDirty();
-  FShape = std::move(Region);
+  FShape = std::move(Value);
 }
 
-void TSPRsprite::SetTransparentColor(TColor Color) {
-  if (FGraphic) SetShape(RegionFromBitmap(*FGraphic, Color));
+void TSPRsprite::SetTransparentColor(TColor Value) {
+  if (FGraphic) SetShape(RegionFromBitmap(*FGraphic, Value));
 }
 
 void TSPRsprite::SetX(int Value) {
@@ -96,14 +96,14 @@ void TSPRspritesBase::Delete(TSPRsprite* Sprite) {
   gone->FOwner = nullptr;
 }
 
-void TSPRspritesBase::SetBackground(TBitmap* Bitmap) {
-  FBackground = Bitmap;
-  SetBaseRect(Bitmap ? TRect{0, 0, Bitmap->Width(), Bitmap->Height()} : TRect{});
+void TSPRspritesBase::SetBackground(TBitmap* Value) {
+  FBackground = Value;
+  SetBaseRect(Value ? TRect{0, 0, Value->Width(), Value->Height()} : TRect{});
 }
 
-void TSPRspritesBase::SetBaseRect(const TRect& R) {
-  FBaseRect = R;
-  FDirty = vn::Region(R);
+void TSPRspritesBase::SetBaseRect(const TRect& Value) {
+  FBaseRect = Value;
+  FDirty = vn::Region(Value);
 }
 
 void TSPRspritesBase::Clear() {

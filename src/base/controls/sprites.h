@@ -27,12 +27,12 @@ class TSPRsprite {
   int Slot() const { return FSlot; }
   TBitmap* Graphic() const { return FGraphic; }
   // Not owned; the shape and the shown part become the whole bitmap.
-  void SetGraphic(TBitmap* Bitmap);
+  void SetGraphic(TBitmap* Value);
   const TRect& SrcRect() const { return FSrcRect; }
-  void SetSrcRect(const TRect& R) { FSrcRect = R; }
+  void SetSrcRect(const TRect& Value) { FSrcRect = Value; }
   const vn::Region& Shape() const { return FShape; }
-  void SetShape(vn::Region Region);
-  void SetTransparentColor(TColor Color);
+  void SetShape(vn::Region Value);
+  void SetTransparentColor(TColor Value);
   int X() const { return FX; }
   int Y() const { return FY; }
   void SetX(int Value);
@@ -74,9 +74,9 @@ class TSPRspritesBase {
   TCanvas* Canvas = nullptr;  // not owned; set before each redraw
   TBitmap* Background() const { return FBackground; }
   // Not owned; drawn with its top-left at (0, 0); the base rectangle becomes its size.
-  void SetBackground(TBitmap* Bitmap);
+  void SetBackground(TBitmap* Value);
   const TRect& BaseRect() const { return FBaseRect; }
-  void SetBaseRect(const TRect& R);
+  void SetBaseRect(const TRect& Value);
   vn::Region& Dirty() { return FDirty; }
 
   void Clear();

@@ -27,39 +27,39 @@ void TTabbedPanel::Relayout() {
   Invalidate();
 }
 
-void TTabbedPanel::SetTabs(const TStrings& V) {
-  FTabs->Assign(V);
+void TTabbedPanel::SetTabs(const TStrings& Value) {
+  FTabs->Assign(Value);
   Relayout();
 }
 
-void TTabbedPanel::SetStartMargin(int V) {
-  if (V == FStartMargin) return;
-  FStartMargin = V;
+void TTabbedPanel::SetStartMargin(int Value) {
+  if (Value == FStartMargin) return;
+  FStartMargin = Value;
   Relayout();
 }
 
-void TTabbedPanel::SetEndMargin(int V) {
-  if (V == FEndMargin) return;
-  FEndMargin = V;
+void TTabbedPanel::SetEndMargin(int Value) {
+  if (Value == FEndMargin) return;
+  FEndMargin = Value;
   Relayout();
 }
 
-void TTabbedPanel::SetTabIndex(int V) {
-  if (V == FTabIndex) return;
-  FTabIndex = V;
+void TTabbedPanel::SetTabIndex(int Value) {
+  if (Value == FTabIndex) return;
+  FTabIndex = Value;
   UpdateTabRegion();
   Invalidate();
 }
 
-void TTabbedPanel::SetSelectedColor(TColor V) {
-  if (V == FSelectedColor) return;
-  FSelectedColor = V;
+void TTabbedPanel::SetSelectedColor(TColor Value) {
+  if (Value == FSelectedColor) return;
+  FSelectedColor = Value;
   Invalidate();
 }
 
-void TTabbedPanel::SetUnSelectedColor(TColor V) {
-  if (V == FUnSelectedColor) return;
-  FUnSelectedColor = V;
+void TTabbedPanel::SetUnSelectedColor(TColor Value) {
+  if (Value == FUnSelectedColor) return;
+  FUnSelectedColor = Value;
   Invalidate();
 }
 

@@ -14,18 +14,18 @@ class TTabbedPanel : public TPaintPanel {
   explicit TTabbedPanel(TComponent* Owner = nullptr);
   ~TTabbedPanel() override;
   TStringList& Tabs() const { return *FTabs; }
-  void SetTabs(const TStrings& V);
+  void SetTabs(const TStrings& Value);
   int StartMargin() const { return FStartMargin; }
-  void SetStartMargin(int V);
+  void SetStartMargin(int Value);
   int EndMargin() const { return FEndMargin; }
-  void SetEndMargin(int V);
+  void SetEndMargin(int Value);
   int TabIndex() const { return FTabIndex; }
   // Repaints; only clicks fire OnChange.
-  void SetTabIndex(int V);
+  void SetTabIndex(int Value);
   TColor SelectedColor() const { return FSelectedColor; }
-  void SetSelectedColor(TColor V);
+  void SetSelectedColor(TColor Value);
   TColor UnSelectedColor() const { return FUnSelectedColor; }
-  void SetUnSelectedColor(TColor V);
+  void SetUnSelectedColor(TColor Value);
   TNotifyEvent OnChange;
 
   bool GetTabVisible(int Index) const;
@@ -61,7 +61,7 @@ class TStringHolder : public TComponent {
   explicit TStringHolder(TComponent* Owner = nullptr);
   ~TStringHolder() override;
   TStringList& Text() const { return *FText; }
-  void SetText(const TStrings& V) { FText->Assign(V); }
+  void SetText(const TStrings& Value) { FText->Assign(Value); }
 
  private:
   std::unique_ptr<TStringList> FText;

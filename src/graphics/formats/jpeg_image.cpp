@@ -259,11 +259,11 @@ int TJPEGImage::Height() const {
   return FBitmap ? FBitmap->Height() : 0;
 }
 
-void TJPEGImage::SetData(std::vector<uint8_t> Data) {
-  const vn::graphics::JPEGHeader h = vn::graphics::ReadJPEGHeader(Data.data(), Data.size());
+void TJPEGImage::SetData(std::vector<uint8_t> Value) {
+  const vn::graphics::JPEGHeader h = vn::graphics::ReadJPEGHeader(Value.data(), Value.size());
   // Refused now, not when first drawn.
   vn::graphics::CheckJPEGHeader(h);
-  FData = std::move(Data);
+  FData = std::move(Value);
   FImageWidth = h.Width;
   FImageHeight = h.Height;
   FBitmap.reset();

@@ -57,7 +57,7 @@ class TJPEGImage : public TGraphic {
 
  protected:
   // Takes the data over, reading the header (EInvalidGraphic when bad).
-  void SetData(std::vector<uint8_t> Data);
+  void SetData(std::vector<uint8_t> Value);
 
  private:
   std::vector<uint8_t> FData;

@@ -71,9 +71,9 @@ int TPCDAccess::GetResolution() {
   return v;
 }
 
-void TPCDAccess::SetResolution(int R) {
-  if (!HasResolution(R)) Fail("cannot support specified Resolution", R);
-  if (Keep(FLib.SetResolution(FHandle, int16_t(R))) != 0) Fail("cannot set Resolution from PCD", FLastResult);
+void TPCDAccess::SetResolution(int Value) {
+  if (!HasResolution(Value)) Fail("cannot support specified Resolution", Value);
+  if (Keep(FLib.SetResolution(FHandle, int16_t(Value))) != 0) Fail("cannot set Resolution from PCD", FLastResult);
 }
 
 int TPCDAccess::GetFormat() {

@@ -29,7 +29,7 @@ class TPCDAccess : public TObject {
 
   // These raise EPCDError on a failed call.
   int GetResolution();
-  void SetResolution(int R);
+  void SetResolution(int Value);
   int GetFormat();
   void SetFormat(int Value);
   int GetTransform();

@@ -141,7 +141,7 @@ void TSafetyBitmap::GetMask(vn::Dib& Dest) {
   FMaskedImage->GetMask(Dest);
 }
 
-void TSafetyBitmap::SetMask(const vn::Dib& Mask) { FMaskedImage->SetMask(Mask); }
+void TSafetyBitmap::SetMask(const vn::Dib& Value) { FMaskedImage->SetMask(Value); }
 
 void TSafetyBitmap::Draw(TCanvas& Canvas, const TRect& Rect) {
   // Monochrome pictures draw black on white; everything is put back after.

@@ -64,7 +64,7 @@ class TSafetyBitmap : public TBitmap {
   void LoadFromClipboardFormat(uint16_t Format, const void* Data, size_t Size) override;
 
   void GetMask(vn::Dib& Dest);
-  void SetMask(const vn::Dib& Mask);
+  void SetMask(const vn::Dib& Value);
   void UpdateMask();
   const TMaskedImage& MaskedImage() const { return *FMaskedImage; }
 

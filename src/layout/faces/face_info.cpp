@@ -78,8 +78,8 @@ void TFaceInfo::GetBleedRect(TRect& R) const {
   InflateRect(R, FFaceMargin, FFaceMargin);
 }
 
-void TFaceInfo::SetBleedRect(const TRect& R) {
-  FRect = R;
+void TFaceInfo::SetBleedRect(const TRect& Value) {
+  FRect = Value;
   InflateRect(FRect, -FFaceMargin, -FFaceMargin);
 }
 
@@ -170,13 +170,13 @@ AnsiString TFaceInfo::GetShapeCaptions() {
   return "角ラベル,CDラベル,丸ラベル,角丸ラベル,名刺CDラベル,樽CDラベル"_sj;
 }
 
-void TFaceInfo::SetFaceType(int32_t Kind) {
+void TFaceInfo::SetFaceType(int32_t Value) {
   static const struct {
     TFaceShape Shape;
     const char* Purpose;
   } table[] = {{fsRect, ""},         {fsDoughnut, "CD"},   {fsRect, "CDCover"}, {fsRect, "CDCaseTray"},
                {fsRect, "MOSquare"}, {fsRect, "MOSquare"}, {fsEllipse, ""},     {fsRoundRect, ""}};
-  if (Kind < 0 || Kind >= int32_t(std::size(table))) return;
-  FFaceShape = table[Kind].Shape;
-  FFacePurpose = table[Kind].Purpose;
+  if (Value < 0 || Value >= int32_t(std::size(table))) return;
+  FFaceShape = table[Value].Shape;
+  FFacePurpose = table[Value].Purpose;
 }

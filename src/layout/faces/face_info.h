@@ -43,7 +43,7 @@ class TFaceInfo : public TPersistent {
 
   void GetBleedRect(TRect& R) const;
   // The inverse of GetBleedRect.
-  void SetBleedRect(const TRect& R);
+  void SetBleedRect(const TRect& Value);
   void GetCenterHoleRect(TRect& R) const;
   void GetBleedCenterHoleRect(TRect& R) const;
   bool HasCenterHole() const;
@@ -58,7 +58,7 @@ class TFaceInfo : public TPersistent {
 
   static AnsiString GetShapeCaptions();
   // The integer "FaceType" of older paper data.
-  void SetFaceType(int32_t Kind);
+  void SetFaceType(int32_t Value);
 
  private:
   TRect DrawOutline(TCanvas& Canvas, TRect R, TRect Hole, int dx, int dy) const;

@@ -51,7 +51,7 @@ class TLOAlphaMask : public TLORectBase, public IDOBlend, public IDOFillColor, p
   void SetShadeSize(int Value);
 
   TColorSpec* GetFillColor() override { return FFillColor.get(); }
-  void SetFillColor(TColorSpec* Spec) override { FFillColor->Assign(Spec); }
+  void SetFillColor(TColorSpec* Value) override { FFillColor->Assign(Value); }
   bool GetTransparent() override { return false; }
   void SetTransparent(bool) override {}
 

@@ -15,7 +15,7 @@ class TLOBackImage : public TLORectBase, public IDOFaceInfo {
   ~TLOBackImage() override;
   VN_DRAW_OBJECT_IUNKNOWN(TLabelObject)
 
-  void SetFaceInfo(TFaceInfo* Face) override { FFaceInfo->Assign(Face); }
+  void SetFaceInfo(TFaceInfo* Value) override { FFaceInfo->Assign(Value); }
   TFaceInfo* GetFaceInfo() override { return FFaceInfo.get(); }
   TColorSpec& FillColor() const { return *FFillColor; }
   void SetFillColor(const TColorSpec* Value) { FFillColor->Assign(Value); }

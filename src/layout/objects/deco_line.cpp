@@ -28,14 +28,14 @@ void TLODecoLine::MoveBy(int DX, int DY) {
   TLOLine::SetEndPoint({FEnd.X + DX, FEnd.Y + DY});
 }
 
-void TLODecoLine::SetStartPoint(TPoint P) {
-  if (P != FStart) DropRenderCache();
-  TLOLine::SetStartPoint(P);
+void TLODecoLine::SetStartPoint(TPoint Value) {
+  if (Value != FStart) DropRenderCache();
+  TLOLine::SetStartPoint(Value);
 }
 
-void TLODecoLine::SetEndPoint(TPoint P) {
-  if (P != FEnd) DropRenderCache();
-  TLOLine::SetEndPoint(P);
+void TLODecoLine::SetEndPoint(TPoint Value) {
+  if (Value != FEnd) DropRenderCache();
+  TLOLine::SetEndPoint(Value);
 }
 
 void TLODecoLine::SetLineWidth(int Value) {

@@ -21,8 +21,8 @@ class TLODecoLine : public TLOLine {
   const TRect& RenderOffsets() const { return FRenderOffsets; }
 
   void MoveBy(int DX, int DY) override;
-  void SetStartPoint(TPoint P) override;
-  void SetEndPoint(TPoint P) override;
+  void SetStartPoint(TPoint Value) override;
+  void SetEndPoint(TPoint Value) override;
   // 0 or less becomes 1.
   void SetLineWidth(int Value) override;
   void DrawOutline(TCanvas* Canvas) override;

@@ -123,12 +123,12 @@ void TLOImage::ObjectRectChanged() {
   Rotator().CY = c.Y;
 }
 
-void TLOImage::SetObjectRect(const TRect& Rect) {
-  TRect r = Rect;
+void TLOImage::SetObjectRect(const TRect& Value) {
+  TRect r = Value;
   NormalizeRect(r);
   // A pure move keeps the composition.
   if (RectWidth(r) != RectWidth(ObjectRect()) || RectHeight(r) != RectHeight(ObjectRect())) DropRenderCache();
-  TLORectBase::SetObjectRect(Rect);
+  TLORectBase::SetObjectRect(Value);
 }
 
 bool TLOImage::HitTest(TPoint LogicalPoint) { return PtInRotatedRect(ObjectRect(), FRotator, LogicalPoint); }

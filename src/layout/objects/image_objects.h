@@ -53,7 +53,7 @@ class TLOImage : public TLORectBase, public IDOBlend, public IDORotate {
   void SetSize(int W, int H) override;
   void DrawOutline(TCanvas* Canvas) override;
   bool KeepsAspectRatio() override { return true; }
-  void SetObjectRect(const TRect& Rect) override;
+  void SetObjectRect(const TRect& Value) override;
 
  protected:
   bool GetInterface(const GUID& iid, void** obj) override;

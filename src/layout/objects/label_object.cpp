@@ -32,23 +32,23 @@ int32_t TLabelObject::_Release() {
   return --FRefCount;
 }
 
-void TLabelObject::SetDontPrint(bool V) {
-  if (V == FDontPrint) return;
-  FDontPrint = V;
+void TLabelObject::SetDontPrint(bool Value) {
+  if (Value == FDontPrint) return;
+  FDontPrint = Value;
   GetBroadcaster()->Broadcast(this, NK_DontPrintChanged);
   Changed();
 }
 
-void TLabelObject::SetBlendRatio(int32_t V) {
-  if (V == FBlendRatio) return;
-  FBlendRatio = V;
+void TLabelObject::SetBlendRatio(int32_t Value) {
+  if (Value == FBlendRatio) return;
+  FBlendRatio = Value;
   Changed();
   Invalidate();
 }
 
-void TLabelObject::SetBlendShade(bool V) {
-  if (V == FBlendShade) return;
-  FBlendShade = V;
+void TLabelObject::SetBlendShade(bool Value) {
+  if (Value == FBlendShade) return;
+  FBlendShade = Value;
   Changed();
   Invalidate();
 }

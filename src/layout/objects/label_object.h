@@ -22,11 +22,11 @@ class TLabelObject : public TDrawObject {
 
   bool DontPrint() const { return FDontPrint; }
   // Broadcasts NK_DontPrintChanged, then Changed, when the value differs.
-  void SetDontPrint(bool V);
+  void SetDontPrint(bool Value);
   int32_t BlendRatio() const { return FBlendRatio; }
-  void SetBlendRatio(int32_t V);
+  void SetBlendRatio(int32_t Value);
   bool BlendShade() const { return FBlendShade; }
-  void SetBlendShade(bool V);
+  void SetBlendShade(bool Value);
 
   // Changed; bit 1 also invalidates, bit 2 also updates the control bounds.
   void Change(int Flags);

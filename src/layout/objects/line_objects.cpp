@@ -55,11 +55,11 @@ void TLOLine::ColorChanged(TObject*) {
   Invalidate();
 }
 
-void TLOLine::SetLineColor(const TColorSpec* Spec) { FLineColor->Assign(Spec); }
+void TLOLine::SetLineColor(const TColorSpec* Value) { FLineColor->Assign(Value); }
 
-void TLOLine::SetLineWidth(int V) {
-  if (V == FLineWidth) return;
-  FLineWidth = V;
+void TLOLine::SetLineWidth(int Value) {
+  if (Value == FLineWidth) return;
+  FLineWidth = Value;
   FBoundsValid = false;
   Changed();
   UpdateBounds();
@@ -88,22 +88,22 @@ void TLOLine::PlaceRotationCentre() {
   FRotator.CY = (FStart.Y + FEnd.Y + 1) / 2;
 }
 
-void TLOLine::SetStartPoint(TPoint P) { StorePoint(FStart, P); }
-void TLOLine::SetEndPoint(TPoint P) { StorePoint(FEnd, P); }
+void TLOLine::SetStartPoint(TPoint Value) { StorePoint(FStart, Value); }
+void TLOLine::SetEndPoint(TPoint Value) { StorePoint(FEnd, Value); }
 
 int TLOLine::Angle() const {
   const long double a = std::atan2((long double)(FEnd.Y - FStart.Y), (long double)(FEnd.X - FStart.X));
   return RoundOff(double(a * 180 / std::numbers::pi_v<long double>));
 }
 
-void TLOLine::SetAngle(int Degrees) {
+void TLOLine::SetAngle(int Value) {
   if (ComponentState() & csLoading) return;
   const int current = Angle();
-  if (Degrees == current) return;
+  if (Value == current) return;
   TRotator r;
   r.CX = FRotator.CX;
   r.CY = FRotator.CY;
-  r.SetAngle(Degrees - current);
+  r.SetAngle(Value - current);
   TPoint s = FStart, e = FEnd;
   r.TransformPoint(s);
   r.TransformPoint(e);
@@ -228,9 +228,9 @@ void TLOCurve::PlaceRotationCentre() {
   FRotator.CY = c.Y;
 }
 
-void TLOCurve::SetBulge(int V) {
-  if (V == FBulge) return;
-  FBulge = V;
+void TLOCurve::SetBulge(int Value) {
+  if (Value == FBulge) return;
+  FBulge = Value;
   DropGeometry();
   Invalidate();
   UpdateBounds();
@@ -239,8 +239,8 @@ void TLOCurve::SetBulge(int V) {
 
 void TLOCurve::GetBulgePos(TPoint& P) { GetBulgePoint(FStart, FEnd, FBulge, P); }
 
-void TLOCurve::SetBulgePos(TPoint P) {
-  SetBulge(GetBulge(FStart, P, FEnd));
+void TLOCurve::SetBulgePos(TPoint Value) {
+  SetBulge(GetBulge(FStart, Value, FEnd));
   PlaceRotationCentre();
 }
 

@@ -27,14 +27,14 @@ class TLOLine : public TLabelObject,
   int StartY() const { return FStart.Y; }
   int EndX() const { return FEnd.X; }
   int EndY() const { return FEnd.Y; }
-  void SetStartX(int V) { SetStartPoint({V, FStart.Y}); }
-  void SetStartY(int V) { SetStartPoint({FStart.X, V}); }
-  void SetEndX(int V) { SetEndPoint({V, FEnd.Y}); }
-  void SetEndY(int V) { SetEndPoint({FEnd.X, V}); }
+  void SetStartX(int Value) { SetStartPoint({Value, FStart.Y}); }
+  void SetStartY(int Value) { SetStartPoint({FStart.X, Value}); }
+  void SetEndX(int Value) { SetEndPoint({Value, FEnd.Y}); }
+  void SetEndY(int Value) { SetEndPoint({FEnd.X, Value}); }
   TColorSpec& LineColor() const { return *FLineColor; }
-  void SetLineColor(const TColorSpec* Spec);
+  void SetLineColor(const TColorSpec* Value);
   int LineWidth() const { return FLineWidth; }
-  virtual void SetLineWidth(int V);
+  virtual void SetLineWidth(int Value);
   // Degrees from the end points: 0 points right, positive turns clockwise.
   int Angle() const;
   // The centre the line turns about.
@@ -43,16 +43,16 @@ class TLOLine : public TLabelObject,
   // End points (IDOLine).
   void GetStartPoint(TPoint& P) override { P = FStart; }
   void GetEndPoint(TPoint& P) override { P = FEnd; }
-  void SetStartPoint(TPoint P) override;
-  void SetEndPoint(TPoint P) override;
+  void SetStartPoint(TPoint Value) override;
+  void SetEndPoint(TPoint Value) override;
   // IDORotate: turns both end points about the rotation centre; ignored
   // while the object is read from a stream.
   int GetAngle() override { return Angle(); }
-  void SetAngle(int Degrees) override;
+  void SetAngle(int Value) override;
   // IDORect: the rectangle spanned by the end points.
   void GetRect(TRect& Rect) override;
   TColorSpec* GetFrameColor() override { return FLineColor.get(); }
-  void SetFrameColor(TColorSpec* Spec) override { SetLineColor(Spec); }
+  void SetFrameColor(TColorSpec* Value) override { SetLineColor(Value); }
 
   void MoveBy(int DX, int DY) override;
   void SetSize(int W, int H) override;
@@ -100,16 +100,16 @@ class TLOCurve : public TLOLine, public IDOCurve {
 
   // Signed distance of the curve's middle from the chord's middle.
   int Bulge() const { return FBulge; }
-  void SetBulge(int V);
+  void SetBulge(int Value);
 
   void GetStartPoint(TPoint& P) override { TLOLine::GetStartPoint(P); }
   void GetEndPoint(TPoint& P) override { TLOLine::GetEndPoint(P); }
-  void SetStartPoint(TPoint P) override { TLOLine::SetStartPoint(P); }
-  void SetEndPoint(TPoint P) override { TLOLine::SetEndPoint(P); }
+  void SetStartPoint(TPoint Value) override { TLOLine::SetStartPoint(Value); }
+  void SetEndPoint(TPoint Value) override { TLOLine::SetEndPoint(Value); }
   void BeginCurveEdit() override {}
   void EndCurveEdit() override {}
   void GetBulgePos(TPoint& P) override;
-  void SetBulgePos(TPoint P) override;
+  void SetBulgePos(TPoint Value) override;
 
   void SetSize(int W, int H) override;
   void GetBoundsRect(TRect& Rect) override;

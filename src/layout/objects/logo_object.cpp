@@ -97,9 +97,9 @@ void TLOVardelLogo::ObjectRectChanged() {
   FRotator.CY = c.Y;
 }
 
-void TLOVardelLogo::SetObjectRect(const TRect& Rect) {
+void TLOVardelLogo::SetObjectRect(const TRect& Value) {
   FLayoutDirty = true;
-  TLORectBase::SetObjectRect(Rect);
+  TLORectBase::SetObjectRect(Value);
 }
 
 void TLOVardelLogo::SetParent(TWinControl* Value) {

@@ -47,9 +47,9 @@ class TLOVardelLogo : public TLORectBase, public IDOFrameColor, public IDOFont, 
 
   // The text's colour and font.
   TColorSpec* GetFrameColor() override { return &FaText->TextColor(); }
-  void SetFrameColor(TColorSpec* Spec) override { FaText->SetTextColor(*Spec); }
+  void SetFrameColor(TColorSpec* Value) override { FaText->SetTextColor(*Value); }
   TFont* GetFont() override { return FaText->GetFont(); }
-  void SetFont(TFont* Font) override { FaText->SetFont(Font); }
+  void SetFont(TFont* Value) override { FaText->SetFont(Value); }
 
   // Auto-size, children turned with the logo, placed again at the next paint.
   void Relayout();
@@ -63,7 +63,7 @@ class TLOVardelLogo : public TLORectBase, public IDOFrameColor, public IDOFont, 
   void SetSize(int W, int H) override;
   void DrawOutline(TCanvas* Canvas) override;
   bool KeepsAspectRatio() override { return true; }
-  void SetObjectRect(const TRect& Rect) override;
+  void SetObjectRect(const TRect& Value) override;
   // The children's coverage: the figure's, then the text's.
   void PaintMask(TBitmap* Mask) override;
   void GetChildren(const TGetChildProc& proc, TComponent* root) override;

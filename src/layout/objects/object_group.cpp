@@ -142,20 +142,20 @@ int TDOGroup::GetHeight() {
   return b.Height();
 }
 
-void TDOGroup::SetLeft(int V) {
-  MoveBy(V - GetLeft(), 0);
+void TDOGroup::SetLeft(int Value) {
+  MoveBy(Value - GetLeft(), 0);
   Changed();
   Invalidate();
 }
 
-void TDOGroup::SetTop(int V) {
-  MoveBy(0, V - GetTop());
+void TDOGroup::SetTop(int Value) {
+  MoveBy(0, Value - GetTop());
   Changed();
   Invalidate();
 }
 
-void TDOGroup::SetWidth(int V) { SetSize(V, GetHeight()); }
-void TDOGroup::SetHeight(int V) { SetSize(GetWidth(), V); }
+void TDOGroup::SetWidth(int Value) { SetSize(Value, GetHeight()); }
+void TDOGroup::SetHeight(int Value) { SetSize(GetWidth(), Value); }
 
 void TDOGroup::DrawOutline(TCanvas* Canvas) {
   TDOList members;

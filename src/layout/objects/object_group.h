@@ -36,13 +36,13 @@ class TDOGroup : public TLabelObject, public IDOEncloseBounds, public IDOPositio
 
   // IDOPosition
   int GetLeft() override;
-  void SetLeft(int V) override;
+  void SetLeft(int Value) override;
   int GetTop() override;
-  void SetTop(int V) override;
+  void SetTop(int Value) override;
   int GetWidth() override;
-  void SetWidth(int V) override;
+  void SetWidth(int Value) override;
   int GetHeight() override;
-  void SetHeight(int V) override;
+  void SetHeight(int Value) override;
   bool KeepsAspectRatio() override { return false; }
 
   // IDODraw

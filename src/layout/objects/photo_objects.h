@@ -31,7 +31,7 @@ class TLOProfilePhoto : public TLOImage, public IDOProfileLink {
   TProfilePhotoType PhotoType() const { return FPhotoType; }
   void SetPhotoType(TProfilePhotoType Value) { FPhotoType = Value; }
   void GetProfileGuid(GUID& Guid) override { Guid = FProfileGuid; }
-  void SetProfileGuid(const GUID& Guid) override { FProfileGuid = Guid; }
+  void SetProfileGuid(const GUID& Value) override { FProfileGuid = Value; }
 
   // Remembers the image data's clip rectangle and the picture's bounds (after
   // the photo got its picture from a profile or a document).

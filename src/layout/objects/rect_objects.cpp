@@ -202,9 +202,9 @@ bool TLORectBase::GetInterface(const GUID& iid, void** obj) {
          TLabelObject::GetInterface(iid, obj);
 }
 
-void TLORectBase::SetObjectRect(const TRect& Rect) {
-  TRect r{ClampLayoutCoordinate(Rect.Left), ClampLayoutCoordinate(Rect.Top), ClampLayoutCoordinate(Rect.Right),
-          ClampLayoutCoordinate(Rect.Bottom)};
+void TLORectBase::SetObjectRect(const TRect& Value) {
+  TRect r{ClampLayoutCoordinate(Value.Left), ClampLayoutCoordinate(Value.Top), ClampLayoutCoordinate(Value.Right),
+          ClampLayoutCoordinate(Value.Bottom)};
   NormalizeRect(r);
   if (r == FObjectRect) return;
   FObjectRect = r;
@@ -214,24 +214,24 @@ void TLORectBase::SetObjectRect(const TRect& Rect) {
 }
 
 // Sums in 64 bits: the values may come from a damaged file.
-void TLORectBase::SetLeft(int V) {
-  V = ClampLayoutCoordinate(V);
-  if (V != GetLeft())
-    SetObjectRect({V, GetTop(), ClampLayoutCoordinate(int64_t(V) + GetWidth()), GetTop() + GetHeight()});
+void TLORectBase::SetLeft(int Value) {
+  Value = ClampLayoutCoordinate(Value);
+  if (Value != GetLeft())
+    SetObjectRect({Value, GetTop(), ClampLayoutCoordinate(int64_t(Value) + GetWidth()), GetTop() + GetHeight()});
 }
 
-void TLORectBase::SetTop(int V) {
-  V = ClampLayoutCoordinate(V);
-  if (V != GetTop())
-    SetObjectRect({GetLeft(), V, GetLeft() + GetWidth(), ClampLayoutCoordinate(int64_t(V) + GetHeight())});
+void TLORectBase::SetTop(int Value) {
+  Value = ClampLayoutCoordinate(Value);
+  if (Value != GetTop())
+    SetObjectRect({GetLeft(), Value, GetLeft() + GetWidth(), ClampLayoutCoordinate(int64_t(Value) + GetHeight())});
 }
 
-void TLORectBase::SetWidth(int V) {
-  SetObjectRect({GetLeft(), GetTop(), ClampLayoutCoordinate(int64_t(GetLeft()) + V), FObjectRect.Bottom});
+void TLORectBase::SetWidth(int Value) {
+  SetObjectRect({GetLeft(), GetTop(), ClampLayoutCoordinate(int64_t(GetLeft()) + Value), FObjectRect.Bottom});
 }
 
-void TLORectBase::SetHeight(int V) {
-  SetObjectRect({GetLeft(), GetTop(), FObjectRect.Right, ClampLayoutCoordinate(int64_t(GetTop()) + V)});
+void TLORectBase::SetHeight(int Value) {
+  SetObjectRect({GetLeft(), GetTop(), FObjectRect.Right, ClampLayoutCoordinate(int64_t(GetTop()) + Value)});
 }
 
 void TLORectBase::MoveBy(int DX, int DY) {
@@ -293,36 +293,36 @@ void TLORect::DefineProperties(TFiler& Filer) {
       "Round", [this](TReader& Reader) { SetRoundRect(Reader.ReadBoolean()); }, nullptr, false);
 }
 
-void TLORect::SetFrameWidth(int V) {
-  if (V == FFrameWidth) return;
-  FFrameWidth = V;
+void TLORect::SetFrameWidth(int Value) {
+  if (Value == FFrameWidth) return;
+  FFrameWidth = Value;
   FBoundsValid = false;
   UpdateBounds();
   Invalidate();
   Changed();
 }
 
-void TLORect::SetFrameColor(TColorSpec* Spec) { FFrameColor->Assign(Spec); }
-void TLORect::SetFillColor(TColorSpec* Spec) { FFillColor->Assign(Spec); }
+void TLORect::SetFrameColor(TColorSpec* Value) { FFrameColor->Assign(Value); }
+void TLORect::SetFillColor(TColorSpec* Value) { FFillColor->Assign(Value); }
 
-void TLORect::SetFillInside(bool V) {
-  if (V == FFillInside) return;
-  FFillInside = V;
+void TLORect::SetFillInside(bool Value) {
+  if (Value == FFillInside) return;
+  FFillInside = Value;
   Invalidate();
   Changed();
 }
 
-void TLORect::SetRoundRect(bool V) {
-  if (V == FRoundRect) return;
-  FRoundRect = V;
+void TLORect::SetRoundRect(bool Value) {
+  if (Value == FRoundRect) return;
+  FRoundRect = Value;
   DropOutline();
   Invalidate();
   Changed();
 }
 
-void TLORect::SetAngle(int Degrees) {
-  if (Degrees == FRotator.Angle()) return;
-  FRotator.SetAngle(Degrees);
+void TLORect::SetAngle(int Value) {
+  if (Value == FRotator.Angle()) return;
+  FRotator.SetAngle(Value);
   DropOutline();
   Changed();
   Invalidate();

@@ -68,11 +68,11 @@ class TLORectBase : public TLabelObject,
   int GetTop() override { return FObjectRect.Top; }
   int GetWidth() override { return FObjectRect.Right - FObjectRect.Left; }
   int GetHeight() override { return FObjectRect.Bottom - FObjectRect.Top; }
-  void SetLeft(int V) override;
-  void SetTop(int V) override;
+  void SetLeft(int Value) override;
+  void SetTop(int Value) override;
   // A negative value flips the rectangle to the left (upwards).
-  void SetWidth(int V) override;
-  void SetHeight(int V) override;
+  void SetWidth(int Value) override;
+  void SetHeight(int Value) override;
   bool KeepsAspectRatio() override { return false; }
 
   void GetRect(TRect& Rect) override { Rect = FObjectRect; }
@@ -85,7 +85,7 @@ class TLORectBase : public TLabelObject,
   void DrawTo(TCanvas* Canvas) override { TLabelObject::DrawTo(Canvas); }
   // With the canvas's current pen (ghosts).
   void DrawOutline(TCanvas* Canvas) override = 0;
-  virtual void SetObjectRect(const TRect& Rect);
+  virtual void SetObjectRect(const TRect& Value);
 
  protected:
   bool GetInterface(const GUID& iid, void** obj) override;
@@ -107,26 +107,26 @@ class TLORect : public TLORectBase, public IDOBlend, public IDOFillColor, public
   VN_DO_BLEND_FORWARD
 
   int FrameWidth() const { return FFrameWidth; }
-  void SetFrameWidth(int V);
+  void SetFrameWidth(int Value);
   TColorSpec& FrameColor() const { return *FFrameColor; }
   TColorSpec& FillColor() const { return *FFillColor; }
   bool FillInside() const { return FFillInside; }
-  void SetFillInside(bool V);
+  void SetFillInside(bool Value);
   bool RoundRect() const { return FRoundRect; }
-  void SetRoundRect(bool V);
+  void SetRoundRect(bool Value);
   int Angle() const { return FRotator.Angle(); }
   // Turns the outline about the rectangle's centre.
-  void SetAngle(int Degrees) override;
+  void SetAngle(int Value) override;
   int GetAngle() override { return Angle(); }
   TRotator& Rotator() { return FRotator; }
 
   // The setters copy; transparent is the negation of FillInside.
   TColorSpec* GetFrameColor() override { return FFrameColor.get(); }
-  void SetFrameColor(TColorSpec* Spec) override;
+  void SetFrameColor(TColorSpec* Value) override;
   TColorSpec* GetFillColor() override { return FFillColor.get(); }
-  void SetFillColor(TColorSpec* Spec) override;
+  void SetFillColor(TColorSpec* Value) override;
   bool GetTransparent() override { return !FFillInside; }
-  void SetTransparent(bool V) override { SetFillInside(!V); }
+  void SetTransparent(bool Value) override { SetFillInside(!Value); }
 
   void SetSize(int W, int H) override;
   void DrawOutline(TCanvas* Canvas) override;

@@ -23,7 +23,7 @@ class TProfileDB2 {
   TProfileDB2& operator=(const TProfileDB2&) = delete;
 
   const AnsiString& FileName() const { return FFileName; }
-  void SetFileName(const AnsiString& FileName) { FFileName = FileName; }
+  void SetFileName(const AnsiString& Value) { FFileName = Value; }
   // Creates the file, and its folder, when it is missing.
   void Open();
 

@@ -34,8 +34,8 @@ class TProfileInfo2 : public TPersistent {
   // Photo objects of the face kind show the first, of the mark kind the second.
   TPictureEx& FacePicture() const { return *FFacePicture; }
   TPictureEx& MarkPicture() const { return *FMarkPicture; }
-  void SetFacePicture(const TPicture* Picture) { FFacePicture->Assign(Picture); }
-  void SetMarkPicture(const TPicture* Picture) { FMarkPicture->Assign(Picture); }
+  void SetFacePicture(const TPicture* Value) { FFacePicture->Assign(Value); }
+  void SetMarkPicture(const TPicture* Value) { FMarkPicture->Assign(Value); }
 
   bool Modified() const { return FModified; }
   void SetModified(bool Value) { FModified = Value; }

@@ -53,17 +53,17 @@ class TDrawSite : public TCustomControl, public IBroadcaster, public vn::base::I
   bool PivotsDirty() const { return FPivotsDirty; }
 
   const TNotifyEvent& OnScalerChanged() const { return FOnScalerChanged; }
-  void SetOnScalerChanged(TNotifyEvent v) { FOnScalerChanged = std::move(v); }
+  void SetOnScalerChanged(TNotifyEvent Value) { FOnScalerChanged = std::move(Value); }
   const TNotifyEvent& OnPaint() const { return FOnPaint; }
-  void SetOnPaint(TNotifyEvent v) { FOnPaint = std::move(v); }
+  void SetOnPaint(TNotifyEvent Value) { FOnPaint = std::move(Value); }
   const TNotifyEvent& OnPaintAfter() const { return FOnPaintAfter; }
-  void SetOnPaintAfter(TNotifyEvent v) { FOnPaintAfter = std::move(v); }
+  void SetOnPaintAfter(TNotifyEvent Value) { FOnPaintAfter = std::move(Value); }
   const TNotifyEvent& OnClearGhost() const { return FOnClearGhost; }
-  void SetOnClearGhost(TNotifyEvent v) { FOnClearGhost = std::move(v); }
+  void SetOnClearGhost(TNotifyEvent Value) { FOnClearGhost = std::move(Value); }
   const TNotifyEvent& OnModifyChanged() const { return FOnModifyChanged; }
-  void SetOnModifyChanged(TNotifyEvent v) { FOnModifyChanged = std::move(v); }
+  void SetOnModifyChanged(TNotifyEvent Value) { FOnModifyChanged = std::move(Value); }
   const TDrawToProgress& OnDrawToProgress() const { return FOnDrawToProgress; }
-  void SetOnDrawToProgress(TDrawToProgress v) { FOnDrawToProgress = std::move(v); }
+  void SetOnDrawToProgress(TDrawToProgress Value) { FOnDrawToProgress = std::move(Value); }
 
   // Resizes the control to the logical size at the current scale and
   // re-places objects and grips (not while reading or in DrawTo).

@@ -48,13 +48,13 @@ class IDOPosition : public IUnknown {
  public:
   static constexpr GUID IID = vn::MakeGUID("{CF484151-74BF-11D1-A181-0060976E9510}");
   virtual int GetLeft() = 0;
-  virtual void SetLeft(int V) = 0;
+  virtual void SetLeft(int Value) = 0;
   virtual int GetTop() = 0;
-  virtual void SetTop(int V) = 0;
+  virtual void SetTop(int Value) = 0;
   virtual int GetWidth() = 0;
-  virtual void SetWidth(int V) = 0;
+  virtual void SetWidth(int Value) = 0;
   virtual int GetHeight() = 0;
-  virtual void SetHeight(int V) = 0;
+  virtual void SetHeight(int Value) = 0;
   virtual bool KeepsAspectRatio() = 0;
 };
 
@@ -76,16 +76,16 @@ class IDORotate : public IUnknown {
   static constexpr GUID IID = vn::MakeGUID("{14B4B450-7230-11D1-A177-0060976E9510}");
   // Whole degrees.
   virtual int GetAngle() = 0;
-  virtual void SetAngle(int Degrees) = 0;
+  virtual void SetAngle(int Value) = 0;
 };
 
 class IDOLine : public IUnknown {
  public:
   static constexpr GUID IID = vn::MakeGUID("{9E37EE01-9488-11D2-9408-0060976E9510}");
   virtual void GetStartPoint(TPoint& P) = 0;
-  virtual void SetStartPoint(TPoint P) = 0;
+  virtual void SetStartPoint(TPoint Value) = 0;
   virtual void GetEndPoint(TPoint& P) = 0;
-  virtual void SetEndPoint(TPoint P) = 0;
+  virtual void SetEndPoint(TPoint Value) = 0;
 };
 
 class IDOCurve : public IDOLine {
@@ -94,15 +94,15 @@ class IDOCurve : public IDOLine {
   virtual void BeginCurveEdit() = 0;
   virtual void EndCurveEdit() = 0;
   virtual void GetBulgePos(TPoint& P) = 0;
-  virtual void SetBulgePos(TPoint P) = 0;
+  virtual void SetBulgePos(TPoint Value) = 0;
 };
 
 class IDOBlend : public IUnknown {
  public:
   static constexpr GUID IID = vn::MakeGUID("{D90DA153-766D-432A-B181-4694F94ABED2}");
-  virtual void SetBlendShade(bool V) = 0;
+  virtual void SetBlendShade(bool Value) = 0;
   virtual bool GetBlendShade() = 0;
-  virtual void SetBlendRatio(int V) = 0;
+  virtual void SetBlendRatio(int Value) = 0;
   virtual int GetBlendRatio() = 0;
 };
 
@@ -111,24 +111,24 @@ class IDOFillColor : public IUnknown {
  public:
   static constexpr GUID IID = vn::MakeGUID("{405F7334-8D50-11D1-A1CA-0060976E9510}");
   virtual TColorSpec* GetFillColor() = 0;
-  virtual void SetFillColor(TColorSpec* Spec) = 0;
+  virtual void SetFillColor(TColorSpec* Value) = 0;
   // The negation of the fill flag.
   virtual bool GetTransparent() = 0;
-  virtual void SetTransparent(bool V) = 0;
+  virtual void SetTransparent(bool Value) = 0;
 };
 
 class IDOFrameColor : public IUnknown {
  public:
   static constexpr GUID IID = vn::MakeGUID("{405F7333-8D50-11D1-A1CA-0060976E9510}");
   virtual TColorSpec* GetFrameColor() = 0;
-  virtual void SetFrameColor(TColorSpec* Spec) = 0;
+  virtual void SetFrameColor(TColorSpec* Value) = 0;
 };
 
 class IDOAutoSize : public IUnknown {
  public:
   static constexpr GUID IID = vn::MakeGUID("{405F7330-8D50-11D1-A1CA-0060976E9510}");
   virtual bool GetAutoSize() = 0;
-  virtual void SetAutoSize(bool V) = 0;
+  virtual void SetAutoSize(bool Value) = 0;
 };
 
 class IDOFont : public IUnknown {
@@ -136,35 +136,35 @@ class IDOFont : public IUnknown {
   static constexpr GUID IID = vn::MakeGUID("{405F7331-8D50-11D1-A1CA-0060976E9510}");
   virtual TFont* GetFont() = 0;
   // Assigns.
-  virtual void SetFont(TFont* Font) = 0;
+  virtual void SetFont(TFont* Value) = 0;
 };
 
 class IDOAlign : public IUnknown {
  public:
   static constexpr GUID IID = vn::MakeGUID("{405F7332-8D50-11D1-A1CA-0060976E9510}");
   virtual int GetAlign() = 0;
-  virtual void SetAlign(int V) = 0;
+  virtual void SetAlign(int Value) = 0;
 };
 
 class IDOVertical : public IUnknown {
  public:
   static constexpr GUID IID = vn::MakeGUID("{DA0A5EA0-8D74-11D1-A1CA-0060976E9510}");
   virtual bool GetVertical() = 0;
-  virtual void SetVertical(bool V) = 0;
+  virtual void SetVertical(bool Value) = 0;
 };
 
 class IDOFeedAngle : public IUnknown {
  public:
   static constexpr GUID IID = vn::MakeGUID("{5FA98FF7-4B5B-4ECB-8E35-71404A61DE83}");
   virtual int GetFeedAngle() = 0;
-  virtual void SetFeedAngle(int V) = 0;
+  virtual void SetFeedAngle(int Value) = 0;
 };
 
 class IDOProfileLink : public IUnknown {
  public:
   static constexpr GUID IID = vn::MakeGUID("{54730804-78C4-40F3-AE62-979B6DB76D1C}");
   virtual void GetProfileGuid(GUID& Guid) = 0;
-  virtual void SetProfileGuid(const GUID& Guid) = 0;
+  virtual void SetProfileGuid(const GUID& Value) = 0;
 };
 
 class IDOUpgrade : public IUnknown {
@@ -177,7 +177,7 @@ class IDOUpgrade : public IUnknown {
 class IDOFaceInfo : public IUnknown {
  public:
   static constexpr GUID IID = vn::MakeGUID("{94A6E450-4C8C-11D3-AD27-00500463098A}");
-  virtual void SetFaceInfo(TFaceInfo* Face) = 0;
+  virtual void SetFaceInfo(TFaceInfo* Value) = 0;
   virtual TFaceInfo* GetFaceInfo() = 0;
 };
 
@@ -205,8 +205,8 @@ class IDODesigner : public IUnknown {
   int32_t _Release() override { return Base::_Release(); }
 
 // IDOBlend answered by the layout object's own blend properties.
-#define VN_DO_BLEND_FORWARD                                               \
-  void SetBlendShade(bool V) override { TLabelObject::SetBlendShade(V); } \
-  bool GetBlendShade() override { return TLabelObject::BlendShade(); }    \
-  void SetBlendRatio(int V) override { TLabelObject::SetBlendRatio(V); }  \
+#define VN_DO_BLEND_FORWARD                                                       \
+  void SetBlendShade(bool Value) override { TLabelObject::SetBlendShade(Value); } \
+  bool GetBlendShade() override { return TLabelObject::BlendShade(); }            \
+  void SetBlendRatio(int Value) override { TLabelObject::SetBlendRatio(Value); }  \
   int GetBlendRatio() override { return TLabelObject::BlendRatio(); }

@@ -171,12 +171,12 @@ void TLOJANCode::SetShowFrame(bool Value) {
   Invalidate();
 }
 
-void TLOJANCode::SetFrameColor(TColorSpec* Spec) {
-  if (Spec) FFont->SetColor(Spec->Color());
+void TLOJANCode::SetFrameColor(TColorSpec* Value) {
+  if (Value) FFont->SetColor(Value->Color());
 }
 
-void TLOJANCode::SetObjectRect(const TRect& Rect) {
-  TLORectBase::SetObjectRect(Rect);
+void TLOJANCode::SetObjectRect(const TRect& Value) {
+  TLORectBase::SetObjectRect(Value);
   const TRect r = ObjectRect();
   FRotator.CX = (r.Left + r.Right) / 2;
   FRotator.CY = (r.Top + r.Bottom) / 2;

@@ -66,14 +66,14 @@ class TLOJANCode : public TLORectBase, public IDOFrameColor, public IDOFont, pub
 
   // The digits' colour; the bars are always black on white.
   TColorSpec* GetFrameColor() override { return FTextColor.get(); }
-  void SetFrameColor(TColorSpec* Spec) override;
+  void SetFrameColor(TColorSpec* Value) override;
   TFont* GetFont() override { return FFont.get(); }
 
   bool HitTest(TPoint LogicalPoint) override;
   void GetBoundsRect(TRect& Rect) override;
   void SetSize(int W, int H) override;
   void DrawOutline(TCanvas* Canvas) override;
-  void SetObjectRect(const TRect& Rect) override;
+  void SetObjectRect(const TRect& Value) override;
 
  protected:
   void AssignTo(TPersistent* Dest) const override;

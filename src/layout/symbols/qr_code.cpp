@@ -13,10 +13,10 @@ TQRCode::TQRCode() { FBitmap.SetPixelFormat(pf24bit); }
 
 TQRCode::~TQRCode() = default;
 
-void TQRCode::SetData(TStream& source) {
+void TQRCode::SetData(TStream& Value) {
   FData.Clear();
-  source.SetPosition(0);
-  FData.CopyFrom(source, 0);
+  Value.SetPosition(0);
+  FData.CopyFrom(Value, 0);
   FData.SetPosition(0);
   FChanged = true;
 }
@@ -26,14 +26,14 @@ char TQRCode::EncodeMode() {
   return FEncodeMode;
 }
 
-void TQRCode::SetEncodeMode(char value) {
-  if (value == '0' || value == 'A' || value == '8') Store(FEncodeMode, value);
+void TQRCode::SetEncodeMode(char Value) {
+  if (Value == '0' || Value == 'A' || Value == '8') Store(FEncodeMode, Value);
 }
 
-void TQRCode::SetAutoEncodeMode(bool value) { Store(FAutoEncodeMode, value); }
+void TQRCode::SetAutoEncodeMode(bool Value) { Store(FAutoEncodeMode, Value); }
 
-void TQRCode::SetErrorCorrectLevel(char value) {
-  if (value == 'L' || value == 'M' || value == 'Q' || value == 'H') Store(FErrorCorrectLevel, value);
+void TQRCode::SetErrorCorrectLevel(char Value) {
+  if (Value == 'L' || Value == 'M' || Value == 'Q' || Value == 'H') Store(FErrorCorrectLevel, Value);
 }
 
 int32_t TQRCode::Version() {
@@ -44,23 +44,23 @@ int32_t TQRCode::Version() {
   return FVersion;
 }
 
-void TQRCode::SetVersion(int32_t value) {
-  if (value >= 1 && value <= 40) Store(FVersion, value);
+void TQRCode::SetVersion(int32_t Value) {
+  if (Value >= 1 && Value <= 40) Store(FVersion, Value);
 }
 
-void TQRCode::SetAutoVersion(bool value) { Store(FAutoVersion, value); }
+void TQRCode::SetAutoVersion(bool Value) { Store(FAutoVersion, Value); }
 
-void TQRCode::SetMaskNo(int32_t value) {
-  if (value >= 0 && value <= 7) Store(FMaskNo, value);
+void TQRCode::SetMaskNo(int32_t Value) {
+  if (Value >= 0 && Value <= 7) Store(FMaskNo, Value);
 }
 
-void TQRCode::SetAutoMask(bool value) { Store(FAutoMask, value); }
+void TQRCode::SetAutoMask(bool Value) { Store(FAutoMask, Value); }
 
-void TQRCode::SetMergin(int32_t value) {
-  if (value >= 0) Store(FMergin, value);
+void TQRCode::SetMergin(int32_t Value) {
+  if (Value >= 0) Store(FMergin, Value);
 }
 
-void TQRCode::SetKanjiMode(bool value) { Store(FKanjiMode, value); }
+void TQRCode::SetKanjiMode(bool Value) { Store(FKanjiMode, Value); }
 
 void TQRCode::Update() {
   if (!FChanged) return;

@@ -20,29 +20,29 @@ class TQRCode : public TPersistent {
 
   TMemoryStream& Data() { return FData; }
   // Replaces the data by the whole content of source, read from its start.
-  void SetData(TStream& source);
+  void SetData(TStream& Value);
   void MarkChanged() { FChanged = true; }
 
   char EncodeMode();
-  void SetEncodeMode(char value);
+  void SetEncodeMode(char Value);
   bool AutoEncodeMode() const { return FAutoEncodeMode; }
-  void SetAutoEncodeMode(bool value);
+  void SetAutoEncodeMode(bool Value);
   char ErrorCorrectLevel() const { return FErrorCorrectLevel; }
-  void SetErrorCorrectLevel(char value);
+  void SetErrorCorrectLevel(char Value);
   int32_t Version();
-  void SetVersion(int32_t value);
+  void SetVersion(int32_t Value);
   bool AutoVersion() const { return FAutoVersion; }
-  void SetAutoVersion(bool value);
+  void SetAutoVersion(bool Value);
   int32_t MaskNo() const { return FMaskNo; }
-  void SetMaskNo(int32_t value);
+  void SetMaskNo(int32_t Value);
   bool AutoMask() const { return FAutoMask; }
-  void SetAutoMask(bool value);
+  void SetAutoMask(bool Value);
   int32_t Mergin() const { return FMergin; }
-  void SetMergin(int32_t value);
+  void SetMergin(int32_t Value);
   // Runs of Shift-JIS double-byte characters go into kanji segments, the
   // rest into byte segments. Off by default.
   bool KanjiMode() const { return FKanjiMode; }
-  void SetKanjiMode(bool value);
+  void SetKanjiMode(bool Value);
 
   void Update();
   // Draws nothing while the data does not fit.

@@ -193,8 +193,8 @@ void TLOQRCode::SetAngle(int Value) {
   UpdateBounds();
 }
 
-void TLOQRCode::SetObjectRect(const TRect& Rect) {
-  TLORectBase::SetObjectRect(Rect);
+void TLOQRCode::SetObjectRect(const TRect& Value) {
+  TLORectBase::SetObjectRect(Value);
   const TRect r = ObjectRect();
   FRotator.CX = (r.Left + r.Right) / 2;
   FRotator.CY = (r.Top + r.Bottom) / 2;

@@ -82,7 +82,7 @@ class TLOQRCode : public TLORectBase, public IDORotate {
   void SetSize(int W, int H) override;
   void DrawOutline(TCanvas* Canvas) override;
   bool KeepsAspectRatio() override { return true; }
-  void SetObjectRect(const TRect& Rect) override;
+  void SetObjectRect(const TRect& Value) override;
   void DefineProperties(TFiler& Filer) override;
 
  protected:
@@ -110,7 +110,7 @@ class TLOProfileQR : public TLOQRCode, public IDOProfileLink {
   ~TLOProfileQR() override;
 
   void GetProfileGuid(GUID& Guid) override { Guid = FProfileGuid; }
-  void SetProfileGuid(const GUID& Guid) override { FProfileGuid = Guid; }
+  void SetProfileGuid(const GUID& Value) override { FProfileGuid = Value; }
 
   TProfileQRType QRType() const { return FTexts.QRType; }
   void SetQRType(TProfileQRType Value);

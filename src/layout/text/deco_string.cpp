@@ -32,17 +32,17 @@ void TLODecoString::SetText(const AnsiString& Value) {
   Invalidate();
 }
 
-void TLODecoString::SetAlign(int V) {
-  if (V == FAlign) return;
-  FAlign = V;
+void TLODecoString::SetAlign(int Value) {
+  if (Value == FAlign) return;
+  FAlign = Value;
   DropPicture();
   Changed();
   Invalidate();
 }
 
-void TLODecoString::SetAngle(int Degrees) {
-  if (Degrees == FRotator.Angle()) return;
-  FRotator.SetAngle((Degrees + 360) % 360);
+void TLODecoString::SetAngle(int Value) {
+  if (Value == FRotator.Angle()) return;
+  FRotator.SetAngle((Value + 360) % 360);
   DropPicture();
   Changed();
   Invalidate();
@@ -164,8 +164,8 @@ void TLODecoString::SetSize(int W, int H) {
   SetObjectRect({r.Left, r.Top, r.Left + w, r.Top + h});
 }
 
-void TLODecoString::SetObjectRect(const TRect& Rect) {
-  TLORectBase::SetObjectRect(Rect);
+void TLODecoString::SetObjectRect(const TRect& Value) {
+  TLORectBase::SetObjectRect(Value);
   TRect r;
   GetRect(r);
   FFont->SetHeight(r.Bottom - r.Top);

@@ -26,9 +26,9 @@ class TLODecoString : public TLORectBase, public IDORotate, public IDOAlign {
   int32_t Angle() const { return FRotator.Angle(); }
 
   int GetAlign() override { return FAlign; }
-  void SetAlign(int V) override;
+  void SetAlign(int Value) override;
   int GetAngle() override { return Angle(); }
-  void SetAngle(int Degrees) override;
+  void SetAngle(int Value) override;
 
   // The font 10 mm high and the rectangle the size of the text.
   void FitToText();
@@ -41,7 +41,7 @@ class TLODecoString : public TLORectBase, public IDORotate, public IDOAlign {
   void GetBoundsRect(TRect& Rect) override;
   void SetSize(int W, int H) override;
   void DrawOutline(TCanvas* Canvas) override;
-  void SetObjectRect(const TRect& Rect) override;
+  void SetObjectRect(const TRect& Value) override;
 
  protected:
   void AssignTo(TPersistent* Dest) const override;

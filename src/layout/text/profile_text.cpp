@@ -50,13 +50,13 @@ VN_PUBLISHED(TLOTextVardelV3) {
 
 TLOTextVardelV3::TLOTextVardelV3(TComponent* AOwner) : TLOText(AOwner) { FProfileGuid = CreateGUID(); }
 
-void TLOTextVardelV3::SetBaseText(const AnsiString& S) {
-  FBaseText = S;
+void TLOTextVardelV3::SetBaseText(const AnsiString& Value) {
+  FBaseText = Value;
   RebuildText();
 }
 
-void TLOTextVardelV3::SetAddedText(const AnsiString& S) {
-  FAddedText = S;
+void TLOTextVardelV3::SetAddedText(const AnsiString& Value) {
+  FAddedText = Value;
   RebuildText();
 }
 
@@ -168,7 +168,7 @@ TLOTextVardelV2::TLOTextVardelV2(TComponent* AOwner)
 
 TLOTextVardelV2::~TLOTextVardelV2() { FText->SetOnChange(nullptr); }
 
-void TLOTextVardelV2::SetText(const TStrings& Lines) { FText->Assign(Lines); }
+void TLOTextVardelV2::SetText(const TStrings& Value) { FText->Assign(Value); }
 
 void TLOTextVardelV2::RebuildEngineText() {
   TStringList lines;
@@ -187,8 +187,8 @@ void TLOTextVardelV2::RebuildEngineText() {
   if (!converted.Equals(FEngine->Text())) FEngine->SetText(converted);
 }
 
-void TLOTextVardelV2::SetObjectRect(const TRect& Rect) {
-  TLORectBase::SetObjectRect(Rect);
+void TLOTextVardelV2::SetObjectRect(const TRect& Value) {
+  TLORectBase::SetObjectRect(Value);
   TRect r;
   GetRect(r);
   FRotator.CX = (r.Left + r.Right) / 2;
@@ -320,21 +320,21 @@ void TLODate::ShowDate() {
   Invalidate();
 }
 
-void TLODate::SetFormat(const AnsiString& S) {
-  if (S == FFormat) return;
-  FFormat = S;
+void TLODate::SetFormat(const AnsiString& Value) {
+  if (Value == FFormat) return;
+  FFormat = Value;
   ShowDate();
 }
 
-void TLODate::SetDate(TDateTime D) {
-  if (D == FDate) return;
-  FDate = D;
+void TLODate::SetDate(TDateTime Value) {
+  if (Value == FDate) return;
+  FDate = Value;
   ShowDate();
 }
 
-void TLODate::SetUpdateFlag(TDateUpdateFlag F) {
-  if (F == FUpdateFlag) return;
-  FUpdateFlag = F;
+void TLODate::SetUpdateFlag(TDateUpdateFlag Value) {
+  if (Value == FUpdateFlag) return;
+  FUpdateFlag = Value;
   Changed();
 }
 

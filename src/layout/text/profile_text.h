@@ -23,13 +23,13 @@ class TLOTextVardelV3 : public TLOText, public IDOProfileLink {
   VN_DRAW_OBJECT_IUNKNOWN(TLOText)
 
   const AnsiString& BaseText() const { return FBaseText; }
-  void SetBaseText(const AnsiString& S);
+  void SetBaseText(const AnsiString& Value);
   const AnsiString& AddedText() const { return FAddedText; }
-  void SetAddedText(const AnsiString& S);
+  void SetAddedText(const AnsiString& Value);
   const GUID& ProfileGuid() const { return FProfileGuid; }
 
   void GetProfileGuid(GUID& Guid) override { Guid = FProfileGuid; }
-  void SetProfileGuid(const GUID& Guid) override { FProfileGuid = Guid; }
+  void SetProfileGuid(const GUID& Value) override { FProfileGuid = Value; }
 
   void DefineProperties(TFiler& Filer) override;
 
@@ -56,59 +56,59 @@ class TLOTextVardelV2 : public TLORectBase, public IDOUpgrade, public IDOFillCol
 
   TStringList& Text() const { return *FText; }
   // Stores the lines and gives the engine the prefixed, converted text.
-  void SetText(const TStrings& Lines);
+  void SetText(const TStrings& Value);
   TSimpleText& Engine() const { return *FEngine; }
   TPointBasedFont& Font() const { return FEngine->Font(); }
   int32_t Align() const { return FAlign; }
-  void SetAlign(int32_t V) { FAlign = V; }
+  void SetAlign(int32_t Value) { FAlign = Value; }
   bool Vertical() const { return FVertical; }
-  void SetVertical(bool V) { FVertical = V; }
+  void SetVertical(bool Value) { FVertical = Value; }
   int32_t CharSpacing() const { return FCharSpacing; }
-  void SetCharSpacing(int32_t V) { FCharSpacing = V; }
+  void SetCharSpacing(int32_t Value) { FCharSpacing = Value; }
   int32_t LineSpacing() const { return FLineSpacing; }
-  void SetLineSpacing(int32_t V) { FLineSpacing = V; }
+  void SetLineSpacing(int32_t Value) { FLineSpacing = Value; }
   int32_t Angle() const { return FAngle; }
-  void SetAngle(int32_t V) { FAngle = V; }
+  void SetAngle(int32_t Value) { FAngle = Value; }
   TCoonsDistortion& CoonsDistortion() const { return *FCoonsDistortion; }
   int32_t DistortionRatio() const { return FDistortionRatio; }
-  void SetDistortionRatio(int32_t V) { FDistortionRatio = V; }
+  void SetDistortionRatio(int32_t Value) { FDistortionRatio = Value; }
   TColorSpec& TextColor() const { return *FTextColor; }
   bool Outline() const { return FOutline; }
-  void SetOutline(bool V) { FOutline = V; }
+  void SetOutline(bool Value) { FOutline = Value; }
   TColorSpec& OutlineColor() const { return *FOutlineColor; }
   int32_t OutLineWidth() const { return FOutLineWidth; }
-  void SetOutLineWidth(int32_t V) { FOutLineWidth = V; }
+  void SetOutLineWidth(int32_t Value) { FOutLineWidth = Value; }
   int32_t Shadow() const { return FShadow; }
-  void SetShadow(int32_t V) { FShadow = V; }
+  void SetShadow(int32_t Value) { FShadow = Value; }
   TColorSpec& ShadowColor() const { return *FShadowColor; }
   bool AutoSize() const { return FAutoSize; }
-  void SetAutoSize(bool V) { FAutoSize = V; }
+  void SetAutoSize(bool Value) { FAutoSize = Value; }
   int32_t Bulge() const { return FBulge; }
-  void SetBulge(int32_t V) { FBulge = V; }
+  void SetBulge(int32_t Value) { FBulge = Value; }
   int32_t FieldNo() const { return FFieldNo; }
-  void SetFieldNo(int32_t V) { FFieldNo = V; }
+  void SetFieldNo(int32_t Value) { FFieldNo = Value; }
   int32_t FieldType() const { return FFieldType; }
-  void SetFieldType(int32_t V) { FFieldType = V; }
+  void SetFieldType(int32_t Value) { FFieldType = Value; }
   const AnsiString& AddedText() const { return FAddedText; }
   // These four rebuild the engine's text too, so that it is right however
   // the stream orders them.
-  void SetAddedText(const AnsiString& V) {
-    FAddedText = V;
+  void SetAddedText(const AnsiString& Value) {
+    FAddedText = Value;
     RebuildEngineText();
   }
   bool HanToZen() const { return FHanToZen; }
-  void SetHanToZen(bool V) {
-    FHanToZen = V;
+  void SetHanToZen(bool Value) {
+    FHanToZen = Value;
     RebuildEngineText();
   }
   bool NumToKnj() const { return FNumToKnj; }
-  void SetNumToKnj(bool V) {
-    FNumToKnj = V;
+  void SetNumToKnj(bool Value) {
+    FNumToKnj = Value;
     RebuildEngineText();
   }
   bool MinusExc() const { return FMinusExc; }
-  void SetMinusExc(bool V) {
-    FMinusExc = V;
+  void SetMinusExc(bool Value) {
+    FMinusExc = Value;
     RebuildEngineText();
   }
 
@@ -116,19 +116,19 @@ class TLOTextVardelV2 : public TLORectBase, public IDOUpgrade, public IDOFillCol
   TLabelObject* CreateUpgraded() override;
   // IDOFillColor is the shadow's colour, IDOFrameColor the text's.
   TColorSpec* GetFillColor() override { return FShadowColor.get(); }
-  void SetFillColor(TColorSpec* Spec) override {
-    if (Spec) FShadowColor->Assign(Spec);
+  void SetFillColor(TColorSpec* Value) override {
+    if (Value) FShadowColor->Assign(Value);
   }
   bool GetTransparent() override { return FShadow == 0; }
   void SetTransparent(bool) override {}
   TColorSpec* GetFrameColor() override { return FTextColor.get(); }
-  void SetFrameColor(TColorSpec* Spec) override {
-    if (Spec) FTextColor->Assign(Spec);
+  void SetFrameColor(TColorSpec* Value) override {
+    if (Value) FTextColor->Assign(Value);
   }
 
   // Never placed on a control.
   void SetParent(TWinControl*) override {}
-  void SetObjectRect(const TRect& Rect) override;
+  void SetObjectRect(const TRect& Value) override;
   void SetSize(int W, int H) override;
   void DrawOutline(TCanvas* Canvas) override;
 
@@ -167,11 +167,11 @@ class TLODate : public TLOText {
 
   const AnsiString& Format() const { return FFormat; }
   // The text becomes the date in the format (several lines when it has breaks).
-  void SetFormat(const AnsiString& S);
+  void SetFormat(const AnsiString& Value);
   TDateTime Date() const { return FDate; }
-  void SetDate(TDateTime D);
+  void SetDate(TDateTime Value);
   TDateUpdateFlag UpdateFlag() const { return FUpdateFlag; }
-  void SetUpdateFlag(TDateUpdateFlag F);
+  void SetUpdateFlag(TDateUpdateFlag Value);
 
  protected:
   void AssignTo(TPersistent* Dest) const override;

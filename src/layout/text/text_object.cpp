@@ -133,19 +133,19 @@ void TLOText::PartChanged() {
   Changed();
 }
 
-void TLOText::SetVertical(bool V) {
-  if (V == FEngine->Vertical()) return;
+void TLOText::SetVertical(bool Value) {
+  if (Value == FEngine->Vertical()) return;
   if (!(ComponentState() & (csReading | csLoading)) && !FAssigning) {
     const TRect r = ObjectRect();
     const int cx = FRotator.CX, cy = FRotator.CY;
     SetObjectRect(Normalised({cx + (r.Top - cy), cy + (r.Left - cx), cx + (r.Bottom - cy), cy + (r.Right - cx)}));
   }
-  FEngine->SetVertical(V);
+  FEngine->SetVertical(Value);
 }
 
-void TLOText::SetAngle(int Degrees) {
+void TLOText::SetAngle(int Value) {
   // Fully into 0..359, also for values of -360 and below.
-  const int a = ((Degrees % 360) + 360) % 360;
+  const int a = ((Value % 360) + 360) % 360;
   if (a == FRotator.Angle() && a == FEngine->Angle()) return;
   FRotator.SetAngle(a);
   FEngine->SetAngle(a);
@@ -305,8 +305,8 @@ void TLOText::ApplyAutoSize() {
   SetObjectRect(r2);
 }
 
-void TLOText::SetObjectRect(const TRect& Rect) {
-  TLORectBase::SetObjectRect(Rect);
+void TLOText::SetObjectRect(const TRect& Value) {
+  TLORectBase::SetObjectRect(Value);
   const TRect r = ObjectRect();
   FRotator.CX = (r.Left + r.Right) / 2;
   FRotator.CY = (r.Top + r.Bottom) / 2;
@@ -726,14 +726,14 @@ void TLOText::GetEndPoint(TPoint& P) {
   ChordPoints(s, P);
 }
 
-void TLOText::SetStartPoint(TPoint P) {
+void TLOText::SetStartPoint(TPoint Value) {
   FAutoSize = false;
-  FChordStart = P;
+  FChordStart = Value;
 }
 
-void TLOText::SetEndPoint(TPoint P) {
+void TLOText::SetEndPoint(TPoint Value) {
   FAutoSize = false;
-  FChordEnd = P;
+  FChordEnd = Value;
 }
 
 void TLOText::BeginCurveEdit() {
@@ -750,11 +750,11 @@ void TLOText::GetBulgePos(TPoint& P) {
   GetBulgePoint(s, e, FEngine->Bulge(), P);
 }
 
-void TLOText::SetBulgePos(TPoint P) {
+void TLOText::SetBulgePos(TPoint Value) {
   TPoint s, e;
   GetStartPoint(s);
   GetEndPoint(e);
-  SetBulge(GetBulge(s, P, e));
+  SetBulge(GetBulge(s, Value, e));
 }
 
 void TLOText::EndCurveEdit() {

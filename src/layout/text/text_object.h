@@ -107,15 +107,15 @@ class TLOText : public TLORectBase,
   // SetVertical swaps width and height about the rotation centre, except
   // while the object is read or assigned. SetAngle keeps 0..359.
   int GetFeedAngle() override { return FeedAngle(); }
-  void SetFeedAngle(int V) override { FEngine->SetFeedAngle(V); }
+  void SetFeedAngle(int Value) override { FEngine->SetFeedAngle(Value); }
   int GetAlign() override { return Align(); }
-  void SetAlign(int V) override { FEngine->SetAlign(V); }
+  void SetAlign(int Value) override { FEngine->SetAlign(Value); }
   bool GetVertical() override { return Vertical(); }
-  void SetVertical(bool V) override;
+  void SetVertical(bool Value) override;
   bool GetAutoSize() override { return FAutoSize; }
-  void SetAutoSize(bool V) override { FAutoSize = V; }
+  void SetAutoSize(bool Value) override { FAutoSize = Value; }
   int GetAngle() override { return Angle(); }
-  void SetAngle(int Degrees) override;
+  void SetAngle(int Value) override;
   TFont* GetFont() override { return &Font(); }
   void SetFont(TFont* Value) override {
     if (Value) SetFont(*Value);
@@ -123,18 +123,18 @@ class TLOText : public TLORectBase,
   // IDOBlend, IDOFrameColor (the text's fill).
   VN_DO_BLEND_FORWARD
   TColorSpec* GetFrameColor() override { return FTextColor.get(); }
-  void SetFrameColor(TColorSpec* Spec) override {
-    if (Spec) FTextColor->Assign(Spec);
+  void SetFrameColor(TColorSpec* Value) override {
+    if (Value) FTextColor->Assign(Value);
   }
   // IDOCurve: the chord of the text and its bulge.
   void GetStartPoint(TPoint& P) override;
-  void SetStartPoint(TPoint P) override;
+  void SetStartPoint(TPoint Value) override;
   void GetEndPoint(TPoint& P) override;
-  void SetEndPoint(TPoint P) override;
+  void SetEndPoint(TPoint Value) override;
   void BeginCurveEdit() override;
   void EndCurveEdit() override;
   void GetBulgePos(TPoint& P) override;
-  void SetBulgePos(TPoint P) override;
+  void SetBulgePos(TPoint Value) override;
 
   void Loaded() override;
   void SetParent(TWinControl* Value) override;
@@ -146,7 +146,7 @@ class TLOText : public TLORectBase,
   void GetBoundsRect(TRect& Rect) override;
   void SetSize(int W, int H) override;
   void DrawOutline(TCanvas* Canvas) override;
-  void SetObjectRect(const TRect& Rect) override;
+  void SetObjectRect(const TRect& Value) override;
 
  protected:
   void AssignTo(TPersistent* Dest) const override;

@@ -10,10 +10,10 @@ TCollectionItem::TCollectionItem(TCollection* collection) { SetCollection(collec
 
 TCollectionItem::~TCollectionItem() { SetCollection(nullptr); }
 
-void TCollectionItem::SetCollection(TCollection* value) {
-  if (FCollection == value) return;
+void TCollectionItem::SetCollection(TCollection* Value) {
+  if (FCollection == Value) return;
   if (FCollection) FCollection->RemoveItem(this);
-  if (value) value->InsertItem(this);
+  if (Value) Value->InsertItem(this);
 }
 
 int TCollectionItem::Index() const {
@@ -22,13 +22,13 @@ int TCollectionItem::Index() const {
   return static_cast<int>(std::find(items.begin(), items.end(), this) - items.begin());
 }
 
-void TCollectionItem::SetIndex(int value) {
+void TCollectionItem::SetIndex(int Value) {
   int current = Index();
-  if (current < 0 || value == current) return;
+  if (current < 0 || Value == current) return;
   auto& items = FCollection->FItems;
-  value = std::clamp(value, 0, static_cast<int>(items.size()) - 1);
+  Value = std::clamp(Value, 0, static_cast<int>(items.size()) - 1);
   items.erase(items.begin() + current);
-  items.insert(items.begin() + value, this);
+  items.insert(items.begin() + Value, this);
   Changed(true);
 }
 

@@ -15,9 +15,9 @@ class TCollectionItem : public TPersistent {
 
   TCollection* Collection() const { return FCollection; }
   // Moves the item into another collection (null: none).
-  void SetCollection(TCollection* value);
+  void SetCollection(TCollection* Value);
   int Index() const;
-  void SetIndex(int value);
+  void SetIndex(int Value);
   int ID() const { return FID; }
   virtual AnsiString DisplayName() const { return ClassName(); }
   AnsiString GetNamePath() const override;

@@ -35,16 +35,16 @@ bool TComponent::IsValidIdent(const AnsiString& name) {
   return std::all_of(name.begin() + 1, name.end(), [&](char c) { return alpha(c) || (c >= '0' && c <= '9'); });
 }
 
-void TComponent::SetName(const AnsiString& newName) {
-  if (FName == newName) return;
-  if (!newName.empty() && !IsValidIdent(newName))
-    throw EComponentError("'" + newName + "' is not a valid component name");
+void TComponent::SetName(const AnsiString& Value) {
+  if (FName == Value) return;
+  if (!Value.empty() && !IsValidIdent(Value))
+    throw EComponentError("'" + Value + "' is not a valid component name");
   if (FOwner)
-    FOwner->ValidateRename(this, FName, newName);
+    FOwner->ValidateRename(this, FName, Value);
   else
-    ValidateRename(nullptr, FName, newName);
+    ValidateRename(nullptr, FName, Value);
   SetReference(false);
-  FName = newName;
+  FName = Value;
   SetReference(true);
 }
 
@@ -142,31 +142,31 @@ void TComponent::RemoveNotification(TComponent* component) {
   FFreeNotifies.erase(std::remove(FFreeNotifies.begin(), FFreeNotifies.end(), component), FFreeNotifies.end());
 }
 
-void TComponent::SetReference(bool enable) {
+void TComponent::SetReference(bool Value) {
   if (!FOwner || FName.empty()) return;
-  if (const TFieldInfo* field = FOwner->ClassType().FindField(FName)) field->Set(*FOwner, enable ? this : nullptr);
+  if (const TFieldInfo* field = FOwner->ClassType().FindField(FName)) field->Set(*FOwner, Value ? this : nullptr);
 }
 
-void TComponent::SetSubComponent(bool value) {
-  if (value)
+void TComponent::SetSubComponent(bool Value) {
+  if (Value)
     FComponentStyle |= csSubComponent;
   else
     FComponentStyle &= ~static_cast<TComponentStyle>(csSubComponent);
 }
 
-void TComponent::SetInline(bool value) {
-  if (value)
+void TComponent::SetInline(bool Value) {
+  if (Value)
     FComponentState |= csInline;
   else
     FComponentState &= ~static_cast<TComponentState>(csInline);
 }
 
-void TComponent::SetDesigning(bool value) {
-  if (value)
+void TComponent::SetDesigning(bool Value) {
+  if (Value)
     FComponentState |= csDesigning;
   else
     FComponentState &= ~static_cast<TComponentState>(csDesigning);
-  for (TComponent* c : FComponents) c->SetDesigning(value);
+  for (TComponent* c : FComponents) c->SetDesigning(Value);
 }
 
 AnsiString TComponent::GetNamePath() const { return FName; }

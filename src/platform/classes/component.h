@@ -43,9 +43,9 @@ class TComponent : public TPersistent {
   const AnsiString& Name() const { return FName; }
   // Raises EComponentError for a name that is no identifier or that another
   // component of the same owner has.
-  virtual void SetName(const AnsiString& newName);
+  virtual void SetName(const AnsiString& Value);
   int32_t Tag() const { return FTag; }
-  void SetTag(int32_t value) { FTag = value; }
+  void SetTag(int32_t Value) { FTag = Value; }
 
   int ComponentCount() const { return static_cast<int>(FComponents.size()); }
   TComponent* Components(int index) const;
@@ -59,16 +59,16 @@ class TComponent : public TPersistent {
   TComponentState ComponentState() const { return FComponentState; }
   TComponentStyle ComponentStyle() const { return FComponentStyle; }
   // A sub-component streams inside its owner's property, like a nested object.
-  void SetSubComponent(bool value);
-  void SetInline(bool value);
-  void SetDesigning(bool value);
+  void SetSubComponent(bool Value);
+  void SetInline(bool Value);
+  void SetDesigning(bool Value);
 
   // Both components are told (Notification with opRemove) when the other goes.
   void FreeNotification(TComponent* component);
   void RemoveFreeNotification(TComponent* component);
 
   int32_t DesignInfo() const { return FDesignInfo; }
-  void SetDesignInfo(int32_t value) { FDesignInfo = value; }
+  void SetDesignInfo(int32_t Value) { FDesignInfo = Value; }
 
   AnsiString GetNamePath() const override;
   void DefineProperties(TFiler& filer) override;
@@ -84,7 +84,7 @@ class TComponent : public TPersistent {
   virtual void Loaded();
 
   // Used by the reader.
-  void SetComponentState(TComponentState state) { FComponentState = state; }
+  void SetComponentState(TComponentState Value) { FComponentState = Value; }
   void IncludeState(TComponentState flags) { FComponentState |= flags; }
   void ExcludeState(TComponentState flags) { FComponentState &= ~flags; }
 
@@ -95,7 +95,7 @@ class TComponent : public TPersistent {
   virtual void Notification(TComponent* component, TOperation operation);
   virtual void ValidateRename(TComponent* component, const AnsiString& curName, const AnsiString& newName);
   virtual void ValidateInsert(TComponent*) {}
-  void SetReference(bool enable);
+  void SetReference(bool Value);
   void Destroying() { FComponentState |= csDestroying; }
 
  private:

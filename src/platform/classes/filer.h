@@ -66,7 +66,7 @@ class TFiler {
                                     const TStreamProc& writeData, bool hasData) = 0;
 
   TComponent* Root() const { return FRoot; }
-  void SetRoot(TComponent* value) { FRoot = value; }
+  void SetRoot(TComponent* Value) { FRoot = Value; }
   TComponent* LookupRoot() const { return FLookupRoot; }
 
  protected:
@@ -133,15 +133,15 @@ class TReader : public TFiler {
   void Read(void* buffer, int count);
   // The stream position of the next unread byte; setting it drops the buffer.
   int64_t Position() const { return FStreamPos - (FBufEnd - FBufPos); }
-  void SetPosition(int64_t value);
+  void SetPosition(int64_t Value);
 
   TComponent* Owner() const { return FOwner; }
-  void SetOwner(TComponent* value) { FOwner = value; }
+  void SetOwner(TComponent* Value) { FOwner = Value; }
   TComponent* Parent() const { return FParent; }
-  void SetParent(TComponent* value) { FParent = value; }
+  void SetParent(TComponent* Value) { FParent = Value; }
   const AnsiString& PropName() const { return FPropName; }
-  void SetOnCreateComponent(TCreateComponentEvent handler) { FOnCreateComponent = std::move(handler); }
-  void SetOnFindComponentClass(TFindComponentClassEvent handler) { FOnFindComponentClass = std::move(handler); }
+  void SetOnCreateComponent(TCreateComponentEvent Value) { FOnCreateComponent = std::move(Value); }
+  void SetOnFindComponentClass(TFindComponentClassEvent Value) { FOnFindComponentClass = std::move(Value); }
   TComponentClass FindComponentClass(const AnsiString& className);
 
   // Raises EReadError with the property error text.

@@ -95,8 +95,8 @@ void TReader::PropValueError() { throw EReadError("Invalid property value"); }
 
 void TReader::PropertyError(const AnsiString& name) { throw EReadError("Property " + name + " does not exist"); }
 
-void TReader::SetPosition(int64_t value) {
-  FStream.SetPosition(value);
+void TReader::SetPosition(int64_t Value) {
+  FStream.SetPosition(Value);
   FStreamPos = FStream.Position();
   FBufPos = FBufEnd = 0;
 }

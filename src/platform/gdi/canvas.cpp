@@ -27,9 +27,9 @@ HDC TCanvas::Handle() {
   return FHandle;
 }
 
-void TCanvas::SetHandle(HDC dc) {
-  if (dc == FHandle) return;
-  FHandle = dc;
+void TCanvas::SetHandle(HDC Value) {
+  if (Value == FHandle) return;
+  FHandle = Value;
   Refresh();
 }
 

@@ -36,7 +36,7 @@ class TCanvas : public TPersistent {
 
   // The context; a canvas that makes its own does so on first use.
   HDC Handle();
-  void SetHandle(HDC dc);
+  void SetHandle(HDC Value);
   bool HandleAllocated() const { return FHandle != nullptr; }
 
   TPen& Pen() { return FPen; }
@@ -46,9 +46,9 @@ class TCanvas : public TPersistent {
   const TBrush& Brush() const { return FBrush; }
   const TFont& Font() const { return FFont; }
   TCopyMode CopyMode() const { return FCopyMode; }
-  void SetCopyMode(TCopyMode value) { FCopyMode = value; }
+  void SetCopyMode(TCopyMode Value) { FCopyMode = Value; }
   TPoint PenPos();
-  void SetPenPos(TPoint p) { MoveTo(p.X, p.Y); }
+  void SetPenPos(TPoint Value) { MoveTo(Value.X, Value.Y); }
   TColor Pixels(int x, int y);
   void SetPixels(int x, int y, TColor color);
   // The clip box in logical units.
@@ -82,9 +82,9 @@ class TCanvas : public TPersistent {
   int LockCount() const { return FLockCount; }
 
   const TNotifyEvent& OnChange() const { return FOnChange; }
-  void SetOnChange(TNotifyEvent handler) { FOnChange = std::move(handler); }
+  void SetOnChange(TNotifyEvent Value) { FOnChange = std::move(Value); }
   const TNotifyEvent& OnChanging() const { return FOnChanging; }
-  void SetOnChanging(TNotifyEvent handler) { FOnChanging = std::move(handler); }
+  void SetOnChanging(TNotifyEvent Value) { FOnChanging = std::move(Value); }
 
   virtual void Changing();
   virtual void Changed();

@@ -89,9 +89,9 @@ class DibDevice : public Device {
   int BitsPixel() const override { return FBitmap ? FBitmap->BitCount() : 1; }
   Dib* Raster() override { return FBitmap.get(); }
   const HBITMAP& Bitmap() const { return FBitmap; }
-  void SetBitmap(HBITMAP bitmap) { FBitmap = std::move(bitmap); }
-  void SetPixelsPerInch(int dpi) { FDpi = dpi; }
-  void SetTechnology(int technology) { FTechnology = technology; }
+  void SetBitmap(HBITMAP Value) { FBitmap = std::move(Value); }
+  void SetPixelsPerInch(int Value) { FDpi = Value; }
+  void SetTechnology(int Value) { FTechnology = Value; }
 
  private:
   HBITMAP FBitmap;
@@ -168,7 +168,7 @@ class DeviceContext {
   // Extension points: the open path bracket and the font engine's data for
   // the selected font (kept by the engine, dropped when another is selected).
   PathRecorder* Path() const { return FPath; }
-  void SetPath(PathRecorder* recorder) { FPath = recorder; }
+  void SetPath(PathRecorder* Value) { FPath = Value; }
   std::shared_ptr<void>& FontData() { return FFontData; }
   // The path kept by the path calls (open or closed bracket).
   std::shared_ptr<void>& PathData() { return FPathData; }

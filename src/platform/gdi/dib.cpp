@@ -104,10 +104,10 @@ const uint8_t* Dib::ScanLine(int y) const {
   return FBits.data() + std::size_t(row) * std::size_t(FStride);
 }
 
-void Dib::SetColorTable(std::vector<RGBQUAD> table) {
+void Dib::SetColorTable(std::vector<RGBQUAD> Value) {
   const std::size_t max = FBitCount <= 8 ? std::size_t(1) << FBitCount : 256;
-  if (table.size() > max) table.resize(max);
-  FColors = std::move(table);
+  if (Value.size() > max) Value.resize(max);
+  FColors = std::move(Value);
 }
 
 void Dib::SetMasks(uint32_t red, uint32_t green, uint32_t blue) {
@@ -215,14 +215,14 @@ Dib Dib::Converted(int bitCount, const std::vector<RGBQUAD>* table) const {
   return out;
 }
 
-void Dib::SetTopDown(bool topDown) {
-  if (topDown == FTopDown) return;
+void Dib::SetTopDown(bool Value) {
+  if (Value == FTopDown) return;
   PixelBuffer flipped(FBits.size());
   for (int r = 0; r < FHeight; ++r)
     std::memcpy(flipped.data() + std::size_t(r) * FStride, FBits.data() + std::size_t(FHeight - 1 - r) * FStride,
                 FStride);
   FBits.swap(flipped);
-  FTopDown = topDown;
+  FTopDown = Value;
 }
 
 void Dib::Resize(int width, int height) {

@@ -67,7 +67,7 @@ class Dib {
 
   std::vector<RGBQUAD>& ColorTable() { return FColors; }
   const std::vector<RGBQUAD>& ColorTable() const { return FColors; }
-  void SetColorTable(std::vector<RGBQUAD> table);
+  void SetColorTable(std::vector<RGBQUAD> Value);
 
   // 16-bit pixels: the bit-field masks (5-6-5 by default, 5-5-5 for 15 bits).
   uint32_t RedMask() const { return FMasks[0]; }
@@ -94,7 +94,7 @@ class Dib {
   // default table of its depth) and each colour its nearest entry.
   Dib Converted(int bitCount, const std::vector<RGBQUAD>* table = nullptr) const;
   // Same pixels in the other memory order.
-  void SetTopDown(bool topDown);
+  void SetTopDown(bool Value);
   // A new size keeps the overlapping top-left pixels.
   void Resize(int width, int height);
 

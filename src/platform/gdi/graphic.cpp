@@ -15,9 +15,9 @@ void SetBitmapCodec(BitmapCodec codec) { Codec() = std::move(codec); }
 
 VN_PUBLISHED(TGraphic) {}
 
-void TGraphic::SetTransparent(bool value) {
-  if (value == FTransparent) return;
-  FTransparent = value;
+void TGraphic::SetTransparent(bool Value) {
+  if (Value == FTransparent) return;
+  FTransparent = Value;
   Changed(this);
 }
 
@@ -128,16 +128,16 @@ void TBitmap::SetSize(int width, int height) {
   Changed(this);
 }
 
-void TBitmap::SetPixelFormat(TPixelFormat value) {
-  const int bits = value == pfDevice ? 32 : vn::BitCountOf(value);
+void TBitmap::SetPixelFormat(TPixelFormat Value) {
+  const int bits = Value == pfDevice ? 32 : vn::BitCountOf(Value);
   if (bits == 0) throw EInvalidGraphicOperation("Invalid pixel format");
-  if (value == PixelFormat()) return;
-  NewImage(std::make_shared<vn::Dib>(FImage->Converted(bits)), value == pfDevice);
+  if (Value == PixelFormat()) return;
+  NewImage(std::make_shared<vn::Dib>(FImage->Converted(bits)), Value == pfDevice);
   Changed(this);
 }
 
-void TBitmap::SetMonochrome(bool value) {
-  if (value != Monochrome()) SetPixelFormat(value ? pf1bit : pfDevice);
+void TBitmap::SetMonochrome(bool Value) {
+  if (Value != Monochrome()) SetPixelFormat(Value ? pf1bit : pfDevice);
 }
 
 HPALETTE TBitmap::Palette() const {
@@ -147,11 +147,11 @@ HPALETTE TBitmap::Palette() const {
   return CreatePalette(entries);
 }
 
-void TBitmap::SetPalette(HPALETTE palette) {
-  if (!palette || FImage->BitCount() > 8) return;
+void TBitmap::SetPalette(HPALETTE Value) {
+  if (!Value || FImage->BitCount() > 8) return;
   Unshare();
   std::vector<RGBQUAD> table;
-  for (const PALETTEENTRY& e : palette->Entries) table.push_back({e.peBlue, e.peGreen, e.peRed, 0});
+  for (const PALETTEENTRY& e : Value->Entries) table.push_back({e.peBlue, e.peGreen, e.peRed, 0});
   FImage->SetColorTable(std::move(table));
   Changed(this);
 }
@@ -166,8 +166,8 @@ HBITMAP TBitmap::Handle() {
   return FImage;
 }
 
-void TBitmap::SetHandle(HBITMAP bitmap) {
-  NewImage(bitmap ? std::move(bitmap) : std::make_shared<vn::Dib>(0, 0, 32), false);
+void TBitmap::SetHandle(HBITMAP Value) {
+  NewImage(Value ? std::move(Value) : std::make_shared<vn::Dib>(0, 0, 32), false);
   Changed(this);
 }
 
@@ -191,16 +191,16 @@ TColor TBitmap::TransparentColor() {
   return FTransparentColor;
 }
 
-void TBitmap::SetTransparentColor(TColor value) {
-  if (value == FTransparentColor) return;
-  FTransparentColor = value;
-  FTransparentMode = value == clDefault ? tmAuto : tmFixed;
+void TBitmap::SetTransparentColor(TColor Value) {
+  if (Value == FTransparentColor) return;
+  FTransparentColor = Value;
+  FTransparentMode = Value == clDefault ? tmAuto : tmFixed;
   Changed(this);
 }
 
-void TBitmap::SetTransparentMode(TTransparentMode value) {
-  if (value == FTransparentMode) return;
-  if (value == tmAuto)
+void TBitmap::SetTransparentMode(TTransparentMode Value) {
+  if (Value == FTransparentMode) return;
+  if (Value == tmAuto)
     SetTransparentColor(clDefault);
   else
     SetTransparentColor(TransparentColor());
@@ -256,20 +256,20 @@ void TPicture::Changed() {
   if (FOnChange) FOnChange(this);
 }
 
-void TPicture::SetGraphicOwned(std::unique_ptr<TGraphic> graphic) {
-  FGraphic = std::move(graphic);
+void TPicture::SetGraphicOwned(std::unique_ptr<TGraphic> Value) {
+  FGraphic = std::move(Value);
   if (FGraphic) FGraphic->SetOnChange([this](TObject*) { Changed(); });
   Changed();
 }
 
-void TPicture::SetGraphic(const TGraphic* graphic) {
-  if (!graphic) {
+void TPicture::SetGraphic(const TGraphic* Value) {
+  if (!Value) {
     SetGraphicOwned(nullptr);
     return;
   }
-  std::unique_ptr<TGraphic> copy(dynamic_cast<TGraphic*>(graphic->ClassType().Create()));
-  if (!copy) throw EInvalidGraphic("Cannot copy " + graphic->ClassName());
-  copy->Assign(graphic);
+  std::unique_ptr<TGraphic> copy(dynamic_cast<TGraphic*>(Value->ClassType().Create()));
+  if (!copy) throw EInvalidGraphic("Cannot copy " + Value->ClassName());
+  copy->Assign(Value);
   SetGraphicOwned(std::move(copy));
 }
 

@@ -14,12 +14,12 @@ class TGraphic : public TPersistent {
   virtual bool Empty() const = 0;
   virtual int Width() const = 0;
   virtual int Height() const = 0;
-  virtual void SetWidth(int value) = 0;
-  virtual void SetHeight(int value) = 0;
+  virtual void SetWidth(int Value) = 0;
+  virtual void SetHeight(int Value) = 0;
   bool Transparent() const { return FTransparent; }
-  virtual void SetTransparent(bool value);
+  virtual void SetTransparent(bool Value);
   bool Modified() const { return FModified; }
-  void SetModified(bool value) { FModified = value; }
+  void SetModified(bool Value) { FModified = Value; }
   virtual HPALETTE Palette() const { return nullptr; }
   virtual void SetPalette(HPALETTE) {}
 
@@ -35,7 +35,7 @@ class TGraphic : public TPersistent {
   virtual bool Equals(const TGraphic* other) const;
 
   const TNotifyEvent& OnChange() const { return FOnChange; }
-  void SetOnChange(TNotifyEvent handler) { FOnChange = std::move(handler); }
+  void SetOnChange(TNotifyEvent Value) { FOnChange = std::move(Value); }
   virtual void Changed(TObject* sender);
 
  private:
@@ -66,36 +66,36 @@ class TBitmap : public TGraphic {
   bool Empty() const override { return FImage->Empty(); }
   int Width() const override { return FImage->Width(); }
   int Height() const override { return FImage->Height(); }
-  void SetWidth(int value) override { SetSize(value, Height()); }
-  void SetHeight(int value) override { SetSize(Width(), value); }
+  void SetWidth(int Value) override { SetSize(Value, Height()); }
+  void SetHeight(int Value) override { SetSize(Width(), Value); }
   // New pixels are white; the overlapping part keeps its pixels.
   void SetSize(int width, int height);
 
   // pfDevice until a format is set or loaded (drawn as 32 bits).
   TPixelFormat PixelFormat() const { return FDeviceFormat ? pfDevice : FImage->PixelFormat(); }
-  void SetPixelFormat(TPixelFormat value);
+  void SetPixelFormat(TPixelFormat Value);
   bool Monochrome() const { return FImage->BitCount() == 1; }
-  void SetMonochrome(bool value);
+  void SetMonochrome(bool Value);
   TBitmapHandleType HandleType() const { return bmDIB; }
   // The colour table of an indexed bitmap as a palette (none otherwise).
   HPALETTE Palette() const override;
-  void SetPalette(HPALETTE palette) override;
+  void SetPalette(HPALETTE Value) override;
 
   // Row y from the top; the bitmap stops sharing its pixels first.
   uint8_t* ScanLine(int y);
   const vn::Dib& Image() const { return *FImage; }
   // The pixels themselves: a holder sees what the bitmap draws.
   HBITMAP Handle();
-  void SetHandle(HBITMAP bitmap);
+  void SetHandle(HBITMAP Value);
   // Hands the pixels over and leaves the bitmap empty.
   HBITMAP ReleaseHandle();
   bool SharesImageWith(const TBitmap& other) const { return FImage == other.FImage; }
 
   TCanvas& Canvas();
   TColor TransparentColor();
-  void SetTransparentColor(TColor value);
+  void SetTransparentColor(TColor Value);
   TTransparentMode TransparentMode() const { return FTransparentMode; }
-  void SetTransparentMode(TTransparentMode value);
+  void SetTransparentMode(TTransparentMode Value);
 
   void Draw(TCanvas& canvas, const TRect& r) override;
   void LoadFromStream(TStream& stream) override;
@@ -126,15 +126,15 @@ class TPicture : public TPersistent {
   void Assign(const TPersistent* source) override;
   TGraphic* Graphic() const { return FGraphic.get(); }
   // Keeps a copy of graphic (none for null).
-  void SetGraphic(const TGraphic* graphic);
+  void SetGraphic(const TGraphic* Value);
   // Takes graphic over.
-  void SetGraphicOwned(std::unique_ptr<TGraphic> graphic);
+  void SetGraphicOwned(std::unique_ptr<TGraphic> Value);
   // The graphic as a bitmap; any other graphic is replaced by an empty one.
   TBitmap& Bitmap();
   int Width() const { return FGraphic ? FGraphic->Width() : 0; }
   int Height() const { return FGraphic ? FGraphic->Height() : 0; }
   const TNotifyEvent& OnChange() const { return FOnChange; }
-  void SetOnChange(TNotifyEvent handler) { FOnChange = std::move(handler); }
+  void SetOnChange(TNotifyEvent Value) { FOnChange = std::move(Value); }
   virtual void Changed();
 
  protected:

@@ -43,14 +43,14 @@ void TPen::Assign(const TPersistent* source) {
   TGraphicsObject::Assign(source);
 }
 
-void TPen::SetColor(TColor value) { Update(FColor, value); }
-void TPen::SetWidth(int value) {
-  if (value < 0 || value == FWidth) return;
-  FWidth = value;
+void TPen::SetColor(TColor Value) { Update(FColor, Value); }
+void TPen::SetWidth(int Value) {
+  if (Value < 0 || Value == FWidth) return;
+  FWidth = Value;
   Changed();
 }
-void TPen::SetStyle(TPenStyle value) { Update(FStyle, value); }
-void TPen::SetMode(TPenMode value) { Update(FMode, value); }
+void TPen::SetStyle(TPenStyle Value) { Update(FStyle, Value); }
+void TPen::SetMode(TPenMode Value) { Update(FMode, Value); }
 
 HPEN TPen::Handle() const {
   if (!FHandle) {
@@ -82,16 +82,16 @@ void TBrush::Assign(const TPersistent* source) {
   TGraphicsObject::Assign(source);
 }
 
-void TBrush::SetColor(TColor value) {
-  if (value == FColor && FStyle != bsClear) return;
-  FColor = value;
+void TBrush::SetColor(TColor Value) {
+  if (Value == FColor && FStyle != bsClear) return;
+  FColor = Value;
   // A colour makes a clear brush solid again.
   if (FStyle == bsClear) FStyle = bsSolid;
   Changed();
 }
-void TBrush::SetStyle(TBrushStyle value) { Update(FStyle, value); }
-void TBrush::SetBitmap(TBitmap* value) {
-  FBitmap = value;
+void TBrush::SetStyle(TBrushStyle Value) { Update(FStyle, Value); }
+void TBrush::SetBitmap(TBitmap* Value) {
+  FBitmap = Value;
   Changed();
 }
 
@@ -145,19 +145,19 @@ void TFont::Assign(const TPersistent* source) {
   TGraphicsObject::Assign(source);
 }
 
-void TFont::SetName(const AnsiString& value) {
-  if (value.empty() || value == FName) return;
-  FName = value;
+void TFont::SetName(const AnsiString& Value) {
+  if (Value.empty() || Value == FName) return;
+  FName = Value;
   Changed();
 }
-void TFont::SetHeight(int value) { Update(FHeight, value); }
+void TFont::SetHeight(int Value) { Update(FHeight, Value); }
 int TFont::Size() const { return -MulDiv(FHeight, 72, FPixelsPerInch); }
-void TFont::SetSize(int value) { SetHeight(-MulDiv(value, FPixelsPerInch, 72)); }
-void TFont::SetStyle(TFontStyles value) { Update(FStyle, value); }
-void TFont::SetCharset(TFontCharset value) { Update(FCharset, value); }
-void TFont::SetColor(TColor value) { Update(FColor, value); }
-void TFont::SetPitch(TFontPitch value) { Update(FPitch, value); }
-void TFont::SetOrientation(int value) { Update(FOrientation, value); }
+void TFont::SetSize(int Value) { SetHeight(-MulDiv(Value, FPixelsPerInch, 72)); }
+void TFont::SetStyle(TFontStyles Value) { Update(FStyle, Value); }
+void TFont::SetCharset(TFontCharset Value) { Update(FCharset, Value); }
+void TFont::SetColor(TColor Value) { Update(FColor, Value); }
+void TFont::SetPitch(TFontPitch Value) { Update(FPitch, Value); }
+void TFont::SetOrientation(int Value) { Update(FOrientation, Value); }
 
 LOGFONT TFont::LogFont() const {
   LOGFONT lf;

@@ -38,7 +38,7 @@ class TGraphicsObject : public TPersistent {
   VN_CLASS(TGraphicsObject, TPersistent)
  public:
   const TNotifyEvent& OnChange() const { return FOnChange; }
-  void SetOnChange(TNotifyEvent handler) { FOnChange = std::move(handler); }
+  void SetOnChange(TNotifyEvent Value) { FOnChange = std::move(Value); }
 
  protected:
   virtual void Changed();
@@ -60,13 +60,13 @@ class TPen : public TGraphicsObject {
   TPen() = default;
   void Assign(const TPersistent* source) override;
   TColor Color() const { return FColor; }
-  void SetColor(TColor value);
+  void SetColor(TColor Value);
   int Width() const { return FWidth; }
-  void SetWidth(int value);
+  void SetWidth(int Value);
   TPenStyle Style() const { return FStyle; }
-  void SetStyle(TPenStyle value);
+  void SetStyle(TPenStyle Value);
   TPenMode Mode() const { return FMode; }
-  void SetMode(TPenMode value);
+  void SetMode(TPenMode Value);
   // The pen object for the current values (made once per change).
   HPEN Handle() const;
 
@@ -87,12 +87,12 @@ class TBrush : public TGraphicsObject {
   TBrush() = default;
   void Assign(const TPersistent* source) override;
   TColor Color() const { return FColor; }
-  void SetColor(TColor value);
+  void SetColor(TColor Value);
   TBrushStyle Style() const { return FStyle; }
-  void SetStyle(TBrushStyle value);
+  void SetStyle(TBrushStyle Value);
   // A pattern bitmap, not owned; it takes precedence over the style.
   TBitmap* Bitmap() const { return FBitmap; }
-  void SetBitmap(TBitmap* value);
+  void SetBitmap(TBitmap* Value);
   HBRUSH Handle() const;
 
  protected:
@@ -111,26 +111,26 @@ class TFont : public TGraphicsObject {
   TFont();
   void Assign(const TPersistent* source) override;
   const AnsiString& Name() const { return FName; }
-  void SetName(const AnsiString& value);
+  void SetName(const AnsiString& Value);
   // Character height in pixels at PixelsPerInch; negative: without the internal leading.
   int Height() const { return FHeight; }
-  void SetHeight(int value);
+  void SetHeight(int Value);
   // Points: -Height * 72 / PixelsPerInch.
   int Size() const;
-  void SetSize(int value);
+  void SetSize(int Value);
   int PixelsPerInch() const { return FPixelsPerInch; }
-  void SetPixelsPerInch(int value) { FPixelsPerInch = value > 0 ? value : FPixelsPerInch; }
+  void SetPixelsPerInch(int Value) { FPixelsPerInch = Value > 0 ? Value : FPixelsPerInch; }
   TFontStyles Style() const { return FStyle; }
-  void SetStyle(TFontStyles value);
+  void SetStyle(TFontStyles Value);
   TFontCharset Charset() const { return FCharset; }
-  void SetCharset(TFontCharset value);
+  void SetCharset(TFontCharset Value);
   TColor Color() const { return FColor; }
-  void SetColor(TColor value);
+  void SetColor(TColor Value);
   TFontPitch Pitch() const { return FPitch; }
-  void SetPitch(TFontPitch value);
+  void SetPitch(TFontPitch Value);
   // Angle of the text in tenths of a degree.
   int Orientation() const { return FOrientation; }
-  void SetOrientation(int value);
+  void SetOrientation(int Value);
   LOGFONT LogFont() const;
   HFONT Handle() const;
 

@@ -77,10 +77,10 @@ class THTTPDownload : public TComponent {
 
   // Milliseconds without any progress after which a request fails (0: none).
   int TransferTimeout() const { return FTransferTimeout; }
-  void SetTransferTimeout(int Milliseconds) { FTransferTimeout = Milliseconds < 0 ? 0 : Milliseconds; }
+  void SetTransferTimeout(int Value) { FTransferTimeout = Value < 0 ? 0 : Value; }
   // The most bytes a body may have (0: no bound); more is a failure.
   int64_t MaxSize() const { return FMaxSize; }
-  void SetMaxSize(int64_t Bytes) { FMaxSize = Bytes < 0 ? 0 : Bytes; }
+  void SetMaxSize(int64_t Value) { FMaxSize = Value < 0 ? 0 : Value; }
 
   TNotifyEvent OnConnect, OnConnectionFailed, OnPacketRecieved, OnFailure, OnSuccess;
 

@@ -62,12 +62,12 @@ std::vector<uint8_t> DevModeA::DriverBytes() const {
   return std::vector<uint8_t>(FBytes.begin() + size, FBytes.begin() + size + n);
 }
 
-void DevModeA::SetDriverBytes(const std::vector<uint8_t>& extra) {
+void DevModeA::SetDriverBytes(const std::vector<uint8_t>& Value) {
   if (FBytes.size() < std::size_t(DEVMODEA_SIZE)) FBytes.resize(DEVMODEA_SIZE, 0);
   SetWord(dmoSize, DEVMODEA_SIZE);
-  const std::size_t n = std::min<std::size_t>(extra.size(), 0xFFFF);
+  const std::size_t n = std::min<std::size_t>(Value.size(), 0xFFFF);
   FBytes.resize(DEVMODEA_SIZE + n);
-  std::copy_n(extra.begin(), n, FBytes.begin() + DEVMODEA_SIZE);
+  std::copy_n(Value.begin(), n, FBytes.begin() + DEVMODEA_SIZE);
   SetWord(dmoDriverExtra, uint16_t(n));
 }
 

@@ -81,7 +81,7 @@ class DevModeA {
   void SetName(int offset, const AnsiString& value);
 
   uint32_t Fields() const { return DWord(dmoFields); }
-  void SetFields(uint32_t value) { SetDWord(dmoFields, value); }
+  void SetFields(uint32_t Value) { SetDWord(dmoFields, Value); }
   void AddFields(uint32_t bits) { SetFields(Fields() | bits); }
   bool Has(uint32_t bit) const { return (Fields() & bit) != 0; }
   // The private bytes behind the public part (as many as dmDriverExtra
@@ -89,7 +89,7 @@ class DevModeA {
   std::vector<uint8_t> DriverBytes() const;
   // Replaces the private bytes and dmDriverExtra; the public part is kept
   // (grown to its full size when short).
-  void SetDriverBytes(const std::vector<uint8_t>& extra);
+  void SetDriverBytes(const std::vector<uint8_t>& Value);
 
  private:
   std::vector<uint8_t>& FBytes;

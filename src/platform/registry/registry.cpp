@@ -173,8 +173,8 @@ class TStore {
     return FFile;
   }
 
-  void SetFile(const std::string& name) {
-    FFile = name;
+  void SetFile(const std::string& Value) {
+    FFile = Value;
     FKeys.clear();
     FLoaded = false;
   }
@@ -341,9 +341,9 @@ TValue* FindValue(TKey* key, const AnsiString& name) {
 
 }  // namespace
 
-void TRegistry::SetRootKey(HKEY key) {
+void TRegistry::SetRootKey(HKEY Value) {
   CloseKey();
-  FRootKey = key;
+  FRootKey = Value;
 }
 
 AnsiString TRegistry::Resolve(const AnsiString& key) const {

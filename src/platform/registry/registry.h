@@ -27,7 +27,7 @@ class TRegistry : public TObject {
   ~TRegistry() override = default;
 
   HKEY RootKey() const { return FRootKey; }
-  void SetRootKey(HKEY key);
+  void SetRootKey(HKEY Value);
   // The open key's path without leading "\"; empty when none is open.
   const AnsiString& CurrentPath() const { return FCurrentPath; }
   bool HasCurrentKey() const { return FOpen; }

@@ -22,7 +22,7 @@ class TImportStub {
 
   // The cell the stub jumps through; redirections point it at their own.
   void* const* Operand() const { return FOperand; }
-  void SetOperand(void* const* cell) { FOperand = cell; }
+  void SetOperand(void* const* Value) { FOperand = Value; }
 
   // Whether address is a live stub.
   static bool IsStub(const void* address);

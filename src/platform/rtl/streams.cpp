@@ -103,13 +103,13 @@ int32_t TMemoryStream::Write(const void* buffer, int32_t count) {
   return count;
 }
 
-void TMemoryStream::SetSize(int64_t newSize) {
-  if (newSize < 0) throw EStreamError("Invalid stream size");
+void TMemoryStream::SetSize(int64_t Value) {
+  if (Value < 0) throw EStreamError("Invalid stream size");
   int64_t old = FSize;
-  Reserve(newSize);
-  if (newSize > old) std::memset(FMemory + old, 0, static_cast<size_t>(newSize - old));
-  FSize = newSize;
-  if (FPosition > newSize) FPosition = newSize;
+  Reserve(Value);
+  if (Value > old) std::memset(FMemory + old, 0, static_cast<size_t>(Value - old));
+  FSize = Value;
+  if (FPosition > Value) FPosition = Value;
 }
 
 void TMemoryStream::Clear() {
@@ -195,9 +195,9 @@ int64_t TFileStream::Seek(int64_t offset, TSeekOrigin origin) {
   return r;
 }
 
-void TFileStream::SetSize(int64_t newSize) {
-  if (newSize < 0 || ::ftruncate(FHandle, newSize) != 0) throw EWriteError("Stream write error");
-  if (Position() > newSize) Seek(newSize, soBeginning);
+void TFileStream::SetSize(int64_t Value) {
+  if (Value < 0 || ::ftruncate(FHandle, Value) != 0) throw EWriteError("Stream write error");
+  if (Position() > Value) Seek(Value, soBeginning);
 }
 
 void TFileStream::Flush() {
@@ -227,10 +227,10 @@ int64_t TStringStream::Seek(int64_t offset, TSeekOrigin origin) {
   return FPosition;
 }
 
-void TStringStream::SetSize(int64_t newSize) {
-  if (newSize < 0) throw EStreamError("Invalid stream size");
-  FData.resize(static_cast<size_t>(newSize));
-  if (FPosition > newSize) FPosition = newSize;
+void TStringStream::SetSize(int64_t Value) {
+  if (Value < 0) throw EStreamError("Invalid stream size");
+  FData.resize(static_cast<size_t>(Value));
+  if (FPosition > Value) FPosition = Value;
 }
 
 namespace vn {

@@ -20,9 +20,9 @@ class TStream {
   virtual int64_t Seek(int64_t offset, TSeekOrigin origin) = 0;
 
   int64_t Position() { return Seek(0, soCurrent); }
-  void SetPosition(int64_t pos) { Seek(pos, soBeginning); }
+  void SetPosition(int64_t Value) { Seek(Value, soBeginning); }
   virtual int64_t Size();
-  virtual void SetSize(int64_t newSize);
+  virtual void SetSize(int64_t Value);
 
   void ReadBuffer(void* buffer, int32_t count);
   void WriteBuffer(const void* buffer, int32_t count);
@@ -54,7 +54,7 @@ class TMemoryStream : public TCustomMemoryStream {
  public:
   TMemoryStream() = default;
   int32_t Write(const void* buffer, int32_t count) override;
-  void SetSize(int64_t newSize) override;
+  void SetSize(int64_t Value) override;
   void Clear();
   void LoadFromStream(TStream& stream);
   void LoadFromFile(const AnsiString& fileName);
@@ -85,7 +85,7 @@ class TFileStream : public TStream {
   int32_t Read(void* buffer, int32_t count) override;
   int32_t Write(const void* buffer, int32_t count) override;
   int64_t Seek(int64_t offset, TSeekOrigin origin) override;
-  void SetSize(int64_t newSize) override;
+  void SetSize(int64_t Value) override;
   const AnsiString& FileName() const { return FFileName; }
   int Handle() const { return FHandle; }
   // Pushes written data to the disk; raises EWriteError when that fails.
@@ -103,7 +103,7 @@ class TStringStream : public TStream {
   int32_t Read(void* buffer, int32_t count) override;
   int32_t Write(const void* buffer, int32_t count) override;
   int64_t Seek(int64_t offset, TSeekOrigin origin) override;
-  void SetSize(int64_t newSize) override;
+  void SetSize(int64_t Value) override;
   const AnsiString& DataString() const { return FData; }
 
  private:

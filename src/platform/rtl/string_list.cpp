@@ -181,17 +181,17 @@ AnsiString TStrings::Text() const {
   return out;
 }
 
-void TStrings::SetText(const AnsiString& text) {
+void TStrings::SetText(const AnsiString& Value) {
   UpdateScope scope(*this);
   Clear();
   std::size_t i = 0;
-  while (i < text.size()) {
-    std::size_t end = text.find_first_of("\r\n", i);
-    if (end == AnsiString::npos) end = text.size();
-    Add(text.substr(i, end - i));
+  while (i < Value.size()) {
+    std::size_t end = Value.find_first_of("\r\n", i);
+    if (end == AnsiString::npos) end = Value.size();
+    Add(Value.substr(i, end - i));
     i = end;
-    if (i < text.size() && text[i] == '\r') ++i;
-    if (i < text.size() && text[i] == '\n') ++i;
+    if (i < Value.size() && Value[i] == '\r') ++i;
+    if (i < Value.size() && Value[i] == '\n') ++i;
   }
 }
 
@@ -243,9 +243,9 @@ void TStrings::SetDelimitedTextWith(const AnsiString& text, char delimiter, char
 }
 
 AnsiString TStrings::CommaText() const { return GetDelimitedText(',', '"'); }
-void TStrings::SetCommaText(const AnsiString& text) { SetDelimitedTextWith(text, ',', '"'); }
+void TStrings::SetCommaText(const AnsiString& Value) { SetDelimitedTextWith(Value, ',', '"'); }
 AnsiString TStrings::DelimitedText() const { return GetDelimitedText(FDelimiter, FQuoteChar); }
-void TStrings::SetDelimitedText(const AnsiString& text) { SetDelimitedTextWith(text, FDelimiter, FQuoteChar); }
+void TStrings::SetDelimitedText(const AnsiString& Value) { SetDelimitedTextWith(Value, FDelimiter, FQuoteChar); }
 
 void TStrings::LoadFromStream(TStream& stream) {
   int64_t size = stream.Size() - stream.Position();
@@ -302,8 +302,8 @@ void TStringList::Changing() {
   if (UpdateCount() == 0 && FOnChanging) FOnChanging(this);
 }
 
-void TStringList::SetUpdateState(bool updating) {
-  if (updating)
+void TStringList::SetUpdateState(bool Value) {
+  if (Value)
     Changing();
   else
     Changed();
@@ -432,14 +432,14 @@ void TStringList::Sort() {
   });
 }
 
-void TStringList::SetSorted(bool value) {
-  if (FSorted == value) return;
-  if (value) Sort();
-  FSorted = value;
+void TStringList::SetSorted(bool Value) {
+  if (FSorted == Value) return;
+  if (Value) Sort();
+  FSorted = Value;
 }
 
-void TStringList::SetCaseSensitive(bool value) {
-  if (FCaseSensitive == value) return;
-  FCaseSensitive = value;
+void TStringList::SetCaseSensitive(bool Value) {
+  if (FCaseSensitive == Value) return;
+  FCaseSensitive = Value;
   if (FSorted) Sort();
 }

@@ -55,18 +55,18 @@ class TStrings : public TObject {
   AnsiString ValueFromIndex(int index) const;
   void SetValueFromIndex(int index, const AnsiString& value);
   char NameValueSeparator() const { return FNameValueSeparator; }
-  void SetNameValueSeparator(char c) { FNameValueSeparator = c; }
+  void SetNameValueSeparator(char Value) { FNameValueSeparator = Value; }
 
   virtual AnsiString Text() const;
-  virtual void SetText(const AnsiString& text);
+  virtual void SetText(const AnsiString& Value);
   AnsiString CommaText() const;
-  void SetCommaText(const AnsiString& text);
+  void SetCommaText(const AnsiString& Value);
   AnsiString DelimitedText() const;
-  void SetDelimitedText(const AnsiString& text);
+  void SetDelimitedText(const AnsiString& Value);
   char Delimiter() const { return FDelimiter; }
-  void SetDelimiter(char c) { FDelimiter = c; }
+  void SetDelimiter(char Value) { FDelimiter = Value; }
   char QuoteChar() const { return FQuoteChar; }
-  void SetQuoteChar(char c) { FQuoteChar = c; }
+  void SetQuoteChar(char Value) { FQuoteChar = Value; }
 
   virtual void LoadFromStream(TStream& stream);
   virtual void SaveToStream(TStream& stream) const;
@@ -120,23 +120,23 @@ class TStringList : public TStrings {
   virtual void CustomSort(const TStringListSortCompare& compare);
 
   bool Sorted() const { return FSorted; }
-  void SetSorted(bool value);
+  void SetSorted(bool Value);
   TDuplicates Duplicates() const { return FDuplicates; }
-  void SetDuplicates(TDuplicates value) { FDuplicates = value; }
+  void SetDuplicates(TDuplicates Value) { FDuplicates = Value; }
   bool CaseSensitive() const { return FCaseSensitive; }
-  void SetCaseSensitive(bool value);
+  void SetCaseSensitive(bool Value);
 
   const TNotifyEvent& OnChange() const { return FOnChange; }
-  void SetOnChange(TNotifyEvent handler) { FOnChange = std::move(handler); }
+  void SetOnChange(TNotifyEvent Value) { FOnChange = std::move(Value); }
   const TNotifyEvent& OnChanging() const { return FOnChanging; }
-  void SetOnChanging(TNotifyEvent handler) { FOnChanging = std::move(handler); }
+  void SetOnChanging(TNotifyEvent Value) { FOnChanging = std::move(Value); }
 
  protected:
   AnsiString Get(int index) const override;
   void Put(int index, const AnsiString& s) override;
   TObject* GetObject(int index) const override;
   void PutObject(int index, TObject* obj) override;
-  void SetUpdateState(bool updating) override;
+  void SetUpdateState(bool Value) override;
   int CompareStrings(const AnsiString& a, const AnsiString& b) const override;
   virtual void Changed();
   virtual void Changing();

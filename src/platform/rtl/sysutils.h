@@ -8,7 +8,7 @@ class Exception : public std::exception {
  public:
   explicit Exception(AnsiString message) : FMessage(std::move(message)) {}
   const AnsiString& Message() const { return FMessage; }
-  void SetMessage(const AnsiString& value) { FMessage = value; }
+  void SetMessage(const AnsiString& Value) { FMessage = Value; }
   const char* what() const noexcept override { return FMessage.c_str(); }
 
  private:

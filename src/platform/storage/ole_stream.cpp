@@ -15,7 +15,7 @@ int64_t TOleStream::Seek(int64_t offset, TSeekOrigin origin) {
   return int64_t(FStream->Seek(offset, o));
 }
 
-void TOleStream::SetSize(int64_t newSize) {
-  if (newSize < 0) vn::storage::RaiseStg(STG_E_INVALIDFUNCTION, "negative size");
-  FStream->SetSize(uint64_t(newSize));
+void TOleStream::SetSize(int64_t Value) {
+  if (Value < 0) vn::storage::RaiseStg(STG_E_INVALIDFUNCTION, "negative size");
+  FStream->SetSize(uint64_t(Value));
 }

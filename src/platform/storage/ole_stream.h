@@ -10,12 +10,12 @@ class TOleStream : public TStream {
   int32_t Read(void* buffer, int32_t count) override;
   int32_t Write(const void* buffer, int32_t count) override;
   int64_t Seek(int64_t offset, TSeekOrigin origin) override;
-  void SetSize(int64_t newSize) override;
+  void SetSize(int64_t Value) override;
   const IStreamPtr& Stream() const { return FStream; }
 
  protected:
   TOleStream() = default;
-  void SetStream(IStreamPtr stream) { FStream = std::move(stream); }
+  void SetStream(IStreamPtr Value) { FStream = std::move(Value); }
 
  private:
   IStreamPtr FStream;

@@ -34,12 +34,12 @@ struct Tree {
       touched(n);
     }
   }
-  void SetRoot(Node* v) {
-    if (storage.treeRoot != v) {
-      storage.treeRoot = v;
+  void SetRoot(Node* Value) {
+    if (storage.treeRoot != Value) {
+      storage.treeRoot = Value;
       touched(&storage);
     }
-    if (v) v->up = nullptr;
+    if (Value) Value->up = nullptr;
   }
   // Puts v where u hangs.
   void Replace(Node* u, Node* v) {

@@ -232,9 +232,9 @@ STATSTG IStorage::Stat(uint32_t flags) {
   return s;
 }
 
-void IStorage::SetClass(const CLSID& clsid) {
+void IStorage::SetClass(const CLSID& Value) {
   CheckWritable();
-  FFile->SetClass(*FNode, clsid);
+  FFile->SetClass(*FNode, Value);
 }
 
 void IStorage::Commit(uint32_t flags) {
@@ -302,18 +302,18 @@ uint64_t IStream::Seek(int64_t offset, int origin) {
   return FPosition;
 }
 
-void IStream::SetSize(uint64_t size) {
+void IStream::SetSize(uint64_t Value) {
   CheckLive();
   if (!FFile->Writable() || !WantsWrite(FMode)) vn::storage::RaiseStg(STG_E_ACCESSDENIED, "read-only stream");
-  if (size > kMaxV3Stream) vn::storage::RaiseStg(STG_E_MEDIUMFULL, "stream too large");
-  if (size == FNode->size) return;
+  if (Value > kMaxV3Stream) vn::storage::RaiseStg(STG_E_MEDIUMFULL, "stream too large");
+  if (Value == FNode->size) return;
   auto& data = FFile->MutableContent(*FNode);
   try {
-    data.resize(size_t(size), 0);
+    data.resize(size_t(Value), 0);
   } catch (const std::bad_alloc&) {
     vn::storage::RaiseStg(STG_E_INSUFFICIENTMEMORY);
   }
-  FNode->size = size;
+  FNode->size = Value;
   FFile->Touch(nullptr);
 }
 

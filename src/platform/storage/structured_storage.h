@@ -83,7 +83,7 @@ class IStorage {
   // The elements in the format's order (name length, then upper-cased name).
   std::vector<STATSTG> EnumElements();
   STATSTG Stat(uint32_t flags = STATFLAG_DEFAULT);
-  void SetClass(const CLSID& clsid);
+  void SetClass(const CLSID& Value);
   // Writes every change of the file into it. The root's commit waits until
   // the new state is on disk (unless it is a temporary file or flags ask for
   // the cache); a sub-storage's, as in direct mode, publishes it the way a
@@ -115,7 +115,7 @@ class IStream {
   uint32_t Write(const void* buffer, uint32_t count);
   // origin: 0 set, 1 current, 2 end; a position before 0 raises STG_E_INVALIDFUNCTION.
   uint64_t Seek(int64_t offset, int origin);
-  void SetSize(uint64_t size);
+  void SetSize(uint64_t Value);
   STATSTG Stat(uint32_t flags = STATFLAG_DEFAULT);
   void Commit(uint32_t flags = STGC_DEFAULT);
 

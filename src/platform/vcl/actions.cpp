@@ -33,16 +33,16 @@ bool TBasicAction::HandlesTarget(TObject*) { return false; }
 void TBasicAction::UpdateTarget(TObject*) {}
 void TBasicAction::ExecuteTarget(TObject*) {}
 
-void TBasicAction::SetOnExecute(TNotifyEvent v) {
-  FOnExecute = std::move(v);
+void TBasicAction::SetOnExecute(TNotifyEvent Value) {
+  FOnExecute = std::move(Value);
   Change();
 }
 
-void TBasicAction::SetActionComponent(TComponent* value) {
-  if (value == FActionComponent) return;
+void TBasicAction::SetActionComponent(TComponent* Value) {
+  if (Value == FActionComponent) return;
   if (FActionComponent) FActionComponent->RemoveFreeNotification(this);
-  FActionComponent = value;
-  if (value) value->FreeNotification(this);
+  FActionComponent = Value;
+  if (Value) Value->FreeNotification(this);
 }
 
 void TBasicAction::Notification(TComponent* component, TOperation operation) {
@@ -82,11 +82,11 @@ TContainedAction::TContainedAction(TComponent* owner) : TBasicAction(owner) {
 
 TContainedAction::~TContainedAction() { SetActionList(nullptr); }
 
-void TContainedAction::SetActionList(TCustomActionList* list) {
-  if (list == FActionList) return;
+void TContainedAction::SetActionList(TCustomActionList* Value) {
+  if (Value == FActionList) return;
   if (FActionList) FActionList->RemoveAction(this);
-  FActionList = list;
-  if (list) list->AddAction(this);
+  FActionList = Value;
+  if (Value) Value->AddAction(this);
 }
 
 int TContainedAction::Index() const { return FActionList ? FActionList->IndexOf(this) : -1; }
@@ -126,18 +126,18 @@ VN_PUBLISHED(TCustomAction) {
 
 TCustomAction::TCustomAction(TComponent* owner) : TContainedAction(owner) {}
 
-void TCustomAction::SetCaption(const AnsiString& v) {
-  if (v == FCaption) return;
-  FCaption = v;
+void TCustomAction::SetCaption(const AnsiString& Value) {
+  if (Value == FCaption) return;
+  FCaption = Value;
   Change();
 }
 
-void TCustomAction::SetChecked(bool v) {
-  if (v == FChecked || FChecking) return;
+void TCustomAction::SetChecked(bool Value) {
+  if (Value == FChecked || FChecking) return;
   FChecking = true;
-  FChecked = v;
+  FChecked = Value;
   try {
-    if (v && FGroupIndex > 0 && ActionList()) {
+    if (Value && FGroupIndex > 0 && ActionList()) {
       for (int i = 0; i < ActionList()->ActionCount(); ++i) {
         auto* other = dynamic_cast<TCustomAction*>(ActionList()->Actions(i));
         if (other && other != this && other->FGroupIndex == FGroupIndex) other->SetChecked(false);
@@ -151,56 +151,56 @@ void TCustomAction::SetChecked(bool v) {
   FChecking = false;
 }
 
-void TCustomAction::SetEnabled(bool v) {
-  if (v == FEnabled) return;
+void TCustomAction::SetEnabled(bool Value) {
+  if (Value == FEnabled) return;
   if (ActionList() && ActionList()->State() == asSuspended) return;
-  FEnabled = v;
+  FEnabled = Value;
   Change();
 }
 
-void TCustomAction::SetVisible(bool v) {
-  if (v == FVisible) return;
-  FVisible = v;
+void TCustomAction::SetVisible(bool Value) {
+  if (Value == FVisible) return;
+  FVisible = Value;
   Change();
 }
 
-void TCustomAction::SetHint(const AnsiString& v) {
-  if (v == FHint) return;
-  FHint = v;
+void TCustomAction::SetHint(const AnsiString& Value) {
+  if (Value == FHint) return;
+  FHint = Value;
   Change();
 }
 
-void TCustomAction::SetImageIndex(int v) {
-  if (v == FImageIndex) return;
-  FImageIndex = v;
+void TCustomAction::SetImageIndex(int Value) {
+  if (Value == FImageIndex) return;
+  FImageIndex = Value;
   Change();
 }
 
-void TCustomAction::SetHelpContext(int v) {
-  if (v == FHelpContext) return;
-  FHelpContext = v;
+void TCustomAction::SetHelpContext(int Value) {
+  if (Value == FHelpContext) return;
+  FHelpContext = Value;
   Change();
 }
 
-void TCustomAction::SetShortCut(TShortCut v) {
-  if (v == FShortCut) return;
-  FShortCut = v;
+void TCustomAction::SetShortCut(TShortCut Value) {
+  if (Value == FShortCut) return;
+  FShortCut = Value;
   Change();
 }
 
-void TCustomAction::SetGroupIndex(int v) {
-  if (v == FGroupIndex) return;
-  FGroupIndex = v;
-  if (FChecked && v > 0) {
+void TCustomAction::SetGroupIndex(int Value) {
+  if (Value == FGroupIndex) return;
+  FGroupIndex = Value;
+  if (FChecked && Value > 0) {
     FChecked = false;
     SetChecked(true);
   }
   Change();
 }
 
-void TCustomAction::SetAutoCheck(bool v) {
-  if (v == FAutoCheck) return;
-  FAutoCheck = v;
+void TCustomAction::SetAutoCheck(bool Value) {
+  if (Value == FAutoCheck) return;
+  FAutoCheck = Value;
   Change();
 }
 
@@ -253,17 +253,17 @@ void TCustomActionList::RemoveAction(TContainedAction* action) {
   if (FOnChange) FOnChange(this);
 }
 
-void TCustomActionList::SetImages(TComponent* value) {
-  if (FImages == value) return;
+void TCustomActionList::SetImages(TComponent* Value) {
+  if (FImages == Value) return;
   if (FImages) FImages->RemoveFreeNotification(this);
-  FImages = value;
-  if (value) value->FreeNotification(this);
+  FImages = Value;
+  if (Value) Value->FreeNotification(this);
 }
 
-void TCustomActionList::SetState(TActionListState value) {
-  if (value == FState) return;
-  FState = value;
-  if (value == asSuspendedEnabled) {
+void TCustomActionList::SetState(TActionListState Value) {
+  if (Value == FState) return;
+  FState = Value;
+  if (Value == asSuspendedEnabled) {
     FState = asNormal;
     for (TContainedAction* a : FActions)
       if (auto* c = dynamic_cast<TCustomAction*>(a)) c->SetEnabled(true);

@@ -31,12 +31,12 @@ class TBasicAction : public TComponent {
   virtual void ExecuteTarget(TObject* Target);
   // The client that ran the action last (a menu item, a button).
   TComponent* ActionComponent() const { return FActionComponent; }
-  void SetActionComponent(TComponent* value);
+  void SetActionComponent(TComponent* Value);
 
   const TNotifyEvent& OnExecute() const { return FOnExecute; }
-  void SetOnExecute(TNotifyEvent v);
+  void SetOnExecute(TNotifyEvent Value);
   const TNotifyEvent& OnUpdate() const { return FOnUpdate; }
-  void SetOnUpdate(TNotifyEvent v) { FOnUpdate = std::move(v); }
+  void SetOnUpdate(TNotifyEvent Value) { FOnUpdate = std::move(Value); }
 
   // The clients that show the action hear of every change.
   void RegisterClient(const void* key, std::function<void()> changed);
@@ -59,9 +59,9 @@ class TContainedAction : public TBasicAction {
   explicit TContainedAction(TComponent* owner = nullptr);
   ~TContainedAction() override;
   TCustomActionList* ActionList() const { return FActionList; }
-  void SetActionList(TCustomActionList* list);
+  void SetActionList(TCustomActionList* Value);
   const AnsiString& Category() const { return FCategory; }
-  void SetCategory(const AnsiString& v) { FCategory = v; }
+  void SetCategory(const AnsiString& Value) { FCategory = Value; }
   int Index() const;
   bool Execute() override;
   bool Update() override;
@@ -78,29 +78,29 @@ class TCustomAction : public TContainedAction {
 
   // "&" marks the accelerator.
   const AnsiString& Caption() const { return FCaption; }
-  void SetCaption(const AnsiString& v);
+  void SetCaption(const AnsiString& Value);
   // Setting Checked on an action of a group (GroupIndex > 0) unchecks the
   // others of the list's group.
   bool Checked() const { return FChecked; }
-  void SetChecked(bool v);
+  void SetChecked(bool Value);
   bool Enabled() const { return FEnabled; }
-  void SetEnabled(bool v);
+  void SetEnabled(bool Value);
   bool Visible() const { return FVisible; }
-  void SetVisible(bool v);
+  void SetVisible(bool Value);
   const AnsiString& Hint() const { return FHint; }
-  void SetHint(const AnsiString& v);
+  void SetHint(const AnsiString& Value);
   int ImageIndex() const { return FImageIndex; }
-  void SetImageIndex(int v);
+  void SetImageIndex(int Value);
   int HelpContext() const { return FHelpContext; }
-  void SetHelpContext(int v);
+  void SetHelpContext(int Value);
   TShortCut ShortCut() const { return FShortCut; }
-  void SetShortCut(TShortCut v);
+  void SetShortCut(TShortCut Value);
   int GroupIndex() const { return FGroupIndex; }
-  void SetGroupIndex(int v);
+  void SetGroupIndex(int Value);
   bool AutoCheck() const { return FAutoCheck; }
-  void SetAutoCheck(bool v);
+  void SetAutoCheck(bool Value);
   bool DisableIfNoHandler() const { return FDisableIfNoHandler; }
-  void SetDisableIfNoHandler(bool v) { FDisableIfNoHandler = v; }
+  void SetDisableIfNoHandler(bool Value) { FDisableIfNoHandler = Value; }
 
   // Nothing while the list is suspended or the action is disabled; AutoCheck first.
   bool Execute() override;
@@ -133,9 +133,9 @@ class TCustomActionList : public TComponent {
   int IndexOf(const TContainedAction* action) const;
   // The image list of the actions' pictures (a TCustomImageList).
   TComponent* Images() const { return FImages; }
-  void SetImages(TComponent* value);
+  void SetImages(TComponent* Value);
   TActionListState State() const { return FState; }
-  void SetState(TActionListState value);
+  void SetState(TActionListState Value);
 
   // OnExecute / OnUpdate of the list; true when Handled was set.
   virtual bool ExecuteAction(TBasicAction* Action);
@@ -144,11 +144,11 @@ class TCustomActionList : public TComponent {
   bool IsShortCut(TShortCut shortCut);
 
   const TActionEvent& OnExecute() const { return FOnExecute; }
-  void SetOnExecute(TActionEvent v) { FOnExecute = std::move(v); }
+  void SetOnExecute(TActionEvent Value) { FOnExecute = std::move(Value); }
   const TActionEvent& OnUpdate() const { return FOnUpdate; }
-  void SetOnUpdate(TActionEvent v) { FOnUpdate = std::move(v); }
+  void SetOnUpdate(TActionEvent Value) { FOnUpdate = std::move(Value); }
   const TNotifyEvent& OnChange() const { return FOnChange; }
-  void SetOnChange(TNotifyEvent v) { FOnChange = std::move(v); }
+  void SetOnChange(TNotifyEvent Value) { FOnChange = std::move(Value); }
 
   // Used by the actions.
   void AddAction(TContainedAction* action);

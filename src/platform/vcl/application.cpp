@@ -172,7 +172,7 @@ void TApplication::ProcessMessages() {
 }
 
 // Not Qt's display name: Qt would append it to every window's own title.
-void TApplication::SetTitle(const AnsiString& value) { FTitle = value; }
+void TApplication::SetTitle(const AnsiString& Value) { FTitle = Value; }
 
 AnsiString TApplication::ExeName() const {
   char buf[4096];

@@ -48,9 +48,9 @@ class TApplication : public TObject {
   void ProcessMessages();
 
   const AnsiString& Title() const { return FTitle; }
-  void SetTitle(const AnsiString& value);
+  void SetTitle(const AnsiString& Value);
   const AnsiString& HelpFile() const { return FHelpFile; }
-  void SetHelpFile(const AnsiString& value) { FHelpFile = value; }
+  void SetHelpFile(const AnsiString& Value) { FHelpFile = Value; }
   // The running executable's full path.
   AnsiString ExeName() const;
 
@@ -68,7 +68,7 @@ class TApplication : public TObject {
   // The handler used when no application-events component takes an
   // exception; without one the message is shown in an error box.
   const TExceptionEvent& OnException() const { return FOnException; }
-  void SetOnException(TExceptionEvent handler) { FOnException = std::move(handler); }
+  void SetOnException(TExceptionEvent Value) { FOnException = std::move(Value); }
   void HandleException(const std::exception& E);
   // For a catch block: routes the exception in flight (any type).
   void HandleCurrentException();
@@ -89,7 +89,7 @@ class TApplication : public TObject {
   // --- the widget layer's part (application_ui.cpp) ------------------------
   // The first form made by CreateForm (or set here); closing it ends the program.
   TCustomForm* MainForm() const { return FMainForm; }
-  void SetMainForm(TCustomForm* form) { FMainForm = form; }
+  void SetMainForm(TCustomForm* Value) { FMainForm = Value; }
   // Makes a form owned by the application; the first becomes the main form.
   template <class F>
   F* CreateForm() {
@@ -99,17 +99,17 @@ class TApplication : public TObject {
   }
   // Hints: shown at all, their colour and timing.
   bool ShowHint() const { return FShowHint; }
-  void SetShowHint(bool value);
+  void SetShowHint(bool Value);
   TColor HintColor() const { return FHintColor; }
-  void SetHintColor(TColor value) { FHintColor = value; }
+  void SetHintColor(TColor Value) { FHintColor = Value; }
   int HintPause() const { return FHintPause; }
-  void SetHintPause(int ms) { FHintPause = ms; }
+  void SetHintPause(int Value) { FHintPause = Value; }
   int HintHidePause() const { return FHintHidePause; }
-  void SetHintHidePause(int ms) { FHintHidePause = ms; }
+  void SetHintHidePause(int Value) { FHintHidePause = Value; }
   // The long hint of the control under the mouse (or the menu item under
   // it); a change reaches every application-events component's OnHint.
   const AnsiString& Hint() const { return FHint; }
-  void SetHint(const AnsiString& value);
+  void SetHint(const AnsiString& Value);
   // OnShowHint of every application-events component, in turn.
   void DoShowHint(AnsiString& hintStr, bool& canShow, THintInfo& info);
   // OnShortCut of the components, then the main form's shortcuts (unless a
@@ -160,30 +160,30 @@ class TApplicationEvents : public TComponent {
   ~TApplicationEvents() override;
 
   const TIdleEvent& OnIdle() const { return FOnIdle; }
-  void SetOnIdle(TIdleEvent handler) { FOnIdle = std::move(handler); }
+  void SetOnIdle(TIdleEvent Value) { FOnIdle = std::move(Value); }
   const TExceptionEvent& OnException() const { return FOnException; }
-  void SetOnException(TExceptionEvent handler) { FOnException = std::move(handler); }
+  void SetOnException(TExceptionEvent Value) { FOnException = std::move(Value); }
   const TNotifyEvent& OnActivate() const { return FOnActivate; }
-  void SetOnActivate(TNotifyEvent handler) { FOnActivate = std::move(handler); }
+  void SetOnActivate(TNotifyEvent Value) { FOnActivate = std::move(Value); }
   const TNotifyEvent& OnDeactivate() const { return FOnDeactivate; }
-  void SetOnDeactivate(TNotifyEvent handler) { FOnDeactivate = std::move(handler); }
+  void SetOnDeactivate(TNotifyEvent Value) { FOnDeactivate = std::move(Value); }
   const TNotifyEvent& OnMinimize() const { return FOnMinimize; }
-  void SetOnMinimize(TNotifyEvent handler) { FOnMinimize = std::move(handler); }
+  void SetOnMinimize(TNotifyEvent Value) { FOnMinimize = std::move(Value); }
   const TNotifyEvent& OnRestore() const { return FOnRestore; }
-  void SetOnRestore(TNotifyEvent handler) { FOnRestore = std::move(handler); }
+  void SetOnRestore(TNotifyEvent Value) { FOnRestore = std::move(Value); }
   // Set by the widget layer's hints, help, actions and shortcuts.
   const TNotifyEvent& OnHint() const { return FOnHint; }
-  void SetOnHint(TNotifyEvent handler) { FOnHint = std::move(handler); }
+  void SetOnHint(TNotifyEvent Value) { FOnHint = std::move(Value); }
   const TShowHintEvent& OnShowHint() const { return FOnShowHint; }
-  void SetOnShowHint(TShowHintEvent handler) { FOnShowHint = std::move(handler); }
+  void SetOnShowHint(TShowHintEvent Value) { FOnShowHint = std::move(Value); }
   const THelpEvent& OnHelp() const { return FOnHelp; }
-  void SetOnHelp(THelpEvent handler) { FOnHelp = std::move(handler); }
+  void SetOnHelp(THelpEvent Value) { FOnHelp = std::move(Value); }
   const TActionEvent& OnActionExecute() const { return FOnActionExecute; }
-  void SetOnActionExecute(TActionEvent handler) { FOnActionExecute = std::move(handler); }
+  void SetOnActionExecute(TActionEvent Value) { FOnActionExecute = std::move(Value); }
   const TActionEvent& OnActionUpdate() const { return FOnActionUpdate; }
-  void SetOnActionUpdate(TActionEvent handler) { FOnActionUpdate = std::move(handler); }
+  void SetOnActionUpdate(TActionEvent Value) { FOnActionUpdate = std::move(Value); }
   const TShortCutEvent& OnShortCut() const { return FOnShortCut; }
-  void SetOnShortCut(TShortCutEvent handler) { FOnShortCut = std::move(handler); }
+  void SetOnShortCut(TShortCutEvent Value) { FOnShortCut = std::move(Value); }
 
  private:
   TIdleEvent FOnIdle;

@@ -26,14 +26,14 @@ bool UntilHandled(std::vector<TApplicationEvents*> events, const std::vector<TAp
 }
 }  // namespace
 
-void TApplication::SetShowHint(bool value) {
-  FShowHint = value;
-  if (!value) vn::vcl::CancelHint();
+void TApplication::SetShowHint(bool Value) {
+  FShowHint = Value;
+  if (!Value) vn::vcl::CancelHint();
 }
 
-void TApplication::SetHint(const AnsiString& value) {
-  if (value == FHint) return;
-  FHint = value;
+void TApplication::SetHint(const AnsiString& Value) {
+  if (Value == FHint) return;
+  FHint = Value;
   auto events = FEvents;
   for (TApplicationEvents* e : events) {
     if (std::find(FEvents.begin(), FEvents.end(), e) == FEvents.end() || !e->OnHint()) continue;

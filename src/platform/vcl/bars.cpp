@@ -29,25 +29,25 @@ VN_PUBLISHED(TStatusPanel) {
 void TStatusPanel::Changed() {
   if (FBar) FBar->PanelChanged();
 }
-void TStatusPanel::SetText(const AnsiString& v) {
-  if (v == FText) return;
-  FText = v;
+void TStatusPanel::SetText(const AnsiString& Value) {
+  if (Value == FText) return;
+  FText = Value;
   Changed();
 }
-void TStatusPanel::SetWidth(int v) {
-  FWidth = std::max(0, v);
+void TStatusPanel::SetWidth(int Value) {
+  FWidth = std::max(0, Value);
   Changed();
 }
-void TStatusPanel::SetAlignment(TAlignment v) {
-  FAlignment = v;
+void TStatusPanel::SetAlignment(TAlignment Value) {
+  FAlignment = Value;
   Changed();
 }
-void TStatusPanel::SetBevel(TStatusPanelBevel v) {
-  FBevel = v;
+void TStatusPanel::SetBevel(TStatusPanelBevel Value) {
+  FBevel = Value;
   Changed();
 }
-void TStatusPanel::SetStyle(TStatusPanelStyle v) {
-  FStyle = v;
+void TStatusPanel::SetStyle(TStatusPanelStyle Value) {
+  FStyle = Value;
   Changed();
 }
 int TStatusPanel::Index() const {
@@ -97,17 +97,17 @@ void TStatusBar::ClearPanels() {
   Invalidate();
 }
 
-void TStatusBar::SetSimplePanel(bool v) {
-  FSimplePanel = v;
+void TStatusBar::SetSimplePanel(bool Value) {
+  FSimplePanel = Value;
   Invalidate();
 }
-void TStatusBar::SetSimpleText(const AnsiString& v) {
-  if (v == FSimpleText) return;
-  FSimpleText = v;
+void TStatusBar::SetSimpleText(const AnsiString& Value) {
+  if (Value == FSimpleText) return;
+  FSimpleText = Value;
   if (FSimplePanel) Invalidate();
 }
-void TStatusBar::SetSizeGrip(bool v) {
-  FSizeGrip = v;
+void TStatusBar::SetSizeGrip(bool Value) {
+  FSizeGrip = Value;
   Invalidate();
 }
 
@@ -197,23 +197,23 @@ TToolButton::~TToolButton() { SetDropdownMenu(nullptr); }
 
 TToolBar* TToolButton::ToolBar() const { return dynamic_cast<TToolBar*>(Parent()); }
 
-void TToolButton::SetStyle(TToolButtonStyle v) {
-  if (v == FStyle) return;
-  FStyle = v;
+void TToolButton::SetStyle(TToolButtonStyle Value) {
+  if (Value == FStyle) return;
+  FStyle = Value;
   if (TToolBar* bar = ToolBar()) bar->ArrangeButtons();
   Invalidate();
 }
 
-void TToolButton::SetImageIndex(int v) {
-  if (v == FImageIndex) return;
-  FImageIndex = v;
+void TToolButton::SetImageIndex(int Value) {
+  if (Value == FImageIndex) return;
+  FImageIndex = Value;
   Invalidate();
 }
 
-void TToolButton::SetDown(bool v) {
-  if (v == FDown) return;
-  FDown = v;
-  if (v) UpdateGroup();
+void TToolButton::SetDown(bool Value) {
+  if (Value == FDown) return;
+  FDown = Value;
+  if (Value) UpdateGroup();
   Invalidate();
 }
 
@@ -230,15 +230,15 @@ void TToolButton::UpdateGroup() {
   for (auto it = self + 1; it != buttons.end() && inGroup(*it); ++it) (*it)->SetDown(false);
 }
 
-void TToolButton::SetDropdownMenu(TPopupMenu* v) {
-  if (v == FDropdownMenu) return;
+void TToolButton::SetDropdownMenu(TPopupMenu* Value) {
+  if (Value == FDropdownMenu) return;
   if (FDropdownMenu) FDropdownMenu->RemoveFreeNotification(this);
-  FDropdownMenu = v;
-  if (v) v->FreeNotification(this);
+  FDropdownMenu = Value;
+  if (Value) Value->FreeNotification(this);
 }
 
-void TToolButton::SetWrap(bool v) {
-  FWrap = v;
+void TToolButton::SetWrap(bool Value) {
+  FWrap = Value;
   if (TToolBar* bar = ToolBar()) bar->ArrangeButtons();
 }
 
@@ -434,20 +434,20 @@ TToolButton* TToolBar::Buttons(int index) const {
   return buttons[static_cast<size_t>(index)];
 }
 
-void TToolBar::SetImages(TCustomImageList* v) {
-  if (v == FImages) return;
+void TToolBar::SetImages(TCustomImageList* Value) {
+  if (Value == FImages) return;
   if (FImages) FImages->RemoveFreeNotification(this);
-  FImages = v;
-  if (v) v->FreeNotification(this);
+  FImages = Value;
+  if (Value) Value->FreeNotification(this);
   ArrangeButtons();
   Invalidate();
 }
 
-void TToolBar::SetDisabledImages(TCustomImageList* v) {
-  if (v == FDisabledImages) return;
+void TToolBar::SetDisabledImages(TCustomImageList* Value) {
+  if (Value == FDisabledImages) return;
   if (FDisabledImages) FDisabledImages->RemoveFreeNotification(this);
-  FDisabledImages = v;
-  if (v) v->FreeNotification(this);
+  FDisabledImages = Value;
+  if (Value) Value->FreeNotification(this);
   Invalidate();
 }
 
@@ -458,32 +458,32 @@ void TToolBar::Notification(TComponent* component, TOperation operation) {
   if (component == FDisabledImages) FDisabledImages = nullptr;
 }
 
-void TToolBar::SetButtonWidth(int v) {
-  FButtonWidth = std::max(1, v);
+void TToolBar::SetButtonWidth(int Value) {
+  FButtonWidth = std::max(1, Value);
   ArrangeButtons();
 }
-void TToolBar::SetButtonHeight(int v) {
-  FButtonHeight = std::max(1, v);
+void TToolBar::SetButtonHeight(int Value) {
+  FButtonHeight = std::max(1, Value);
   ArrangeButtons();
 }
-void TToolBar::SetShowCaptions(bool v) {
-  FShowCaptions = v;
+void TToolBar::SetShowCaptions(bool Value) {
+  FShowCaptions = Value;
   ArrangeButtons();
 }
-void TToolBar::SetFlat(bool v) {
-  FFlat = v;
+void TToolBar::SetFlat(bool Value) {
+  FFlat = Value;
   Invalidate();
 }
-void TToolBar::SetTransparent(bool v) {
-  FTransparent = v;
+void TToolBar::SetTransparent(bool Value) {
+  FTransparent = Value;
   Invalidate();
 }
-void TToolBar::SetWrapable(bool v) {
-  FWrapable = v;
+void TToolBar::SetWrapable(bool Value) {
+  FWrapable = Value;
   ArrangeButtons();
 }
-void TToolBar::SetIndent(int v) {
-  FIndent = std::max(0, v);
+void TToolBar::SetIndent(int Value) {
+  FIndent = std::max(0, Value);
   ArrangeButtons();
 }
 

@@ -19,15 +19,15 @@ class TStatusPanel : public TPersistent {
  public:
   explicit TStatusPanel(TStatusBar* bar = nullptr) : FBar(bar) {}
   const AnsiString& Text() const { return FText; }
-  void SetText(const AnsiString& v);
+  void SetText(const AnsiString& Value);
   int Width() const { return FWidth; }
-  void SetWidth(int v);
+  void SetWidth(int Value);
   TAlignment Alignment() const { return FAlignment; }
-  void SetAlignment(TAlignment v);
+  void SetAlignment(TAlignment Value);
   TStatusPanelBevel Bevel() const { return FBevel; }
-  void SetBevel(TStatusPanelBevel v);
+  void SetBevel(TStatusPanelBevel Value);
   TStatusPanelStyle Style() const { return FStyle; }
-  void SetStyle(TStatusPanelStyle v);
+  void SetStyle(TStatusPanelStyle Value);
   int Index() const;
 
  private:
@@ -54,15 +54,15 @@ class TStatusBar : public TCustomControl {
   void ClearPanels();
   // One text over the whole bar instead of the panels.
   bool SimplePanel() const { return FSimplePanel; }
-  void SetSimplePanel(bool v);
+  void SetSimplePanel(bool Value);
   const AnsiString& SimpleText() const { return FSimpleText; }
-  void SetSimpleText(const AnsiString& v);
+  void SetSimpleText(const AnsiString& Value);
   bool SizeGrip() const { return FSizeGrip; }
-  void SetSizeGrip(bool v);
+  void SetSizeGrip(bool Value);
   // The rectangle of panel index (the last one reaches the end).
   TRect PanelRect(int index) const;
   const TDrawPanelEvent& OnDrawPanel() const { return FOnDrawPanel; }
-  void SetOnDrawPanel(TDrawPanelEvent v) { FOnDrawPanel = std::move(v); }
+  void SetOnDrawPanel(TDrawPanelEvent Value) { FOnDrawPanel = std::move(Value); }
   void PanelChanged() { Invalidate(); }
 
  protected:
@@ -87,22 +87,22 @@ class TToolButton : public TGraphicControl {
   explicit TToolButton(TComponent* owner = nullptr);
   ~TToolButton() override;
   TToolButtonStyle Style() const { return FStyle; }
-  void SetStyle(TToolButtonStyle v);
+  void SetStyle(TToolButtonStyle Value);
   int ImageIndex() const { return FImageIndex; }
-  void SetImageIndex(int v);
+  void SetImageIndex(int Value);
   // A check button stays down; Grouped neighbours release each other.
   bool Down() const { return FDown; }
-  void SetDown(bool v);
+  void SetDown(bool Value);
   bool Grouped() const { return FGrouped; }
-  void SetGrouped(bool v) { FGrouped = v; }
+  void SetGrouped(bool Value) { FGrouped = Value; }
   bool AllowAllUp() const { return FAllowAllUp; }
-  void SetAllowAllUp(bool v) { FAllowAllUp = v; }
+  void SetAllowAllUp(bool Value) { FAllowAllUp = Value; }
   // A drop-down button shows this menu under its arrow.
   TPopupMenu* DropdownMenu() const { return FDropdownMenu; }
-  void SetDropdownMenu(TPopupMenu* v);
+  void SetDropdownMenu(TPopupMenu* Value);
   // Starts a new row after this button.
   bool Wrap() const { return FWrap; }
-  void SetWrap(bool v);
+  void SetWrap(bool Value);
   bool Pushed() const { return FPushed; }
   TToolBar* ToolBar() const;
   // The width of the arrow part of a drop-down button.
@@ -141,24 +141,24 @@ class TToolBar : public TCustomControl {
   int ButtonCount() const;
   TToolButton* Buttons(int index) const;
   TCustomImageList* Images() const { return FImages; }
-  void SetImages(TCustomImageList* v);
+  void SetImages(TCustomImageList* Value);
   TCustomImageList* DisabledImages() const { return FDisabledImages; }
-  void SetDisabledImages(TCustomImageList* v);
+  void SetDisabledImages(TCustomImageList* Value);
   int ButtonWidth() const { return FButtonWidth; }
-  void SetButtonWidth(int v);
+  void SetButtonWidth(int Value);
   int ButtonHeight() const { return FButtonHeight; }
-  void SetButtonHeight(int v);
+  void SetButtonHeight(int Value);
   bool ShowCaptions() const { return FShowCaptions; }
-  void SetShowCaptions(bool v);
+  void SetShowCaptions(bool Value);
   bool Flat() const { return FFlat; }
-  void SetFlat(bool v);
+  void SetFlat(bool Value);
   // Shows what the parent erases behind it (or the parent's colour) in place of its own.
   bool Transparent() const { return FTransparent; }
-  void SetTransparent(bool v);
+  void SetTransparent(bool Value);
   bool Wrapable() const { return FWrapable; }
-  void SetWrapable(bool v);
+  void SetWrapable(bool Value);
   int Indent() const { return FIndent; }
-  void SetIndent(int v);
+  void SetIndent(int Value);
   // The buttons placed left to right (rows at Wrap, or where they no longer fit).
   void ArrangeButtons();
 

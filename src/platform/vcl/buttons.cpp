@@ -100,35 +100,35 @@ TBitBtn::TBitBtn(TComponent* owner) : TButton(owner), FGlyph(std::make_unique<TB
 
 TBitBtn::~TBitBtn() = default;
 
-void TBitBtn::SetKind(TBitBtnKind value) {
-  if (value == FKind) return;
-  FKind = value;
-  if (value == bkCustom) return;
-  SetCaption(vn::vcl::BitBtnCaption(value));
-  SetModalResult(vn::vcl::BitBtnModalResult(value));
-  SetDefault(value == bkOK || value == bkYes);
-  SetCancel(value == bkCancel || value == bkNo);
+void TBitBtn::SetKind(TBitBtnKind Value) {
+  if (Value == FKind) return;
+  FKind = Value;
+  if (Value == bkCustom) return;
+  SetCaption(vn::vcl::BitBtnCaption(Value));
+  SetModalResult(vn::vcl::BitBtnModalResult(Value));
+  SetDefault(Value == bkOK || Value == bkYes);
+  SetCancel(Value == bkCancel || Value == bkNo);
   TBitmap glyph;
   int n = 1;
-  if (auto& provider = vn::vcl::Provider(); provider && provider(value, glyph, n)) {
+  if (auto& provider = vn::vcl::Provider(); provider && provider(Value, glyph, n)) {
     FNumGlyphs = std::clamp(n, 1, 4);
     FGlyph->Assign(&glyph);
   }
 }
 
-void TBitBtn::SetGlyph(const TBitmap* value) { FGlyph->Assign(value); }
+void TBitBtn::SetGlyph(const TBitmap* Value) { FGlyph->Assign(Value); }
 
-void TBitBtn::SetNumGlyphs(int value) {
-  value = std::clamp(value, 1, 4);
-  if (value == FNumGlyphs) return;
-  FNumGlyphs = value;
+void TBitBtn::SetNumGlyphs(int Value) {
+  Value = std::clamp(Value, 1, 4);
+  if (Value == FNumGlyphs) return;
+  FNumGlyphs = Value;
   ApplyGlyph();
 }
 
-void TBitBtn::SetLayout(TButtonLayout value) {
-  FLayout = value;
+void TBitBtn::SetLayout(TButtonLayout Value) {
+  FLayout = Value;
   if (QPushButton* b = PushButton())
-    b->setLayoutDirection(value == blGlyphRight ? Qt::RightToLeft : Qt::LeftToRight);
+    b->setLayoutDirection(Value == blGlyphRight ? Qt::RightToLeft : Qt::LeftToRight);
 }
 
 void TBitBtn::ApplyGlyph() {
@@ -180,24 +180,24 @@ TSpeedButton::TSpeedButton(TComponent* owner) : TGraphicControl(owner), FGlyph(s
 
 TSpeedButton::~TSpeedButton() = default;
 
-void TSpeedButton::SetGroupIndex(int value) {
-  if (value == FGroupIndex) return;
-  FGroupIndex = value;
+void TSpeedButton::SetGroupIndex(int Value) {
+  if (Value == FGroupIndex) return;
+  FGroupIndex = Value;
   UpdateExclusive();
 }
 
-void TSpeedButton::SetDown(bool value) {
-  if (FGroupIndex == 0) value = false;
-  if (value == FDown) return;
+void TSpeedButton::SetDown(bool Value) {
+  if (FGroupIndex == 0) Value = false;
+  if (Value == FDown) return;
   if (FDown && !FAllowAllUp) return;
-  FDown = value;
+  FDown = Value;
   Invalidate();
-  if (value) UpdateExclusive();
+  if (Value) UpdateExclusive();
 }
 
-void TSpeedButton::SetAllowAllUp(bool value) {
-  if (value == FAllowAllUp) return;
-  FAllowAllUp = value;
+void TSpeedButton::SetAllowAllUp(bool Value) {
+  if (Value == FAllowAllUp) return;
+  FAllowAllUp = Value;
   UpdateExclusive();
 }
 
@@ -214,29 +214,29 @@ void TSpeedButton::UpdateExclusive() {
   }
 }
 
-void TSpeedButton::SetFlat(bool value) {
-  FFlat = value;
+void TSpeedButton::SetFlat(bool Value) {
+  FFlat = Value;
   Invalidate();
 }
-void TSpeedButton::SetGlyph(const TBitmap* value) { FGlyph->Assign(value); }
-void TSpeedButton::SetNumGlyphs(int value) {
-  FNumGlyphs = std::clamp(value, 1, 4);
+void TSpeedButton::SetGlyph(const TBitmap* Value) { FGlyph->Assign(Value); }
+void TSpeedButton::SetNumGlyphs(int Value) {
+  FNumGlyphs = std::clamp(Value, 1, 4);
   Invalidate();
 }
-void TSpeedButton::SetLayout(TButtonLayout value) {
-  FLayout = value;
+void TSpeedButton::SetLayout(TButtonLayout Value) {
+  FLayout = Value;
   Invalidate();
 }
-void TSpeedButton::SetMargin(int value) {
-  FMargin = std::max(-1, value);
+void TSpeedButton::SetMargin(int Value) {
+  FMargin = std::max(-1, Value);
   Invalidate();
 }
-void TSpeedButton::SetSpacing(int value) {
-  FSpacing = value;
+void TSpeedButton::SetSpacing(int Value) {
+  FSpacing = Value;
   Invalidate();
 }
-void TSpeedButton::SetTransparent(bool value) {
-  FTransparent = value;
+void TSpeedButton::SetTransparent(bool Value) {
+  FTransparent = Value;
   Invalidate();
 }
 

@@ -28,14 +28,14 @@ class TBitBtn : public TButton {
   ~TBitBtn() override;
   // A kind sets the standard caption, result, default or cancel role and glyph.
   TBitBtnKind Kind() const { return FKind; }
-  void SetKind(TBitBtnKind value);
+  void SetKind(TBitBtnKind Value);
   // Up to four pictures side by side: normal, disabled, pressed, down.
   TBitmap* Glyph() const { return FGlyph.get(); }
-  void SetGlyph(const TBitmap* value);
+  void SetGlyph(const TBitmap* Value);
   int NumGlyphs() const { return FNumGlyphs; }
-  void SetNumGlyphs(int value);
+  void SetNumGlyphs(int Value);
   TButtonLayout Layout() const { return FLayout; }
-  void SetLayout(TButtonLayout value);
+  void SetLayout(TButtonLayout Value);
   // bkClose closes the form, bkHelp shows the help context.
   void Click() override;
 
@@ -54,27 +54,27 @@ class TSpeedButton : public TGraphicControl {
   ~TSpeedButton() override;
   // Buttons of one group (GroupIndex > 0) and parent: at most one is down.
   int GroupIndex() const { return FGroupIndex; }
-  void SetGroupIndex(int value);
+  void SetGroupIndex(int Value);
   // Set without a click; a down button of a group without AllowAllUp stays down.
   bool Down() const { return FDown; }
-  void SetDown(bool value);
+  void SetDown(bool Value);
   bool AllowAllUp() const { return FAllowAllUp; }
   // The whole group takes it.
-  void SetAllowAllUp(bool value);
+  void SetAllowAllUp(bool Value);
   bool Flat() const { return FFlat; }
-  void SetFlat(bool value);
+  void SetFlat(bool Value);
   TBitmap* Glyph() const { return FGlyph.get(); }
-  void SetGlyph(const TBitmap* value);
+  void SetGlyph(const TBitmap* Value);
   int NumGlyphs() const { return FNumGlyphs; }
-  void SetNumGlyphs(int value);
+  void SetNumGlyphs(int Value);
   TButtonLayout Layout() const { return FLayout; }
-  void SetLayout(TButtonLayout value);
+  void SetLayout(TButtonLayout Value);
   int Margin() const { return FMargin; }
-  void SetMargin(int value);
+  void SetMargin(int Value);
   int Spacing() const { return FSpacing; }
-  void SetSpacing(int value);
+  void SetSpacing(int Value);
   bool Transparent() const { return FTransparent; }
-  void SetTransparent(bool value);
+  void SetTransparent(bool Value);
   // Pressed by the mouse right now.
   bool Pushed() const { return FPushed; }
   bool MouseInside() const { return FMouseInside; }

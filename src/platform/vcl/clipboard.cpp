@@ -179,7 +179,7 @@ void TClipboard::SetAsBytes(uint16_t Format, const std::string& Data) {
 }
 
 AnsiString TClipboard::AsText() const { return GetAsBytes(CF_TEXT); }
-void TClipboard::SetAsText(const AnsiString& Text) { SetAsBytes(CF_TEXT, Text); }
+void TClipboard::SetAsText(const AnsiString& Value) { SetAsBytes(CF_TEXT, Value); }
 
 TClipboard* Clipboard() {
   static TClipboard clipboard;

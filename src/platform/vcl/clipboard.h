@@ -38,7 +38,7 @@ class TClipboard : public TPersistent {
   std::string GetAsBytes(uint16_t Format) const;
   void SetAsBytes(uint16_t Format, const std::string& Data);
   AnsiString AsText() const;
-  void SetAsText(const AnsiString& Text);
+  void SetAsText(const AnsiString& Value);
 
  private:
   void Flush();

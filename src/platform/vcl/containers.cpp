@@ -106,20 +106,20 @@ TRadioButton* TCustomRadioGroup::Buttons(int index) const {
   return FButtons[static_cast<size_t>(index)];
 }
 
-void TCustomRadioGroup::SetColumns(int value) {
-  value = std::clamp(value, 1, 16);
-  if (value == FColumns) return;
-  FColumns = value;
+void TCustomRadioGroup::SetColumns(int Value) {
+  Value = std::clamp(Value, 1, 16);
+  if (Value == FColumns) return;
+  FColumns = Value;
   ArrangeButtons();
 }
 
-void TCustomRadioGroup::SetItemIndex(int value) {
-  value = std::clamp(value, -1, ButtonCount() - 1);
-  if (value == FItemIndex) return;
+void TCustomRadioGroup::SetItemIndex(int Value) {
+  Value = std::clamp(Value, -1, ButtonCount() - 1);
+  if (Value == FItemIndex) return;
   if (FItemIndex >= 0) Buttons(FItemIndex)->SetChecked(false);
-  FItemIndex = value;
+  FItemIndex = Value;
   // Checking the button clicks it, and that clicks the group.
-  if (value >= 0) Buttons(value)->SetChecked(true);
+  if (Value >= 0) Buttons(Value)->SetChecked(true);
 }
 
 void TCustomRadioGroup::ButtonClick(TRadioButton* button) {
@@ -218,11 +218,11 @@ QTabBar* TCustomTabControl::TabBar() const {
   return w ? w->findChild<QTabBar*>(QLatin1String(kTabBarName), Qt::FindDirectChildrenOnly) : nullptr;
 }
 
-void TCustomTabControl::SetImages(TCustomImageList* value) {
-  if (value == FImages) return;
+void TCustomTabControl::SetImages(TCustomImageList* Value) {
+  if (Value == FImages) return;
   if (FImages) FImages->RemoveFreeNotification(this);
-  FImages = value;
-  if (value) value->FreeNotification(this);
+  FImages = Value;
+  if (Value) Value->FreeNotification(this);
   TabsChanged();
 }
 
@@ -339,7 +339,7 @@ TTabSheet::TTabSheet(TComponent* owner) : TWinControl(owner) {
 TTabSheet::~TTabSheet() = default;
 
 TPageControl* TTabSheet::PageControl() const { return dynamic_cast<TPageControl*>(Parent()); }
-void TTabSheet::SetPageControl(TPageControl* value) { SetParent(value); }
+void TTabSheet::SetPageControl(TPageControl* Value) { SetParent(Value); }
 
 int TTabSheet::PageIndex() const {
   TPageControl* pc = PageControl();
@@ -349,25 +349,25 @@ int TTabSheet::PageIndex() const {
   return -1;
 }
 
-void TTabSheet::SetPageIndex(int value) {
+void TTabSheet::SetPageIndex(int Value) {
   TPageControl* pc = PageControl();
   if (!pc) return;
-  value = std::clamp(value, 0, pc->PageCount() - 1);
+  Value = std::clamp(Value, 0, pc->PageCount() - 1);
   const int from = PageIndex();
-  if (from < 0 || from == value) return;
+  if (from < 0 || from == Value) return;
   pc->FPages.erase(pc->FPages.begin() + from);
-  pc->FPages.insert(pc->FPages.begin() + value, this);
+  pc->FPages.insert(pc->FPages.begin() + Value, this);
   pc->SheetChanged(this);
 }
 
-void TTabSheet::SetTabVisible(bool value) {
-  if (value == FTabVisible) return;
-  FTabVisible = value;
+void TTabSheet::SetTabVisible(bool Value) {
+  if (Value == FTabVisible) return;
+  FTabVisible = Value;
   if (TPageControl* pc = PageControl()) pc->SheetChanged(this);
 }
 
-void TTabSheet::SetImageIndex(int value) {
-  FImageIndex = value;
+void TTabSheet::SetImageIndex(int Value) {
+  FImageIndex = Value;
   if (TPageControl* pc = PageControl()) pc->SheetChanged(this);
 }
 
@@ -436,16 +436,16 @@ void TPageControl::TabChosen(int index) {
 
 int TPageControl::ActivePageIndex() const { return FActivePage ? FActivePage->PageIndex() : -1; }
 
-void TPageControl::SetActivePageIndex(int value) {
-  SetActivePage(value >= 0 && value < PageCount() ? Pages(value) : nullptr);
+void TPageControl::SetActivePageIndex(int Value) {
+  SetActivePage(Value >= 0 && Value < PageCount() ? Pages(Value) : nullptr);
 }
 
-void TPageControl::SetActivePage(TTabSheet* page) {
-  if (page && page->Parent() != this) return;
-  if (page == FActivePage) return;
+void TPageControl::SetActivePage(TTabSheet* Value) {
+  if (Value && Value->Parent() != this) return;
+  if (Value == FActivePage) return;
   TTabSheet* old = FActivePage;
-  FActivePage = page;
-  if (page) page->SetVisible(true);
+  FActivePage = Value;
+  if (Value) Value->SetVisible(true);
   if (old) old->SetVisible(false);
   Realign();
   TabsChanged();
@@ -540,10 +540,10 @@ AnsiString TTabControl::TabText(int index) const {
   return index >= 0 && index < FTabs->Count() ? FTabs->Strings(index) : AnsiString();
 }
 
-void TTabControl::SetTabIndex(int value) {
-  value = std::clamp(value, -1, FTabs->Count() - 1);
-  if (value == FTabIndex) return;
-  FTabIndex = value;
+void TTabControl::SetTabIndex(int Value) {
+  Value = std::clamp(Value, -1, FTabs->Count() - 1);
+  if (Value == FTabIndex) return;
+  FTabIndex = Value;
   TabsChanged();
 }
 
@@ -615,11 +615,11 @@ TPage* TNotebook::Page(int index) const {
   return FPageList[static_cast<size_t>(index)];
 }
 
-void TNotebook::SetPageIndex(int value) {
-  if (value < 0 || value >= PageCount() || value == FPageIndex) return;
+void TNotebook::SetPageIndex(int Value) {
+  if (Value < 0 || Value >= PageCount() || Value == FPageIndex) return;
   TPage* old = FPageIndex >= 0 && FPageIndex < PageCount() ? FPageList[static_cast<size_t>(FPageIndex)] : nullptr;
-  FPageIndex = value;
-  TPage* now = FPageList[static_cast<size_t>(value)];
+  FPageIndex = Value;
+  TPage* now = FPageList[static_cast<size_t>(Value)];
   now->SetVisible(true);
   if (old && old != now) old->SetVisible(false);
   Realign();
@@ -628,8 +628,8 @@ void TNotebook::SetPageIndex(int value) {
 
 AnsiString TNotebook::ActivePage() const { return FPageIndex >= 0 ? FPages->Strings(FPageIndex) : AnsiString(); }
 
-void TNotebook::SetActivePage(const AnsiString& caption) {
-  const int i = FPages->IndexOf(caption);
+void TNotebook::SetActivePage(const AnsiString& Value) {
+  const int i = FPages->IndexOf(Value);
   if (i >= 0) SetPageIndex(i);
 }
 

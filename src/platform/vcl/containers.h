@@ -45,12 +45,12 @@ class TCustomRadioGroup : public TCustomGroupBox {
   explicit TCustomRadioGroup(TComponent* owner = nullptr);
   ~TCustomRadioGroup() override;
   TStrings* Items() const { return FItems.get(); }
-  void SetItems(const TStrings* value) { FItems->Assign(*value); }
+  void SetItems(const TStrings* Value) { FItems->Assign(*Value); }
   int Columns() const { return FColumns; }
-  void SetColumns(int value);
+  void SetColumns(int Value);
   // Changing it checks that button, which fires OnClick (as the user's choice does).
   int ItemIndex() const { return FItemIndex; }
-  void SetItemIndex(int value);
+  void SetItemIndex(int Value);
   // The button of a line (null outside the range).
   TRadioButton* Buttons(int index) const;
   int ButtonCount() const { return static_cast<int>(FButtons.size()); }
@@ -87,7 +87,7 @@ class TCustomTabControl : public TCustomControl {
   explicit TCustomTabControl(TComponent* owner = nullptr);
   ~TCustomTabControl() override;
   TCustomImageList* Images() const { return FImages; }
-  void SetImages(TCustomImageList* value);
+  void SetImages(TCustomImageList* Value);
   // The tab rectangle's height (the strip above the pages).
   int TabHeight() const;
   // The area of the pages: inside the frame, below the tabs.
@@ -95,9 +95,9 @@ class TCustomTabControl : public TCustomControl {
   // The tab under a client point, -1 when none.
   int IndexOfTabAt(int x, int y) const;
   const TNotifyEvent& OnChange() const { return FOnChange; }
-  void SetOnChange(TNotifyEvent v) { FOnChange = std::move(v); }
+  void SetOnChange(TNotifyEvent Value) { FOnChange = std::move(Value); }
   const TTabChangingEvent& OnChanging() const { return FOnChanging; }
-  void SetOnChanging(TTabChangingEvent v) { FOnChanging = std::move(v); }
+  void SetOnChanging(TTabChangingEvent Value) { FOnChanging = std::move(Value); }
   QTabBar* TabBar() const;
 
  protected:
@@ -139,15 +139,15 @@ class TTabSheet : public TWinControl {
   explicit TTabSheet(TComponent* owner = nullptr);
   ~TTabSheet() override;
   TPageControl* PageControl() const;
-  void SetPageControl(TPageControl* value);
+  void SetPageControl(TPageControl* Value);
   // Its place among the page control's sheets.
   int PageIndex() const;
-  void SetPageIndex(int value);
+  void SetPageIndex(int Value);
   // A sheet without a tab can only be shown in code.
   bool TabVisible() const { return FTabVisible; }
-  void SetTabVisible(bool value);
+  void SetTabVisible(bool Value);
   int ImageIndex() const { return FImageIndex; }
-  void SetImageIndex(int value);
+  void SetImageIndex(int Value);
 
  protected:
   void CMTextChanged() override;
@@ -166,9 +166,9 @@ class TPageControl : public TCustomTabControl {
   int PageCount() const;
   TTabSheet* Pages(int index) const;
   TTabSheet* ActivePage() const { return FActivePage; }
-  void SetActivePage(TTabSheet* page);
+  void SetActivePage(TTabSheet* Value);
   int ActivePageIndex() const;
-  void SetActivePageIndex(int value);
+  void SetActivePageIndex(int Value);
   // The next sheet after current with a visible tab (or before, going back).
   TTabSheet* FindNextPage(TTabSheet* current, bool goForward, bool checkTabVisible) const;
   void SelectNextPage(bool goForward);
@@ -199,9 +199,9 @@ class TTabControl : public TCustomTabControl {
   explicit TTabControl(TComponent* owner = nullptr);
   ~TTabControl() override;
   TStrings* Tabs() const { return FTabs.get(); }
-  void SetTabs(const TStrings* value) { FTabs->Assign(*value); }
+  void SetTabs(const TStrings* Value) { FTabs->Assign(*Value); }
   int TabIndex() const { return FTabIndex; }
-  void SetTabIndex(int value);
+  void SetTabIndex(int Value);
 
  protected:
   int TabCount() const override;
@@ -233,15 +233,15 @@ class TNotebook : public TCustomControl {
   ~TNotebook() override;
   // One page per line; its text is the page's caption.
   TStrings* Pages() const { return FPages.get(); }
-  void SetPages(const TStrings* value) { FPages->Assign(*value); }
+  void SetPages(const TStrings* Value) { FPages->Assign(*Value); }
   int PageCount() const { return static_cast<int>(FPageList.size()); }
   TPage* Page(int index) const;
   int PageIndex() const { return FPageIndex; }
-  void SetPageIndex(int value);
+  void SetPageIndex(int Value);
   AnsiString ActivePage() const;
-  void SetActivePage(const AnsiString& caption);
+  void SetActivePage(const AnsiString& Value);
   const TNotifyEvent& OnPageChanged() const { return FOnPageChanged; }
-  void SetOnPageChanged(TNotifyEvent v) { FOnPageChanged = std::move(v); }
+  void SetOnPageChanged(TNotifyEvent Value) { FOnPageChanged = std::move(Value); }
 
  protected:
   void AlignControls(TControl* control, TRect& rect) override;

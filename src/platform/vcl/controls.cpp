@@ -191,22 +191,22 @@ void TControl::CreateCanvas() {
   if (!FCanvas) FCanvas = std::make_unique<TControlCanvas>(this);
 }
 
-void TControl::SetName(const AnsiString& newName) {
-  TComponent::SetName(newName);
+void TControl::SetName(const AnsiString& Value) {
+  TComponent::SetName(Value);
   if (auto* w = dynamic_cast<TWinControl*>(this); w && w->HandleAllocated()) vn::vcl::ApplyName(w);
 }
 
-void TControl::SetParent(TWinControl* value) {
-  if (value == FParent) return;
-  if (value == this) throw EInvalidOperation("A control cannot be its own parent");
+void TControl::SetParent(TWinControl* Value) {
+  if (Value == FParent) return;
+  if (Value == this) throw EInvalidOperation("A control cannot be its own parent");
   if (FParent) FParent->RemoveControl(this);
-  if (value) {
-    value->InsertControl(this);
+  if (Value) {
+    Value->InsertControl(this);
     if (FParentFont) ApplyParentFont();
     if (FParentColor) CMParentColorChanged();
     if (FParentShowHint) CMParentShowHintChanged();
     UpdateAnchorRules();
-    if (FAlign != alNone || FAnchors != TAnchors{akLeft, akTop}) value->AlignControl(this);
+    if (FAlign != alNone || FAnchors != TAnchors{akLeft, akTop}) Value->AlignControl(this);
   }
 }
 
@@ -271,19 +271,19 @@ TPoint TControl::ScreenToClient(TPoint p) const {
   return Point(p.X - o.X, p.Y - o.Y);
 }
 
-void TControl::SetAlign(TAlign value) {
-  if (value == FAlign) return;
+void TControl::SetAlign(TAlign Value) {
+  if (Value == FAlign) return;
   const TAlign old = FAlign;
-  FAlign = value;
+  FAlign = Value;
   if (FParent) {
-    if (old != alNone && value == alNone) UpdateAnchorRules();
+    if (old != alNone && Value == alNone) UpdateAnchorRules();
     FParent->AlignControl(this);
   }
 }
 
-void TControl::SetAnchors(TAnchors value) {
-  if (value == FAnchors) return;
-  FAnchors = value;
+void TControl::SetAnchors(TAnchors Value) {
+  if (Value == FAnchors) return;
+  FAnchors = Value;
   UpdateAnchorRules();
 }
 
@@ -298,10 +298,10 @@ void TControl::UpdateAnchorRules() {
   FAnchorRulesValid = true;
 }
 
-void TControl::SetAutoSize(bool value) {
-  if (value == FAutoSize) return;
-  FAutoSize = value;
-  if (value) AdjustSize();
+void TControl::SetAutoSize(bool Value) {
+  if (Value == FAutoSize) return;
+  FAutoSize = Value;
+  if (Value) AdjustSize();
 }
 
 bool TControl::CanAutoSize(int&, int&) { return false; }
@@ -313,12 +313,12 @@ void TControl::AdjustSize() {
   SetBounds(FLeft, FTop, w, h);
 }
 
-void TControl::SetVisible(bool value) {
-  if (value == FVisible) return;
-  if (!value) Invalidate();
-  FVisible = value;
+void TControl::SetVisible(bool Value) {
+  if (Value == FVisible) return;
+  if (!Value) Invalidate();
+  FVisible = Value;
   CMVisibleChanged();
-  if (value) Invalidate();
+  if (Value) Invalidate();
   if (FParent && (FAlign != alNone || FAnchors != TAnchors{akLeft, akTop})) FParent->AlignControl(this);
 }
 
@@ -328,38 +328,38 @@ bool TControl::IsShowing() const {
   return true;
 }
 
-void TControl::SetEnabled(bool value) {
-  if (value == FEnabled) return;
-  FEnabled = value;
+void TControl::SetEnabled(bool Value) {
+  if (Value == FEnabled) return;
+  FEnabled = Value;
   CMEnabledChanged();
 }
 
 void TControl::CMEnabledChanged() { Invalidate(); }
 
-void TControl::SetCursor(TCursor value) {
-  if (value == FCursor) return;
-  FCursor = value;
+void TControl::SetCursor(TCursor Value) {
+  if (Value == FCursor) return;
+  FCursor = Value;
   vn::vcl::CursorChanged(this);
 }
 
-void TControl::SetPopupMenu(TPopupMenu* value) {
-  if (value == FPopupMenu) return;
+void TControl::SetPopupMenu(TPopupMenu* Value) {
+  if (Value == FPopupMenu) return;
   if (FPopupMenu) FPopupMenu->RemoveFreeNotification(this);
-  FPopupMenu = value;
-  if (value) value->FreeNotification(this);
+  FPopupMenu = Value;
+  if (Value) Value->FreeNotification(this);
 }
 
-void TControl::SetColor(TColor value) {
+void TControl::SetColor(TColor Value) {
   FParentColor = false;
-  if (value == FColor) return;
-  FColor = value;
+  if (Value == FColor) return;
+  FColor = Value;
   CMColorChanged();
 }
 
-void TControl::SetParentColor(bool value) {
-  if (value == FParentColor) return;
-  FParentColor = value;
-  if (value) CMParentColorChanged();
+void TControl::SetParentColor(bool Value) {
+  if (Value == FParentColor) return;
+  FParentColor = Value;
+  if (Value) CMParentColorChanged();
 }
 
 void TControl::CMParentColorChanged() {
@@ -370,10 +370,10 @@ void TControl::CMParentColorChanged() {
 
 void TControl::CMColorChanged() { Invalidate(); }
 
-void TControl::SetParentFont(bool value) {
-  if (value == FParentFont) return;
-  FParentFont = value;
-  if (value) ApplyParentFont();
+void TControl::SetParentFont(bool Value) {
+  if (Value == FParentFont) return;
+  FParentFont = Value;
+  if (Value) ApplyParentFont();
 }
 
 void TControl::ApplyParentFont() {
@@ -394,18 +394,18 @@ void TControl::CMParentFontChanged() {
 
 void TControl::CMFontChanged() { Invalidate(); }
 
-void TControl::SetShowHint(bool value) {
+void TControl::SetShowHint(bool Value) {
   FParentShowHint = false;
-  if (value == FShowHint) return;
-  FShowHint = value;
+  if (Value == FShowHint) return;
+  FShowHint = Value;
   if (auto* w = dynamic_cast<TWinControl*>(this))
     for (int i = 0; i < w->ControlCount(); ++i) w->Controls(i)->CMParentShowHintChanged();
 }
 
-void TControl::SetParentShowHint(bool value) {
-  if (value == FParentShowHint) return;
-  FParentShowHint = value;
-  if (value) CMParentShowHintChanged();
+void TControl::SetParentShowHint(bool Value) {
+  if (Value == FParentShowHint) return;
+  FParentShowHint = Value;
+  if (Value) CMParentShowHintChanged();
 }
 
 void TControl::CMParentShowHintChanged() {
@@ -417,9 +417,9 @@ void TControl::CMParentShowHintChanged() {
   }
 }
 
-void TControl::SetText(const AnsiString& value) {
-  if (value == GetText()) return;
-  SetTextValue(value);
+void TControl::SetText(const AnsiString& Value) {
+  if (Value == GetText()) return;
+  SetTextValue(Value);
   CMTextChanged();
 }
 
@@ -429,17 +429,17 @@ void TControl::Notification(TComponent* component, TOperation operation) {
   if (operation == opRemove && component == FAction) FAction = nullptr;
 }
 
-void TControl::SetAction(TBasicAction* value) {
-  if (value == FAction) return;
+void TControl::SetAction(TBasicAction* Value) {
+  if (Value == FAction) return;
   if (FAction) {
     FAction->UnregisterClient(this);
     FAction->RemoveFreeNotification(this);
   }
-  FAction = value;
-  if (value) {
-    value->FreeNotification(this);
-    value->RegisterClient(this, [this] { ActionChange(FAction, false); });
-    ActionChange(value, true);
+  FAction = Value;
+  if (Value) {
+    Value->FreeNotification(this);
+    Value->RegisterClient(this, [this] { ActionChange(FAction, false); });
+    ActionChange(Value, true);
   }
 }
 
@@ -470,8 +470,8 @@ void TControl::Repaint() {
   Update();
 }
 
-void TControl::SetZOrder(bool topMost) {
-  if (FParent) FParent->SetChildOrder(this, topMost ? FParent->ControlCount() - 1 : 0);
+void TControl::SetZOrder(bool Value) {
+  if (FParent) FParent->SetChildOrder(this, Value ? FParent->ControlCount() - 1 : 0);
 }
 
 std::unique_ptr<vn::DeviceContext> TControl::GetDeviceContext() {
@@ -483,8 +483,8 @@ std::unique_ptr<vn::DeviceContext> TControl::GetDeviceContext() {
   return dc;
 }
 
-void TControl::SetMouseCapture(bool value) {
-  if (value)
+void TControl::SetMouseCapture(bool Value) {
+  if (Value)
     SetCaptureControl(this);
   else if (Globals().Capture == this)
     SetCaptureControl(nullptr);

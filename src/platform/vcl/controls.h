@@ -79,14 +79,14 @@ class TSizeConstraints : public TPersistent {
   int MinHeight() const { return FMinHeight; }
   int MaxWidth() const { return FMaxWidth; }
   int MaxHeight() const { return FMaxHeight; }
-  void SetMinWidth(int v) { Set(FMinWidth, v); }
-  void SetMinHeight(int v) { Set(FMinHeight, v); }
-  void SetMaxWidth(int v) { Set(FMaxWidth, v); }
-  void SetMaxHeight(int v) { Set(FMaxHeight, v); }
+  void SetMinWidth(int Value) { Set(FMinWidth, Value); }
+  void SetMinHeight(int Value) { Set(FMinHeight, Value); }
+  void SetMaxWidth(int Value) { Set(FMaxWidth, Value); }
+  void SetMaxHeight(int Value) { Set(FMaxHeight, Value); }
   // A size brought inside the limits.
   void Apply(int& width, int& height) const;
   const TNotifyEvent& OnChange() const { return FOnChange; }
-  void SetOnChange(TNotifyEvent v) { FOnChange = std::move(v); }
+  void SetOnChange(TNotifyEvent Value) { FOnChange = std::move(Value); }
 
  private:
   void Set(int& field, int value);
@@ -187,28 +187,28 @@ class TControl : public TComponent {
   ~TControl() override;
 
   TWinControl* Parent() const { return FParent; }
-  virtual void SetParent(TWinControl* value);
+  virtual void SetParent(TWinControl* Value);
   bool HasParent() const { return FParent != nullptr; }
-  void SetName(const AnsiString& newName) override;
+  void SetName(const AnsiString& Value) override;
 
   int Left() const { return FLeft; }
   int Top() const { return FTop; }
   int Width() const { return FWidth; }
   int Height() const { return FHeight; }
-  void SetLeft(int v) { SetBounds(v, FTop, FWidth, FHeight); }
-  void SetTop(int v) { SetBounds(FLeft, v, FWidth, FHeight); }
-  void SetWidth(int v) { SetBounds(FLeft, FTop, v, FHeight); }
-  void SetHeight(int v) { SetBounds(FLeft, FTop, FWidth, v); }
+  void SetLeft(int Value) { SetBounds(Value, FTop, FWidth, FHeight); }
+  void SetTop(int Value) { SetBounds(FLeft, Value, FWidth, FHeight); }
+  void SetWidth(int Value) { SetBounds(FLeft, FTop, Value, FHeight); }
+  void SetHeight(int Value) { SetBounds(FLeft, FTop, FWidth, Value); }
   // Brought inside Constraints; realigns the parent when this control is aligned.
   virtual void SetBounds(int ALeft, int ATop, int AWidth, int AHeight);
   TRect BoundsRect() const { return Bounds(FLeft, FTop, FWidth, FHeight); }
-  void SetBoundsRect(const TRect& r) { SetBounds(r.Left, r.Top, r.Width(), r.Height()); }
+  void SetBoundsRect(const TRect& Value) { SetBounds(Value.Left, Value.Top, Value.Width(), Value.Height()); }
   virtual TRect ClientRect() const { return Rect(0, 0, FWidth, FHeight); }
   int ClientWidth() const { return ClientRect().Width(); }
   int ClientHeight() const { return ClientRect().Height(); }
   // Sizes the control so that its client area has that size.
-  void SetClientWidth(int v) { SetWidth(FWidth - ClientWidth() + v); }
-  void SetClientHeight(int v) { SetHeight(FHeight - ClientHeight() + v); }
+  void SetClientWidth(int Value) { SetWidth(FWidth - ClientWidth() + Value); }
+  void SetClientHeight(int Value) { SetHeight(FHeight - ClientHeight() + Value); }
   void SetClientSize(int w, int h) {
     SetBounds(FLeft, FTop, FWidth - ClientWidth() + w, FHeight - ClientHeight() + h);
   }
@@ -221,52 +221,52 @@ class TControl : public TComponent {
   TPoint ClientOrigin() const { return ClientToScreen(Point(0, 0)); }
 
   TAlign Align() const { return FAlign; }
-  void SetAlign(TAlign value);
+  void SetAlign(TAlign Value);
   TAnchors Anchors() const { return FAnchors; }
-  void SetAnchors(TAnchors value);
+  void SetAnchors(TAnchors Value);
   TSizeConstraints* Constraints() const { return FConstraints.get(); }
   bool AutoSize() const { return FAutoSize; }
-  virtual void SetAutoSize(bool value);
+  virtual void SetAutoSize(bool Value);
 
   bool Visible() const { return FVisible; }
-  virtual void SetVisible(bool value);
+  virtual void SetVisible(bool Value);
   void Show() { SetVisible(true); }
   void Hide() { SetVisible(false); }
   // Visible, and so is every parent.
   bool IsShowing() const;
   bool Enabled() const { return FEnabled; }
-  virtual void SetEnabled(bool value);
+  virtual void SetEnabled(bool Value);
   TCursor Cursor() const { return FCursor; }
-  void SetCursor(TCursor value);
+  void SetCursor(TCursor Value);
   const AnsiString& Hint() const { return FHint; }
-  void SetHint(const AnsiString& value) { FHint = value; }
+  void SetHint(const AnsiString& Value) { FHint = Value; }
   bool ShowHint() const { return FShowHint; }
-  void SetShowHint(bool value);
+  void SetShowHint(bool Value);
   bool ParentShowHint() const { return FParentShowHint; }
-  void SetParentShowHint(bool value);
+  void SetParentShowHint(bool Value);
   int HelpContext() const { return FHelpContext; }
-  void SetHelpContext(int value) { FHelpContext = value; }
+  void SetHelpContext(int Value) { FHelpContext = Value; }
   TPopupMenu* PopupMenu() const { return FPopupMenu; }
-  void SetPopupMenu(TPopupMenu* value);
+  void SetPopupMenu(TPopupMenu* Value);
   TColor Color() const { return FColor; }
-  void SetColor(TColor value);
+  void SetColor(TColor Value);
   bool ParentColor() const { return FParentColor; }
-  void SetParentColor(bool value);
+  void SetParentColor(bool Value);
   // The font the control draws its text with; changing it clears ParentFont.
   TFont* Font() const { return FFont.get(); }
-  void SetFont(const TFont* value) { FFont->Assign(value); }
+  void SetFont(const TFont* Value) { FFont->Assign(Value); }
   bool ParentFont() const { return FParentFont; }
-  void SetParentFont(bool value);
+  void SetParentFont(bool Value);
   // Caption and Text are the same string.
   AnsiString Caption() const { return GetText(); }
-  void SetCaption(const AnsiString& value) { SetText(value); }
+  void SetCaption(const AnsiString& Value) { SetText(Value); }
   AnsiString Text() const { return GetText(); }
-  void SetText(const AnsiString& value);
+  void SetText(const AnsiString& Value);
 
   TControlStyle ControlStyle() const { return FControlStyle; }
-  void SetControlStyle(TControlStyle value) { FControlStyle = value; }
+  void SetControlStyle(TControlStyle Value) { FControlStyle = Value; }
   TControlState ControlState() const { return FControlState; }
-  void SetControlState(TControlState value) { FControlState = value; }
+  void SetControlState(TControlState Value) { FControlState = Value; }
   void IncludeControlState(TControlState flags) { FControlState |= flags; }
   void ExcludeControlState(TControlState flags) { FControlState &= ~flags; }
 
@@ -278,14 +278,14 @@ class TControl : public TComponent {
   void Refresh() { Repaint(); }
   void BringToFront() { SetZOrder(true); }
   void SendToBack() { SetZOrder(false); }
-  virtual void SetZOrder(bool topMost);
+  virtual void SetZOrder(bool Value);
 
   // A context for drawing on this control outside paint (its client origin
   // at 0, 0, clipped to it), or null when it has nowhere to draw.
   virtual std::unique_ptr<vn::DeviceContext> GetDeviceContext();
 
   bool MouseCapture() const { return GetCaptureControl() == this; }
-  void SetMouseCapture(bool value);
+  void SetMouseCapture(bool Value);
 
   // Input as the window layer delivers it, in client pixels of this control.
   void MouseDownMessage(TMouseButton button, TShiftState shift, int x, int y, bool doubleClick);
@@ -322,23 +322,23 @@ class TControl : public TComponent {
 
   // Events.
   const TNotifyEvent& OnClick() const { return FOnClick; }
-  void SetOnClick(TNotifyEvent v) { FOnClick = std::move(v); }
+  void SetOnClick(TNotifyEvent Value) { FOnClick = std::move(Value); }
   const TNotifyEvent& OnDblClick() const { return FOnDblClick; }
-  void SetOnDblClick(TNotifyEvent v) { FOnDblClick = std::move(v); }
+  void SetOnDblClick(TNotifyEvent Value) { FOnDblClick = std::move(Value); }
   const TMouseEvent& OnMouseDown() const { return FOnMouseDown; }
-  void SetOnMouseDown(TMouseEvent v) { FOnMouseDown = std::move(v); }
+  void SetOnMouseDown(TMouseEvent Value) { FOnMouseDown = std::move(Value); }
   const TMouseMoveEvent& OnMouseMove() const { return FOnMouseMove; }
-  void SetOnMouseMove(TMouseMoveEvent v) { FOnMouseMove = std::move(v); }
+  void SetOnMouseMove(TMouseMoveEvent Value) { FOnMouseMove = std::move(Value); }
   const TMouseEvent& OnMouseUp() const { return FOnMouseUp; }
-  void SetOnMouseUp(TMouseEvent v) { FOnMouseUp = std::move(v); }
+  void SetOnMouseUp(TMouseEvent Value) { FOnMouseUp = std::move(Value); }
   const TNotifyEvent& OnResize() const { return FOnResize; }
-  void SetOnResize(TNotifyEvent v) { FOnResize = std::move(v); }
+  void SetOnResize(TNotifyEvent Value) { FOnResize = std::move(Value); }
   const TNotifyEvent& OnMouseEnter() const { return FOnMouseEnter; }
-  void SetOnMouseEnter(TNotifyEvent v) { FOnMouseEnter = std::move(v); }
+  void SetOnMouseEnter(TNotifyEvent Value) { FOnMouseEnter = std::move(Value); }
   const TNotifyEvent& OnMouseLeave() const { return FOnMouseLeave; }
-  void SetOnMouseLeave(TNotifyEvent v) { FOnMouseLeave = std::move(v); }
+  void SetOnMouseLeave(TNotifyEvent Value) { FOnMouseLeave = std::move(Value); }
   const TContextPopupEvent& OnContextPopup() const { return FOnContextPopup; }
-  void SetOnContextPopup(TContextPopupEvent v) { FOnContextPopup = std::move(v); }
+  void SetOnContextPopup(TContextPopupEvent Value) { FOnContextPopup = std::move(Value); }
 
   virtual void Click();
   virtual void DblClick();
@@ -357,7 +357,7 @@ class TControl : public TComponent {
   // The action the control shows and runs on a click (its caption, state,
   // hint, checks and picture follow the action).
   TBasicAction* Action() const { return FAction; }
-  void SetAction(TBasicAction* value);
+  void SetAction(TBasicAction* Value);
   // The action changed: the control takes its values (with checkDefaults,
   // only where the control still has its own defaults).
   virtual void ActionChange(TObject* Sender, bool CheckDefaults);
@@ -382,7 +382,7 @@ class TControl : public TComponent {
   virtual void PaintMessage(HDC dc);
   // The caption as stored; windowed standard controls keep it in their widget.
   virtual AnsiString GetText() const { return FText; }
-  virtual void SetTextValue(const AnsiString& value) { FText = value; }
+  virtual void SetTextValue(const AnsiString& Value) { FText = Value; }
   // Records the distances anchors keep (after a move that is not alignment).
   void UpdateAnchorRules();
   friend class TWinControl;
@@ -463,7 +463,7 @@ class TWinControl : public TControl {
 
   // The surface of a control with a window or of a top-level control;
   // children without one draw through their parent.
-  void SetSurface(std::shared_ptr<vn::vcl::ControlSurface> surface);
+  void SetSurface(std::shared_ptr<vn::vcl::ControlSurface> Value);
   vn::vcl::ControlSurface* Surface() const;
   std::unique_ptr<vn::DeviceContext> GetDeviceContext() override;
   // Invalidates a client rectangle of this control.
@@ -472,7 +472,7 @@ class TWinControl : public TControl {
   void Update() override;
   void Repaint() override;
   bool DoubleBuffered() const { return FDoubleBuffered; }
-  void SetDoubleBuffered(bool value) { FDoubleBuffered = value; }
+  void SetDoubleBuffered(bool Value) { FDoubleBuffered = Value; }
   TPoint ClientToScreen(TPoint p) const override;
 
   // --- overlays ---------------------------------------------------------------
@@ -491,10 +491,10 @@ class TWinControl : public TControl {
   virtual bool CanFocus() const;
   void SetFocus();
   bool TabStop() const { return FTabStop; }
-  void SetTabStop(bool v);
+  void SetTabStop(bool Value);
   // The place among the windowed siblings in the Tab sequence.
   int TabOrder() const;
-  void SetTabOrder(int v);
+  void SetTabOrder(int Value);
   // The next (or previous) control after current in the Tab sequence of
   // this control's descendants that can take the focus.
   TWinControl* FindNextControl(TWinControl* current, bool goForward, bool checkTabStop, bool checkParent);
@@ -541,15 +541,15 @@ class TWinControl : public TControl {
   TControl* MouseControl() const;
 
   const TKeyEvent& OnKeyDown() const { return FOnKeyDown; }
-  void SetOnKeyDown(TKeyEvent v) { FOnKeyDown = std::move(v); }
+  void SetOnKeyDown(TKeyEvent Value) { FOnKeyDown = std::move(Value); }
   const TKeyEvent& OnKeyUp() const { return FOnKeyUp; }
-  void SetOnKeyUp(TKeyEvent v) { FOnKeyUp = std::move(v); }
+  void SetOnKeyUp(TKeyEvent Value) { FOnKeyUp = std::move(Value); }
   const TKeyPressEvent& OnKeyPress() const { return FOnKeyPress; }
-  void SetOnKeyPress(TKeyPressEvent v) { FOnKeyPress = std::move(v); }
+  void SetOnKeyPress(TKeyPressEvent Value) { FOnKeyPress = std::move(Value); }
   const TNotifyEvent& OnEnter() const { return FOnEnter; }
-  void SetOnEnter(TNotifyEvent v) { FOnEnter = std::move(v); }
+  void SetOnEnter(TNotifyEvent Value) { FOnEnter = std::move(Value); }
   const TNotifyEvent& OnExit() const { return FOnExit; }
-  void SetOnExit(TNotifyEvent v) { FOnExit = std::move(v); }
+  void SetOnExit(TNotifyEvent Value) { FOnExit = std::move(Value); }
 
   virtual void KeyDown(uint16_t& key, TShiftState shift);
   virtual void KeyUp(uint16_t& key, TShiftState shift);
@@ -564,8 +564,8 @@ class TWinControl : public TControl {
   virtual bool CMDialogKey(uint16_t key, TShiftState shift);
 
   void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
-  void SetVisible(bool value) override;
-  void SetEnabled(bool value) override;
+  void SetVisible(bool Value) override;
+  void SetEnabled(bool Value) override;
   void CMFontChanged() override;
   void CMColorChanged() override;
 

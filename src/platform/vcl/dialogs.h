@@ -22,11 +22,11 @@ class TCommonDialog : public TComponent {
   // Shows the dialog modally; true when the user confirmed it.
   virtual bool Execute() = 0;
   int HelpContext() const { return FHelpContext; }
-  void SetHelpContext(int v) { FHelpContext = v; }
+  void SetHelpContext(int Value) { FHelpContext = Value; }
   const TNotifyEvent& OnShow() const { return FOnShow; }
-  void SetOnShow(TNotifyEvent v) { FOnShow = std::move(v); }
+  void SetOnShow(TNotifyEvent Value) { FOnShow = std::move(Value); }
   const TNotifyEvent& OnClose() const { return FOnClose; }
-  void SetOnClose(TNotifyEvent v) { FOnClose = std::move(v); }
+  void SetOnClose(TNotifyEvent Value) { FOnClose = std::move(Value); }
 
  protected:
   // The window the dialog belongs to: the active form's, else none.
@@ -74,35 +74,35 @@ class TOpenDialog : public TCommonDialog {
   bool Execute() override;
 
   const AnsiString& FileName() const { return FFileName; }
-  void SetFileName(const AnsiString& v) { FFileName = v; }
+  void SetFileName(const AnsiString& Value) { FFileName = Value; }
   // Every chosen file (one unless ofAllowMultiSelect).
   TStrings* Files() const { return FFiles.get(); }
   // "description|mask;mask|description|mask..."
   const AnsiString& Filter() const { return FFilter; }
-  void SetFilter(const AnsiString& v) { FFilter = v; }
+  void SetFilter(const AnsiString& Value) { FFilter = Value; }
   // 1 for the first filter.
   int FilterIndex() const { return FFilterIndex; }
-  void SetFilterIndex(int v) { FFilterIndex = v; }
+  void SetFilterIndex(int Value) { FFilterIndex = Value; }
   // Added (after a dot) to a name typed without an extension.
   const AnsiString& DefaultExt() const { return FDefaultExt; }
-  void SetDefaultExt(const AnsiString& v) { FDefaultExt = v; }
+  void SetDefaultExt(const AnsiString& Value) { FDefaultExt = Value; }
   const AnsiString& InitialDir() const { return FInitialDir; }
-  void SetInitialDir(const AnsiString& v) { FInitialDir = v; }
+  void SetInitialDir(const AnsiString& Value) { FInitialDir = Value; }
   const AnsiString& Title() const { return FTitle; }
-  void SetTitle(const AnsiString& v) { FTitle = v; }
+  void SetTitle(const AnsiString& Value) { FTitle = Value; }
   TOpenOptions Options() const { return FOptions; }
-  void SetOptions(TOpenOptions v) { FOptions = v; }
+  void SetOptions(TOpenOptions Value) { FOptions = Value; }
 
   // The user chose another filter (FilterIndex holds it).
   const TNotifyEvent& OnTypeChange() const { return FOnTypeChange; }
-  void SetOnTypeChange(TNotifyEvent v) { FOnTypeChange = std::move(v); }
+  void SetOnTypeChange(TNotifyEvent Value) { FOnTypeChange = std::move(Value); }
   const TNotifyEvent& OnSelectionChange() const { return FOnSelectionChange; }
-  void SetOnSelectionChange(TNotifyEvent v) { FOnSelectionChange = std::move(v); }
+  void SetOnSelectionChange(TNotifyEvent Value) { FOnSelectionChange = std::move(Value); }
   const TNotifyEvent& OnFolderChange() const { return FOnFolderChange; }
-  void SetOnFolderChange(TNotifyEvent v) { FOnFolderChange = std::move(v); }
+  void SetOnFolderChange(TNotifyEvent Value) { FOnFolderChange = std::move(Value); }
   // Asked when the user confirms; CanClose false keeps the dialog open.
   const TCanCloseEvent& OnCanClose() const { return FOnCanClose; }
-  void SetOnCanClose(TCanCloseEvent v) { FOnCanClose = std::move(v); }
+  void SetOnCanClose(TCanCloseEvent Value) { FOnCanClose = std::move(Value); }
 
   // The Qt dialog while Execute shows it (null otherwise).
   QFileDialog* FileDialog() const { return FDialog; }
@@ -140,7 +140,7 @@ class TColorDialog : public TCommonDialog {
   ~TColorDialog() override;
   bool Execute() override;
   TColor Color() const { return FColor; }
-  void SetColor(TColor v) { FColor = v; }
+  void SetColor(TColor Value) { FColor = Value; }
   // "ColorA=RRGGBB" ... "ColorP=..." as the desktop keeps them.
   TStrings* CustomColors() const { return FCustomColors.get(); }
 
@@ -156,7 +156,7 @@ class TFontDialog : public TCommonDialog {
   ~TFontDialog() override;
   bool Execute() override;
   TFont* Font() const { return FFont.get(); }
-  void SetFont(const TFont* v) { FFont->Assign(v); }
+  void SetFont(const TFont* Value) { FFont->Assign(Value); }
 
  private:
   std::unique_ptr<TFont> FFont;

@@ -56,46 +56,46 @@ TCustomPanel::TCustomPanel(TComponent* owner) : TCustomControl(owner) {
   SetColor(clBtnFace);
 }
 
-void TCustomPanel::SetBevelInner(TPanelBevel v) {
-  if (v == FBevelInner) return;
-  FBevelInner = v;
+void TCustomPanel::SetBevelInner(TPanelBevel Value) {
+  if (Value == FBevelInner) return;
+  FBevelInner = Value;
   Realign();
   Invalidate();
 }
 
-void TCustomPanel::SetBevelOuter(TPanelBevel v) {
-  if (v == FBevelOuter) return;
-  FBevelOuter = v;
+void TCustomPanel::SetBevelOuter(TPanelBevel Value) {
+  if (Value == FBevelOuter) return;
+  FBevelOuter = Value;
   Realign();
   Invalidate();
 }
 
-void TCustomPanel::SetBevelWidth(int v) {
-  v = std::max(1, v);
-  if (v == FBevelWidth) return;
-  FBevelWidth = v;
+void TCustomPanel::SetBevelWidth(int Value) {
+  Value = std::max(1, Value);
+  if (Value == FBevelWidth) return;
+  FBevelWidth = Value;
   Realign();
   Invalidate();
 }
 
-void TCustomPanel::SetBorderWidth(int v) {
-  v = std::max(0, v);
-  if (v == FBorderWidth) return;
-  FBorderWidth = v;
+void TCustomPanel::SetBorderWidth(int Value) {
+  Value = std::max(0, Value);
+  if (Value == FBorderWidth) return;
+  FBorderWidth = Value;
   Realign();
   Invalidate();
 }
 
-void TCustomPanel::SetBorderSingle(bool v) {
-  if (v == FBorderSingle) return;
-  FBorderSingle = v;
+void TCustomPanel::SetBorderSingle(bool Value) {
+  if (Value == FBorderSingle) return;
+  FBorderSingle = Value;
   Realign();
   Invalidate();
 }
 
-void TCustomPanel::SetAlignment(TAlignment v) {
-  if (v == FAlignment) return;
-  FAlignment = v;
+void TCustomPanel::SetAlignment(TAlignment Value) {
+  if (Value == FAlignment) return;
+  FAlignment = Value;
   Invalidate();
 }
 
@@ -154,15 +154,15 @@ TBevel::TBevel(TComponent* owner) : TGraphicControl(owner) {
   SetBounds(0, 0, 50, 50);
 }
 
-void TBevel::SetShape(TBevelShape v) {
-  if (v == FShape) return;
-  FShape = v;
+void TBevel::SetShape(TBevelShape Value) {
+  if (Value == FShape) return;
+  FShape = Value;
   Invalidate();
 }
 
-void TBevel::SetStyle(TPanelBevel v) {
-  if (v == FStyle) return;
-  FStyle = v;
+void TBevel::SetStyle(TPanelBevel Value) {
+  if (Value == FStyle) return;
+  FStyle = Value;
   Invalidate();
 }
 
@@ -226,9 +226,9 @@ TShape::TShape(TComponent* owner)
   FBrush->SetOnChange([this](TObject*) { Invalidate(); });
 }
 
-void TShape::SetShape(TShapeType v) {
-  if (v == FShape) return;
-  FShape = v;
+void TShape::SetShape(TShapeType Value) {
+  if (Value == FShape) return;
+  FShape = Value;
   Invalidate();
 }
 
@@ -294,21 +294,21 @@ TImage::TImage(TComponent* owner) : TGraphicControl(owner), FPicture(std::make_u
   });
 }
 
-void TImage::SetCenter(bool v) {
-  FCenter = v;
+void TImage::SetCenter(bool Value) {
+  FCenter = Value;
   Invalidate();
 }
-void TImage::SetStretch(bool v) {
-  FStretch = v;
+void TImage::SetStretch(bool Value) {
+  FStretch = Value;
   Invalidate();
 }
-void TImage::SetProportional(bool v) {
-  FProportional = v;
+void TImage::SetProportional(bool Value) {
+  FProportional = Value;
   Invalidate();
 }
-void TImage::SetTransparent(bool v) {
-  FTransparent = v;
-  if (TGraphic* g = FPicture->Graphic()) g->SetTransparent(v);
+void TImage::SetTransparent(bool Value) {
+  FTransparent = Value;
+  if (TGraphic* g = FPicture->Graphic()) g->SetTransparent(Value);
   Invalidate();
 }
 

@@ -21,21 +21,21 @@ class TCustomPanel : public TCustomControl {
  public:
   explicit TCustomPanel(TComponent* owner = nullptr);
   TPanelBevel BevelInner() const { return FBevelInner; }
-  void SetBevelInner(TPanelBevel v);
+  void SetBevelInner(TPanelBevel Value);
   TPanelBevel BevelOuter() const { return FBevelOuter; }
-  void SetBevelOuter(TPanelBevel v);
+  void SetBevelOuter(TPanelBevel Value);
   int BevelWidth() const { return FBevelWidth; }
-  void SetBevelWidth(int v);
+  void SetBevelWidth(int Value);
   int BorderWidth() const { return FBorderWidth; }
-  void SetBorderWidth(int v);
+  void SetBorderWidth(int Value);
   // A single line around the panel (outside the bevels).
   bool BorderSingle() const { return FBorderSingle; }
-  void SetBorderSingle(bool v);
+  void SetBorderSingle(bool Value);
   TAlignment Alignment() const { return FAlignment; }
-  void SetAlignment(TAlignment v);
+  void SetAlignment(TAlignment Value);
   // Repaints the whole panel after a resize (else only what was uncovered).
   bool FullRepaint() const { return FFullRepaint; }
-  void SetFullRepaint(bool v) { FFullRepaint = v; }
+  void SetFullRepaint(bool Value) { FFullRepaint = Value; }
   // The children share the area inside the border and bevels.
   void AdjustClientRect(TRect& rect) override;
 
@@ -61,10 +61,10 @@ class TBevel : public TGraphicControl {
  public:
   explicit TBevel(TComponent* owner = nullptr);
   TBevelShape Shape() const { return FShape; }
-  void SetShape(TBevelShape v);
+  void SetShape(TBevelShape Value);
   // bvLowered or bvRaised.
   TPanelBevel Style() const { return FStyle; }
-  void SetStyle(TPanelBevel v);
+  void SetStyle(TPanelBevel Value);
 
  protected:
   void Paint() override;
@@ -79,7 +79,7 @@ class TShape : public TGraphicControl {
  public:
   explicit TShape(TComponent* owner = nullptr);
   TShapeType Shape() const { return FShape; }
-  void SetShape(TShapeType v);
+  void SetShape(TShapeType Value);
   TPen* Pen() const { return FPen.get(); }
   TBrush* Brush() const { return FBrush.get(); }
 
@@ -98,7 +98,7 @@ class TPaintBox : public TGraphicControl {
  public:
   explicit TPaintBox(TComponent* owner = nullptr);
   const TNotifyEvent& OnPaint() const { return FOnPaint; }
-  void SetOnPaint(TNotifyEvent v) { FOnPaint = std::move(v); }
+  void SetOnPaint(TNotifyEvent Value) { FOnPaint = std::move(Value); }
 
  protected:
   void Paint() override;
@@ -114,13 +114,13 @@ class TImage : public TGraphicControl {
   explicit TImage(TComponent* owner = nullptr);
   TPicture* Picture() const { return FPicture.get(); }
   bool Center() const { return FCenter; }
-  void SetCenter(bool v);
+  void SetCenter(bool Value);
   bool Stretch() const { return FStretch; }
-  void SetStretch(bool v);
+  void SetStretch(bool Value);
   bool Proportional() const { return FProportional; }
-  void SetProportional(bool v);
+  void SetProportional(bool Value);
   bool Transparent() const { return FTransparent; }
-  void SetTransparent(bool v);
+  void SetTransparent(bool Value);
   bool CanAutoSize(int& newWidth, int& newHeight) override;
   // The rectangle the picture is drawn into.
   TRect DestRect() const;

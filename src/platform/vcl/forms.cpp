@@ -219,21 +219,21 @@ void TCustomForm::ApplyWindowFlags() {
   if (shown) w->show();
 }
 
-void TCustomForm::SetBorderStyle(TFormBorderStyle value) {
-  if (value == FBorderStyle) return;
-  FBorderStyle = value;
+void TCustomForm::SetBorderStyle(TFormBorderStyle Value) {
+  if (Value == FBorderStyle) return;
+  FBorderStyle = Value;
   ApplyWindowFlags();
 }
 
-void TCustomForm::SetBorderIcons(TBorderIcons value) {
-  if (value == FBorderIcons) return;
-  FBorderIcons = value;
+void TCustomForm::SetBorderIcons(TBorderIcons Value) {
+  if (Value == FBorderIcons) return;
+  FBorderIcons = Value;
   ApplyWindowFlags();
 }
 
-void TCustomForm::SetFormStyle(TFormStyle value) {
-  if (value == FFormStyle) return;
-  FFormStyle = value;
+void TCustomForm::SetFormStyle(TFormStyle Value) {
+  if (Value == FFormStyle) return;
+  FFormStyle = Value;
   ApplyWindowFlags();
 }
 
@@ -245,13 +245,13 @@ TWindowState TCustomForm::WindowState() const {
   return wsNormal;
 }
 
-void TCustomForm::SetWindowState(TWindowState value) {
-  FWindowState = value;
+void TCustomForm::SetWindowState(TWindowState Value) {
+  FWindowState = Value;
   FormWindow* w = Window();
   if (!w || !w->isVisible() || Parent()) return;
-  if (value == wsMinimized)
+  if (Value == wsMinimized)
     w->showMinimized();
-  else if (value == wsMaximized)
+  else if (Value == wsMaximized)
     w->showMaximized();
   else
     w->showNormal();
@@ -290,13 +290,13 @@ void TCustomForm::PlaceForShow() {
 
 // --- showing and closing --------------------------------------------------------------
 
-void TCustomForm::SetVisible(bool value) {
-  if (value == Visible()) {
-    if (value) BringToFront();
+void TCustomForm::SetVisible(bool Value) {
+  if (Value == Visible()) {
+    if (Value) BringToFront();
     return;
   }
   FormWindow* w = Window();
-  if (value) {
+  if (Value) {
     PlaceForShow();
     TWinControl::SetVisible(true);
     DoShow();
@@ -323,12 +323,12 @@ void TCustomForm::SetVisible(bool value) {
   }
 }
 
-void TCustomForm::SetParent(TWinControl* value) {
+void TCustomForm::SetParent(TWinControl* Value) {
   const bool wasHosted = Parent() != nullptr;
-  TWinControl::SetParent(value);
+  TWinControl::SetParent(Value);
   FormWindow* w = Window();
   if (!w) return;
-  if (value) {
+  if (Value) {
     if (w->Bar) w->Bar->hide();
     // A hosted form follows the host's layout, also one whose border fixed its size.
     w->setMinimumSize(0, 0);
@@ -387,9 +387,9 @@ void TCustomForm::Release() {
   QTimer::singleShot(0, w, [this] { delete this; });
 }
 
-void TCustomForm::SetModalResult(TModalResult value) {
-  FModalResult = value;
-  if (value != mrNone && FModalLoop) static_cast<QEventLoop*>(FModalLoop)->quit();
+void TCustomForm::SetModalResult(TModalResult Value) {
+  FModalResult = Value;
+  if (Value != mrNone && FModalLoop) static_cast<QEventLoop*>(FModalLoop)->quit();
 }
 
 void TCustomForm::CloseModal() {
@@ -483,34 +483,34 @@ void TCustomForm::Deactivate() {
 
 // --- focus and keys --------------------------------------------------------------------
 
-void TCustomForm::SetActiveControl(TWinControl* control) {
-  if (control == this) control = nullptr;
-  if (control && !ContainsControl(control)) throw EInvalidOperation("Invalid active control");
-  SetActiveControlOnly(control);
-  if (control && Visible() && control->CanFocus()) control->SetFocus();
+void TCustomForm::SetActiveControl(TWinControl* Value) {
+  if (Value == this) Value = nullptr;
+  if (Value && !ContainsControl(Value)) throw EInvalidOperation("Invalid active control");
+  SetActiveControlOnly(Value);
+  if (Value && Visible() && Value->CanFocus()) Value->SetFocus();
 }
 
-void TCustomForm::SetActiveControlOnly(TWinControl* control) {
-  if (control == FActiveControl) return;
+void TCustomForm::SetActiveControlOnly(TWinControl* Value) {
+  if (Value == FActiveControl) return;
   if (FActiveControl) FActiveControl->RemoveFreeNotification(this);
-  FActiveControl = control;
-  if (control) control->FreeNotification(this);
+  FActiveControl = Value;
+  if (Value) Value->FreeNotification(this);
 }
 
 void TCustomForm::SelectFirst() {
   if (TWinControl* c = FindNextControl(nullptr, true, true, false)) c->SetFocus();
 }
 
-void TCustomForm::SetMenu(TMainMenu* menu) {
-  if (menu == FMenu) return;
+void TCustomForm::SetMenu(TMainMenu* Value) {
+  if (Value == FMenu) return;
   if (FMenu) {
     FMenu->SetChangeHook(nullptr);
     FMenu->RemoveFreeNotification(this);
   }
-  FMenu = menu;
-  if (menu) {
-    menu->FreeNotification(this);
-    menu->SetChangeHook([this](TMenu*) { RebuildMenuBar(); });
+  FMenu = Value;
+  if (Value) {
+    Value->FreeNotification(this);
+    Value->SetChangeHook([this](TMenu*) { RebuildMenuBar(); });
   }
   RebuildMenuBar();
 }

@@ -51,7 +51,7 @@ class TCustomForm : public TWinControl {
   virtual TModalResult ShowModal();
   TModalResult ModalResult() const { return FModalResult; }
   // Set while modal: the form closes (after CloseQuery) and ShowModal returns it.
-  void SetModalResult(TModalResult value);
+  void SetModalResult(TModalResult Value);
   // Modal: ModalResult becomes mrCancel. Else CloseQuery, OnClose, then the
   // action: hide (the main form ends the program), free later, or nothing.
   void Close();
@@ -66,28 +66,28 @@ class TCustomForm : public TWinControl {
   uint32_t FormState() const { return FFormState; }
 
   TFormBorderStyle BorderStyle() const { return FBorderStyle; }
-  void SetBorderStyle(TFormBorderStyle value);
+  void SetBorderStyle(TFormBorderStyle Value);
   TBorderIcons BorderIcons() const { return FBorderIcons; }
-  void SetBorderIcons(TBorderIcons value);
+  void SetBorderIcons(TBorderIcons Value);
   TPosition Position() const { return FPosition; }
-  void SetPosition(TPosition value) { FPosition = value; }
+  void SetPosition(TPosition Value) { FPosition = Value; }
   TWindowState WindowState() const;
-  void SetWindowState(TWindowState value);
+  void SetWindowState(TWindowState Value);
   TFormStyle FormStyle() const { return FFormStyle; }
-  void SetFormStyle(TFormStyle value);
+  void SetFormStyle(TFormStyle Value);
 
   // The control that has (or gets, when the form shows) the focus.
   TWinControl* ActiveControl() const { return FActiveControl; }
-  void SetActiveControl(TWinControl* control);
+  void SetActiveControl(TWinControl* Value);
   // Remembers the control without moving the focus (the focus tracking calls it).
-  void SetActiveControlOnly(TWinControl* control);
+  void SetActiveControlOnly(TWinControl* Value);
   // Gives the focus to the first control of the Tab sequence.
   void SelectFirst();
 
   TMainMenu* Menu() const { return FMenu; }
-  void SetMenu(TMainMenu* menu);
+  void SetMenu(TMainMenu* Value);
   bool KeyPreview() const { return FKeyPreview; }
-  void SetKeyPreview(bool value) { FKeyPreview = value; }
+  void SetKeyPreview(bool Value) { FKeyPreview = Value; }
   // The colour of the form's own surface.
   // OnShortCut, then the menu, then the form's action lists.
   virtual bool IsShortCut(TShortCut shortCut);
@@ -100,26 +100,26 @@ class TCustomForm : public TWinControl {
   QWidget* ClientWidget() override;
   TRect ClientRect() const override;
   void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
-  void SetVisible(bool value) override;
-  void SetParent(TWinControl* value) override;
+  void SetVisible(bool Value) override;
+  void SetParent(TWinControl* Value) override;
 
   // --- events ----------------------------------------------------------------
   const TNotifyEvent& OnShow() const { return FOnShow; }
-  void SetOnShow(TNotifyEvent v) { FOnShow = std::move(v); }
+  void SetOnShow(TNotifyEvent Value) { FOnShow = std::move(Value); }
   const TNotifyEvent& OnHide() const { return FOnHide; }
-  void SetOnHide(TNotifyEvent v) { FOnHide = std::move(v); }
+  void SetOnHide(TNotifyEvent Value) { FOnHide = std::move(Value); }
   const TNotifyEvent& OnActivate() const { return FOnActivate; }
-  void SetOnActivate(TNotifyEvent v) { FOnActivate = std::move(v); }
+  void SetOnActivate(TNotifyEvent Value) { FOnActivate = std::move(Value); }
   const TNotifyEvent& OnDeactivate() const { return FOnDeactivate; }
-  void SetOnDeactivate(TNotifyEvent v) { FOnDeactivate = std::move(v); }
+  void SetOnDeactivate(TNotifyEvent Value) { FOnDeactivate = std::move(Value); }
   const TCloseEvent& OnClose() const { return FOnClose; }
-  void SetOnClose(TCloseEvent v) { FOnClose = std::move(v); }
+  void SetOnClose(TCloseEvent Value) { FOnClose = std::move(Value); }
   const TCloseQueryEvent& OnCloseQuery() const { return FOnCloseQuery; }
-  void SetOnCloseQuery(TCloseQueryEvent v) { FOnCloseQuery = std::move(v); }
+  void SetOnCloseQuery(TCloseQueryEvent Value) { FOnCloseQuery = std::move(Value); }
   const TShortCutEvent& OnShortCut() const { return FOnShortCut; }
-  void SetOnShortCut(TShortCutEvent v) { FOnShortCut = std::move(v); }
+  void SetOnShortCut(TShortCutEvent Value) { FOnShortCut = std::move(Value); }
   const TNotifyEvent& OnPaint() const { return FOnPaint; }
-  void SetOnPaint(TNotifyEvent v) { FOnPaint = std::move(v); }
+  void SetOnPaint(TNotifyEvent Value) { FOnPaint = std::move(Value); }
 
   // Called by the window: it was activated or deactivated.
   virtual void Activate();

@@ -39,41 +39,41 @@ TDrawGrid::TDrawGrid(TComponent* owner) : TCustomControl(owner) {
   UpdateScrollBars();
 }
 
-void TDrawGrid::SetColCount(int v) {
-  v = std::max(v, FFixedCols + 1);
-  FColWidths.resize(static_cast<std::size_t>(v), FDefaultColWidth);
-  FCol = std::min(FCol, v - 1);
+void TDrawGrid::SetColCount(int Value) {
+  Value = std::max(Value, FFixedCols + 1);
+  FColWidths.resize(static_cast<std::size_t>(Value), FDefaultColWidth);
+  FCol = std::min(FCol, Value - 1);
   Changed();
 }
 
-void TDrawGrid::SetRowCount(int v) {
-  FRowCount = std::max(v, FFixedRows + 1);
+void TDrawGrid::SetRowCount(int Value) {
+  FRowCount = std::max(Value, FFixedRows + 1);
   if (FRow >= FRowCount) FRow = FRowCount - 1;
   Changed();
 }
 
-void TDrawGrid::SetFixedCols(int v) {
-  FFixedCols = std::clamp(v, 0, ColCount() - 1);
+void TDrawGrid::SetFixedCols(int Value) {
+  FFixedCols = std::clamp(Value, 0, ColCount() - 1);
   FCol = std::max(FCol, FFixedCols);
   FLeftCol = std::max(FLeftCol, FFixedCols);
   Changed();
 }
 
-void TDrawGrid::SetFixedRows(int v) {
-  FFixedRows = std::clamp(v, 0, FRowCount - 1);
+void TDrawGrid::SetFixedRows(int Value) {
+  FFixedRows = std::clamp(Value, 0, FRowCount - 1);
   FRow = std::max(FRow, FFixedRows);
   FTopRow = std::max(FTopRow, FFixedRows);
   Changed();
 }
 
-void TDrawGrid::SetDefaultColWidth(int v) {
-  FDefaultColWidth = std::max(v, 0);
+void TDrawGrid::SetDefaultColWidth(int Value) {
+  FDefaultColWidth = std::max(Value, 0);
   std::fill(FColWidths.begin(), FColWidths.end(), FDefaultColWidth);
   Changed();
 }
 
-void TDrawGrid::SetDefaultRowHeight(int v) {
-  FDefaultRowHeight = std::max(v, 1);
+void TDrawGrid::SetDefaultRowHeight(int Value) {
+  FDefaultRowHeight = std::max(Value, 1);
   Changed();
 }
 
@@ -82,13 +82,13 @@ void TDrawGrid::SetColWidths(int col, int width) {
   Changed();
 }
 
-void TDrawGrid::SetGridLineWidth(int v) {
-  FGridLineWidth = std::max(v, 0);
+void TDrawGrid::SetGridLineWidth(int Value) {
+  FGridLineWidth = std::max(Value, 0);
   Changed();
 }
 
-void TDrawGrid::SetOptions(const TGridOptions& v) {
-  FOptions = v;
+void TDrawGrid::SetOptions(const TGridOptions& Value) {
+  FOptions = Value;
   Invalidate();
 }
 
@@ -207,18 +207,18 @@ void TDrawGrid::Resize() {
   TCustomControl::Resize();
 }
 
-void TDrawGrid::SetTopRow(int v) {
+void TDrawGrid::SetTopRow(int Value) {
   const int old = FTopRow;
-  FTopRow = v;
+  FTopRow = Value;
   ClampScroll();
   if (FTopRow == old) return;
   UpdateScrollBars();
   Invalidate();
 }
 
-void TDrawGrid::SetLeftCol(int v) {
+void TDrawGrid::SetLeftCol(int Value) {
   const int old = FLeftCol;
-  FLeftCol = v;
+  FLeftCol = Value;
   ClampScroll();
   if (FLeftCol == old) return;
   UpdateScrollBars();
@@ -239,8 +239,8 @@ bool TDrawGrid::SelectCell(int col, int row) {
   return true;
 }
 
-void TDrawGrid::SetRow(int v) { SelectCell(FCol, v); }
-void TDrawGrid::SetCol(int v) { SelectCell(v, FRow); }
+void TDrawGrid::SetRow(int Value) { SelectCell(FCol, Value); }
+void TDrawGrid::SetCol(int Value) { SelectCell(Value, FRow); }
 
 void TDrawGrid::MakeVisible(int col, int row) {
   const int shown = std::max(VisibleRowCount(), 1);

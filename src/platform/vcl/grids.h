@@ -35,33 +35,33 @@ class TDrawGrid : public TCustomControl {
   explicit TDrawGrid(TComponent* owner = nullptr);
 
   int ColCount() const { return static_cast<int>(FColWidths.size()); }
-  void SetColCount(int v);
+  void SetColCount(int Value);
   int RowCount() const { return FRowCount; }
-  void SetRowCount(int v);
+  void SetRowCount(int Value);
   int FixedCols() const { return FFixedCols; }
-  void SetFixedCols(int v);
+  void SetFixedCols(int Value);
   int FixedRows() const { return FFixedRows; }
-  void SetFixedRows(int v);
+  void SetFixedRows(int Value);
   int DefaultColWidth() const { return FDefaultColWidth; }
-  void SetDefaultColWidth(int v);
+  void SetDefaultColWidth(int Value);
   int DefaultRowHeight() const { return FDefaultRowHeight; }
-  void SetDefaultRowHeight(int v);
+  void SetDefaultRowHeight(int Value);
   int ColWidths(int col) const { return FColWidths.at(static_cast<std::size_t>(col)); }
   void SetColWidths(int col, int width);
   int GridLineWidth() const { return FGridLineWidth; }
-  void SetGridLineWidth(int v);
+  void SetGridLineWidth(int Value);
   const TGridOptions& Options() const { return FOptions; }
-  void SetOptions(const TGridOptions& v);
+  void SetOptions(const TGridOptions& Value);
 
   // The current cell; a change asks OnSelectCell first (by mouse, keys and program).
   int Row() const { return FRow; }
-  void SetRow(int v);
+  void SetRow(int Value);
   int Col() const { return FCol; }
-  void SetCol(int v);
+  void SetCol(int Value);
   int TopRow() const { return FTopRow; }
-  void SetTopRow(int v);
+  void SetTopRow(int Value);
   int LeftCol() const { return FLeftCol; }
-  void SetLeftCol(int v);
+  void SetLeftCol(int Value);
   // Whole scrolling rows that fit below the fixed rows.
   int VisibleRowCount() const;
   int VisibleColCount() const;
@@ -72,10 +72,10 @@ class TDrawGrid : public TCustomControl {
   // The rows' height for a client height that shows whole rows only.
   int WholeRowsHeight(int height) const;
 
-  void SetOnDrawCell(TDrawCellEvent v) { FOnDrawCell = std::move(v); }
-  void SetOnSelectCell(TSelectCellEvent v) { FOnSelectCell = std::move(v); }
-  void SetOnRowMoving(TRowMovingEvent v) { FOnRowMoving = std::move(v); }
-  void SetOnRowMoved(TMovedEvent v) { FOnRowMoved = std::move(v); }
+  void SetOnDrawCell(TDrawCellEvent Value) { FOnDrawCell = std::move(Value); }
+  void SetOnSelectCell(TSelectCellEvent Value) { FOnSelectCell = std::move(Value); }
+  void SetOnRowMoving(TRowMovingEvent Value) { FOnRowMoving = std::move(Value); }
+  void SetOnRowMoved(TMovedEvent Value) { FOnRowMoved = std::move(Value); }
   // Ends a row drag from FromIndex at ToIndex as the mouse would.
   void MoveRow(int FromIndex, int ToIndex);
 

@@ -39,7 +39,7 @@ class THintWindow : public TCustomControl {
   bool Active() const { return FActive; }
   // The control whose hint shows; true when that is control.
   TControl* HintControl() const { return FHintControl; }
-  void SetHintControl(TControl* control) { FHintControl = control; }
+  void SetHintControl(TControl* Value) { FHintControl = Value; }
   bool HintSourceGoing(TControl* control) const { return control && control == FHintControl; }
 
  protected:

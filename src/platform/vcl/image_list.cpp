@@ -16,17 +16,17 @@ void TCustomImageList::Change() {
   if (FOnChange) FOnChange(this);
 }
 
-void TCustomImageList::SetWidth(int value) {
-  value = std::clamp(value, 1, 1024);
-  if (value == FWidth) return;
-  FWidth = value;
+void TCustomImageList::SetWidth(int Value) {
+  Value = std::clamp(Value, 1, 1024);
+  if (Value == FWidth) return;
+  FWidth = Value;
   Clear();
 }
 
-void TCustomImageList::SetHeight(int value) {
-  value = std::clamp(value, 1, 1024);
-  if (value == FHeight) return;
-  FHeight = value;
+void TCustomImageList::SetHeight(int Value) {
+  Value = std::clamp(Value, 1, 1024);
+  if (Value == FHeight) return;
+  FHeight = Value;
   Clear();
 }
 

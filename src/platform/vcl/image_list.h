@@ -20,8 +20,8 @@ class TCustomImageList : public TComponent {
   int Width() const { return FWidth; }
   int Height() const { return FHeight; }
   // Changing the size clears the list.
-  void SetWidth(int value);
-  void SetHeight(int value);
+  void SetWidth(int Value);
+  void SetHeight(int Value);
   int Count() const { return static_cast<int>(FImages.size()); }
 
   // The pictures cut from image (mask: white where transparent; none: opaque).
@@ -38,7 +38,7 @@ class TCustomImageList : public TComponent {
   // The picture as 32-bit pixels with alpha 0 where transparent.
   const vn::Dib* Image(int index) const;
   const TNotifyEvent& OnChange() const { return FOnChange; }
-  void SetOnChange(TNotifyEvent v) { FOnChange = std::move(v); }
+  void SetOnChange(TNotifyEvent Value) { FOnChange = std::move(Value); }
 
  private:
   void Change();

@@ -212,23 +212,23 @@ void TCustomListBox::SortItems() {
 
 int TCustomListBox::ItemIndex() const { return ListWidget() ? ListWidget()->currentRow() : -1; }
 
-void TCustomListBox::SetItemIndex(int value) {
+void TCustomListBox::SetItemIndex(int Value) {
   QListWidget* l = ListWidget();
   if (!l) return;
   FSettingSelection = true;
-  if (value < 0 || value >= l->count()) {
+  if (Value < 0 || Value >= l->count()) {
     l->setCurrentRow(-1);
     l->clearSelection();
   } else {
-    l->setCurrentRow(value, QItemSelectionModel::ClearAndSelect);
+    l->setCurrentRow(Value, QItemSelectionModel::ClearAndSelect);
   }
   FSettingSelection = false;
 }
 
-void TCustomListBox::SetMultiSelect(bool value) {
-  FMultiSelect = value;
+void TCustomListBox::SetMultiSelect(bool Value) {
+  FMultiSelect = Value;
   if (QListWidget* l = ListWidget())
-    l->setSelectionMode(value ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+    l->setSelectionMode(Value ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
 }
 
 bool TCustomListBox::Selected(int index) const {
@@ -270,22 +270,22 @@ int TCustomListBox::TopIndex() const {
   return i.isValid() ? i.row() : 0;
 }
 
-void TCustomListBox::SetTopIndex(int value) {
+void TCustomListBox::SetTopIndex(int Value) {
   QListWidget* l = ListWidget();
-  if (l && value >= 0 && value < l->count()) l->scrollToItem(l->item(value), QAbstractItemView::PositionAtTop);
+  if (l && Value >= 0 && Value < l->count()) l->scrollToItem(l->item(Value), QAbstractItemView::PositionAtTop);
 }
 
-void TCustomListBox::SetSorted(bool value) {
-  if (value == FSorted) return;
-  FSorted = value;
-  if (value) SortItems();
+void TCustomListBox::SetSorted(bool Value) {
+  if (Value == FSorted) return;
+  FSorted = Value;
+  if (Value) SortItems();
 }
 
-void TCustomListBox::SetStyle(TListBoxStyle value) {
-  FStyle = value;
+void TCustomListBox::SetStyle(TListBoxStyle Value) {
+  FStyle = Value;
   QListWidget* l = ListWidget();
   if (!l) return;
-  if (value == lbStandard) {
+  if (Value == lbStandard) {
     l->setItemDelegate(new QStyledItemDelegate(l));
     return;
   }
@@ -298,8 +298,8 @@ void TCustomListBox::SetStyle(TListBoxStyle value) {
       }));
 }
 
-void TCustomListBox::SetItemHeight(int value) {
-  FItemHeight = std::max(1, value);
+void TCustomListBox::SetItemHeight(int Value) {
+  FItemHeight = std::max(1, Value);
   if (QListWidget* l = ListWidget()) l->doItemsLayout();
 }
 
@@ -530,21 +530,21 @@ int TCustomComboBox::ItemIndex() const {
   return b->currentIndex();
 }
 
-void TCustomComboBox::SetItemIndex(int value) {
+void TCustomComboBox::SetItemIndex(int Value) {
   QComboBox* b = ComboWidget();
   if (!b) return;
   const QSignalBlocker block(b);
-  if (value < 0 || value >= b->count()) {
+  if (Value < 0 || Value >= b->count()) {
     b->setCurrentIndex(-1);
     if (b->isEditable()) b->setEditText(QString());
   } else {
-    b->setCurrentIndex(value);
+    b->setCurrentIndex(Value);
   }
   b->update();
 }
 
-void TCustomComboBox::SetStyle(TComboBoxStyle value) {
-  FStyle = value;
+void TCustomComboBox::SetStyle(TComboBoxStyle Value) {
+  FStyle = Value;
   QComboBox* b = ComboWidget();
   if (!b) return;
   const QSignalBlocker block(b);
@@ -559,7 +559,7 @@ void TCustomComboBox::SetStyle(TComboBoxStyle value) {
           vn::vcl::FreeDeviceContexts();
         },
         Qt::UniqueConnection);
-  if (value == csOwnerDrawFixed || value == csOwnerDrawVariable) {
+  if (Value == csOwnerDrawFixed || Value == csOwnerDrawVariable) {
     b->setItemDelegate(new vn::vcl::OwnerDrawDelegate(
         b, [this](int i, const TRect& r, TOwnerDrawState s) { DrawItem(i, r, s); },
         [this](int i) {
@@ -572,27 +572,27 @@ void TCustomComboBox::SetStyle(TComboBoxStyle value) {
   }
 }
 
-void TCustomComboBox::SetDropDownCount(int value) {
-  FDropDownCount = std::max(1, value);
+void TCustomComboBox::SetDropDownCount(int Value) {
+  FDropDownCount = std::max(1, Value);
   if (QComboBox* b = ComboWidget()) b->setMaxVisibleItems(FDropDownCount);
 }
 
-void TCustomComboBox::SetSorted(bool value) {
-  if (value == FSorted) return;
-  FSorted = value;
-  if (value) SortItems();
+void TCustomComboBox::SetSorted(bool Value) {
+  if (Value == FSorted) return;
+  FSorted = Value;
+  if (Value) SortItems();
 }
 
-void TCustomComboBox::SetItemHeight(int value) { FItemHeight = std::max(1, value); }
+void TCustomComboBox::SetItemHeight(int Value) { FItemHeight = std::max(1, Value); }
 
 bool TCustomComboBox::DroppedDown() const {
   QComboBox* b = ComboWidget();
   return b && b->view() && b->view()->isVisible();
 }
 
-void TCustomComboBox::SetDroppedDown(bool value) {
+void TCustomComboBox::SetDroppedDown(bool Value) {
   if (QComboBox* b = ComboWidget()) {
-    if (value)
+    if (Value)
       b->showPopup();
     else
       b->hidePopup();
@@ -606,11 +606,11 @@ AnsiString TCustomComboBox::GetText() const {
   return b ? FromQt(b->currentText()) : AnsiString();
 }
 
-void TCustomComboBox::SetTextValue(const AnsiString& value) {
+void TCustomComboBox::SetTextValue(const AnsiString& Value) {
   QComboBox* b = ComboWidget();
   if (!b) return;
   const QSignalBlocker block(b);
-  const QString text = ToQt(value);
+  const QString text = ToQt(Value);
   if (b->isEditable()) {
     const int i = b->findText(text, Qt::MatchFixedString | Qt::MatchCaseSensitive);
     if (i >= 0) b->setCurrentIndex(i);
@@ -701,8 +701,8 @@ class TCustomMemo::MemoLines : public TStrings {
     for (const AnsiString& l : Split()) out += l + "\r\n";
     return out;
   }
-  void SetText(const AnsiString& text) override {
-    AnsiString t = text;
+  void SetText(const AnsiString& Value) override {
+    AnsiString t = Value;
     if (t.size() >= 2 && t.compare(t.size() - 2, 2, "\r\n") == 0)
       t.resize(t.size() - 2);
     else if (!t.empty() && (t.back() == '\n' || t.back() == '\r'))
@@ -796,45 +796,45 @@ AnsiString TCustomMemo::GetText() const {
   return out;
 }
 
-void TCustomMemo::SetTextValue(const AnsiString& value) {
+void TCustomMemo::SetTextValue(const AnsiString& Value) {
   QPlainTextEdit* m = MemoWidget();
   if (!m) return;
   AnsiString lf;
-  for (size_t i = 0; i < value.size(); ++i) {
-    if (value[i] == '\r') {
+  for (size_t i = 0; i < Value.size(); ++i) {
+    if (Value[i] == '\r') {
       lf += '\n';
-      if (i + 1 < value.size() && value[i + 1] == '\n') ++i;
+      if (i + 1 < Value.size() && Value[i + 1] == '\n') ++i;
     } else {
-      lf += value[i];
+      lf += Value[i];
     }
   }
   m->setPlainText(ToQt(lf));
 }
 
-void TCustomMemo::SetScrollBars(TScrollStyle value) {
-  FScrollBars = value;
+void TCustomMemo::SetScrollBars(TScrollStyle Value) {
+  FScrollBars = Value;
   if (QPlainTextEdit* m = MemoWidget()) {
-    m->setHorizontalScrollBarPolicy(value == ssHorizontal || value == ssBoth ? Qt::ScrollBarAlwaysOn
+    m->setHorizontalScrollBarPolicy(Value == ssHorizontal || Value == ssBoth ? Qt::ScrollBarAlwaysOn
                                                                              : Qt::ScrollBarAlwaysOff);
-    m->setVerticalScrollBarPolicy(value == ssVertical || value == ssBoth ? Qt::ScrollBarAlwaysOn
+    m->setVerticalScrollBarPolicy(Value == ssVertical || Value == ssBoth ? Qt::ScrollBarAlwaysOn
                                                                          : Qt::ScrollBarAlwaysOff);
   }
 }
 
-void TCustomMemo::SetWordWrap(bool value) {
-  FWordWrap = value;
+void TCustomMemo::SetWordWrap(bool Value) {
+  FWordWrap = Value;
   if (QPlainTextEdit* m = MemoWidget())
-    m->setLineWrapMode(value ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+    m->setLineWrapMode(Value ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
 }
 
-void TCustomMemo::SetWantTabs(bool value) {
-  FWantTabs = value;
-  if (QPlainTextEdit* m = MemoWidget()) m->setTabChangesFocus(!value);
+void TCustomMemo::SetWantTabs(bool Value) {
+  FWantTabs = Value;
+  if (QPlainTextEdit* m = MemoWidget()) m->setTabChangesFocus(!Value);
 }
 
 bool TCustomMemo::ReadOnly() const { return MemoWidget() && MemoWidget()->isReadOnly(); }
-void TCustomMemo::SetReadOnly(bool value) {
-  if (QPlainTextEdit* m = MemoWidget()) m->setReadOnly(value);
+void TCustomMemo::SetReadOnly(bool Value) {
+  if (QPlainTextEdit* m = MemoWidget()) m->setReadOnly(Value);
 }
 
 int TCustomMemo::SelStart() const {
@@ -846,11 +846,11 @@ int TCustomMemo::SelStart() const {
   return vn::vcl::ByteOffsetOf(text, pos) + static_cast<int>(text.left(pos).count(QLatin1Char('\n')));
 }
 
-void TCustomMemo::SetSelStart(int value) {
+void TCustomMemo::SetSelStart(int Value) {
   QPlainTextEdit* m = MemoWidget();
   if (!m) return;
   const AnsiString crlf = GetText();
-  const AnsiString before = crlf.substr(0, std::min<size_t>(crlf.size(), static_cast<size_t>(std::max(0, value))));
+  const AnsiString before = crlf.substr(0, std::min<size_t>(crlf.size(), static_cast<size_t>(std::max(0, Value))));
   AnsiString lf;
   for (char c : before)
     if (c != '\r') lf += c;
@@ -866,14 +866,14 @@ int TCustomMemo::SelLength() const {
   return static_cast<int>(FromQt(sel).size()) + static_cast<int>(sel.count(QChar::ParagraphSeparator));
 }
 
-void TCustomMemo::SetSelLength(int value) {
+void TCustomMemo::SetSelLength(int Value) {
   QPlainTextEdit* m = MemoWidget();
   if (!m) return;
   QTextCursor c = m->textCursor();
   const int start = c.selectionStart();
   const QString text = m->toPlainText().mid(start);
   int bytes = 0, n = 0;
-  while (n < text.size() && bytes < value) {
+  while (n < text.size() && bytes < Value) {
     bytes += text.at(n) == QLatin1Char('\n') ? 2 : static_cast<int>(FromQt(text.mid(n, 1)).size());
     ++n;
   }

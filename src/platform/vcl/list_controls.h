@@ -61,30 +61,30 @@ class TCustomListBox : public TWinControl {
   explicit TCustomListBox(TComponent* owner = nullptr);
   ~TCustomListBox() override;
   TStrings* Items() const { return FItems.get(); }
-  void SetItems(const TStrings* value) { FItems->Assign(*value); }
+  void SetItems(const TStrings* Value) { FItems->Assign(*Value); }
   int ItemIndex() const;
-  void SetItemIndex(int value);
+  void SetItemIndex(int Value);
   bool MultiSelect() const { return FMultiSelect; }
-  void SetMultiSelect(bool value);
+  void SetMultiSelect(bool Value);
   bool Selected(int index) const;
   void SetSelected(int index, bool value);
   int SelCount() const;
   void ClearSelection();
   int TopIndex() const;
-  void SetTopIndex(int value);
+  void SetTopIndex(int Value);
   bool Sorted() const { return FSorted; }
-  void SetSorted(bool value);
+  void SetSorted(bool Value);
   TListBoxStyle Style() const { return FStyle; }
-  void SetStyle(TListBoxStyle value);
+  void SetStyle(TListBoxStyle Value);
   int ItemHeight() const { return FItemHeight; }
-  void SetItemHeight(int value);
+  void SetItemHeight(int Value);
   // The item under a client point, -1 when none.
   int ItemAtPos(TPoint pos, bool existing) const;
   TRect ItemRect(int index) const;
   const TDrawItemEvent& OnDrawItem() const { return FOnDrawItem; }
-  void SetOnDrawItem(TDrawItemEvent v) { FOnDrawItem = std::move(v); }
+  void SetOnDrawItem(TDrawItemEvent Value) { FOnDrawItem = std::move(Value); }
   const TMeasureItemEvent& OnMeasureItem() const { return FOnMeasureItem; }
-  void SetOnMeasureItem(TMeasureItemEvent v) { FOnMeasureItem = std::move(v); }
+  void SetOnMeasureItem(TMeasureItemEvent Value) { FOnMeasureItem = std::move(Value); }
   QListWidget* ListWidget() const;
   // An owner-drawn item: the handler paints on Canvas() (the base fills it).
   virtual void DrawItem(int index, const TRect& rect, TOwnerDrawState state);
@@ -120,10 +120,10 @@ class TCheckListBox : public TCustomListBox {
   // Set in code: no OnClickCheck.
   void SetState(int index, TCheckBoxState value);
   bool AllowGrayed() const { return FAllowGrayed; }
-  void SetAllowGrayed(bool value) { FAllowGrayed = value; }
+  void SetAllowGrayed(bool Value) { FAllowGrayed = Value; }
   // The user changed a check mark.
   const TNotifyEvent& OnClickCheck() const { return FOnClickCheck; }
-  void SetOnClickCheck(TNotifyEvent v) { FOnClickCheck = std::move(v); }
+  void SetOnClickCheck(TNotifyEvent Value) { FOnClickCheck = std::move(Value); }
 
  protected:
   void ItemAdded(int index) override;
@@ -139,23 +139,23 @@ class TCustomComboBox : public TWinControl {
   explicit TCustomComboBox(TComponent* owner = nullptr);
   ~TCustomComboBox() override;
   TStrings* Items() const { return FItems.get(); }
-  void SetItems(const TStrings* value) { FItems->Assign(*value); }
+  void SetItems(const TStrings* Value) { FItems->Assign(*Value); }
   int ItemIndex() const;
-  void SetItemIndex(int value);
+  void SetItemIndex(int Value);
   TComboBoxStyle Style() const { return FStyle; }
-  void SetStyle(TComboBoxStyle value);
+  void SetStyle(TComboBoxStyle Value);
   // Whether the edit part takes typing (csDropDown, csSimple).
   bool Editable() const { return FStyle == csDropDown || FStyle == csSimple; }
   int DropDownCount() const { return FDropDownCount; }
-  void SetDropDownCount(int value);
+  void SetDropDownCount(int Value);
   int MaxLength() const { return FMaxLength; }
-  void SetMaxLength(int value) { FMaxLength = std::max(0, value); }
+  void SetMaxLength(int Value) { FMaxLength = std::max(0, Value); }
   bool Sorted() const { return FSorted; }
-  void SetSorted(bool value);
+  void SetSorted(bool Value);
   int ItemHeight() const { return FItemHeight; }
-  void SetItemHeight(int value);
+  void SetItemHeight(int Value);
   bool DroppedDown() const;
-  void SetDroppedDown(bool value);
+  void SetDroppedDown(bool Value);
   // The edit part's selection, in Shift-JIS bytes.
   int SelStart() const;
   int SelLength() const;
@@ -163,15 +163,15 @@ class TCustomComboBox : public TWinControl {
   void SelectAll();
   // The user typed or chose: OnChange (and OnSelect for a choice).
   const TNotifyEvent& OnChange() const { return FOnChange; }
-  void SetOnChange(TNotifyEvent v) { FOnChange = std::move(v); }
+  void SetOnChange(TNotifyEvent Value) { FOnChange = std::move(Value); }
   const TNotifyEvent& OnSelect() const { return FOnSelect; }
-  void SetOnSelect(TNotifyEvent v) { FOnSelect = std::move(v); }
+  void SetOnSelect(TNotifyEvent Value) { FOnSelect = std::move(Value); }
   const TNotifyEvent& OnDropDown() const { return FOnDropDown; }
-  void SetOnDropDown(TNotifyEvent v) { FOnDropDown = std::move(v); }
+  void SetOnDropDown(TNotifyEvent Value) { FOnDropDown = std::move(Value); }
   const TDrawItemEvent& OnDrawItem() const { return FOnDrawItem; }
-  void SetOnDrawItem(TDrawItemEvent v) { FOnDrawItem = std::move(v); }
+  void SetOnDrawItem(TDrawItemEvent Value) { FOnDrawItem = std::move(Value); }
   const TMeasureItemEvent& OnMeasureItem() const { return FOnMeasureItem; }
-  void SetOnMeasureItem(TMeasureItemEvent v) { FOnMeasureItem = std::move(v); }
+  void SetOnMeasureItem(TMeasureItemEvent Value) { FOnMeasureItem = std::move(Value); }
   QComboBox* ComboWidget() const;
   virtual void DrawItem(int index, const TRect& rect, TOwnerDrawState state);
   bool WantsReturn() const override;
@@ -183,7 +183,7 @@ class TCustomComboBox : public TWinControl {
 
  protected:
   AnsiString GetText() const override;
-  void SetTextValue(const AnsiString& value) override;
+  void SetTextValue(const AnsiString& Value) override;
   void CMTextChanged() override {}
 
  private:
@@ -210,23 +210,23 @@ class TCustomMemo : public TWinControl {
   ~TCustomMemo() override;
   // The lines of the text as it stands (what the user typed included).
   TStrings* Lines() const { return FLines.get(); }
-  void SetLines(const TStrings* value) { FLines->Assign(*value); }
+  void SetLines(const TStrings* Value) { FLines->Assign(*Value); }
   TScrollStyle ScrollBars() const { return FScrollBars; }
-  void SetScrollBars(TScrollStyle value);
+  void SetScrollBars(TScrollStyle Value);
   bool WordWrap() const { return FWordWrap; }
-  void SetWordWrap(bool value);
+  void SetWordWrap(bool Value);
   bool WantReturns() const { return FWantReturns; }
-  void SetWantReturns(bool value) { FWantReturns = value; }
+  void SetWantReturns(bool Value) { FWantReturns = Value; }
   bool WantTabs() const { return FWantTabs; }
-  void SetWantTabs(bool value);
+  void SetWantTabs(bool Value);
   bool ReadOnly() const;
-  void SetReadOnly(bool value);
+  void SetReadOnly(bool Value);
   int MaxLength() const { return FMaxLength; }
-  void SetMaxLength(int value) { FMaxLength = std::max(0, value); }
+  void SetMaxLength(int Value) { FMaxLength = std::max(0, Value); }
   int SelStart() const;
-  void SetSelStart(int value);
+  void SetSelStart(int Value);
   int SelLength() const;
-  void SetSelLength(int value);
+  void SetSelLength(int Value);
   AnsiString SelText() const;
   void SelectAll();
   void CopyToClipboard();
@@ -234,13 +234,13 @@ class TCustomMemo : public TWinControl {
   void PasteFromClipboard();
   void Clear() { SetText(AnsiString()); }
   const TNotifyEvent& OnChange() const { return FOnChange; }
-  void SetOnChange(TNotifyEvent v) { FOnChange = std::move(v); }
+  void SetOnChange(TNotifyEvent Value) { FOnChange = std::move(Value); }
   bool WantsReturn() const override { return FWantReturns; }
   QPlainTextEdit* MemoWidget() const;
 
  protected:
   AnsiString GetText() const override;
-  void SetTextValue(const AnsiString& value) override;
+  void SetTextValue(const AnsiString& Value) override;
   void CMTextChanged() override {}
 
  private:

@@ -90,28 +90,28 @@ void TMenuItem::Changed() {
   if (TMenu* m = GetParentMenu()) m->Changed();
 }
 
-void TMenuItem::SetCaption(const AnsiString& v) {
-  if (v == FCaption) return;
-  FCaption = v;
+void TMenuItem::SetCaption(const AnsiString& Value) {
+  if (Value == FCaption) return;
+  FCaption = Value;
   Changed();
 }
 
-void TMenuItem::SetVisible(bool v) {
-  if (v == FVisible) return;
-  FVisible = v;
+void TMenuItem::SetVisible(bool Value) {
+  if (Value == FVisible) return;
+  FVisible = Value;
   Changed();
 }
 
-void TMenuItem::SetEnabled(bool v) {
-  if (v == FEnabled) return;
-  FEnabled = v;
+void TMenuItem::SetEnabled(bool Value) {
+  if (Value == FEnabled) return;
+  FEnabled = Value;
   Changed();
 }
 
-void TMenuItem::SetChecked(bool v) {
-  if (v == FChecked) return;
-  FChecked = v;
-  if (v && FRadioItem) UncheckSiblings();
+void TMenuItem::SetChecked(bool Value) {
+  if (Value == FChecked) return;
+  FChecked = Value;
+  if (Value && FRadioItem) UncheckSiblings();
   Changed();
 }
 
@@ -124,48 +124,48 @@ void TMenuItem::UncheckSiblings() {
     }
 }
 
-void TMenuItem::SetRadioItem(bool v) {
-  if (v == FRadioItem) return;
-  FRadioItem = v;
-  if (v && FChecked) UncheckSiblings();
+void TMenuItem::SetRadioItem(bool Value) {
+  if (Value == FRadioItem) return;
+  FRadioItem = Value;
+  if (Value && FChecked) UncheckSiblings();
   Changed();
 }
 
-void TMenuItem::SetGroupIndex(uint8_t v) {
-  if (v == FGroupIndex) return;
-  FGroupIndex = v;
+void TMenuItem::SetGroupIndex(uint8_t Value) {
+  if (Value == FGroupIndex) return;
+  FGroupIndex = Value;
   if (FRadioItem && FChecked) UncheckSiblings();
   Changed();
 }
 
-void TMenuItem::SetDefault(bool v) {
-  if (v == FDefault) return;
-  FDefault = v;
+void TMenuItem::SetDefault(bool Value) {
+  if (Value == FDefault) return;
+  FDefault = Value;
   Changed();
 }
 
-void TMenuItem::SetShortCut(TShortCut v) {
-  if (v == FShortCut) return;
-  FShortCut = v;
+void TMenuItem::SetShortCut(TShortCut Value) {
+  if (Value == FShortCut) return;
+  FShortCut = Value;
   Changed();
 }
 
-void TMenuItem::SetImageIndex(int v) {
-  if (v == FImageIndex) return;
-  FImageIndex = v;
+void TMenuItem::SetImageIndex(int Value) {
+  if (Value == FImageIndex) return;
+  FImageIndex = Value;
   Changed();
 }
 
-void TMenuItem::SetAction(TBasicAction* action) {
-  if (action == FAction) return;
+void TMenuItem::SetAction(TBasicAction* Value) {
+  if (Value == FAction) return;
   if (FAction) {
     FAction->UnregisterClient(this);
     FAction->RemoveFreeNotification(this);
   }
-  FAction = action;
-  if (action) {
-    action->FreeNotification(this);
-    action->RegisterClient(this, [this] { ActionChanged(); });
+  FAction = Value;
+  if (Value) {
+    Value->FreeNotification(this);
+    Value->RegisterClient(this, [this] { ActionChanged(); });
     ActionChanged();
   }
 }
@@ -201,11 +201,11 @@ int TMenuItem::IndexOf(const TMenuItem* item) const {
   return it == FItems.end() ? -1 : static_cast<int>(it - FItems.begin());
 }
 
-void TMenuItem::SetMenuIndex(int index) {
+void TMenuItem::SetMenuIndex(int Value) {
   if (!FParent) return;
   TMenuItem* p = FParent;
   p->Remove(this);
-  p->Insert(index, this);
+  p->Insert(Value, this);
 }
 
 void TMenuItem::Insert(int index, TMenuItem* item) {
@@ -274,11 +274,11 @@ TMenu::~TMenu() {
   FItems->SetMenu(nullptr);
 }
 
-void TMenu::SetImages(TComponent* value) {
-  if (FImages == value) return;
+void TMenu::SetImages(TComponent* Value) {
+  if (FImages == Value) return;
   if (FImages) FImages->RemoveFreeNotification(this);
-  FImages = value;
-  if (value) value->FreeNotification(this);
+  FImages = Value;
+  if (Value) Value->FreeNotification(this);
   Changed();
 }
 
@@ -381,11 +381,11 @@ VN_PUBLISHED(TPopupMenu) { p.Bool("AutoPopup", &TPopupMenu::AutoPopup, &TPopupMe
 TPopupMenu::TPopupMenu(TComponent* owner) : TMenu(owner) {}
 TPopupMenu::~TPopupMenu() = default;
 
-void TPopupMenu::SetPopupComponent(TComponent* value) {
-  if (FPopupComponent == value) return;
+void TPopupMenu::SetPopupComponent(TComponent* Value) {
+  if (FPopupComponent == Value) return;
   if (FPopupComponent) FPopupComponent->RemoveFreeNotification(this);
-  FPopupComponent = value;
-  if (value) value->FreeNotification(this);
+  FPopupComponent = Value;
+  if (Value) Value->FreeNotification(this);
 }
 
 void TPopupMenu::Notification(TComponent* component, TOperation operation) {

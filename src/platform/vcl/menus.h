@@ -28,48 +28,48 @@ class TMenuItem : public TComponent {
   ~TMenuItem() override;
 
   const AnsiString& Caption() const { return FCaption; }
-  void SetCaption(const AnsiString& v);
+  void SetCaption(const AnsiString& Value);
   bool IsLine() const { return FCaption == "-"; }
   bool Visible() const { return FVisible; }
-  void SetVisible(bool v);
+  void SetVisible(bool Value);
   bool Enabled() const { return FEnabled; }
-  void SetEnabled(bool v);
+  void SetEnabled(bool Value);
   // Setting Checked on a radio item unchecks the others of its group.
   bool Checked() const { return FChecked; }
-  void SetChecked(bool v);
+  void SetChecked(bool Value);
   bool RadioItem() const { return FRadioItem; }
-  void SetRadioItem(bool v);
+  void SetRadioItem(bool Value);
   // Radio items share a group; main menus merge by it.
   uint8_t GroupIndex() const { return FGroupIndex; }
-  void SetGroupIndex(uint8_t v);
+  void SetGroupIndex(uint8_t Value);
   // A click toggles Checked first.
   bool AutoCheck() const { return FAutoCheck; }
-  void SetAutoCheck(bool v) { FAutoCheck = v; }
+  void SetAutoCheck(bool Value) { FAutoCheck = Value; }
   // Shown bold; a double click on the popup's owner picks it.
   bool Default() const { return FDefault; }
-  void SetDefault(bool v);
+  void SetDefault(bool Value);
   TShortCut ShortCut() const { return FShortCut; }
-  void SetShortCut(TShortCut v);
+  void SetShortCut(TShortCut Value);
   const AnsiString& Hint() const { return FHint; }
-  void SetHint(const AnsiString& v) { FHint = v; }
+  void SetHint(const AnsiString& Value) { FHint = Value; }
   // The picture: an image of the menu's image list.
   int ImageIndex() const { return FImageIndex; }
-  void SetImageIndex(int v);
+  void SetImageIndex(int Value);
   int HelpContext() const { return FHelpContext; }
-  void SetHelpContext(int v) { FHelpContext = v; }
+  void SetHelpContext(int Value) { FHelpContext = Value; }
   // The action the item shows and runs (its caption, checks, state, picture).
   TBasicAction* Action() const { return FAction; }
-  void SetAction(TBasicAction* action);
+  void SetAction(TBasicAction* Value);
   // Called by the action when it changed.
   void ActionChanged();
 
   const TNotifyEvent& OnClick() const { return FOnClick; }
-  void SetOnClick(TNotifyEvent v) { FOnClick = std::move(v); }
+  void SetOnClick(TNotifyEvent Value) { FOnClick = std::move(Value); }
   // Owner drawing: the size the item takes and how it paints.
   const TMenuMeasureItemEvent& OnMeasureItem() const { return FOnMeasureItem; }
-  void SetOnMeasureItem(TMenuMeasureItemEvent v) { FOnMeasureItem = std::move(v); }
+  void SetOnMeasureItem(TMenuMeasureItemEvent Value) { FOnMeasureItem = std::move(Value); }
   const TMenuDrawItemEvent& OnDrawItem() const { return FOnDrawItem; }
-  void SetOnDrawItem(TMenuDrawItemEvent v) { FOnDrawItem = std::move(v); }
+  void SetOnDrawItem(TMenuDrawItemEvent Value) { FOnDrawItem = std::move(Value); }
 
   TMenuItem* Parent() const { return FParent; }
   int Count() const { return static_cast<int>(FItems.size()); }
@@ -77,7 +77,7 @@ class TMenuItem : public TComponent {
   int IndexOf(const TMenuItem* item) const;
   // Its place in the parent's items, -1 without a parent.
   int MenuIndex() const { return FParent ? FParent->IndexOf(this) : -1; }
-  void SetMenuIndex(int index);
+  void SetMenuIndex(int Value);
   // Takes item out of any other parent first; index is clamped to 0..Count.
   void Insert(int index, TMenuItem* item);
   void Add(TMenuItem* item) { Insert(Count(), item); }
@@ -95,7 +95,7 @@ class TMenuItem : public TComponent {
   virtual void Click();
 
   // Used by menus: the root item knows its menu.
-  void SetMenu(TMenu* menu) { FMenu = menu; }
+  void SetMenu(TMenu* Value) { FMenu = Value; }
 
  protected:
   void Notification(TComponent* component, TOperation operation) override;
@@ -127,7 +127,7 @@ class TMenu : public TComponent {
   TMenuItem* Items() const { return FItems.get(); }
   // The image list the items take their pictures from (a TCustomImageList).
   TComponent* Images() const { return FImages; }
-  void SetImages(TComponent* value);
+  void SetImages(TComponent* Value);
   // The enabled, visible item (at any depth) with that shortcut; when it
   // has one, its parents' actions update first and its click runs.
   bool IsShortCut(TShortCut shortCut);
@@ -135,7 +135,7 @@ class TMenu : public TComponent {
   // Something in the tree changed; the window layer rebuilds what it shows.
   void Changed();
   using TChangeHook = std::function<void(TMenu*)>;
-  void SetChangeHook(TChangeHook hook) { FChangeHook = std::move(hook); }
+  void SetChangeHook(TChangeHook Value) { FChangeHook = std::move(Value); }
 
  protected:
   void Notification(TComponent* component, TOperation operation) override;
@@ -154,7 +154,7 @@ class TMainMenu : public TMenu {
   ~TMainMenu() override;
   // A hosted form's menu joins its host's when this is set.
   bool AutoMerge() const { return FAutoMerge; }
-  void SetAutoMerge(bool v) { FAutoMerge = v; }
+  void SetAutoMerge(bool Value) { FAutoMerge = Value; }
   // Shows menu's top items with this one's: an item of menu replaces this
   // menu's items of the same GroupIndex, else goes in GroupIndex order.
   void Merge(TMainMenu* menu);
@@ -177,14 +177,14 @@ class TPopupMenu : public TMenu {
   explicit TPopupMenu(TComponent* owner = nullptr);
   ~TPopupMenu() override;
   TComponent* PopupComponent() const { return FPopupComponent; }
-  void SetPopupComponent(TComponent* value);
+  void SetPopupComponent(TComponent* Value);
   bool AutoPopup() const { return FAutoPopup; }
-  void SetAutoPopup(bool value) { FAutoPopup = value; }
+  void SetAutoPopup(bool Value) { FAutoPopup = Value; }
   // Screen coordinates: OnPopup, the actions' updates, then the window
   // layer shows the menu and runs the chosen item's click after it closed.
   virtual void Popup(int X, int Y);
   const TNotifyEvent& OnPopup() const { return FOnPopup; }
-  void SetOnPopup(TNotifyEvent value) { FOnPopup = std::move(value); }
+  void SetOnPopup(TNotifyEvent Value) { FOnPopup = std::move(Value); }
 
  protected:
   void Notification(TComponent* component, TOperation operation) override;

@@ -51,29 +51,29 @@ int TTrackBar::Max() const { return SliderWidget()->maximum(); }
 int TTrackBar::Position() const { return SliderWidget()->value(); }
 int TTrackBar::PageSize() const { return SliderWidget()->pageStep(); }
 int TTrackBar::LineSize() const { return SliderWidget()->singleStep(); }
-void TTrackBar::SetMin(int v) { SliderWidget()->setMinimum(v); }
-void TTrackBar::SetMax(int v) { SliderWidget()->setMaximum(v); }
-void TTrackBar::SetPosition(int v) { SliderWidget()->setValue(v); }
-void TTrackBar::SetPageSize(int v) { SliderWidget()->setPageStep(std::max(1, v)); }
-void TTrackBar::SetLineSize(int v) { SliderWidget()->setSingleStep(std::max(1, v)); }
+void TTrackBar::SetMin(int Value) { SliderWidget()->setMinimum(Value); }
+void TTrackBar::SetMax(int Value) { SliderWidget()->setMaximum(Value); }
+void TTrackBar::SetPosition(int Value) { SliderWidget()->setValue(Value); }
+void TTrackBar::SetPageSize(int Value) { SliderWidget()->setPageStep(std::max(1, Value)); }
+void TTrackBar::SetLineSize(int Value) { SliderWidget()->setSingleStep(std::max(1, Value)); }
 
-void TTrackBar::SetFrequency(int v) {
-  FFrequency = std::max(1, v);
+void TTrackBar::SetFrequency(int Value) {
+  FFrequency = std::max(1, Value);
   ApplyTicks();
 }
 
-void TTrackBar::SetOrientation(TTrackBarOrientation v) {
-  FOrientation = v;
-  SliderWidget()->setOrientation(v == trHorizontal ? Qt::Horizontal : Qt::Vertical);
+void TTrackBar::SetOrientation(TTrackBarOrientation Value) {
+  FOrientation = Value;
+  SliderWidget()->setOrientation(Value == trHorizontal ? Qt::Horizontal : Qt::Vertical);
 }
 
-void TTrackBar::SetTickMarks(TTickMark v) {
-  FTickMarks = v;
+void TTrackBar::SetTickMarks(TTickMark Value) {
+  FTickMarks = Value;
   ApplyTicks();
 }
 
-void TTrackBar::SetTickStyle(TTickStyle v) {
-  FTickStyle = v;
+void TTrackBar::SetTickStyle(TTickStyle Value) {
+  FTickStyle = Value;
   ApplyTicks();
 }
 
@@ -138,10 +138,10 @@ TScrollBar::TScrollBar(TComponent* owner) : TWinControl(owner) {
 
 QScrollBar* TScrollBar::ScrollWidget() const { return qobject_cast<QScrollBar*>(WidgetHandle()); }
 
-void TScrollBar::SetKind(TScrollBarKind v) {
-  if (v == FKind) return;
-  FKind = v;
-  ScrollWidget()->setOrientation(v == sbHorizontal ? Qt::Horizontal : Qt::Vertical);
+void TScrollBar::SetKind(TScrollBarKind Value) {
+  if (Value == FKind) return;
+  FKind = Value;
+  ScrollWidget()->setOrientation(Value == sbHorizontal ? Qt::Horizontal : Qt::Vertical);
   // The bar turns with its kind, as the desktop's does.
   SetBounds(Left(), Top(), Height(), Width());
 }
@@ -152,17 +152,17 @@ int TScrollBar::Position() const { return ScrollWidget()->value(); }
 int TScrollBar::PageSize() const { return ScrollWidget()->pageStep() > 1 ? ScrollWidget()->pageStep() : 0; }
 int TScrollBar::SmallChange() const { return ScrollWidget()->singleStep(); }
 int TScrollBar::LargeChange() const { return ScrollWidget()->pageStep(); }
-void TScrollBar::SetMin(int v) { ScrollWidget()->setMinimum(v); }
-void TScrollBar::SetMax(int v) { ScrollWidget()->setMaximum(v); }
-void TScrollBar::SetPosition(int v) { ScrollWidget()->setValue(v); }
+void TScrollBar::SetMin(int Value) { ScrollWidget()->setMinimum(Value); }
+void TScrollBar::SetMax(int Value) { ScrollWidget()->setMaximum(Value); }
+void TScrollBar::SetPosition(int Value) { ScrollWidget()->setValue(Value); }
 void TScrollBar::SetParams(int position, int min, int max) {
   ScrollWidget()->setRange(min, max);
   ScrollWidget()->setValue(position);
 }
 // The page size only sizes the thumb: the last position stays reachable.
-void TScrollBar::SetPageSize(int v) { ScrollWidget()->setPageStep(std::max(1, v)); }
-void TScrollBar::SetSmallChange(int v) { ScrollWidget()->setSingleStep(std::max(1, v)); }
-void TScrollBar::SetLargeChange(int v) { ScrollWidget()->setPageStep(std::max(1, v)); }
+void TScrollBar::SetPageSize(int Value) { ScrollWidget()->setPageStep(std::max(1, Value)); }
+void TScrollBar::SetSmallChange(int Value) { ScrollWidget()->setSingleStep(std::max(1, Value)); }
+void TScrollBar::SetLargeChange(int Value) { ScrollWidget()->setPageStep(std::max(1, Value)); }
 
 // --- TProgressBar ----------------------------------------------------------------------
 
@@ -187,10 +187,10 @@ QProgressBar* TProgressBar::ProgressWidget() const { return qobject_cast<QProgre
 int TProgressBar::Min() const { return ProgressWidget()->minimum(); }
 int TProgressBar::Max() const { return ProgressWidget()->maximum(); }
 int TProgressBar::Position() const { return std::max(ProgressWidget()->value(), Min()); }
-void TProgressBar::SetMin(int v) { ProgressWidget()->setMinimum(v); }
-void TProgressBar::SetMax(int v) { ProgressWidget()->setMaximum(v); }
-void TProgressBar::SetPosition(int v) { ProgressWidget()->setValue(std::clamp(v, Min(), Max())); }
-void TProgressBar::SetOrientation(TProgressBarOrientation v) {
-  FOrientation = v;
-  ProgressWidget()->setOrientation(v == pbHorizontal ? Qt::Horizontal : Qt::Vertical);
+void TProgressBar::SetMin(int Value) { ProgressWidget()->setMinimum(Value); }
+void TProgressBar::SetMax(int Value) { ProgressWidget()->setMaximum(Value); }
+void TProgressBar::SetPosition(int Value) { ProgressWidget()->setValue(std::clamp(Value, Min(), Max())); }
+void TProgressBar::SetOrientation(TProgressBarOrientation Value) {
+  FOrientation = Value;
+  ProgressWidget()->setOrientation(Value == pbHorizontal ? Qt::Horizontal : Qt::Vertical);
 }

@@ -21,25 +21,25 @@ class TTrackBar : public TWinControl {
  public:
   explicit TTrackBar(TComponent* owner = nullptr);
   int Min() const;
-  void SetMin(int v);
+  void SetMin(int Value);
   int Max() const;
-  void SetMax(int v);
+  void SetMax(int Value);
   int Position() const;
-  void SetPosition(int v);
+  void SetPosition(int Value);
   int Frequency() const { return FFrequency; }
-  void SetFrequency(int v);
+  void SetFrequency(int Value);
   int PageSize() const;
-  void SetPageSize(int v);
+  void SetPageSize(int Value);
   int LineSize() const;
-  void SetLineSize(int v);
+  void SetLineSize(int Value);
   TTrackBarOrientation Orientation() const { return FOrientation; }
-  void SetOrientation(TTrackBarOrientation v);
+  void SetOrientation(TTrackBarOrientation Value);
   TTickMark TickMarks() const { return FTickMarks; }
-  void SetTickMarks(TTickMark v);
+  void SetTickMarks(TTickMark Value);
   TTickStyle TickStyle() const { return FTickStyle; }
-  void SetTickStyle(TTickStyle v);
+  void SetTickStyle(TTickStyle Value);
   const TNotifyEvent& OnChange() const { return FOnChange; }
-  void SetOnChange(TNotifyEvent v) { FOnChange = std::move(v); }
+  void SetOnChange(TNotifyEvent Value) { FOnChange = std::move(Value); }
   QSlider* SliderWidget() const;
 
  private:
@@ -56,25 +56,25 @@ class TScrollBar : public TWinControl {
  public:
   explicit TScrollBar(TComponent* owner = nullptr);
   TScrollBarKind Kind() const { return FKind; }
-  void SetKind(TScrollBarKind v);
+  void SetKind(TScrollBarKind Value);
   int Min() const;
-  void SetMin(int v);
+  void SetMin(int Value);
   int Max() const;
-  void SetMax(int v);
+  void SetMax(int Value);
   int Position() const;
-  void SetPosition(int v);
+  void SetPosition(int Value);
   void SetParams(int position, int min, int max);
   int PageSize() const;
-  void SetPageSize(int v);
+  void SetPageSize(int Value);
   int SmallChange() const;
-  void SetSmallChange(int v);
+  void SetSmallChange(int Value);
   int LargeChange() const;
-  void SetLargeChange(int v);
+  void SetLargeChange(int Value);
   const TNotifyEvent& OnChange() const { return FOnChange; }
-  void SetOnChange(TNotifyEvent v) { FOnChange = std::move(v); }
+  void SetOnChange(TNotifyEvent Value) { FOnChange = std::move(Value); }
   // The user's scrolling, before the position changes (the handler may change ScrollPos).
   const TScrollEvent& OnScroll() const { return FOnScroll; }
-  void SetOnScroll(TScrollEvent v) { FOnScroll = std::move(v); }
+  void SetOnScroll(TScrollEvent Value) { FOnScroll = std::move(Value); }
   QScrollBar* ScrollWidget() const;
 
  private:
@@ -88,17 +88,17 @@ class TProgressBar : public TWinControl {
  public:
   explicit TProgressBar(TComponent* owner = nullptr);
   int Min() const;
-  void SetMin(int v);
+  void SetMin(int Value);
   int Max() const;
-  void SetMax(int v);
+  void SetMax(int Value);
   int Position() const;
-  void SetPosition(int v);
+  void SetPosition(int Value);
   int Step() const { return FStep; }
-  void SetStep(int v) { FStep = v; }
+  void SetStep(int Value) { FStep = Value; }
   void StepIt() { SetPosition(Position() + FStep); }
   void StepBy(int delta) { SetPosition(Position() + delta); }
   TProgressBarOrientation Orientation() const { return FOrientation; }
-  void SetOrientation(TProgressBarOrientation v);
+  void SetOrientation(TProgressBarOrientation Value);
   QProgressBar* ProgressWidget() const;
 
  private:

@@ -131,17 +131,17 @@ TScreen::TScreen(TComponent* owner)
 
 TScreen::~TScreen() = default;
 
-void TScreen::SetCursor(TCursor value) {
-  if (value == FCursor && (value == crDefault) == !FOverride) return;
-  FCursor = value;
+void TScreen::SetCursor(TCursor Value) {
+  if (Value == FCursor && (Value == crDefault) == !FOverride) return;
+  FCursor = Value;
   if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
-  if (value == crDefault) {
+  if (Value == crDefault) {
     if (FOverride) QApplication::restoreOverrideCursor();
     FOverride = false;
   } else if (FOverride) {
-    QApplication::changeOverrideCursor(vn::vcl::CursorForScreen(value));
+    QApplication::changeOverrideCursor(vn::vcl::CursorForScreen(Value));
   } else {
-    QApplication::setOverrideCursor(vn::vcl::CursorForScreen(value));
+    QApplication::setOverrideCursor(vn::vcl::CursorForScreen(Value));
     FOverride = true;
   }
 }
@@ -173,15 +173,15 @@ void TScreen::RemoveForm(TCustomForm* form) {
   if (FActiveForm == form) SetActiveForm(nullptr);
 }
 
-void TScreen::SetActiveForm(TCustomForm* form) {
-  if (form == FActiveForm) return;
-  FActiveForm = form;
+void TScreen::SetActiveForm(TCustomForm* Value) {
+  if (Value == FActiveForm) return;
+  FActiveForm = Value;
   if (FOnActiveFormChange) FOnActiveFormChange(this);
 }
 
-void TScreen::SetActiveControl(TWinControl* control) {
-  if (control == FActiveControl) return;
-  FActiveControl = control;
+void TScreen::SetActiveControl(TWinControl* Value) {
+  if (Value == FActiveControl) return;
+  FActiveControl = Value;
   if (FOnActiveControlChange) FOnActiveControlChange(this);
 }
 

@@ -36,7 +36,7 @@ class TScreen : public TComponent {
   // The cursor over every window of the program; crDefault gives each
   // control its own again.
   TCursor Cursor() const { return FCursor; }
-  void SetCursor(TCursor value);
+  void SetCursor(TCursor Value);
   // A cursor registered under a number (custom ones are positive).
   HCURSOR Cursors(int index) const;
   void SetCursors(int index, HCURSOR cursor);
@@ -49,9 +49,9 @@ class TScreen : public TComponent {
   int CustomFormCount() const { return FormCount(); }
   TCustomForm* CustomForms(int index) const { return Forms(index); }
   const TNotifyEvent& OnActiveControlChange() const { return FOnActiveControlChange; }
-  void SetOnActiveControlChange(TNotifyEvent v) { FOnActiveControlChange = std::move(v); }
+  void SetOnActiveControlChange(TNotifyEvent Value) { FOnActiveControlChange = std::move(Value); }
   const TNotifyEvent& OnActiveFormChange() const { return FOnActiveFormChange; }
-  void SetOnActiveFormChange(TNotifyEvent v) { FOnActiveFormChange = std::move(v); }
+  void SetOnActiveFormChange(TNotifyEvent Value) { FOnActiveFormChange = std::move(Value); }
 
   // The primary screen in logical pixels.
   int Width() const;
@@ -76,8 +76,8 @@ class TScreen : public TComponent {
   // Used by the forms and the focus tracking.
   void AddForm(TCustomForm* form);
   void RemoveForm(TCustomForm* form);
-  void SetActiveForm(TCustomForm* form);
-  void SetActiveControl(TWinControl* control);
+  void SetActiveForm(TCustomForm* Value);
+  void SetActiveControl(TWinControl* Value);
   void ControlGoing(TControl* control);
 
  private:

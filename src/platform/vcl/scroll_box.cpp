@@ -24,15 +24,15 @@ int TControlScrollBar::Range() const {
   return range + FPosition;
 }
 
-void TControlScrollBar::SetRange(int value) {
-  FRange = std::max(0, value);
+void TControlScrollBar::SetRange(int Value) {
+  FRange = std::max(0, Value);
   SetPosition(FPosition);
   if (auto* box = dynamic_cast<TScrollBox*>(FControl)) box->UpdateScrollBars();
 }
 
-void TControlScrollBar::SetVisible(bool value) {
-  if (value == FVisible) return;
-  FVisible = value;
+void TControlScrollBar::SetVisible(bool Value) {
+  if (Value == FVisible) return;
+  FVisible = Value;
   if (auto* box = dynamic_cast<TScrollBox*>(FControl)) box->UpdateScrollBars();
 }
 
@@ -46,11 +46,11 @@ bool TControlScrollBar::IsScrollBarVisible() const {
   return Range() > (FHorizontal ? FControl->Width() : FControl->Height());
 }
 
-void TControlScrollBar::SetPosition(int value) {
-  value = std::clamp(value, 0, std::max(0, Range() - ClientSize()));
-  const int delta = value - FPosition;
+void TControlScrollBar::SetPosition(int Value) {
+  Value = std::clamp(Value, 0, std::max(0, Range() - ClientSize()));
+  const int delta = Value - FPosition;
   if (delta == 0) return;
-  FPosition = value;
+  FPosition = Value;
   FControl->DisableAlign();
   for (int i = 0; i < FControl->ControlCount(); ++i) {
     TControl* c = FControl->Controls(i);
@@ -84,9 +84,9 @@ TScrollBox::~TScrollBox() {
   DestroyControls();
 }
 
-void TScrollBox::SetAutoScroll(bool value) {
-  if (value == FAutoScroll) return;
-  FAutoScroll = value;
+void TScrollBox::SetAutoScroll(bool Value) {
+  if (Value == FAutoScroll) return;
+  FAutoScroll = Value;
   UpdateScrollBars();
 }
 

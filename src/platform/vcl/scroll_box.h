@@ -12,15 +12,15 @@ class TControlScrollBar : public TPersistent {
   bool Horizontal() const { return FHorizontal; }
   int Position() const { return FPosition; }
   // Clamped to 0 .. Range - client size.
-  void SetPosition(int value);
+  void SetPosition(int Value);
   int Increment() const { return FIncrement; }
-  void SetIncrement(int value) { FIncrement = value; }
+  void SetIncrement(int Value) { FIncrement = Value; }
   // The scrolled extent: the far edge of the farthest child at position 0,
   // or the fixed range once one is set (0 goes back to the children's).
   int Range() const;
-  void SetRange(int value);
+  void SetRange(int Value);
   bool Visible() const { return FVisible; }
-  void SetVisible(bool value);
+  void SetVisible(bool Value);
   // Whether the bar shows now: visible and the range reaches past the client area.
   bool IsScrollBarVisible() const;
   // The client size along the bar's direction.
@@ -43,7 +43,7 @@ class TScrollBox : public TWinControl {
   TControlScrollBar* HorzScrollBar() const { return FHorz.get(); }
   TControlScrollBar* VertScrollBar() const { return FVert.get(); }
   bool AutoScroll() const { return FAutoScroll; }
-  void SetAutoScroll(bool value);
+  void SetAutoScroll(bool Value);
   // Scrolls so that the child lies inside the client area.
   void ScrollInView(TControl* control);
   // The client area without the scroll bars that show.

@@ -65,43 +65,43 @@ TCustomLabel::TCustomLabel(TComponent* owner) : TGraphicControl(owner) {
   SetAutoSize(true);
 }
 
-void TCustomLabel::SetAlignment(TAlignment v) {
-  if (v == FAlignment) return;
-  FAlignment = v;
+void TCustomLabel::SetAlignment(TAlignment Value) {
+  if (Value == FAlignment) return;
+  FAlignment = Value;
   Invalidate();
 }
 
-void TCustomLabel::SetLayout(TTextLayout v) {
-  if (v == FLayout) return;
-  FLayout = v;
+void TCustomLabel::SetLayout(TTextLayout Value) {
+  if (Value == FLayout) return;
+  FLayout = Value;
   Invalidate();
 }
 
-void TCustomLabel::SetWordWrap(bool v) {
-  if (v == FWordWrap) return;
-  FWordWrap = v;
+void TCustomLabel::SetWordWrap(bool Value) {
+  if (Value == FWordWrap) return;
+  FWordWrap = Value;
   AdjustSize();
   Invalidate();
 }
 
-void TCustomLabel::SetTransparent(bool v) {
-  if (v == FTransparent) return;
-  FTransparent = v;
+void TCustomLabel::SetTransparent(bool Value) {
+  if (Value == FTransparent) return;
+  FTransparent = Value;
   Invalidate();
 }
 
-void TCustomLabel::SetShowAccelChar(bool v) {
-  if (v == FShowAccelChar) return;
-  FShowAccelChar = v;
+void TCustomLabel::SetShowAccelChar(bool Value) {
+  if (Value == FShowAccelChar) return;
+  FShowAccelChar = Value;
   AdjustSize();
   Invalidate();
 }
 
-void TCustomLabel::SetFocusControl(TWinControl* v) {
-  if (v == FFocusControl) return;
+void TCustomLabel::SetFocusControl(TWinControl* Value) {
+  if (Value == FFocusControl) return;
   if (FFocusControl) FFocusControl->RemoveFreeNotification(this);
-  FFocusControl = v;
-  if (v) v->FreeNotification(this);
+  FFocusControl = Value;
+  if (Value) Value->FreeNotification(this);
 }
 
 void TCustomLabel::Notification(TComponent* component, TOperation operation) {
@@ -209,9 +209,9 @@ AnsiString TButtonControl::GetText() const {
   return TWinControl::GetText();
 }
 
-void TButtonControl::SetTextValue(const AnsiString& value) {
-  TWinControl::SetTextValue(value);
-  if (QAbstractButton* b = ButtonWidget()) b->setText(ToQt(value));
+void TButtonControl::SetTextValue(const AnsiString& Value) {
+  TWinControl::SetTextValue(Value);
+  if (QAbstractButton* b = ButtonWidget()) b->setText(ToQt(Value));
 }
 
 // --- TButton ----------------------------------------------------------------------
@@ -239,10 +239,10 @@ TButton::~TButton() = default;
 
 QPushButton* TButton::PushButton() const { return qobject_cast<QPushButton*>(WidgetHandle()); }
 
-void TButton::SetDefault(bool v) {
-  FDefault = v;
+void TButton::SetDefault(bool Value) {
+  FDefault = Value;
   // Shown with the desktop's mark of the default button.
-  if (QPushButton* b = PushButton()) b->setDefault(v);
+  if (QPushButton* b = PushButton()) b->setDefault(Value);
 }
 
 void TButton::Click() {
@@ -312,12 +312,12 @@ TCustomCheckBox::TCustomCheckBox(TComponent* owner) : TButtonControl(owner) {
   AdoptWidget(b);
 }
 
-void TCustomCheckBox::SetState(TCheckBoxState v) {
-  if (v == FState) return;
-  FState = v;
+void TCustomCheckBox::SetState(TCheckBoxState Value) {
+  if (Value == FState) return;
+  FState = Value;
   if (auto* b = qobject_cast<QCheckBox*>(ButtonWidget())) {
     const QSignalBlocker block(b);
-    b->setCheckState(v == cbChecked ? Qt::Checked : v == cbGrayed ? Qt::PartiallyChecked : Qt::Unchecked);
+    b->setCheckState(Value == cbChecked ? Qt::Checked : Value == cbGrayed ? Qt::PartiallyChecked : Qt::Unchecked);
   }
   if (!ClicksDisabled()) Click();
 }
@@ -330,9 +330,9 @@ void TCustomCheckBox::Toggle() {
   }
 }
 
-void TCustomCheckBox::SetAlignment(TAlignment v) {
-  FAlignment = v;
-  if (QAbstractButton* b = ButtonWidget()) b->setLayoutDirection(DirectionOf(v));
+void TCustomCheckBox::SetAlignment(TAlignment Value) {
+  FAlignment = Value;
+  if (QAbstractButton* b = ButtonWidget()) b->setLayoutDirection(DirectionOf(Value));
 }
 
 // --- TRadioButton --------------------------------------------------------------------
@@ -350,15 +350,15 @@ TRadioButton::TRadioButton(TComponent* owner) : TButtonControl(owner) {
   AdoptWidget(new VclRadioButton(this));
 }
 
-void TRadioButton::SetChecked(bool v) {
-  if (v == FChecked) return;
-  FChecked = v;
-  SetTabStop(v);
+void TRadioButton::SetChecked(bool Value) {
+  if (Value == FChecked) return;
+  FChecked = Value;
+  SetTabStop(Value);
   if (QAbstractButton* b = ButtonWidget()) {
     const QSignalBlocker block(b);
-    b->setChecked(v);
+    b->setChecked(Value);
   }
-  if (!v) return;
+  if (!Value) return;
   // The others of the same parent go off.
   if (TWinControl* p = Parent())
     for (int i = 0; i < p->ControlCount(); ++i)
@@ -366,9 +366,9 @@ void TRadioButton::SetChecked(bool v) {
   if (!ClicksDisabled()) Click();
 }
 
-void TRadioButton::SetAlignment(TAlignment v) {
-  FAlignment = v;
-  if (QAbstractButton* b = ButtonWidget()) b->setLayoutDirection(DirectionOf(v));
+void TRadioButton::SetAlignment(TAlignment Value) {
+  FAlignment = Value;
+  if (QAbstractButton* b = ButtonWidget()) b->setLayoutDirection(DirectionOf(Value));
 }
 
 // --- TCustomEdit ---------------------------------------------------------------------
@@ -426,55 +426,55 @@ void TCustomEdit::Change() {
 
 AnsiString TCustomEdit::GetText() const { return EditWidget() ? FromQt(EditWidget()->text()) : AnsiString(); }
 
-void TCustomEdit::SetTextValue(const AnsiString& value) {
+void TCustomEdit::SetTextValue(const AnsiString& Value) {
   QLineEdit* e = EditWidget();
   if (!e) return;
   // The program may set any text; only typing is limited.
   const QValidator* v = e->validator();
   e->setValidator(nullptr);
-  e->setText(ToQt(value));
+  e->setText(ToQt(Value));
   e->setValidator(v);
   e->setModified(false);
 }
 
-void TCustomEdit::SetMaxLength(int v) { FMaxLength = std::max(0, v); }
+void TCustomEdit::SetMaxLength(int Value) { FMaxLength = std::max(0, Value); }
 
 bool TCustomEdit::ReadOnly() const { return EditWidget() && EditWidget()->isReadOnly(); }
 
-void TCustomEdit::SetReadOnly(bool v) {
-  if (QLineEdit* e = EditWidget()) e->setReadOnly(v);
+void TCustomEdit::SetReadOnly(bool Value) {
+  if (QLineEdit* e = EditWidget()) e->setReadOnly(Value);
 }
 
-void TCustomEdit::SetPasswordChar(char v) {
-  FPasswordChar = v;
-  if (QLineEdit* e = EditWidget()) e->setEchoMode(v ? QLineEdit::Password : QLineEdit::Normal);
+void TCustomEdit::SetPasswordChar(char Value) {
+  FPasswordChar = Value;
+  if (QLineEdit* e = EditWidget()) e->setEchoMode(Value ? QLineEdit::Password : QLineEdit::Normal);
 }
 
-void TCustomEdit::SetImeMode(TImeMode v) {
-  FImeMode = v;
+void TCustomEdit::SetImeMode(TImeMode Value) {
+  FImeMode = Value;
   if (QLineEdit* e = EditWidget()) {
-    const bool off = v == imClose || v == imDisable || v == imSAlpha || v == imAlpha;
+    const bool off = Value == imClose || Value == imDisable || Value == imSAlpha || Value == imAlpha;
     e->setAttribute(Qt::WA_InputMethodEnabled, !off);
     e->setInputMethodHints(off ? Qt::ImhLatinOnly | Qt::ImhNoPredictiveText : Qt::ImhNone);
   }
 }
 
-void TCustomEdit::SetCharCase(TEditCharCase v) {
-  FCharCase = v;
-  if (v == ecUpperCase)
+void TCustomEdit::SetCharCase(TEditCharCase Value) {
+  FCharCase = Value;
+  if (Value == ecUpperCase)
     SetText(vn::vcl::FromQt(ToQt(Text()).toUpper()));
-  else if (v == ecLowerCase)
+  else if (Value == ecLowerCase)
     SetText(vn::vcl::FromQt(ToQt(Text()).toLower()));
 }
 
-void TCustomEdit::SetBorderStyleSingle(bool v) {
-  FBorder = v;
-  if (QLineEdit* e = EditWidget()) e->setFrame(v);
+void TCustomEdit::SetBorderStyleSingle(bool Value) {
+  FBorder = Value;
+  if (QLineEdit* e = EditWidget()) e->setFrame(Value);
 }
 
 bool TCustomEdit::Modified() const { return EditWidget() && EditWidget()->isModified(); }
-void TCustomEdit::SetModified(bool v) {
-  if (QLineEdit* e = EditWidget()) e->setModified(v);
+void TCustomEdit::SetModified(bool Value) {
+  if (QLineEdit* e = EditWidget()) e->setModified(Value);
 }
 
 int TCustomEdit::SelStart() const {
@@ -484,8 +484,8 @@ int TCustomEdit::SelStart() const {
   return vn::vcl::ByteOffsetOf(e->text(), pos);
 }
 
-void TCustomEdit::SetSelStart(int v) {
-  if (QLineEdit* e = EditWidget()) e->setCursorPosition(vn::vcl::PositionOfByte(e->text(), v));
+void TCustomEdit::SetSelStart(int Value) {
+  if (QLineEdit* e = EditWidget()) e->setCursorPosition(vn::vcl::PositionOfByte(e->text(), Value));
 }
 
 int TCustomEdit::SelLength() const {
@@ -494,12 +494,12 @@ int TCustomEdit::SelLength() const {
   return static_cast<int>(FromQt(e->selectedText()).size());
 }
 
-void TCustomEdit::SetSelLength(int v) {
+void TCustomEdit::SetSelLength(int Value) {
   QLineEdit* e = EditWidget();
   if (!e) return;
   const int startByte = SelStart();
   const int from = vn::vcl::PositionOfByte(e->text(), startByte);
-  const int to = vn::vcl::PositionOfByte(e->text(), startByte + std::max(0, v));
+  const int to = vn::vcl::PositionOfByte(e->text(), startByte + std::max(0, Value));
   e->setSelection(from, to - from);
 }
 
@@ -507,8 +507,8 @@ AnsiString TCustomEdit::SelText() const {
   return EditWidget() ? FromQt(EditWidget()->selectedText()) : AnsiString();
 }
 
-void TCustomEdit::SetSelText(const AnsiString& v) {
-  if (QLineEdit* e = EditWidget()) e->insert(ToQt(v));
+void TCustomEdit::SetSelText(const AnsiString& Value) {
+  if (QLineEdit* e = EditWidget()) e->insert(ToQt(Value));
 }
 
 void TCustomEdit::SelectAll() {

@@ -19,19 +19,19 @@ class TCustomLabel : public TGraphicControl {
  public:
   explicit TCustomLabel(TComponent* owner = nullptr);
   TAlignment Alignment() const { return FAlignment; }
-  void SetAlignment(TAlignment v);
+  void SetAlignment(TAlignment Value);
   TTextLayout Layout() const { return FLayout; }
-  void SetLayout(TTextLayout v);
+  void SetLayout(TTextLayout Value);
   bool WordWrap() const { return FWordWrap; }
-  void SetWordWrap(bool v);
+  void SetWordWrap(bool Value);
   // Without it, the label fills its rectangle with Color first.
   bool Transparent() const { return FTransparent; }
-  void SetTransparent(bool v);
+  void SetTransparent(bool Value);
   bool ShowAccelChar() const { return FShowAccelChar; }
-  void SetShowAccelChar(bool v);
+  void SetShowAccelChar(bool Value);
   // Alt and the caption's accelerator focus this control.
   TWinControl* FocusControl() const { return FFocusControl; }
-  void SetFocusControl(TWinControl* v);
+  void SetFocusControl(TWinControl* Value);
   bool CanAutoSize(int& newWidth, int& newHeight) override;
   bool CMDialogChar(char key) override;
 
@@ -70,10 +70,10 @@ class TButtonControl : public TWinControl {
   // The button widget (made by the subclass's constructor).
   QAbstractButton* ButtonWidget() const;
   AnsiString GetText() const override;
-  void SetTextValue(const AnsiString& value) override;
+  void SetTextValue(const AnsiString& Value) override;
   // While set, changes of the checked state fire no OnClick.
   bool ClicksDisabled() const { return FClicksDisabled; }
-  void SetClicksDisabled(bool v) { FClicksDisabled = v; }
+  void SetClicksDisabled(bool Value) { FClicksDisabled = Value; }
 
  private:
   bool FClicksDisabled = false;
@@ -86,13 +86,13 @@ class TButton : public TButtonControl {
   ~TButton() override;
   // Return presses the default button (unless another button has the focus).
   bool Default() const { return FDefault; }
-  void SetDefault(bool v);
+  void SetDefault(bool Value);
   // Escape presses the cancel button.
   bool Cancel() const { return FCancel; }
-  void SetCancel(bool v) { FCancel = v; }
+  void SetCancel(bool Value) { FCancel = Value; }
   // The result a click gives the form (mrNone: none).
   TModalResult ModalResult() const { return FModalResult; }
-  void SetModalResult(TModalResult v) { FModalResult = v; }
+  void SetModalResult(TModalResult Value) { FModalResult = Value; }
   // Sets the form's ModalResult, then OnClick (or the action).
   void Click() override;
   bool CMDialogKey(uint16_t key, TShiftState shift) override;
@@ -110,15 +110,15 @@ class TCustomCheckBox : public TButtonControl {
  public:
   explicit TCustomCheckBox(TComponent* owner = nullptr);
   bool Checked() const { return FState == cbChecked; }
-  void SetChecked(bool v) { SetState(v ? cbChecked : cbUnchecked); }
+  void SetChecked(bool Value) { SetState(Value ? cbChecked : cbUnchecked); }
   TCheckBoxState State() const { return FState; }
   // A change fires OnClick (unless clicks are disabled).
-  void SetState(TCheckBoxState v);
+  void SetState(TCheckBoxState Value);
   bool AllowGrayed() const { return FAllowGrayed; }
-  void SetAllowGrayed(bool v) { FAllowGrayed = v; }
+  void SetAllowGrayed(bool Value) { FAllowGrayed = Value; }
   // The box on the left (taRightJustify) or on the right (taLeftJustify).
   TAlignment Alignment() const { return FAlignment; }
-  void SetAlignment(TAlignment v);
+  void SetAlignment(TAlignment Value);
   // A click by the user: unchecked, (grayed,) checked, unchecked ...
   virtual void Toggle();
 
@@ -141,9 +141,9 @@ class TRadioButton : public TButtonControl {
   bool Checked() const { return FChecked; }
   // Checking one unchecks the radio buttons of the same parent and fires
   // OnClick; unchecking fires nothing.
-  void SetChecked(bool v);
+  void SetChecked(bool Value);
   TAlignment Alignment() const { return FAlignment; }
-  void SetAlignment(TAlignment v);
+  void SetAlignment(TAlignment Value);
 
  private:
   bool FChecked = false;
@@ -177,31 +177,31 @@ class TCustomEdit : public TWinControl {
 
   // The longest text in Shift-JIS bytes (0: no limit); longer input is refused.
   int MaxLength() const { return FMaxLength; }
-  void SetMaxLength(int v);
+  void SetMaxLength(int Value);
   bool ReadOnly() const;
-  void SetReadOnly(bool v);
+  void SetReadOnly(bool Value);
   // Shown for every character when not 0.
   char PasswordChar() const { return FPasswordChar; }
-  void SetPasswordChar(char v);
+  void SetPasswordChar(char Value);
   // imClose and imDisable keep the input method off.
   TImeMode ImeMode() const { return FImeMode; }
-  void SetImeMode(TImeMode v);
+  void SetImeMode(TImeMode Value);
   TEditCharCase CharCase() const { return FCharCase; }
-  void SetCharCase(TEditCharCase v);
+  void SetCharCase(TEditCharCase Value);
   bool AutoSelect() const { return FAutoSelect; }
-  void SetAutoSelect(bool v) { FAutoSelect = v; }
+  void SetAutoSelect(bool Value) { FAutoSelect = Value; }
   bool BorderStyleSingle() const { return FBorder; }
-  void SetBorderStyleSingle(bool v);
+  void SetBorderStyleSingle(bool Value);
   bool Modified() const;
-  void SetModified(bool v);
+  void SetModified(bool Value);
 
   // Selection in Shift-JIS bytes.
   int SelStart() const;
-  void SetSelStart(int v);
+  void SetSelStart(int Value);
   int SelLength() const;
-  void SetSelLength(int v);
+  void SetSelLength(int Value);
   AnsiString SelText() const;
-  void SetSelText(const AnsiString& v);
+  void SetSelText(const AnsiString& Value);
   void SelectAll();
   void ClearSelection();
   void Clear() { SetText(AnsiString()); }
@@ -213,7 +213,7 @@ class TCustomEdit : public TWinControl {
 
   // Fires on every change of the text, by the user or by the program.
   const TNotifyEvent& OnChange() const { return FOnChange; }
-  void SetOnChange(TNotifyEvent v) { FOnChange = std::move(v); }
+  void SetOnChange(TNotifyEvent Value) { FOnChange = std::move(Value); }
   // The widget, for the controls built on edits (margins, buttons inside).
   QLineEdit* EditWidget() const;
   void DoEnter() override;
@@ -221,7 +221,7 @@ class TCustomEdit : public TWinControl {
  protected:
   virtual void Change();
   AnsiString GetText() const override;
-  void SetTextValue(const AnsiString& value) override;
+  void SetTextValue(const AnsiString& Value) override;
   void CMTextChanged() override {}
 
  private:

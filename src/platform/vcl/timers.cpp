@@ -19,9 +19,9 @@ TTimer::~TTimer() {
   FTimer.reset();
 }
 
-void TTimer::SetEnabled(bool value) {
-  if (value == FEnabled) return;
-  FEnabled = value;
+void TTimer::SetEnabled(bool Value) {
+  if (Value == FEnabled) return;
+  FEnabled = Value;
   Update();
 }
 
@@ -31,8 +31,8 @@ void TTimer::SetInterval(unsigned value) {
   Update();
 }
 
-void TTimer::SetOnTimer(TNotifyEvent value) {
-  FOnTimer = std::move(value);
+void TTimer::SetOnTimer(TNotifyEvent Value) {
+  FOnTimer = std::move(Value);
   Update();
 }
 

@@ -14,11 +14,11 @@ class TTimer : public TComponent {
   explicit TTimer(TComponent* owner = nullptr);
   ~TTimer() override;
   bool Enabled() const { return FEnabled; }
-  void SetEnabled(bool value);
+  void SetEnabled(bool Value);
   unsigned Interval() const { return FInterval; }
   void SetInterval(unsigned value);
   const TNotifyEvent& OnTimer() const { return FOnTimer; }
-  void SetOnTimer(TNotifyEvent value);
+  void SetOnTimer(TNotifyEvent Value);
 
  protected:
   virtual void Timer();

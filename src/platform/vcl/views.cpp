@@ -32,20 +32,20 @@ VN_PUBLISHED(TListColumn) {
   p.Integer("Width", &TListColumn::Width, &TListColumn::SetWidth).Default(50);
 }
 
-void TListColumn::SetCaption(const AnsiString& v) {
-  FCaption = v;
+void TListColumn::SetCaption(const AnsiString& Value) {
+  FCaption = Value;
   if (FView) FView->ColumnsChanged();
 }
 
 int TListColumn::Width() const { return FView ? FView->ColumnWidth(this) : FWidth; }
 
-void TListColumn::SetWidth(int v) {
-  FWidth = std::max(0, v);
+void TListColumn::SetWidth(int Value) {
+  FWidth = std::max(0, Value);
   if (FView) FView->SetColumnWidth(this, FWidth);
 }
 
-void TListColumn::SetAlignment(TAlignment v) {
-  FAlignment = v;
+void TListColumn::SetAlignment(TAlignment Value) {
+  FAlignment = Value;
   if (FView) FView->ColumnsChanged();
 }
 
@@ -77,25 +77,25 @@ TListItem::TListItem(TCustomListView* view) : FView(view) {
 
 TListItem::~TListItem() = default;
 
-void TListItem::SetCaption(const AnsiString& v) {
-  if (v == FCaption) return;
-  FCaption = v;
+void TListItem::SetCaption(const AnsiString& Value) {
+  if (Value == FCaption) return;
+  FCaption = Value;
   if (FView) FView->ItemChanged(this);
 }
 
-void TListItem::SetImageIndex(int v) {
-  if (v == FImageIndex) return;
-  FImageIndex = v;
+void TListItem::SetImageIndex(int Value) {
+  if (Value == FImageIndex) return;
+  FImageIndex = Value;
   if (FView) FView->ItemChanged(this);
 }
 
 bool TListItem::Selected() const { return FView && FView->ItemSelected(this); }
-void TListItem::SetSelected(bool v) {
-  if (FView) FView->SelectItem(this, v);
+void TListItem::SetSelected(bool Value) {
+  if (FView) FView->SelectItem(this, Value);
 }
 bool TListItem::Focused() const { return FView && FView->ItemFocused() == this; }
-void TListItem::SetFocused(bool v) {
-  if (FView && v) FView->FocusItem(this);
+void TListItem::SetFocused(bool Value) {
+  if (FView && Value) FView->FocusItem(this);
 }
 int TListItem::Index() const { return FView ? FView->IndexOf(this) : -1; }
 void TListItem::MakeVisible(bool) {
@@ -349,14 +349,14 @@ void TCustomListView::RefreshIcons() {
   for (auto& i : FItems) ItemChanged(i.get());
 }
 
-void TCustomListView::SetViewStyle(TViewStyle v) {
-  FViewStyle = v;
+void TCustomListView::SetViewStyle(TViewStyle Value) {
+  FViewStyle = Value;
   QListView* icons = IconView();
-  if (v == vsReport) {
+  if (Value == vsReport) {
     Stack()->setCurrentWidget(ReportView());
   } else {
-    icons->setViewMode(v == vsIcon ? QListView::IconMode : QListView::ListMode);
-    icons->setFlow(v == vsList ? QListView::TopToBottom : QListView::LeftToRight);
+    icons->setViewMode(Value == vsIcon ? QListView::IconMode : QListView::ListMode);
+    icons->setFlow(Value == vsList ? QListView::TopToBottom : QListView::LeftToRight);
     icons->setWrapping(true);
     icons->setWordWrap(FWordWrap);
     Stack()->setCurrentWidget(icons);
@@ -364,19 +364,19 @@ void TCustomListView::SetViewStyle(TViewStyle v) {
   RefreshIcons();
 }
 
-void TCustomListView::SetLargeImages(TCustomImageList* v) {
-  if (v == FLargeImages) return;
+void TCustomListView::SetLargeImages(TCustomImageList* Value) {
+  if (Value == FLargeImages) return;
   if (FLargeImages) FLargeImages->RemoveFreeNotification(this);
-  FLargeImages = v;
-  if (v) v->FreeNotification(this);
+  FLargeImages = Value;
+  if (Value) Value->FreeNotification(this);
   RefreshIcons();
 }
 
-void TCustomListView::SetSmallImages(TCustomImageList* v) {
-  if (v == FSmallImages) return;
+void TCustomListView::SetSmallImages(TCustomImageList* Value) {
+  if (Value == FSmallImages) return;
   if (FSmallImages) FSmallImages->RemoveFreeNotification(this);
-  FSmallImages = v;
-  if (v) v->FreeNotification(this);
+  FSmallImages = Value;
+  if (Value) Value->FreeNotification(this);
   RefreshIcons();
 }
 
@@ -387,31 +387,31 @@ void TCustomListView::Notification(TComponent* component, TOperation operation) 
   if (component == FSmallImages) FSmallImages = nullptr;
 }
 
-void TCustomListView::SetReadOnly(bool v) {
-  FReadOnly = v;
-  const auto triggers =
-      v ? QAbstractItemView::NoEditTriggers
-        : QAbstractItemView::EditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
+void TCustomListView::SetReadOnly(bool Value) {
+  FReadOnly = Value;
+  const auto triggers = Value ? QAbstractItemView::NoEditTriggers
+                              : QAbstractItemView::EditTriggers(QAbstractItemView::SelectedClicked |
+                                                                QAbstractItemView::EditKeyPressed);
   ReportView()->setEditTriggers(triggers);
   IconView()->setEditTriggers(triggers);
   for (auto& i : FItems) ItemChanged(i.get());
 }
 
-void TCustomListView::SetMultiSelect(bool v) {
-  FMultiSelect = v;
-  const auto mode = v ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection;
+void TCustomListView::SetMultiSelect(bool Value) {
+  FMultiSelect = Value;
+  const auto mode = Value ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection;
   ReportView()->setSelectionMode(mode);
   IconView()->setSelectionMode(mode);
 }
 
-void TCustomListView::SetWordWrap(bool v) {
-  FWordWrap = v;
-  IconView()->setWordWrap(v);
+void TCustomListView::SetWordWrap(bool Value) {
+  FWordWrap = Value;
+  IconView()->setWordWrap(Value);
 }
 
-void TCustomListView::SetSortType(TSortType v) {
-  FSortType = v;
-  if (v != stNone) AlphaSort();
+void TCustomListView::SetSortType(TSortType Value) {
+  FSortType = Value;
+  if (Value != stNone) AlphaSort();
 }
 
 bool TCustomListView::ItemSelected(const TListItem* item) const {
@@ -452,12 +452,12 @@ TListItem* TCustomListView::Selected() const {
   return nullptr;
 }
 
-void TCustomListView::SetSelected(TListItem* item) {
-  if (!item) {
+void TCustomListView::SetSelected(TListItem* Value) {
+  if (!Value) {
     ClearSelection();
     return;
   }
-  SelectItem(item, true);
+  SelectItem(Value, true);
 }
 
 int TCustomListView::SelCount() const {
@@ -560,27 +560,27 @@ TTreeNode::~TTreeNode() = default;
 
 AnsiString TTreeNode::Text() const { return FItem ? FromQt(FItem->text(0)) : AnsiString(); }
 
-void TTreeNode::SetText(const AnsiString& v) {
-  if (FItem) FItem->setText(0, ToQt(v));
+void TTreeNode::SetText(const AnsiString& Value) {
+  if (FItem) FItem->setText(0, ToQt(Value));
 }
 
-void TTreeNode::SetImageIndex(int v) {
-  FImageIndex = v;
+void TTreeNode::SetImageIndex(int Value) {
+  FImageIndex = Value;
   if (FView) FView->NodeImageChanged(this);
 }
 
 bool TTreeNode::Expanded() const { return FItem && FItem->isExpanded(); }
-void TTreeNode::SetExpanded(bool v) {
-  if (!FItem || v == Expanded()) return;
-  if (v && FView && !FView->CanExpand(this)) return;
+void TTreeNode::SetExpanded(bool Value) {
+  if (!FItem || Value == Expanded()) return;
+  if (Value && FView && !FView->CanExpand(this)) return;
   // Asked already: the widget's signal does not ask again.
   const bool was = FView ? FView->Syncing() : false;
   if (FView) FView->SetSyncing(true);
-  FItem->setExpanded(v);
+  FItem->setExpanded(Value);
   if (FView) {
     FView->SetSyncing(was);
-    if (v && FView->OnExpanded()) FView->OnExpanded()(FView, this);
-    if (!v && FView->OnCollapsed()) FView->OnCollapsed()(FView, this);
+    if (Value && FView->OnExpanded()) FView->OnExpanded()(FView, this);
+    if (!Value && FView->OnCollapsed()) FView->OnCollapsed()(FView, this);
   }
 }
 
@@ -597,8 +597,8 @@ void TTreeNode::Collapse(bool recurse) {
 }
 
 bool TTreeNode::Selected() const { return FView && FView->Selected() == this; }
-void TTreeNode::SetSelected(bool v) {
-  if (FView && v) FView->SetSelected(this);
+void TTreeNode::SetSelected(bool Value) {
+  if (FView && Value) FView->SetSelected(this);
 }
 
 TTreeNode* TTreeNode::Parent() const { return FItem && FView ? FView->NodeOf(FItem->parent()) : nullptr; }
@@ -810,9 +810,9 @@ TTreeNode* TCustomTreeView::GetFirstNode() const {
 
 TTreeNode* TCustomTreeView::Selected() const { return NodeOf(TreeWidget()->currentItem()); }
 
-void TCustomTreeView::SetSelected(TTreeNode* node) {
+void TCustomTreeView::SetSelected(TTreeNode* Value) {
   // Set in code, the change is reported as the desktop's tree reports it.
-  TreeWidget()->setCurrentItem(node ? node->FItem : nullptr);
+  TreeWidget()->setCurrentItem(Value ? Value->FItem : nullptr);
 }
 
 TTreeNode* TCustomTreeView::GetNodeAt(int x, int y) const {
@@ -820,13 +820,13 @@ TTreeNode* TCustomTreeView::GetNodeAt(int x, int y) const {
   return NodeOf(t->itemAt(t->viewport()->mapFrom(t, QPoint(x, y))));
 }
 
-void TCustomTreeView::SetImages(TCustomImageList* v) {
-  if (v == FImages) return;
+void TCustomTreeView::SetImages(TCustomImageList* Value) {
+  if (Value == FImages) return;
   if (FImages) FImages->RemoveFreeNotification(this);
-  FImages = v;
-  if (v) {
-    v->FreeNotification(this);
-    TreeWidget()->setIconSize(QSize(v->Width(), v->Height()));
+  FImages = Value;
+  if (Value) {
+    Value->FreeNotification(this);
+    TreeWidget()->setIconSize(QSize(Value->Width(), Value->Height()));
   }
   for (auto& n : FNodes) NodeImageChanged(n.get());
 }
@@ -850,21 +850,21 @@ void TCustomTreeView::Notification(TComponent* component, TOperation operation) 
   if (operation == opRemove && component == FImages) FImages = nullptr;
 }
 
-void TCustomTreeView::SetReadOnly(bool v) {
-  FReadOnly = v;
-  TreeWidget()->setEditTriggers(
-      v ? QAbstractItemView::NoEditTriggers
-        : QAbstractItemView::EditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed));
+void TCustomTreeView::SetReadOnly(bool Value) {
+  FReadOnly = Value;
+  TreeWidget()->setEditTriggers(Value ? QAbstractItemView::NoEditTriggers
+                                      : QAbstractItemView::EditTriggers(QAbstractItemView::SelectedClicked |
+                                                                        QAbstractItemView::EditKeyPressed));
 }
 
-void TCustomTreeView::SetShowLines(bool v) {
-  FShowLines = v;
-  TreeWidget()->setIndentation(v ? 20 : 12);
+void TCustomTreeView::SetShowLines(bool Value) {
+  FShowLines = Value;
+  TreeWidget()->setIndentation(Value ? 20 : 12);
 }
 
-void TCustomTreeView::SetShowRoot(bool v) {
-  FShowRoot = v;
-  TreeWidget()->setRootIsDecorated(v);
+void TCustomTreeView::SetShowRoot(bool Value) {
+  FShowRoot = Value;
+  TreeWidget()->setRootIsDecorated(Value);
 }
 
 void TCustomTreeView::FullExpand() { TreeWidget()->expandAll(); }

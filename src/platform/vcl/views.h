@@ -28,11 +28,11 @@ class TListColumn : public TPersistent {
  public:
   explicit TListColumn(TCustomListView* view = nullptr) : FView(view) {}
   const AnsiString& Caption() const { return FCaption; }
-  void SetCaption(const AnsiString& v);
+  void SetCaption(const AnsiString& Value);
   int Width() const;
-  void SetWidth(int v);
+  void SetWidth(int Value);
   TAlignment Alignment() const { return FAlignment; }
-  void SetAlignment(TAlignment v);
+  void SetAlignment(TAlignment Value);
   int Index() const;
 
  private:
@@ -48,17 +48,17 @@ class TListItem : public TPersistent {
   explicit TListItem(TCustomListView* view = nullptr);
   ~TListItem() override;
   const AnsiString& Caption() const { return FCaption; }
-  void SetCaption(const AnsiString& v);
+  void SetCaption(const AnsiString& Value);
   // The texts of the report view's further columns.
   TStrings* SubItems() const { return FSubItems.get(); }
   int ImageIndex() const { return FImageIndex; }
-  void SetImageIndex(int v);
+  void SetImageIndex(int Value);
   void* Data() const { return FData; }
-  void SetData(void* v) { FData = v; }
+  void SetData(void* Value) { FData = Value; }
   bool Selected() const;
-  void SetSelected(bool v);
+  void SetSelected(bool Value);
   bool Focused() const;
-  void SetFocused(bool v);
+  void SetFocused(bool Value);
   int Index() const;
   TCustomListView* ListView() const { return FView; }
   void MakeVisible(bool partialOK);
@@ -102,25 +102,25 @@ class TCustomListView : public TWinControl {
   void ClearColumns();
 
   TViewStyle ViewStyle() const { return FViewStyle; }
-  void SetViewStyle(TViewStyle v);
+  void SetViewStyle(TViewStyle Value);
   TCustomImageList* LargeImages() const { return FLargeImages; }
-  void SetLargeImages(TCustomImageList* v);
+  void SetLargeImages(TCustomImageList* Value);
   TCustomImageList* SmallImages() const { return FSmallImages; }
-  void SetSmallImages(TCustomImageList* v);
+  void SetSmallImages(TCustomImageList* Value);
   bool ReadOnly() const { return FReadOnly; }
-  void SetReadOnly(bool v);
+  void SetReadOnly(bool Value);
   bool MultiSelect() const { return FMultiSelect; }
-  void SetMultiSelect(bool v);
+  void SetMultiSelect(bool Value);
   bool WordWrap() const { return FWordWrap; }
-  void SetWordWrap(bool v);
+  void SetWordWrap(bool Value);
   bool HideSelection() const { return FHideSelection; }
-  void SetHideSelection(bool v) { FHideSelection = v; }
+  void SetHideSelection(bool Value) { FHideSelection = Value; }
   TSortType SortType() const { return FSortType; }
-  void SetSortType(TSortType v);
+  void SetSortType(TSortType Value);
 
   // The first selected item, null when none.
   TListItem* Selected() const;
-  void SetSelected(TListItem* item);
+  void SetSelected(TListItem* Value);
   int SelCount() const;
   void ClearSelection();
   TListItem* ItemFocused() const;
@@ -137,11 +137,11 @@ class TCustomListView : public TWinControl {
   bool CustomSort(const TLVCustomSort& compare, intptr_t data);
 
   const TLVCompareEvent& OnCompare() const { return FOnCompare; }
-  void SetOnCompare(TLVCompareEvent v) { FOnCompare = std::move(v); }
+  void SetOnCompare(TLVCompareEvent Value) { FOnCompare = std::move(Value); }
   const TLVColumnClickEvent& OnColumnClick() const { return FOnColumnClick; }
-  void SetOnColumnClick(TLVColumnClickEvent v) { FOnColumnClick = std::move(v); }
+  void SetOnColumnClick(TLVColumnClickEvent Value) { FOnColumnClick = std::move(Value); }
   const TLVSelectItemEvent& OnSelectItem() const { return FOnSelectItem; }
-  void SetOnSelectItem(TLVSelectItemEvent v) { FOnSelectItem = std::move(v); }
+  void SetOnSelectItem(TLVSelectItemEvent Value) { FOnSelectItem = std::move(Value); }
 
   // Used by items and columns.
   void ItemChanged(TListItem* item);
@@ -198,19 +198,19 @@ class TTreeNode : public TPersistent {
   TTreeNode(TCustomTreeView* view, QTreeWidgetItem* item) : FView(view), FItem(item) {}
   ~TTreeNode() override;
   AnsiString Text() const;
-  void SetText(const AnsiString& v);
+  void SetText(const AnsiString& Value);
   void* Data() const { return FData; }
-  void SetData(void* v) { FData = v; }
+  void SetData(void* Value) { FData = Value; }
   int ImageIndex() const { return FImageIndex; }
-  void SetImageIndex(int v);
+  void SetImageIndex(int Value);
   int SelectedIndex() const { return FSelectedIndex; }
-  void SetSelectedIndex(int v) { FSelectedIndex = v; }
+  void SetSelectedIndex(int Value) { FSelectedIndex = Value; }
   bool Expanded() const;
-  void SetExpanded(bool v);
+  void SetExpanded(bool Value);
   void Expand(bool recurse);
   void Collapse(bool recurse);
   bool Selected() const;
-  void SetSelected(bool v);
+  void SetSelected(bool Value);
   TTreeNode* Parent() const;
   int Count() const;
   TTreeNode* Item(int index) const;
@@ -260,30 +260,30 @@ class TCustomTreeView : public TWinControl {
   TTreeNode* Nodes(int absoluteIndex) const;
   TTreeNode* GetFirstNode() const;
   TTreeNode* Selected() const;
-  void SetSelected(TTreeNode* node);
+  void SetSelected(TTreeNode* Value);
   TTreeNode* GetNodeAt(int x, int y) const;
   TCustomImageList* Images() const { return FImages; }
-  void SetImages(TCustomImageList* v);
+  void SetImages(TCustomImageList* Value);
   bool ReadOnly() const { return FReadOnly; }
-  void SetReadOnly(bool v);
+  void SetReadOnly(bool Value);
   bool ShowLines() const { return FShowLines; }
-  void SetShowLines(bool v);
+  void SetShowLines(bool Value);
   bool ShowRoot() const { return FShowRoot; }
-  void SetShowRoot(bool v);
+  void SetShowRoot(bool Value);
   void FullExpand();
   void FullCollapse();
   void BeginUpdate();
   void EndUpdate();
   const TTVChangedEvent& OnChange() const { return FOnChange; }
-  void SetOnChange(TTVChangedEvent v) { FOnChange = std::move(v); }
+  void SetOnChange(TTVChangedEvent Value) { FOnChange = std::move(Value); }
   const TTVChangingEvent& OnChanging() const { return FOnChanging; }
-  void SetOnChanging(TTVChangingEvent v) { FOnChanging = std::move(v); }
+  void SetOnChanging(TTVChangingEvent Value) { FOnChanging = std::move(Value); }
   const TTVExpandingEvent& OnExpanding() const { return FOnExpanding; }
-  void SetOnExpanding(TTVExpandingEvent v) { FOnExpanding = std::move(v); }
+  void SetOnExpanding(TTVExpandingEvent Value) { FOnExpanding = std::move(Value); }
   const TTVChangedEvent& OnExpanded() const { return FOnExpanded; }
-  void SetOnExpanded(TTVChangedEvent v) { FOnExpanded = std::move(v); }
+  void SetOnExpanded(TTVChangedEvent Value) { FOnExpanded = std::move(Value); }
   const TTVChangedEvent& OnCollapsed() const { return FOnCollapsed; }
-  void SetOnCollapsed(TTVChangedEvent v) { FOnCollapsed = std::move(v); }
+  void SetOnCollapsed(TTVChangedEvent Value) { FOnCollapsed = std::move(Value); }
   QTreeWidget* TreeWidget() const;
   // The node of a widget item (null when none).
   TTreeNode* NodeOf(const QTreeWidgetItem* item) const;
@@ -291,7 +291,7 @@ class TCustomTreeView : public TWinControl {
   // OnExpanding's answer for node.
   bool CanExpand(TTreeNode* node);
   bool Syncing() const { return FSyncing; }
-  void SetSyncing(bool v) { FSyncing = v; }
+  void SetSyncing(bool Value) { FSyncing = Value; }
 
  protected:
   void Notification(TComponent* component, TOperation operation) override;

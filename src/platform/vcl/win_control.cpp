@@ -130,10 +130,10 @@ TControl* TWinControl::ControlAtPos(TPoint p, bool allowDisabled, bool allowWinC
 
 // --- surfaces and painting -----------------------------------------------------
 
-void TWinControl::SetSurface(std::shared_ptr<vn::vcl::ControlSurface> surface) {
+void TWinControl::SetSurface(std::shared_ptr<vn::vcl::ControlSurface> Value) {
   // Contexts taken before lead elsewhere now.
   vn::vcl::FreeDeviceContexts();
-  FSurface = std::move(surface);
+  FSurface = std::move(Value);
 }
 vn::vcl::ControlSurface* TWinControl::Surface() const { return FSurface.get(); }
 
@@ -282,17 +282,17 @@ void TWinControl::Resize() {
   TControl::Resize();
 }
 
-void TWinControl::SetVisible(bool value) {
-  if (value == Visible()) return;
+void TWinControl::SetVisible(bool Value) {
+  if (Value == Visible()) return;
   // Hiding a control that holds the focus hands it back to no one.
-  if (!value && Globals().Focused && ContainsControl(Globals().Focused)) vn::vcl::MoveFocusTo(nullptr);
-  TControl::SetVisible(value);
+  if (!Value && Globals().Focused && ContainsControl(Globals().Focused)) vn::vcl::MoveFocusTo(nullptr);
+  TControl::SetVisible(Value);
   if (HandleAllocated()) vn::vcl::ApplyVisible(this);
 }
 
-void TWinControl::SetEnabled(bool value) {
-  if (value == Enabled()) return;
-  TControl::SetEnabled(value);
+void TWinControl::SetEnabled(bool Value) {
+  if (Value == Enabled()) return;
+  TControl::SetEnabled(Value);
   if (HandleAllocated()) vn::vcl::ApplyEnabled(this);
 }
 
@@ -324,9 +324,9 @@ void TWinControl::DoExit() {
   if (FOnExit) FOnExit(this);
 }
 
-void TWinControl::SetTabStop(bool v) {
-  if (v == FTabStop) return;
-  FTabStop = v;
+void TWinControl::SetTabStop(bool Value) {
+  if (Value == FTabStop) return;
+  FTabStop = Value;
   if (HandleAllocated()) vn::vcl::ApplyTabStop(this);
 }
 
@@ -337,14 +337,14 @@ int TWinControl::TabOrder() const {
   return it == list.end() ? -1 : static_cast<int>(it - list.begin());
 }
 
-void TWinControl::SetTabOrder(int v) {
+void TWinControl::SetTabOrder(int Value) {
   if (!Parent()) return;
   auto& list = Parent()->FTabList;
   auto it = std::find(list.begin(), list.end(), this);
   if (it == list.end()) return;
   list.erase(it);
-  v = std::clamp(v, 0, static_cast<int>(list.size()));
-  list.insert(list.begin() + v, this);
+  Value = std::clamp(Value, 0, static_cast<int>(list.size()));
+  list.insert(list.begin() + Value, this);
   if (Parent()->HandleAllocated()) Parent()->UpdateTabOrder();
 }
 
