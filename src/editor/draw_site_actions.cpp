@@ -131,6 +131,8 @@ void TDrawSiteActionBase::ExecuteTarget(TObject* Target) {
       RunObjectStep(FActionType, site, obj, UndoList, [&] { EachObject(site, obj); });
     });
   });
+  // Removed objects are the undo steps' now, or gone.
+  if (FActionType == atDelete) FTargets.Clear();
 }
 
 // --- TDrawSiteAction ---------------------------------------------------------

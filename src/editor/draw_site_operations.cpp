@@ -41,6 +41,8 @@ void TDSOperation::Execute(TDrawSite* Site) {
       }
     });
   });
+  // Removed objects are the undo steps' now, or gone.
+  if (FActionType == atDelete) FTargets.Clear();
 }
 
 VN_PUBLISHED(TDSOperation) {

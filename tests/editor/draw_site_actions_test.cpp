@@ -6,6 +6,7 @@
 #include <QLineEdit>
 
 #include "draw_site_test_fixture.h"
+#include "layout/objects/image_objects.h"
 #include "layout/text/text_object.h"
 #include "platform/vcl/clipboard.h"
 #include "platform/vcl/forms.h"
@@ -158,6 +159,31 @@ TEST_F(DrawSiteCommandTest, PlainTextBecomesOneTextObject) {
   EXPECT_TRUE(text->Selected());
   EXPECT_EQ(UndoList.Count(), 1);
   EXPECT_EQ(UndoName(), "追加"_sj) << "the creator's step; paste records nothing";
+}
+
+TEST_F(DrawSiteCommandTest, APictureBecomesOnePictureObject) {
+  // A packed 2 x 2 bitmap of 24 bits, rows padded to 8 bytes.
+  std::string dib(40 + 16, '\0');
+  auto put = [&](size_t at, uint32_t v, int n) {
+    for (int i = 0; i < n; ++i) dib[at + i] = char(v >> (8 * i));
+  };
+  put(0, 40, 4);
+  put(4, 2, 4);
+  put(8, 2, 4);
+  put(12, 1, 2);
+  put(14, 24, 2);
+  put(20, 16, 4);
+  for (size_t i = 40; i < dib.size(); ++i) dib[i] = char(0x80);
+  Clipboard()->Clear();
+  Clipboard()->SetAsBytes(CF_DIB_FORMAT, dib);
+  TDSAPaste paste;
+  ASSERT_TRUE(EnabledOn(paste, site.get()));
+  paste.ExecuteTarget(site.get());
+  const auto objects = Stack();
+  ASSERT_EQ(objects.size(), 1u);
+  EXPECT_NE(dynamic_cast<TLOImage*>(objects[0]), nullptr);
+  EXPECT_TRUE(objects[0]->Selected());
+  EXPECT_EQ(UndoName(), "追加"_sj);
 }
 
 TEST_F(DrawSiteCommandTest, TurnsAddTheirAngle) {

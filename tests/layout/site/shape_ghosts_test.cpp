@@ -136,6 +136,16 @@ TEST_F(ShapeGhostTest, NewObjectsAreDrawnByRubberBand) {
   EXPECT_EQ(End(line), (TPoint{700, 180}));
   UndoList.Undo();
   EXPECT_EQ(line->Parent(), nullptr);
+
+  // An arc is drawn from its start to its end, with the default bulge.
+  auto* arc = new TLOCurve();
+  const int bulge = arc->Bulge();
+  InsertNewObject(site.get(), arc, false, true);
+  Drag({600, 300}, {800, 300});
+  EXPECT_EQ(Start(arc), (TPoint{600, 300}));
+  EXPECT_EQ(End(arc), (TPoint{800, 300}));
+  EXPECT_EQ(arc->Bulge(), bulge);
+  EXPECT_EQ(UndoName(), "追加"_sj);
 }
 
 TEST_F(ShapeGhostTest, ShiftLevelsOrRaisesTheDraggedLineEnd) {
