@@ -5,4 +5,9 @@ var VN_HELP_CONTEXTS = {
   5002: "sheet-window.html",
   5003: "layout-window.html",
   5015: "environment.html",
+  5030: "profiles.html",
+  8010: "profile-csv.html",
+  8015: "profiles.html",
+  8019: "profiles.html",
+  8020: "profiles.html",
 };

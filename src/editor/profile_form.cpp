@@ -162,6 +162,8 @@ TfrmProduct::~TfrmProduct() = default;
 void TfrmProduct::BuildGrid() {
   gridProduct = Make<TDrawGrid>(this, this, "gridProduct", 8, 8, 744, 232);
   gridProduct->SetDefaultRowHeight(kRowHeight);
+  // The cells draw their own lines.
+  gridProduct->SetGridLineWidth(0);
   gridProduct->SetColCount(FRegistration->ColumnNames().Count() + 1);
   gridProduct->SetDefaultColWidth(kColumnWidth);
   gridProduct->SetColWidths(0, kNumberWidth);
@@ -260,6 +262,8 @@ void TfrmProduct::BuildPages() {
     frame->SetBevelOuter(bvLowered);
     frame->SetColor(clWhite);
     auto* none = Make<TLabel>(this, frame, Mark ? "lblNoMark" : "lblNoFace", 0, 66, 146, 16);
+    none->SetAutoSize(false);
+    none->SetBounds(0, 66, 146, 16);
     none->SetCaption("イメージなし"_sj);
     none->SetAlignment(taCenter);
     none->SetTransparent(true);
@@ -359,9 +363,13 @@ void TfrmProduct::ShowPage() {
     }
   cbSelect->SetChecked(page.Merge);
   imgFace->Picture()->Assign(&page.Face);
-  imgFace->SetVisible(page.Face.Graphic() && page.Face.Width() > 0);
+  const bool face = page.Face.Graphic() && page.Face.Width() > 0;
+  imgFace->SetVisible(face);
+  if (auto* none = dynamic_cast<TControl*>(FindComponent("lblNoFace"))) none->SetVisible(!face);
   imgMark->Picture()->Assign(&page.Mark);
-  imgMark->SetVisible(page.Mark.Graphic() && page.Mark.Width() > 0);
+  const bool mark = page.Mark.Graphic() && page.Mark.Width() > 0;
+  imgMark->SetVisible(mark);
+  if (auto* none = dynamic_cast<TControl*>(FindComponent("lblNoMark"))) none->SetVisible(!mark);
   FLoading = false;
   gridProduct->Invalidate();
 }

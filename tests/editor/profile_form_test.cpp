@@ -3,11 +3,13 @@
 #include <QScreen>
 #include <QTest>
 
+#include "editor/profile_csv_form.h"
 #include "editor/profile_dialogs.h"
 #include "editor/profile_form.h"
 #include "editor/progress_popup.h"
 #include "editor_fixture.h"
 #include "graphics/formats/picture_registry.h"
+#include "graphics/resource_images.h"
 #include "graphics/formats/safe_bitmap.h"
 #include "base/controls/tabbed_panel.h"
 #include "platform/vcl/containers.h"
@@ -116,6 +118,40 @@ TEST_F(ProfileWindow, EnterAndEscBothChooseTheShownProfile) {
     });
     EXPECT_EQ(ShowProfileRegistration(nullptr, document, &second, db->db()), pcChosen) << key;
     EXPECT_EQ(document.GetValue(kName), "p1") << key;
+  }
+}
+
+TEST_F(ProfileWindow, ClosingAfterTheDocumentsProfileWasDeletedTakesTheShownOne) {
+  Fill(2);
+  TProfileInfo2 document;
+  db->db().Read(0, document);
+  WhenModal([&] {
+    auto* form = ShownForm<TfrmProduct>();
+    ASSERT_NE(form, nullptr);
+    answers = {mrOk};
+    form->btnDelete->Click();
+    QTest::mouseClick(form->btnClose->Handle(), Qt::LeftButton);
+  });
+  EXPECT_EQ(ShowProfileRegistration(nullptr, document, nullptr, db->db()), pcReplaced);
+  EXPECT_EQ(document.GetValue(kName), "p1");
+}
+
+TEST_F(ProfileWindow, EveryHelpContextOfTheProfileWindowsHasAPage) {
+  const auto folder = std::filesystem::path(vn::SysPath(vn::graphics::ModuleFolder())) / "Data" / "help";
+  const std::string map = ReadBytes(folder / "contexts.js");
+  auto form = Open();
+  TfrmSortProfile sort(form.get());
+  TfrmSearchProfile search(form.get(), form->Registration());
+  TfrmReplaceProfile replace(form.get(), form->Registration());
+  TfrmReadCSV csv(nullptr, nullptr);
+  for (const TForm* f : {static_cast<TForm*>(form.get()), static_cast<TForm*>(&sort), static_cast<TForm*>(&search),
+                         static_cast<TForm*>(&replace), static_cast<TForm*>(&csv)}) {
+    const std::string key = std::to_string(f->HelpContext()) + ": \"";
+    const auto at = map.find(key);
+    ASSERT_NE(at, std::string::npos) << key;
+    const auto end = map.find('"', at + key.size());
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder / map.substr(at + key.size(), end - at - key.size())))
+        << key;
   }
 }
 
