@@ -37,7 +37,9 @@ void LoadPictureByExtension(TPicture& Picture, const AnsiString& FileName) {
 
 void RenderThumbnail(TPicture& Source, TPicture& Target, int Width, int Height) {
   const TRect fit = FitRectSize(TRect{0, 0, Source.Width(), Source.Height()}, Width, Height);
-  TJPEGImage jpeg;
+  // The checked JPEG class: the one the picture registry stores and reads
+  // back, so that the cache can keep the thumbnail.
+  TSafetyJPEGImage jpeg;
   RenderPictureToJPEG(&Source, &jpeg, std::max(1, fit.Width()), std::max(1, fit.Height()), clNone, clWhite, true);
   Target.SetGraphic(&jpeg);
 }
