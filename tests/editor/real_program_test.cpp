@@ -126,13 +126,16 @@ TEST_F(RealProgram, OpensADocumentShowsItsWindowAndEndsOnTheCloseRequest) {
   // The program's own folders, so that nothing of the user's is touched.
   for (const char* d : {"home", "config", "data", "run"}) std::filesystem::create_directories(root / "x" / d);
   std::filesystem::permissions(root / "x" / "run", std::filesystem::perms::owner_all);
+  // Under the sanitizers: what the desktop's libraries keep until the end is theirs.
+  const std::string leaks = (root / "x" / "leaks.supp").string();
+  { std::ofstream(leaks) << "leak:libfontconfig\nleak:libdbus-1\n"; }
   const std::vector<std::string> programEnv =
       ChildEnvironment({"DISPLAY=", "QT_QPA_PLATFORM=", "QT_SCALE_FACTOR=", "HOME=", "XDG_CONFIG_HOME=",
-                        "XDG_DATA_HOME=", "XDG_RUNTIME_DIR="},
+                        "XDG_DATA_HOME=", "XDG_RUNTIME_DIR=", "LSAN_OPTIONS="},
                        {"DISPLAY=" + display, "QT_QPA_PLATFORM=xcb", "HOME=" + (root / "x" / "home").string(),
                         "XDG_CONFIG_HOME=" + (root / "x" / "config").string(),
                         "XDG_DATA_HOME=" + (root / "x" / "data").string(),
-                        "XDG_RUNTIME_DIR=" + (root / "x" / "run").string()});
+                        "XDG_RUNTIME_DIR=" + (root / "x" / "run").string(), "LSAN_OPTIONS=suppressions=" + leaks});
 
   Child wm({"openbox", "--sm-disable"}, programEnv);
   ASSERT_TRUE(wm.Started());
