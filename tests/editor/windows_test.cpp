@@ -11,6 +11,7 @@
 #include "editor/hosted_view.h"
 #include "editor/main_commands.h"
 #include "editor/message_form.h"
+#include "editor/waiting_form.h"
 #include "editor_fixture.h"
 #include "layout/site/universal_ghosts.h"
 #include "platform/vcl/menu_widgets.h"
@@ -252,6 +253,22 @@ TEST_F(EditorPictures, TheMessageBoxCentresOneOrTwoButtonsAndKeepsThreeInPlace) 
     EXPECT_EQ(Utf8(box.Caption()), Utf8("ヴァルデルネストVer.6"_sj));
     SavePicture(Grab(box.Handle()), Scaled("editor-message-" + std::to_string(c.kinds.size())));
   }
+}
+
+TEST_F(EditorPictures, TheWaitingPopup) {
+  Start();
+  TfrmWaiting waiting(nullptr);
+  waiting.ProgressBar1->SetPosition(40);
+  waiting.Show();
+  Settle();
+  EXPECT_EQ(Utf8(waiting.Caption()), Utf8("処理中です。少しお待ちください．．．"_sj));
+  EXPECT_EQ(waiting.ClientWidth(), 399);
+  EXPECT_EQ(waiting.ClientHeight(), 142);
+  EXPECT_EQ(waiting.ProgressBar1->Top() + waiting.ProgressBar1->Height(), waiting.ClientHeight());
+  EXPECT_EQ(waiting.ProgressBar1->Width(), waiting.ClientWidth());
+  EXPECT_EQ(waiting.ProgressBar1->Position(), 40);
+  EXPECT_LE(waiting.ShadowPanel1->Top() + waiting.ShadowPanel1->Height(), waiting.ProgressBar1->Top());
+  SavePicture(Grab(waiting.Handle()), Scaled("editor-waiting"));
 }
 
 TEST_F(EditorPictures, TheMainWindowAndItsMenus) {
