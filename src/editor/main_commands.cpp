@@ -6,6 +6,7 @@
 #include "editor/environment_form.h"
 #include "editor/hosted_view.h"
 #include "editor/main_form.h"
+#include "editor/print_commands.h"
 #include "editor/profile_csv_form.h"
 #include "label/document.h"
 #include "paper/advanced_paper_mode.h"
@@ -158,6 +159,8 @@ const std::vector<TMainCommandWork>& MainCommandWork() {
       {"actEnvironment", [](TfrmMain& m) { ShowEnvironment(EnvironmentHost(m)); }, nullptr},
       {"actUpdatePaper", [](TfrmMain&) { ShowUpdatePaper(*dataMain->Papers()); }, nullptr},
       {"actAdvancedURL", [](TfrmMain&) { EditUpdaterURL(); }, nullptr},
+      {"actPrint", RunPrintCommand, nullptr},
+      {"actPrinterSetup", RunPrinterSetupCommand, nullptr},
       {"actAdvancedPaper", [](TfrmMain&) { AdvancedPaperMode = !AdvancedPaperMode; },
        [](TfrmMain&, TAction& a) { a.SetChecked(AdvancedPaperMode); }},
       {"actImportCSV",

@@ -1,0 +1,88 @@
+#include "editor/print_commands.h"
+
+#include <memory>
+
+#include "base/app_frame.h"
+#include "editor/main_form.h"
+#include "graphics/phased_progress.h"
+#include "label/document.h"
+#include "layout/profiles/profile_db.h"
+#include "platform/printing/printer.h"
+#include "platform/printing/setup_dialog.h"
+#include "platform/rtl/date_time.h"
+#include "printing/print_dialog.h"
+#include "printing/print_merge.h"
+#include "printing/print_preview.h"
+#include "printing/print_progress.h"
+#include "printing/print_site.h"
+#include "printing/printing_init.h"
+
+namespace {
+std::unique_ptr<TMergeProfileList>& MergeList() {
+  static std::unique_ptr<TMergeProfileList> list;
+  return list;
+}
+
+// The list goes with the run or preview on every path.
+struct TMergeRun {
+  explicit TMergeRun(bool OnlySelected) { BuildMergeProfileList(OnlySelected); }
+  ~TMergeRun() { ClearMergeProfileList(); }
+};
+}  // namespace
+
+void BuildMergeProfileList(bool OnlySelected) {
+  MergeList() = std::make_unique<TMergeProfileList>(GlobalProfileDB());
+  MergeList()->Build(OnlySelected);
+}
+
+void ClearMergeProfileList() { MergeList().reset(); }
+
+int MergeProfileIndex(int Index) { return MergeList() ? MergeList()->Index(Index) : -1; }
+
+void PrintSiteGetProfile(TDOList& List, int Index) {
+  if (MergeList()) MergeList()->FillObjects(List, Index);
+}
+
+void RunPrinterSetupCommand(TfrmMain&) {
+  RefreshPrinterSelectionNow();
+  vn::printing::ExecutePrinterSetup();
+}
+
+void RunPrintCommand(TfrmMain& Main) {
+  Main.CommitLayout();
+  TLabelData* doc = Main.LabelData();
+  if (!doc || !doc->GetPaperInfo()) return;
+  RefreshPrinterSelectionNow();
+  {
+    TfrmPrintPaper dialog(&Main, doc, &GlobalProfileDB());
+    dialog.SetFrontSide(doc->CurrentSheetNo() == 0);
+    dialog.SetPaper(doc->GetPaperInfo());
+    dialog.OnSetup = [&Main] { RunPrinterSetupCommand(Main); };
+    dialog.OnPreview = [&Main, doc] {
+      TMergeRun merge(PrintPaperChoices().SelectedProfilesOnly);
+      TfrmPrintPreview preview(&Main, doc, PrintSiteGetProfile);
+      preview.SetPaper(doc->GetPaperInfo());
+      return preview.ShowModal() == mrOk;
+    };
+    if (dialog.ShowModal() != mrOk) return;
+  }
+  doc->SetLastPrint(Now());
+  TfrmPrinting* form = nullptr;
+  TModalPopup popup(
+      [&form](TComponent* owner) {
+        form = new TfrmPrinting(owner);
+        return form;
+      },
+      crHourGlass, &Main);
+  AnsiString title;
+  Main.FormatDocumentTitle("$(PrintTitleFormat)", title);
+  Printer()->SetTitle(title);
+  TSTDPhasedProgress progress(form->ProgressBar1);
+  TPrintSpec spec;
+  FillPrintSpec(spec);
+  TPrintSite site(doc, &spec, &progress);
+  TMergeRun merge(spec.SelectedProfilesOnly);
+  site.SetOnFillProfile(PrintSiteGetProfile);
+  form->SetOnCancel([&site] { site.Cancel(); });
+  site.Print();
+}
