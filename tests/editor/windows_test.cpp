@@ -86,7 +86,7 @@ TEST_F(EditorTest, EveryCommandIsThereAndOnlyTheBuiltOnesAreEnabled) {
   // A command waiting for its piece does nothing, also when asked.
   TLabelData* doc = main.LabelData();
   main.FindAction("actPaperInfoToPrinter")->Execute();
-  main.FindAction("actPrint")->Execute();
+  main.FindAction("actExport")->Execute();
   EXPECT_EQ(main.LabelData(), doc);
   EXPECT_TRUE(shown.empty());
 }
