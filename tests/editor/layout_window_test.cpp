@@ -449,13 +449,68 @@ TEST_F(LayoutWindowTest, StyleToolsFollowTheSelectionAndMakeTheDefault) {
   ExpectCommittedEqual();
 }
 
-TEST_F(LayoutWindowTest, PicturesAt100And200Percent) {
+TEST_F(LayoutWindowTest, ShapesAreDrawnByRubberBand) {
+  w->SetZoom(100);
+  struct {
+    const char* Action;
+    const char* Class;
+  } tools[] = {{"actLine", "TLOLine"}, {"actRect", "TLORect"}, {"actCircle", "TLOCircle"}, {"actArc", "TLOCurve"}};
+  QWidget* canvas = site->Handle();
+  int y = 20;
+  for (auto& t : tools) {
+    SCOPED_TRACE(t.Action);
+    const int before = Objects().Count();
+    w->FindAction(t.Action)->Execute();
+    QTest::mousePress(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(40, y));
+    QTest::mouseMove(canvas, QPoint(90, y + 20));
+    QTest::mouseMove(canvas, QPoint(140, y + 40));
+    QTest::mouseRelease(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(140, y + 40));
+    Settle();
+    ASSERT_EQ(Objects().Count(), before + 1);
+    TDrawObject* made = Objects().Items(0);
+    EXPECT_EQ(made->ClassName(), t.Class);
+    EXPECT_TRUE(made->Visible());
+    // 100 by 40 pixels at 100 %: 26.5 by 10.6 mm.
+    TPoint from, to;
+    site->DeviceToLogical(Point(40, y), from);
+    site->DeviceToLogical(Point(140, y + 40), to);
+    IPtr<IDOLine> line;
+    TRect r = BoundsOf(made);
+    if (QueryObjectInterface(made, line)) {
+      TPoint a, b;
+      line->GetStartPoint(a);
+      line->GetEndPoint(b);
+      r = Rect(a.X, a.Y, b.X, b.Y);
+    }
+    EXPECT_NEAR(r.Left, from.X, 12);
+    EXPECT_NEAR(r.Top, from.Y, 12);
+    EXPECT_NEAR(r.Right, to.X, 12);
+    EXPECT_NEAR(r.Bottom, to.Y, 12);
+    y += 50;
+  }
+  EXPECT_FALSE(UndoStepName().empty());
+  ExpectCommittedEqual();
+}
+
+// The windows as a user sees them; again at 200 % in a process of its own.
+class HostedWindowPictures : public LayoutWindowTest {};
+
+TEST_F(HostedWindowPictures, LayoutAndSheetWindows) {
+  const std::string scale = qApp->devicePixelRatio() > 1 ? "_200" : "_100";
   AddObject("TLORect", Rect(100, 100, 500, 300));
+  Clipboard()->SetAsText("山田太郎"_sj);
+  w->Paste();
   main->SetBounds(0, 0, 1000, 700);
   w->SetZoom(100);
-  const QImage image = Grab(main->Handle());
+  QImage image = Grab(main->Handle());
   EXPECT_FALSE(image.isNull());
-  SavePicture(image, qApp->devicePixelRatio() > 1 ? "layout_window_200" : "layout_window_100");
+  SavePicture(image, "layout_window" + scale);
+  w->CommitLabel();
+  main->ShowSheet();
+  Settle();
+  image = Grab(main->Handle());
+  EXPECT_FALSE(image.isNull());
+  SavePicture(image, "sheet_window" + scale);
 }
 
 }  // namespace

@@ -108,8 +108,6 @@ TEST_F(SheetWindowTest, ShowsEveryLabelOnItsFace) {
   EXPECT_EQ(onFace1, 2);
   EXPECT_TRUE(site->Enabled());
   EXPECT_TRUE(GetFaceObject(site, doc->CurrentLabelNo())->Checked());
-  main->SetBounds(0, 0, 1000, 700);
-  SavePicture(Grab(main->Handle()), qApp->devicePixelRatio() > 1 ? "sheet_window_200" : "sheet_window_100");
 }
 
 TEST_F(SheetWindowTest, LabelsTravelThroughTheClipboardBetweenLabelsAndDocuments) {
