@@ -10,6 +10,9 @@
 #include "child_process.h"
 #include "editor_fixture.h"
 #include "graphics/resource_images.h"
+#include "layout/site/lo_interfaces.h"
+#include "layout/text/text_object.h"
+#include "base/interface_base.h"
 
 namespace vn::test {
 namespace {
@@ -209,6 +212,133 @@ TEST_F(RealProgram, OpensADocumentShowsItsWindowAndEndsOnTheCloseRequest) {
   EXPECT_TRUE(WIFEXITED(*status));
   EXPECT_EQ(WEXITSTATUS(*status), 0);
   EXPECT_EQ(ReadBytes(document), bytes);
+}
+
+// The text with Name on the document's first label: its rectangle.
+std::optional<TRect> NamedText(const std::string& Document, const AnsiString& Name) {
+  TLabelData doc;
+  doc.LoadFromFile(vn::Utf8ToSjis(Document));
+  TDOList objects;
+  doc.ReadLabelObjects(doc.CurrentLabelNo(), objects);
+  std::optional<TRect> found;
+  for (TDrawObject* o : objects) {
+    auto* text = dynamic_cast<TLOText*>(o);
+    IPtr<IDOPosition> p;
+    if (text && text->Text().Text() == Name + "\r\n" && QueryObjectInterface(o, p))
+      found = Rect(p->GetLeft(), p->GetTop(), p->GetLeft() + p->GetWidth(), p->GetTop() + p->GetHeight());
+  }
+  objects.FreeObjects();
+  return found;
+}
+
+std::optional<TScreenShot> Shoot(const std::string& Display) {
+  return TScreenShot::FromXwd(Output("DISPLAY=" + Display + " xwd -root -silent 2>/dev/null"));
+}
+
+TEST_F(RealProgram, PastesANameDragsItAndSavesIt) {
+  for (const char* tool : {"Xvfb", "openbox", "wmctrl", "xwd", "xdotool", "xclip"})
+    if (!OnPath(tool))
+      GTEST_SKIP() << tool << " is not installed (scripts/setup installs it): the real program is not tested";
+
+  std::filesystem::create_directories(root / "docs");
+  const std::string document = (root / "docs" / "name.kd6").string();
+  {
+    TfrmMain& main = Start();
+    main.LabelData()->SaveToFile(vn::Utf8ToSjis(document));
+    delete dataMain;
+    dataMain = nullptr;
+  }
+
+  int fds[2];
+  ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
+  Child xvfb({"Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24", "-dpi", "96", "-nolisten", "tcp"},
+             ChildEnvironment({}, {}), fds[1]);
+  ::close(fds[1]);
+  ASSERT_TRUE(xvfb.Started());
+  std::string number;
+  for (char c; ::read(fds[0], &c, 1) == 1 && c != '\n';) number += c;
+  ::close(fds[0]);
+  ASSERT_FALSE(number.empty()) << "Xvfb did not start";
+  const std::string display = ":" + number;
+  for (const char* d : {"home", "config", "data", "run"}) std::filesystem::create_directories(root / "x" / d);
+  std::filesystem::permissions(root / "x" / "run", std::filesystem::perms::owner_all);
+  const std::vector<std::string> programEnv =
+      ChildEnvironment({"DISPLAY=", "QT_QPA_PLATFORM=", "QT_SCALE_FACTOR=", "HOME=", "XDG_CONFIG_HOME=",
+                        "XDG_DATA_HOME=", "XDG_RUNTIME_DIR="},
+                       {"DISPLAY=" + display, "QT_QPA_PLATFORM=xcb", "HOME=" + (root / "x" / "home").string(),
+                        "XDG_CONFIG_HOME=" + (root / "x" / "config").string(),
+                        "XDG_DATA_HOME=" + (root / "x" / "data").string(),
+                        "XDG_RUNTIME_DIR=" + (root / "x" / "run").string()});
+  Child wm({"openbox", "--sm-disable"}, programEnv);
+  ASSERT_TRUE(wm.Started());
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  while (Output("DISPLAY=" + display + " wmctrl -m 2>/dev/null").empty() &&
+         std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(50ms);
+  ASSERT_FALSE(Output("DISPLAY=" + display + " wmctrl -m 2>/dev/null").empty()) << "openbox did not start";
+
+  Child valdernest({vn::SysPath(vn::graphics::ModuleFolder()) + "valdernest", document}, programEnv);
+  ASSERT_TRUE(valdernest.Started());
+  const std::string title = Utf8("ヴァルデルネストVer.6 - name.kd6"_sj);
+  bool shown = false;
+  while (!shown && std::chrono::steady_clock::now() < deadline + 20s && !valdernest.Wait(0ms)) {
+    for (const TManagedWindow& w : ManagedWindows(display)) shown = shown || w.Title == title;
+    if (!shown) std::this_thread::sleep_for(100ms);
+  }
+  ASSERT_TRUE(shown) << "no window titled " << title;
+  std::this_thread::sleep_for(2500ms);  // the splash closes itself
+  const std::string x = "DISPLAY=" + display + " ";
+  auto keys = [&](const std::string& Keys) {
+    Output(x + "xdotool " + Keys);
+    std::this_thread::sleep_for(700ms);
+  };
+  Output(x + "wmctrl -a '" + title + "'");
+  std::this_thread::sleep_for(500ms);
+
+  keys("key alt+v");
+  keys("key l");
+  keys("key alt+v");
+  keys("key Down Down Down Down Return");  // 100%
+  const std::string name = "山田太郎";
+  Output("printf '%s' '" + name + "' | " + x + "xclip -selection clipboard -i >/dev/null 2>&1");
+  const std::optional<TScreenShot> before = Shoot(display);
+  ASSERT_TRUE(before);
+  keys("key ctrl+v");
+  const std::optional<TScreenShot> after = Shoot(display);
+  ASSERT_TRUE(after);
+  keys("key ctrl+s");
+  const std::optional<TRect> pasted = NamedText(document, vn::Utf8ToSjis(name));
+  ASSERT_TRUE(pasted) << "no text with the name after Ctrl+V and Ctrl+S";
+
+  // What the paste changed on the screen: the text and its grips.
+  // (On the label, which was white there; the bars change too.)
+  int l = after->Width, t = after->Height, r = -1, b = -1;
+  for (int y = 0; y < after->Height; ++y)
+    for (int x0 = 0; x0 < after->Width; ++x0)
+      if (before->At(x0, y) == 0xFFFFFFu && after->At(x0, y) != before->At(x0, y)) {
+        l = std::min(l, x0), t = std::min(t, y), r = std::max(r, x0), b = std::max(b, y);
+      }
+  ASSERT_GE(r, l) << "the paste changed nothing on the screen";
+  // From its centre 10 mm to the right: 37.8 pixels at 100 % on 96 dpi.
+  // Beside the turning grip at the very centre.
+  const int cx = (l + r) / 2 - 6, cy = (t + b) / 2 + 4;
+  keys("mousemove " + std::to_string(cx) + " " + std::to_string(cy));
+  keys("mousedown 1");
+  keys("mousemove " + std::to_string(cx + 19) + " " + std::to_string(cy));
+  keys("mousemove " + std::to_string(cx + 38) + " " + std::to_string(cy));
+  keys("mouseup 1");
+  keys("key ctrl+s");
+  keys("key alt+v");
+  keys("key s");
+
+  Output(x + "wmctrl -c '" + title + "'");
+  const std::optional<int> status = valdernest.Wait(15s);
+  ASSERT_TRUE(status) << "the program did not end";
+  EXPECT_EQ(WEXITSTATUS(*status), 0);
+  const std::optional<TRect> moved = NamedText(document, vn::Utf8ToSjis(name));
+  ASSERT_TRUE(moved);
+  EXPECT_NEAR(moved->Left - pasted->Left, 100, 5);
+  EXPECT_NEAR(moved->Top - pasted->Top, 0, 5);
 }
 
 }  // namespace

@@ -256,6 +256,18 @@ bool IsModifierKey(int key) {
 }
 }  // namespace
 
+// Alt with a letter or digit goes to the first shown control that takes it
+// as its accelerator, anywhere in the window (hosted forms included).
+bool DeliverDialogChar(TWinControl* container, char key) {
+  for (int i = 0; i < container->ControlCount(); ++i) {
+    TControl* c = container->Controls(i);
+    if (!c->Visible() || !c->Enabled()) continue;
+    if (c->CMDialogChar(key)) return true;
+    if (auto* w = dynamic_cast<TWinControl*>(c); w && DeliverDialogChar(w, key)) return true;
+  }
+  return false;
+}
+
 bool DeliverKeyPress(TWinControl* control, QWidget* receiver, QKeyEvent* e) {
   // The window system moves the focus on Tab itself.
   if (e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab) return false;
@@ -269,6 +281,16 @@ bool DeliverKeyPress(TWinControl* control, QWidget* receiver, QKeyEvent* e) {
     const TShortCut sc = ShortCut(key, shift);
     if (form && form->IsShortCut(sc)) return true;
     if (Application->IsShortCut(sc)) return true;
+    const bool letter = (key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9');
+    if (letter && shift.Contains(ssAlt) && !shift.Contains(ssCtrl)) {
+      TCustomForm* top = form;
+      while (top && top->Parent())
+        if (TCustomForm* outer = GetParentForm(top->Parent()))
+          top = outer;
+        else
+          break;
+      if (top && DeliverDialogChar(top, static_cast<char>(key))) return true;
+    }
   }
   if (form && !e->isAutoRepeat() &&
       ((key == VK_RETURN && !control->WantsReturn()) || (key == VK_ESCAPE && !control->WantsEscape())) &&
