@@ -78,6 +78,8 @@ bool ReadProfileRecord(int Index, TProfileInfo2& Record) {
 }  // namespace
 
 TfrmLayout::TfrmLayout(TComponent* Owner) : THostedView(Owner) {
+  // The window this one replaces closes only once this one is hosted.
+  if (TComponent* replaced = Owner ? Owner->FindComponent("frmLayout") : nullptr) replaced->SetName("");
   SetName("frmLayout");
   if (auto* main = dynamic_cast<TControl*>(Owner)) SetFont(main->Font());
   SetCaption("ラベル表示"_sj);

@@ -96,6 +96,8 @@ bool LabelSizesDiffer(const TRect& A, const TRect& B) {
 }
 
 TfrmSheet::TfrmSheet(TComponent* Owner) : THostedView(Owner) {
+  // The window this one replaces closes only once this one is hosted.
+  if (TComponent* replaced = Owner ? Owner->FindComponent("frmSheet") : nullptr) replaced->SetName("");
   SetName("frmSheet");
   if (auto* main = dynamic_cast<TControl*>(Owner)) SetFont(main->Font());
   SetCaption("シート表示"_sj);

@@ -73,12 +73,6 @@ void SetUpForTool(TComponent* Obj, const AnsiString& Tool, TDrawSite* Site) {
   }
   if (Tool == "TLOLogo")
     if (auto* logo = dynamic_cast<TLOVardelLogo*>(Obj)) SetNewLogoSize(logo);
-  if (Tool == "TLOTextPaste")
-    if (auto* text = dynamic_cast<TLOText*>(Obj)) {
-      TStringList lines;
-      lines.SetText(Clipboard()->AsText());
-      text->SetText(lines);
-    }
   if (Is(Tool, {"TLOText", "TLOTextPaste", "TLODate", "TLOField"})) {
     IPtr<IDOAutoSize> autoSize;
     if (QueryObjectInterface(Obj, autoSize)) autoSize->SetAutoSize(true);

@@ -188,7 +188,8 @@ TEST_F(LayoutWindowTest, ZoomStepsStopAtTheEndsAndAreRemembered) {
   EXPECT_FALSE(w->AutoZoom());
   w->SetZoom(150);
   main->ShowSheet();
-  Settle();
+  main->ShowLayout();
+  // Chosen again, the view is made again.
   main->ShowLayout();
   w = dynamic_cast<TfrmLayout*>(main->HostedView());
   ASSERT_NE(w, nullptr);

@@ -299,15 +299,15 @@ TEST_F(RealProgram, PastesANameDragsItAndSavesIt) {
   keys("key l");
   keys("key alt+v");
   keys("key Down Down Down Down Return");  // 100%
-  const std::string name = "山田太郎";
-  Output("printf '%s' '" + name + "' | " + x + "xclip -selection clipboard -i >/dev/null 2>&1");
+  const AnsiString& name = "山田太郎"_sj;
+  Output("printf '%s' '" + Utf8(name) + "' | " + x + "xclip -selection clipboard -i >/dev/null 2>&1");
   const std::optional<TScreenShot> before = Shoot(display);
   ASSERT_TRUE(before);
   keys("key ctrl+v");
   const std::optional<TScreenShot> after = Shoot(display);
   ASSERT_TRUE(after);
   keys("key ctrl+s");
-  const std::optional<TRect> pasted = NamedText(document, vn::Utf8ToSjis(name));
+  const std::optional<TRect> pasted = NamedText(document, name);
   ASSERT_TRUE(pasted) << "no text with the name after Ctrl+V and Ctrl+S";
 
   // What the paste changed on the screen: the text and its grips.
@@ -335,7 +335,7 @@ TEST_F(RealProgram, PastesANameDragsItAndSavesIt) {
   const std::optional<int> status = valdernest.Wait(15s);
   ASSERT_TRUE(status) << "the program did not end";
   EXPECT_EQ(WEXITSTATUS(*status), 0);
-  const std::optional<TRect> moved = NamedText(document, vn::Utf8ToSjis(name));
+  const std::optional<TRect> moved = NamedText(document, name);
   ASSERT_TRUE(moved);
   EXPECT_NEAR(moved->Left - pasted->Left, 100, 5);
   EXPECT_NEAR(moved->Top - pasted->Top, 0, 5);
