@@ -25,7 +25,7 @@ class DrawSiteOperationTest : public DrawSiteCommandTest {
 
 TEST_F(DrawSiteOperationTest, RulesStepsAndGroups) {
   TLORect* a = Add({0, 0, 10, 10});
-  TLORect* b = Add({20, 0, 30, 10}, false);
+  Add({20, 0, 30, 10}, false);
   TDSOperation op;
   EXPECT_TRUE(op.CanExecute(site.get()));
   op.Execute(site.get());

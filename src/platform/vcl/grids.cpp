@@ -368,7 +368,7 @@ bool TDrawGrid::DoMouseWheel(TShiftState shift, int wheelDelta, TPoint) {
   return true;
 }
 
-void TDrawGrid::DrawCell(int col, int row, const TRect& rect, TGridDrawState state) {
+void TDrawGrid::DrawCell(int /*col*/, int /*row*/, const TRect& rect, TGridDrawState state) {
   TCanvas* c = Canvas();
   c->Brush().SetColor(state.count(gdFixed) ? clBtnFace : state.count(gdSelected) ? clHighlight : Color());
   c->FillRect(rect);
