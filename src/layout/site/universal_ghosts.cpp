@@ -260,7 +260,11 @@ void TMoveGhost::EndDrag(TShiftState Shift) {
   TRect t, c;
   if (!FTarget) return;
   if (!EncloseBounds(FTarget, t) || !EncloseBounds(FClone.get(), c)) return;
-  if (t.Left == c.Left && t.Top == c.Top) return;
+  IPtr<IDORotate> tr, cr;
+  const bool turned = QueryObjectInterface(FTarget, tr) && QueryObjectInterface(FClone.get(), cr) &&
+                      tr->GetAngle() != cr->GetAngle();
+  // A turn about the label centre may leave the place as it was.
+  if (t.Left == c.Left && t.Top == c.Top && !turned) return;
   if (Shift.Contains(ssCtrl))
     DragCopy();
   else

@@ -158,6 +158,17 @@ TEST_F(MoveGhostTest, CircleModeMovesAroundOrAlongTheRadius) {
   }
 }
 
+TEST_F(MoveGhostTest, ATurnInPlaceAboutTheCentreIsCommitted) {
+  MoveModeOptions().CircumMode = true;
+  MoveModeOptions().RotateOnCircum = true;
+  // A square on the label centre: a quarter turn leaves even its bounds alone.
+  TLORect* o = AddRect({490, 290, 510, 310});
+  Drag({508, 300}, {500, 308});
+  EXPECT_EQ(o->Angle(), 90);
+  EXPECT_EQ(CentreOf(o), (TPoint{500, 300}));
+  EXPECT_EQ(UndoName(), "移動"_sj);
+}
+
 TEST_F(MoveGhostTest, PlainListRecordsAStepPerGhost) {
   std::unique_ptr<TGhostList> program = SetGhostList(std::make_unique<TGhostList>());
   TLORect* a = AddRect({100, 100, 140, 140});
