@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Compares the benchmarks of an older commit with those of HEAD.
 #
-#   bench/compare.sh OLD [--runs N] [--filter REGEX] [-- ARGS...]
+#   bench/compare.sh OLD [--runs N] [--filter REGEX] [--keep DIR] [-- ARGS...]
 #
 # Builds the benchmark programs of OLD and of HEAD, each in a temporary
 # worktree of its own, runs every program of both taking turns (old, new;
@@ -10,6 +10,7 @@
 # with the machine's load average while they ran. REGEX picks programs by
 # name (bench_<name>); ARGS go to every program (e.g. --benchmark_min_time=1).
 # A change above +5 % is marked; figures taken at a load above 2 are not final.
+# DIR keeps every run's output (the figures and peer ratios each program prints).
 set -euo pipefail
 
 usage() { sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//'; exit 2; }
@@ -20,10 +21,12 @@ shift
 runs=5
 filter=.
 extra=()
+keep=
 while [[ $# -gt 0 ]]; do
   case $1 in
     --runs) runs=$2; shift 2 ;;
     --filter) filter=$2; shift 2 ;;
+    --keep) keep=$2; shift 2 ;;
     --) shift; extra=("$@"); break ;;
     *) usage ;;
   esac
@@ -35,6 +38,7 @@ old=$(git -C "$repo" rev-parse --verify "$old_ref^{commit}")
 new=$(git -C "$repo" rev-parse --verify HEAD)
 work=$(mktemp -d "${TMPDIR:-/tmp}/vn-compare.XXXXXX")
 cleanup() {
+  [[ -n $keep && -d $work/results ]] && mkdir -p "$keep" && cp -r "$work/results/." "$keep/" || true
   for side in old new; do
     [[ -d $work/$side ]] && git -C "$repo" worktree remove --force "$work/$side" >/dev/null 2>&1 || true
   done
