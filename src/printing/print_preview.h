@@ -48,12 +48,13 @@ class TfrmPrintPreview : public TForm {
   TfrmPrintPreview(TComponent* Owner, TLabelData* LabelData, TFillProfileEvent FillProfile);
   ~TfrmPrintPreview() override;
 
-  TAction *actPrev, *actNext, *actPrint, *actClose;
-  TButton *btnPrev, *btnNext, *btnPrint, *btnClose;
-  TComboBox* cmbScale;
-  TScrollBox* pnlPreview;
-  TPaperSite* PaperSite1;
-  TStatusBar* StatusBar1;
+  // Null until made: a resize can come while the form is built.
+  TAction *actPrev = nullptr, *actNext = nullptr, *actPrint = nullptr, *actClose = nullptr;
+  TButton *btnPrev = nullptr, *btnNext = nullptr, *btnPrint = nullptr, *btnClose = nullptr;
+  TComboBox* cmbScale = nullptr;
+  TScrollBox* pnlPreview = nullptr;
+  TPaperSite* PaperSite1 = nullptr;
+  TStatusBar* StatusBar1 = nullptr;
 
   void SetPaper(TPaperInfo* Paper);
   TPaperInfo* PreviewPaper() const { return FPreviewPaper.get(); }
