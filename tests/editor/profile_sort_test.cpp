@@ -16,7 +16,7 @@ void FillMany(TestProfileDB& t, int count) {
                                  "ｱﾍﾞ"_sj,    "やまだ"_sj, "Ｙａｍａ"_sj, "yAMA"};
   TProfileDBUpdate action(t.db());
   for (int i = 0; i < count; ++i) {
-    char name[8];
+    char name[16];
     std::snprintf(name, sizeof name, "n%03d", i);
     t.Add({{kName, name}, {kReading, readings[i % 8]}, {kAddress, i % 5 ? "東京都"_sj : AnsiString()}});
   }

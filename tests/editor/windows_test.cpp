@@ -143,7 +143,7 @@ TEST_F(EditorTest, TheFileAndHelpMenusHoldEveryItemInOrder) {
 }
 
 TEST_F(EditorPictures, TheAboutBoxShowsItsVersionAndTheStaffRollRollsOverADarkenedPicture) {
-  TfrmMain& main = Start();
+  Start();
   {
     TfrmAbout about(nullptr);
     about.Show();

@@ -28,7 +28,8 @@ TEST(OpenDialogMasks, UpperCaseMasksShowNamesInAnyCase) {
       ASSERT_NE(dialog, nullptr);
       auto* view = dialog->findChild<QListView*>("listView");
       ASSERT_NE(view, nullptr);
-      QTest::qWaitFor([&] { return view->model()->rowCount(view->rootIndex()) >= 2; }, 5000);
+      // The count below says what the wait found.
+      (void)QTest::qWaitFor([&] { return view->model()->rowCount(view->rootIndex()) >= 2; }, 5000);
       rows = view->model()->rowCount(view->rootIndex());
       dialog->reject();
     });
