@@ -1,11 +1,11 @@
 #include "base/controls/spin_edit.h"
 
 #include <QApplication>
-#include <QFocusEvent>
-#include <QHBoxLayout>
+#include <QDropEvent>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QPointer>
+#include <QMouseEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <cmath>
@@ -14,10 +14,13 @@
 #include "platform/rtl/format.h"
 #include "platform/rtl/numerics.h"
 #include "platform/rtl/str_utils.h"
+#include "platform/vcl/input.h"
+#include "platform/vcl/publish.h"
 #include "platform/vcl/widget_link.h"
 
 namespace {
 constexpr char kDecimalSeparator = '.';
+constexpr int kBorderHeight = 1;  // the system's thin border
 
 // The text as a number of value units, none for anything else (empty text,
 // words, infinities, or a result past the integer range).
@@ -33,126 +36,132 @@ std::optional<int> TextValue(const AnsiString& text, int ratio) {
 int Saturate(int64_t v) {
   return int(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
+
+// Keys by which the edit box would change its text without a typed character.
+bool EditsWithoutCharacter(QKeyEvent* k) {
+  for (QKeySequence::StandardKey s :
+       {QKeySequence::Cut, QKeySequence::Paste, QKeySequence::Undo, QKeySequence::Redo, QKeySequence::Delete,
+        QKeySequence::DeleteEndOfWord, QKeySequence::DeleteStartOfWord, QKeySequence::DeleteEndOfLine,
+        QKeySequence::DeleteCompleteLine, QKeySequence::Backspace})
+    if (k->matches(s)) return true;
+  return false;
+}
 }  // namespace
 
-// The edit box with its arrow buttons; it forwards everything to the spin edit.
-class TExSpinEdit::View : public QWidget {
+// --- the button ------------------------------------------------------------------
+
+class TSpinButton::View : public QWidget {
  public:
-  View(TExSpinEdit* owner, QWidget* parent) : QWidget(parent), FOwner(owner) {
-    // The form's face, as every other field has it, not Qt's default.
-    setFont(vn::vcl::ToQFont(TFont()));
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
-    Edit = new QLineEdit(this);
-    Edit->setAttribute(Qt::WA_InputMethodEnabled, false);  // numbers only: the input method stays closed
-    Edit->setContextMenuPolicy(Qt::NoContextMenu);
-    Edit->installEventFilter(this);
-    Edit->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    auto* buttons = new QVBoxLayout;
-    buttons->setContentsMargins(0, 0, 0, 0);
-    buttons->setSpacing(0);
-    Up = new QToolButton(this);
-    Down = new QToolButton(this);
-    for (QToolButton* b : {Up, Down}) {
-      b->setFixedWidth(owner->ButtonWidth());
-      b->setMinimumHeight(1);  // the pair shares the field's height, however low
+  explicit View(TSpinButton* owner) {
+    setCursor(Qt::ArrowCursor);  // not the edit box's text cursor
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    for (bool up : {true, false}) {
+      auto* b = new QToolButton(this);
+      b->setArrowType(up ? Qt::UpArrow : Qt::DownArrow);
       b->setAutoRepeat(true);
       b->setFocusPolicy(Qt::NoFocus);
-      b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
-      buttons->addWidget(b);
+      b->setMinimumSize(1, 1);  // the pair shares the field's height, however low
+      b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+      b->setObjectName(up ? "Up" : "Down");
+      column->addWidget(b);
+      connect(b, &QToolButton::pressed, this, [owner] { owner->Pressed(); });
+      connect(b, &QToolButton::clicked, this, [owner, up] {
+        if (const TNotifyEvent& e = up ? owner->OnUpClick : owner->OnDownClick) e(owner);
+      });
     }
-    Up->setArrowType(Qt::UpArrow);
-    Down->setArrowType(Qt::DownArrow);
-    row->addWidget(Edit);
-    row->addLayout(buttons);
-    connect(Up, &QToolButton::clicked, this, [this] { FOwner->UpClick(); });
-    connect(Down, &QToolButton::clicked, this, [this] { FOwner->DownClick(); });
-    connect(Edit, &QLineEdit::textEdited, this,
-            [this](const QString& t) { FOwner->SetText(vn::Utf8ToSjis(t.toStdString())); });
-    Show();
   }
-  ~View() override {
-    if (FOwner) FOwner->FView = nullptr;
+};
+
+VN_PUBLISHED(TSpinButton) {}
+
+TSpinButton::TSpinButton(TComponent* Owner) : TWinControl(Owner) { AdoptWidget(new View(this)); }
+
+TSpinButton::~TSpinButton() = default;
+
+void TSpinButton::Pressed() {
+  if (FFocusControl && !FFocusControl->Focused() && FFocusControl->CanFocus()) FFocusControl->SetFocus();
+}
+
+void TSpinButton::Notification(TComponent* Component, TOperation Operation) {
+  TWinControl::Notification(Component, Operation);
+  if (Operation == opRemove && Component == FFocusControl) FFocusControl = nullptr;
+}
+
+// --- the edit ----------------------------------------------------------------------
+
+// Keeps the clipboard, the selection paste and drops away from text that may
+// not be edited, and keys that edit from a disabled editor.
+class TExSpinEdit::Guard : public QObject {
+ public:
+  Guard(TExSpinEdit* edit, QObject* parent) : QObject(parent), FEdit(edit) {}
+  bool eventFilter(QObject*, QEvent* e) override {
+    const bool locked = !FEdit->CanCutOrPaste();
+    switch (e->type()) {
+      case QEvent::KeyPress: {
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (k->matches(QKeySequence::Cut) || k->matches(QKeySequence::Paste)) return locked;
+        return !FEdit->EditorEnabled() && EditsWithoutCharacter(k);
+      }
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease: return locked && static_cast<QMouseEvent*>(e)->button() == Qt::MiddleButton;
+      case QEvent::DragEnter:
+      case QEvent::DragMove:
+      case QEvent::Drop:
+        if (!locked) return false;
+        static_cast<QDropEvent*>(e)->ignore();
+        return true;
+      case QEvent::ContextMenu:
+        // The model's popup menu is shown by the widget layer; the edit box's
+        // own menu would cut and paste.
+        return locked && !FEdit->PopupMenu();
+      default: return false;
+    }
   }
-  void Show() {
-    const QString text = QString::fromStdString(vn::SjisToUtf8(FOwner->Text()));
-    if (Edit->text() != text) Edit->setText(text);
-    Edit->setReadOnly(FOwner->ReadOnly());
-  }
-  bool eventFilter(QObject* watched, QEvent* e) override {
-    if (watched != Edit) return false;
-    if (e->type() == QEvent::KeyPress) return Key(static_cast<QKeyEvent*>(e));
-    if (e->type() == QEvent::FocusIn && FOwner->AutoSelect() &&
-        static_cast<QFocusEvent*>(e)->reason() != Qt::MouseFocusReason)
-      QMetaObject::invokeMethod(Edit, &QLineEdit::selectAll, Qt::QueuedConnection);
-    if (e->type() == QEvent::FocusOut) FOwner->DoExit();
-    return false;
-  }
-  TExSpinEdit* FOwner;
-  QLineEdit* Edit;
-  QToolButton *Up, *Down;
 
  private:
-  bool Key(QKeyEvent* k) {
-    if (k->key() == Qt::Key_Up) {
-      FOwner->UpClick();
-      return true;
-    }
-    if (k->key() == Qt::Key_Down) {
-      FOwner->DownClick();
-      return true;
-    }
-    if (k->matches(QKeySequence::Paste) || k->matches(QKeySequence::Cut)) return !FOwner->CanCutOrPaste();
-    if (k->key() == Qt::Key_Backspace || k->key() == Qt::Key_Delete) {
-      char code = k->key() == Qt::Key_Backspace ? 8 : 46;
-      return !FOwner->KeyPress(code);
-    }
-    const QString text = k->text();
-    if (text.size() != 1 || (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) return false;
-    const QChar ch = text[0];
-    char key = ch.unicode() < 128 ? char(ch.unicode()) : '\x7F';
-    return !FOwner->KeyPress(key);
-  }
+  TExSpinEdit* FEdit;
 };
 
 VN_PUBLISHED(TExSpinEdit) {
   using T = TExSpinEdit;
-  p.Bool("AutoSelect", &T::AutoSelect, &T::SetAutoSelect).Default(true);
+  // The value is the stored state; the text only shows it.
+  p.String("Text", &TControl::Text, &TControl::SetText).Stored(false);
   p.Bool("EditorEnabled", &T::EditorEnabled, &T::SetEditorEnabled).Default(true);
   p.Integer("Increment", &T::Increment, &T::SetIncrement).Default(1);
   p.Integer("MaxValue", &T::MaxValue, &T::SetMaxValue);
   p.Integer("MinValue", &T::MinValue, &T::SetMinValue);
-  p.Bool("ReadOnly", &T::ReadOnly, &T::SetReadOnly).Default(false);
   p.Integer("Value", &T::Value, &T::SetValue);
   p.Integer("ValueRatio", &T::ValueRatio, &T::SetValueRatio);
   p.String("DisplayFormat", &T::DisplayFormat, &T::SetDisplayFormat);
 }
 
-TExSpinEdit::TExSpinEdit(TComponent* Owner) : TComponent(Owner) {}
+TExSpinEdit::TExSpinEdit(TComponent* Owner) : TCustomEdit(Owner) {
+  SetControlStyle(ControlStyle() & ~csSetCaption);
+  SetImeMode(imClose);
+  SetText("0");
+  QLineEdit* box = EditWidget();
+  // The form's face even before a parent gives one, not Qt's default.
+  box->setFont(vn::vcl::ToQFont(*Font()));
+  box->installEventFilter(new Guard(this, box));
+  FButton = new TSpinButton(this);
+  FButton->SetBounds(0, 0, 15, 17);
+  FButton->SetFocusControl(this);
+  FButton->OnUpClick = [this](TObject*) { UpClick(); };
+  FButton->OnDownClick = [this](TObject*) { DownClick(); };
+  FButton->SetParent(this);
+  SetBounds(Left(), Top(), Width(), Height());
+}
 
 TExSpinEdit::~TExSpinEdit() {
-  if (FView) {
-    FView->FOwner = nullptr;
-    delete FView;
-  }
+  if (FButton) FButton->SetFocusControl(nullptr);
+  FButton = nullptr;
 }
 
 void TExSpinEdit::SetEditorEnabled(bool Value) { FEditorEnabled = Value; }
 
-void TExSpinEdit::SetReadOnly(bool Value) {
-  FReadOnly = Value;
-  if (FView) FView->Show();
-}
-
-void TExSpinEdit::SetText(const AnsiString& Value) {
-  if (Value == FText) return;
-  FText = Value;
-  if (FView) FView->Show();
-  if (OnChange) OnChange(this);
-}
-
-int TExSpinEdit::Value() const { return TextValue(FText, std::max(1, FValueRatio)).value_or(FMinValue); }
+int TExSpinEdit::Value() const { return TextValue(Text(), std::max(1, FValueRatio)).value_or(FMinValue); }
 
 int TExSpinEdit::CheckValue(int V) const {
   if (FMinValue == 0 && FMaxValue == 0) return V;
@@ -199,11 +208,39 @@ bool TExSpinEdit::IsValidChar(char Ch) const {
   return ok;
 }
 
-bool TExSpinEdit::KeyPress(char& Key) {
-  if (IsValidChar(Key)) return true;
-  Key = 0;
-  Beep();
-  return false;
+void TExSpinEdit::KeyDown(uint16_t& Key, TShiftState Shift) {
+  FDeleteKey = Key == VK_DELETE;
+  if (FDeleteKey && !FEditorEnabled) {
+    Key = 0;
+    Beep();
+    return;
+  }
+  const bool step = Key == VK_UP || Key == VK_DOWN;
+  if (Key == VK_UP) UpClick();
+  if (Key == VK_DOWN) DownClick();
+  TCustomEdit::KeyDown(Key, Shift);
+  // The step was the whole answer; the edit box has no use for the arrow.
+  if (step) Key = 0;
+}
+
+void TExSpinEdit::KeyPress(char& Key) {
+  // The Delete key's character; the editor may delete (KeyDown refused it otherwise).
+  const bool deleting = FDeleteKey && Key == '\x7F';
+  FDeleteKey = false;
+  if (!deleting && !IsValidChar(Key)) {
+    Key = 0;
+    Beep();
+    return;
+  }
+  TCustomEdit::KeyPress(Key);
+}
+
+void TExSpinEdit::CutToClipboard() {
+  if (CanCutOrPaste()) TCustomEdit::CutToClipboard();
+}
+
+void TExSpinEdit::PasteFromClipboard() {
+  if (CanCutOrPaste()) TCustomEdit::PasteFromClipboard();
 }
 
 void TExSpinEdit::Beep() {
@@ -214,7 +251,7 @@ void TExSpinEdit::Beep() {
 }
 
 void TExSpinEdit::UpClick() {
-  if (FReadOnly) {
+  if (ReadOnly()) {
     Beep();
     return;
   }
@@ -222,27 +259,56 @@ void TExSpinEdit::UpClick() {
 }
 
 void TExSpinEdit::DownClick() {
-  if (FReadOnly) {
+  if (ReadOnly()) {
     Beep();
     return;
   }
   SetValue(Saturate(int64_t(Value()) - FIncrement));
 }
 
+void TExSpinEdit::DoEnter() {
+  // Not the edit's own entry: a click places the caret where it lands.
+  if (AutoSelect() && !(QGuiApplication::mouseButtons() & Qt::LeftButton)) {
+    QLineEdit* box = EditWidget();
+    QMetaObject::invokeMethod(
+        box, [box] { box->selectAll(); }, Qt::QueuedConnection);
+  }
+  TWinControl::DoEnter();
+}
+
 void TExSpinEdit::DoExit() {
+  TCustomEdit::DoExit();
   const int v = Value();
   if (CheckValue(v) != v) SetValue(v);
 }
 
-QWidget* TExSpinEdit::Widget(QWidget* Parent) {
-  if (!FView) {
-    FView = new View(this, Parent);
-    FView->setObjectName(QString::fromStdString(vn::SjisToUtf8(Name())));
-  }
-  return FView;
+int TExSpinEdit::MinHeight() const {
+  const int screen = QFontMetrics(vn::vcl::ToQFont(TFont())).height();
+  const int own = QFontMetrics(vn::vcl::ToQFont(*Font())).height();
+  return own + std::min(screen, own) / 4 + 4 * kBorderHeight + 2;
 }
 
-QLineEdit* TExSpinEdit::EditBox() const { return FView ? FView->Edit : nullptr; }
+void TExSpinEdit::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
+  TCustomEdit::SetBounds(ALeft, ATop, AWidth, std::max(AHeight, MinHeight()));
+  PlaceButton();
+}
+
+void TExSpinEdit::PlaceButton() {
+  if (!FButton) return;
+  FButton->SetBounds(Width() - FButton->Width(), 0, FButton->Width(), Height());
+  // The text stops short of the button.
+  EditWidget()->setTextMargins(0, 0, FButton->Width(), 0);
+}
+
+void TExSpinEdit::SetEnabled(bool Value) {
+  TCustomEdit::SetEnabled(Value);
+  if (FButton) FButton->SetEnabled(Value);
+}
+
+void TExSpinEdit::CMFontChanged() {
+  TCustomEdit::CMFontChanged();
+  SetBounds(Left(), Top(), Width(), Height());
+}
 
 bool IsSpinEditValueInvalid(const TExSpinEdit* Edit) {
   const std::optional<int> v = TextValue(Edit->Text(), std::max(1, Edit->ValueRatio()));

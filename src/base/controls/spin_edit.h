@@ -3,15 +3,32 @@
 // edge holding an integer value, shown as Value / ValueRatio through
 // DisplayFormat (so tenths of a millimetre show as millimetres).
 #include <functional>
-#include <memory>
 
-#include "platform/classes/component.h"
+#include "platform/vcl/std_controls.h"
 
-class QWidget;
-class QLineEdit;
+// The up-down button pair. It never takes the focus; pressing it hands the
+// focus to FocusControl.
+class TSpinButton : public TWinControl {
+  VN_CLASS(TSpinButton, TWinControl)
+ public:
+  explicit TSpinButton(TComponent* Owner = nullptr);
+  ~TSpinButton() override;
+  TWinControl* FocusControl() const { return FFocusControl; }
+  void SetFocusControl(TWinControl* Value) { FFocusControl = Value; }
+  TNotifyEvent OnUpClick, OnDownClick;
 
-class TExSpinEdit : public TComponent {
-  VN_CLASS(TExSpinEdit, TComponent)
+ protected:
+  void Notification(TComponent* Component, TOperation Operation) override;
+
+ private:
+  class View;
+  friend class View;
+  void Pressed();
+  TWinControl* FFocusControl = nullptr;
+};
+
+class TExSpinEdit : public TCustomEdit {
+  VN_CLASS(TExSpinEdit, TCustomEdit)
  public:
   explicit TExSpinEdit(TComponent* Owner = nullptr);
   ~TExSpinEdit() override;
@@ -28,14 +45,7 @@ class TExSpinEdit : public TComponent {
   void SetDisplayFormat(const AnsiString& Value);
   int ValueRatio() const { return FValueRatio; }
   void SetValueRatio(int Value) { FValueRatio = Value; }
-  bool ReadOnly() const { return FReadOnly; }
-  void SetReadOnly(bool Value);
-  bool AutoSelect() const { return FAutoSelect; }
-  void SetAutoSelect(bool Value) { FAutoSelect = Value; }
 
-  // The text as the user sees it; setting it fires OnChange.
-  const AnsiString& Text() const { return FText; }
-  void SetText(const AnsiString& Value);
   // The text as a number; text that is not one (or lies outside the
   // integer range) reads as MinValue.
   int Value() const;
@@ -45,30 +55,37 @@ class TExSpinEdit : public TComponent {
   virtual bool IsValidChar(char Ch) const;
   virtual void UpClick();
   virtual void DownClick();
-  // A typed character: refused ones beep and are dropped; false then.
-  bool KeyPress(char& Key);
   // Cut and paste reach the text only when it may be edited.
-  bool CanCutOrPaste() const { return FEditorEnabled && !FReadOnly; }
-  // Leaving the field rewrites a value outside the range.
-  void DoExit();
+  bool CanCutOrPaste() const { return FEditorEnabled && !ReadOnly(); }
+  void CutToClipboard() override;
+  void PasteFromClipboard() override;
 
-  TNotifyEvent OnChange;
   // The beep of a refused key or step (the system's beep by default).
   std::function<void()> OnBeep;
 
-  // The field on screen: an edit box and two arrow buttons, made on first
-  // use; its edit box shows and edits Text.
-  QWidget* Widget(QWidget* Parent = nullptr);
-  QLineEdit* EditBox() const;
-  int ButtonWidth() const { return 15; }
+  TSpinButton* Button() const { return FButton; }
+  int ButtonWidth() const { return FButton ? FButton->Width() : 0; }
+  // The least height that shows the text in the control's font.
+  int MinHeight() const;
+
+  void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
+  void SetEnabled(bool Value) override;
+  void KeyDown(uint16_t& Key, TShiftState Shift) override;
+  // Refused characters beep and become 0.
+  void KeyPress(char& Key) override;
+  void DoEnter() override;
+  // Leaving the field rewrites a value outside the range.
+  void DoExit() override;
+  void CMFontChanged() override;
 
  private:
-  class View;
+  class Guard;
   void Beep();
+  void PlaceButton();
   int FMinValue = 0, FMaxValue = 0, FIncrement = 1, FValueRatio = 1;
-  bool FEditorEnabled = true, FReadOnly = false, FAutoSelect = true;
-  AnsiString FDisplayFormat = "%g", FText = "0";
-  View* FView = nullptr;
+  bool FEditorEnabled = true, FDeleteKey = false;
+  AnsiString FDisplayFormat = "%g";
+  TSpinButton* FButton = nullptr;
 };
 
 // True when the text is empty, is not a number, or gives a value the range

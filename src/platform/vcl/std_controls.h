@@ -206,8 +206,9 @@ class TCustomEdit : public TWinControl {
   void ClearSelection();
   void Clear() { SetText(AnsiString()); }
   void CopyToClipboard();
-  void CutToClipboard();
-  void PasteFromClipboard();
+  // Subclasses may keep the text from the clipboard.
+  virtual void CutToClipboard();
+  virtual void PasteFromClipboard();
   bool CanUndo() const;
   void Undo();
 

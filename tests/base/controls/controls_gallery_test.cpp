@@ -215,8 +215,8 @@ TEST(ControlsGallery, EveryControlInOnePicture) {
   TExSpinEdit spin;
   spin.SetValueRatio(10);
   spin.SetValue(155);
-  QWidget* field = spin.Widget();
-  field->resize(80, 22);
+  spin.SetBounds(0, 0, 80, 22);
+  QWidget* field = spin.Handle();
   field->show();
   const QPixmap shot = field->grab();
   QPainter(&img).drawPixmap(QRect(12 * ratio, 436 * ratio, 80 * ratio, 22 * ratio), shot);
