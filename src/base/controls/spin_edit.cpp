@@ -184,10 +184,10 @@ void TExSpinEdit::SetValue(int Value) {
   SetText(text);
 }
 
-void TExSpinEdit::SetDisplayFormat(const AnsiString& V) {
-  if (V == FDisplayFormat) return;
-  FDisplayFormat = V;
-  if (!IsSpinEditValueInvalid(this)) SetValue(Value());
+void TExSpinEdit::SetDisplayFormat(const AnsiString& Value) {
+  if (Value == FDisplayFormat) return;
+  FDisplayFormat = Value;
+  if (!IsSpinEditValueInvalid(this)) SetValue(this->Value());
 }
 
 bool TExSpinEdit::IsValidChar(char Ch) const {
