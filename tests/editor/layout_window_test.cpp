@@ -215,8 +215,7 @@ TEST_F(LayoutWindowTest, EditFirstToolsAskTheDesignersAndAreEnabledByThem) {
   TCustomAction* act = w->FindAction("actText");
   act->Update();
   EXPECT_FALSE(act->Enabled());
-  designer = new TTestTextDesigner;
-  designer->_AddRef();
+  designer = new TTestTextDesigner;  // the list keeps its one reference
   DODesignerList().Add(designer);
   act->Update();
   ASSERT_TRUE(act->Enabled());

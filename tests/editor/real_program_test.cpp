@@ -262,13 +262,16 @@ TEST_F(RealProgram, PastesANameDragsItAndSavesIt) {
   const std::string display = ":" + number;
   for (const char* d : {"home", "config", "data", "run"}) std::filesystem::create_directories(root / "x" / d);
   std::filesystem::permissions(root / "x" / "run", std::filesystem::perms::owner_all);
-  const std::vector<std::string> programEnv =
-      ChildEnvironment({"DISPLAY=", "QT_QPA_PLATFORM=", "QT_SCALE_FACTOR=", "HOME=", "XDG_CONFIG_HOME=",
-                        "XDG_DATA_HOME=", "XDG_RUNTIME_DIR="},
-                       {"DISPLAY=" + display, "QT_QPA_PLATFORM=xcb", "HOME=" + (root / "x" / "home").string(),
-                        "XDG_CONFIG_HOME=" + (root / "x" / "config").string(),
-                        "XDG_DATA_HOME=" + (root / "x" / "data").string(),
-                        "XDG_RUNTIME_DIR=" + (root / "x" / "run").string()});
+  // In the sanitizer build the clipboard's desktop libraries keep what they
+  // made until the end; the program's own leaks still count.
+  const std::string leaks = (root / "x" / "leaks.supp").string();
+  std::ofstream(leaks) << "leak:libdbus-1.so\nleak:libfontconfig.so\n";
+  const std::vector<std::string> programEnv = ChildEnvironment(
+      {"DISPLAY=", "QT_QPA_PLATFORM=", "QT_SCALE_FACTOR=", "HOME=", "XDG_CONFIG_HOME=", "XDG_DATA_HOME=",
+       "XDG_RUNTIME_DIR=", "LSAN_OPTIONS="},
+      {"DISPLAY=" + display, "QT_QPA_PLATFORM=xcb", "LSAN_OPTIONS=suppressions=" + leaks,
+       "HOME=" + (root / "x" / "home").string(), "XDG_CONFIG_HOME=" + (root / "x" / "config").string(),
+       "XDG_DATA_HOME=" + (root / "x" / "data").string(), "XDG_RUNTIME_DIR=" + (root / "x" / "run").string()});
   Child wm({"openbox", "--sm-disable"}, programEnv);
   ASSERT_TRUE(wm.Started());
   const auto deadline = std::chrono::steady_clock::now() + 10s;
