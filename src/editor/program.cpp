@@ -6,7 +6,9 @@
 #include <QPainter>
 #include <QPixmap>
 
+#include "base/controls/input_helpers.h"
 #include "layout/layout_init.h"
+#include "layout/site/rect_ghosts.h"
 #include "editor/data_module.h"
 #include "editor/main_form.h"
 #include "graphics/resource_images.h"
@@ -16,6 +18,7 @@
 #include "platform/gdi/dib_qt.h"
 #include "platform/gdi/text_api.h"
 #include "platform/vcl/buttons.h"
+#include "platform/vcl/screen.h"
 #include "printing/printing_init.h"
 
 namespace {
@@ -63,6 +66,9 @@ void InitializeProgramModules() {
 
 void InstallSkin() {
   vn::graphics::skin::LoadProgramResources();
+  // The rotation grips ask for this slot by number.
+  if (HCURSOR rotate = LoadSkinCursor(vn::graphics::skin::names::CursorRotate))
+    Screen->SetCursors(crRotate, rotate);
   vn::vcl::SetBitBtnGlyphProvider([](TBitBtnKind Kind, TBitmap& Glyph, int& NumGlyphs) {
     const char* name = GlyphName(Kind);
     const QImage png = name ? ProgramPicture(name) : QImage();

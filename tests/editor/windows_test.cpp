@@ -13,9 +13,11 @@
 #include "editor/message_form.h"
 #include "editor/waiting_form.h"
 #include "editor_fixture.h"
+#include "layout/site/rect_ghosts.h"
 #include "layout/site/universal_ghosts.h"
 #include "platform/vcl/menu_widgets.h"
 #include "platform/vcl/menus.h"
+#include "platform/vcl/screen.h"
 
 namespace vn::test {
 namespace {
@@ -31,6 +33,13 @@ std::vector<std::string> Captions(TMenuItem* Menu) {
   std::vector<std::string> out;
   for (int i = 0; i < Menu->Count(); ++i) out.push_back(Utf8(Menu->Items(i)->Caption()));
   return out;
+}
+
+TEST_F(EditorTest, TheRotationGripsCursorIsTheSkinsOwn) {
+  // The fixture installed the skin as the program does at start.
+  ASSERT_NE(Screen->Cursors(crRotate), nullptr);
+  EXPECT_NE(Screen->Cursors(crRotate), Screen->Cursors(crDefault));
+  EXPECT_NE(vn::vcl::CursorForScreen(crRotate).shape(), Qt::ArrowCursor);
 }
 
 TEST_F(EditorTest, TheMainWindowIsCentredAt800By600WithTheDocumentTitle) {
