@@ -193,7 +193,7 @@ TfrmMain::TfrmMain(TComponent* Owner) : TForm(Owner) {
   const QWidget* placed = Handle();
   SetBounds(placed->x(), placed->y(), placed->width(), placed->height());
   FormPanel1->SetAlign(alClient);
-  BuildImageList(*ilCommand, *mipCommand);
+  BuildMainImageLists(*this);
   const AnsiString filter = Format("%sﾃﾞｰﾀ(*.%s)|*.%s|すべてのﾌｧｲﾙ(*.*)|*.*"_sj,
                                    {Application->Title(), AnsiString(kDocumentExt), AnsiString(kDocumentExt)});
   OpenDialog1->SetFilter(filter);

@@ -47,9 +47,29 @@ class TfrmMain : public TForm {
   TMenuItem* menuRecent;
   TMenuItem* History1;
   TImageList* ilCommand;
+  TImageList* ilStyle;
+  TImageList* ilProfileCheck;
+  // The picture packs (main_packs.cpp), owned by the window.
   TMatrixImagePack* ipDialogPattern;
   TMatrixImagePack* mipCommand;
+  TMatrixImagePack* mipStyle;
   TMatrixImagePack* mipUnknownProfile;
+  TMatrixImagePack* ipTool00;
+  TMatrixImagePack* ipTool01;
+  TMatrixImagePack* ipTool02;
+  TMatrixImagePack* ipBtnBase;
+  TMatrixImagePack* ipToolSide;
+  TMatrixImagePack* ipToolSideSheet;
+  TMatrixImagePack* ipProfileIcon;
+  TMatrixImagePack* ipPaperIcon;
+  TMatrixImagePack* mipProfileEdit;
+  TMatrixImagePack* mipProfileSelect;
+  TMatrixImagePack* mipPaperSelect;
+  TMatrixImagePack* mipPaperSeparately;
+  TMatrixImagePack* mipTemplatePrint;
+  TMatrixImagePack* mipFrontReverse;
+  TMatrixImagePack* mipProfileCheck;
+  TMatrixImagePack* ipAutoScale;
 
   // The open document, owned; replaced by a new object for a new document.
   TLabelData* LabelData() const { return FLabelData.get(); }

@@ -51,7 +51,7 @@ int Inked(const QImage& img, const SkinEntry& e) {
 }
 
 TEST(SkinPack, EveryEntryAtBothSizes) {
-  QImage sheet(1300, 2200, QImage::Format_RGB32);
+  QImage sheet(1300, 6000, QImage::Format_RGB32);
   sheet.fill(Qt::white);
   QPainter p(&sheet);
   int x = 4, y = 4, rowHeight = 0;
