@@ -144,7 +144,8 @@ TExSpinEdit::TExSpinEdit(TComponent* Owner) : TCustomEdit(Owner) {
   QLineEdit* box = EditWidget();
   // The form's face even before a parent gives one, not Qt's default.
   box->setFont(vn::vcl::ToQFont(*Font()));
-  box->installEventFilter(new Guard(this, box));
+  FGuard = new Guard(this, box);
+  box->installEventFilter(FGuard);
   FButton = new TSpinButton(this);
   FButton->SetBounds(0, 0, 15, 17);
   FButton->SetFocusControl(this);
@@ -155,6 +156,8 @@ TExSpinEdit::TExSpinEdit(TComponent* Owner) : TCustomEdit(Owner) {
 }
 
 TExSpinEdit::~TExSpinEdit() {
+  // The edit box outlives this part of the control; its last events find no guard.
+  delete FGuard;
   if (FButton) FButton->SetFocusControl(nullptr);
   FButton = nullptr;
 }
@@ -210,6 +213,7 @@ bool TExSpinEdit::IsValidChar(char Ch) const {
 
 void TExSpinEdit::KeyDown(uint16_t& Key, TShiftState Shift) {
   FDeleteKey = Key == VK_DELETE;
+  FCommandKey = (Shift & TShiftState{ssCtrl, ssAlt}).Bits() != 0;
   if (FDeleteKey && !FEditorEnabled) {
     Key = 0;
     Beep();
@@ -226,8 +230,10 @@ void TExSpinEdit::KeyDown(uint16_t& Key, TShiftState Shift) {
 void TExSpinEdit::KeyPress(char& Key) {
   // The Delete key's character; the editor may delete (KeyDown refused it otherwise).
   const bool deleting = FDeleteKey && Key == '\x7F';
-  FDeleteKey = false;
-  if (!deleting && !IsValidChar(Key)) {
+  // A command (Ctrl+V ...) is no typed character, whatever text it carries.
+  const bool command = FCommandKey;
+  FDeleteKey = FCommandKey = false;
+  if (!deleting && !command && !IsValidChar(Key)) {
     Key = 0;
     Beep();
     return;

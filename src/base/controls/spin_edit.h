@@ -83,9 +83,10 @@ class TExSpinEdit : public TCustomEdit {
   void Beep();
   void PlaceButton();
   int FMinValue = 0, FMaxValue = 0, FIncrement = 1, FValueRatio = 1;
-  bool FEditorEnabled = true, FDeleteKey = false;
+  bool FEditorEnabled = true, FDeleteKey = false, FCommandKey = false;
   AnsiString FDisplayFormat = "%g";
   TSpinButton* FButton = nullptr;
+  Guard* FGuard = nullptr;
 };
 
 // True when the text is empty, is not a number, or gives a value the range

@@ -117,6 +117,30 @@ TEST_F(Spin, ReadOnlyOnlyBeepsAndADisabledEditorStillSteps) {
   EXPECT_EQ(Edit.Value(), -1);
 }
 
+TEST_F(Spin, FormDataApplyTheValueBeforeItsRatioAndFormat) {
+  const std::vector<TPropInfo>& props = TExSpinEdit::StaticClass().Properties();
+  auto at = [&](const char* name) {
+    for (size_t i = 0; i < props.size(); ++i)
+      if (props[i].Name == name) return int(i);
+    ADD_FAILURE() << name << " is not published";
+    return -1;
+  };
+  for (const char* before : {"Height", "MinValue", "MaxValue"}) EXPECT_LT(at(before), at("Value")) << before;
+  EXPECT_LT(at("Value"), at("ValueRatio"));
+  EXPECT_LT(at("ValueRatio"), at("DisplayFormat"));
+  EXPECT_FALSE(props[at("Text")].IsStored(Edit)) << "the value is what form data keep";
+  // Stored state applied in the published order: the value meets ratio 1 and the bounds.
+  const std::pair<const char*, int64_t> stored[] = {{"MinValue", 1},
+                                                    {"MaxValue", 50},
+                                                    {"Value", 155},
+                                                    {"ValueRatio", 10}};
+  for (const TPropInfo& p : props)
+    for (auto [name, v] : stored)
+      if (p.Name == name) p.SetOrd(Edit, v);
+  props[at("DisplayFormat")].SetStr(Edit, "%g");
+  EXPECT_EQ(Edit.Text(), "50");
+}
+
 TEST_F(Spin, TheFieldOnScreenFiltersKeysAndSteps) {
   Edit.SetName("speWidth");
   Edit.SetMinValue(1);
@@ -212,9 +236,11 @@ TEST_F(SpinOnForm, TheButtonStepsAndHandsTheFocusToTheField) {
   QTest::mouseClick(Arrow("Down"), Qt::LeftButton);
   EXPECT_EQ(Field->Value(), 4);
   EXPECT_EQ(QApplication::focusWidget(), Field->EditWidget());
+  QTest::keyClick(Field->EditWidget(), Qt::Key_Up);
+  EXPECT_EQ(Field->Value(), 5) << "one step a key, on a form too";
   Field->SetReadOnly(true);
   QTest::mouseClick(up, Qt::LeftButton);
-  EXPECT_EQ(Field->Value(), 4);
+  EXPECT_EQ(Field->Value(), 5);
   EXPECT_EQ(Beeps, 1);
 }
 
@@ -242,11 +268,14 @@ TEST_F(SpinOnForm, EnabledFontAndVisibilityComeThroughTheWindow) {
 
 TEST_F(SpinOnForm, ADisabledEditorKeepsTheClipboardOut) {
   QApplication::clipboard()->setText("77");
-  Field->SetValue(12);
-  Field->SetEditorEnabled(false);
   Field->SetFocus();
   vn::test::Settle();
   QLineEdit* box = Field->EditWidget();
+  box->selectAll();
+  QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+  ASSERT_EQ(Field->Text(), "77") << "an editor that may edit pastes";
+  Field->SetValue(12);
+  Field->SetEditorEnabled(false);
   box->selectAll();
   QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
   QTest::keyClick(box, Qt::Key_X, Qt::ControlModifier);
