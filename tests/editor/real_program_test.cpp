@@ -235,6 +235,21 @@ std::optional<TScreenShot> Shoot(const std::string& Display) {
   return TScreenShot::FromXwd(Output("DISPLAY=" + Display + " xwd -root -silent 2>/dev/null"));
 }
 
+// The screen once it has stopped changing: on a busy machine the program may
+// still be painting when the first picture is taken.
+std::optional<TScreenShot> ShootSettled(const std::string& Display) {
+  std::optional<TScreenShot> last = Shoot(Display);
+  for (int i = 0; last && i < 20; ++i) {
+    std::this_thread::sleep_for(300ms);
+    std::optional<TScreenShot> next = Shoot(Display);
+    if (!next) return next;
+    const bool same = next->Pixels == last->Pixels;
+    last = std::move(next);
+    if (same) break;
+  }
+  return last;
+}
+
 TEST_F(RealProgram, PastesANameDragsItAndSavesIt) {
   for (const char* tool : {"Xvfb", "openbox", "wmctrl", "xwd", "xdotool", "xclip"})
     if (!OnPath(tool))
@@ -304,10 +319,10 @@ TEST_F(RealProgram, PastesANameDragsItAndSavesIt) {
   keys("key Down Down Down Down Return");  // 100%
   const AnsiString& name = "山田太郎"_sj;
   Output("printf '%s' '" + Utf8(name) + "' | " + x + "xclip -selection clipboard -i >/dev/null 2>&1");
-  const std::optional<TScreenShot> before = Shoot(display);
+  const std::optional<TScreenShot> before = ShootSettled(display);
   ASSERT_TRUE(before);
   keys("key ctrl+v");
-  const std::optional<TScreenShot> after = Shoot(display);
+  const std::optional<TScreenShot> after = ShootSettled(display);
   ASSERT_TRUE(after);
   keys("key ctrl+s");
   const std::optional<TRect> pasted = NamedText(document, name);
