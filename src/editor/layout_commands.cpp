@@ -118,8 +118,8 @@ void TfrmLayout::CreateCommands() {
   // Shown in no menu and handled by nothing, as the table has it.
   make("actCreator", "文字"_sj, "クリエーター情報の編集(&C)..."_sj, {}, [] { return false; });
   make(
-      "actProduct", "文字"_sj, "プロダクト情報の編集(&P)..."_sj, [this] { RunMainAction("actProduct"); },
-      [this] { return FDocument && MainAction("actProduct"); });
+      "actProduct", "文字"_sj, "プロダクト情報の編集(&P)..."_sj, [this] { ProductCommand(); },
+      [this] { return FDocument != nullptr; });
   make(
       "actAlign", "位置"_sj, "位置合わせ(&A)..."_sj,
       [this] {

@@ -15,6 +15,9 @@
 #include "label/document.h"
 #include "label/label_positions.h"
 #include "printing/paper_view.h"
+#include "printing/print_merge.h"
+#include "editor/profile_dialog_hook.h"
+#include "editor/profile_form.h"
 #include "layout/object_creator.h"
 #include "layout/objects/image_objects.h"
 #include "layout/objects/label_object.h"
@@ -793,13 +796,60 @@ void TfrmLayout::ProfileChange() {
     if (cmbProfile->ItemIndex() >= 0 && ReadProfileRecord(cmbProfile->ItemIndex(), record)) {
       FDocument->SetProfileInfo(record);
       ApplyProfileToObjects();
-      if (ChangeFieldsHook) ChangeFieldsHook(*this);
+      ChangeFields();
     }
   } catch (...) {
     --FProfileGuard;
     throw;
   }
   --FProfileGuard;
+}
+
+void TfrmLayout::ChangeFields() {
+  if (!FDocument) return;
+  if (ChangeFieldsHook) {
+    ChangeFieldsHook(*this);
+  } else {
+    TDOList all;
+    DrawSite1->GetObjects(all, false);
+    FillObjectsFromProfile(all, FDocument->Profile(), true, true);
+  }
+  DrawSite1->SetModified(true);
+  DrawSite1->Invalidate();
+}
+
+TProfileDialogHook& ProfileDialogHook() {
+  static TProfileDialogHook hook;
+  return hook;
+}
+
+void TfrmLayout::ProductCommand() {
+  if (!FDocument) return;
+  EndKeyMoveRun();
+  GUID linked{};
+  const bool hasLink = FindProfileLink(linked);
+  TProfileInfo2 profile;
+  profile.Assign(&FDocument->Profile());
+  // The list shows the database as the dialog left it, whatever the answer.
+  struct Refresh {
+    TfrmLayout* Form;
+    ~Refresh() { Form->RefreshProfileList(); }
+  } refresh{this};
+  const GUID* field = hasLink ? &linked : nullptr;
+  TProfileDialogHook& dialog = ProfileDialogHook();
+  switch (dialog ? dialog(this, profile, field) : ShowProfileRegistration(this, profile, field)) {
+    case pcChosen:
+      FDocument->SetProfileInfo(profile);
+      ApplyProfileToObjects();
+      ChangeFields();
+      break;
+    case pcReplaced:
+      FDocument->SetProfileInfo(profile);
+      ApplyProfileToObjects();
+      break;
+    case pcKept:
+      break;
+  }
 }
 
 void TfrmLayout::RefreshProfileList() {

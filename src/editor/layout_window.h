@@ -237,6 +237,7 @@ class TfrmLayout : public THostedView {
   // Refills the label's profile texts and photos from the document's
   // profile (the main window's profile filling); none: they stay.
   std::function<void(TfrmLayout& Form)> ChangeFieldsHook;
+
   // The press hit no object: the ghost list holds just the rubber band.
   bool IsSelecting() const;
 
@@ -263,6 +264,10 @@ class TfrmLayout : public THostedView {
   void SyncProfileFromObjects();
   void AdoptPastedProfile(const TDOList& List);
   void ProfileChange();
+  // The field-change operation: the bound texts and photos refilled from
+  // the document's profile.
+  void ChangeFields();
+  void ProductCommand();
   void SyncSideButtons();
   void RegisterHooks(bool On);
   void ScrollIntoView(TDrawObject* Obj);

@@ -94,7 +94,7 @@ class TfrmProduct : public TForm {
 };
 
 // How the window ended for the document's profile.
-enum TProfileChoice {
+enum TProfileChoice : int {
   pcKept,      // "閉じる" with the document's profile still in the database
   pcChosen,    // "選択する": the chosen profile replaced it (bind the fields, refill them)
   pcReplaced,  // "閉じる" after the document's profile left the database: the shown one replaced it

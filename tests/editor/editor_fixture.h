@@ -15,6 +15,7 @@
 #include "base/file_version.h"
 #include "editor/data_module.h"
 #include "editor/main_form.h"
+#include "editor/profile_dialog_hook.h"
 #include "editor/program.h"
 #include "label/document.h"
 #include "platform/registry/registry.h"
@@ -43,9 +44,16 @@ class EditorTest : public ::testing::Test {
     std::filesystem::create_directories(root / "data");
     setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
     vn::registry::SetStoreFile((root / "settings").string());
+    // The first start presses the profile command; a test that wants the
+    // dialog takes this answer away.
+    ProfileDialogHook() = [this](TComponent*, TProfileInfo2&, const GUID*) {
+      ++profileDialogs;
+      return TProfileChoice{};  // pcKept
+    };
   }
 
   void TearDown() override {
+    ProfileDialogHook() = nullptr;
     delete dataMain;
     vn::registry::SetStoreFile("");
     std::error_code ec;
@@ -109,6 +117,7 @@ class EditorTest : public ::testing::Test {
   std::vector<TShownMessage> shown;
   std::deque<TModalResult> answers;
   std::vector<std::string> steps;
+  int profileDialogs = 0;
 };
 
 inline std::string ReadBytes(const std::filesystem::path& file) {
