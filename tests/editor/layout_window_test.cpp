@@ -41,6 +41,20 @@ class TTestTextDesigner : public TDODesigner {
   }
 };
 
+// Answers every object's dialog with OK or Cancel.
+class TTestAnyDesigner : public TDODesigner {
+ public:
+  bool Answer = true;
+  int Asked = 0;
+  bool CanEdit(TDrawObject* Obj) override { return Obj != nullptr; }
+  bool EditObject(TDrawObject* Obj, bool& Cancelled) override {
+    if (!Obj) return false;
+    ++Asked;
+    Cancelled = !Answer;
+    return true;
+  }
+};
+
 std::string Bytes(const TDOList& List) {
   TMemoryStream s;
   List.SaveToStream(s);
@@ -239,6 +253,51 @@ TEST_F(LayoutWindowTest, EditFirstToolsAskTheDesignersAndAreEnabledByThem) {
   Select({Objects().Items(0)});
   w->FindAction("DSAEditProperty1")->Execute();
   EXPECT_EQ(designer->Asked, 3);
+}
+
+TEST_F(LayoutWindowTest, EveryEditFirstToolInsertsOnOKAndNothingOnCancel) {
+  auto* any = new TTestAnyDesigner;  // the list keeps its one reference
+  DODesignerList().Add(any);
+  // The deco string's picture font is content this build may lack: its
+  // "insert the CD" question defaults to retrying, so answer it with Cancel.
+  int missingContent = 0;
+  dataMain->AppFrame1->SetOnCDNotFound([&](const AnsiString&, bool& Retry) {
+    ++missingContent;
+    Retry = false;
+  });
+  for (const char* name :
+       {"actText", "actDate", "actProfile", "actDecoString", "actDecoLine", "actAlphaMask", "actLogo",
+        "actOnePoint", "actImageFile", "actTwain", "actJANCode", "actProfileFace", "actProfileMark",
+        "actProfileQR", "actInsertion", "actBackground"}) {
+    SCOPED_TRACE(name);
+    TCustomAction* act = w->FindAction(name);
+    ASSERT_NE(act, nullptr);
+    act->Update();
+    ASSERT_TRUE(act->Enabled());
+    const int before = Objects().Count();
+    ClearUndoSteps();
+    any->Answer = false;
+    const int asked = any->Asked;
+    act->Execute();
+    EXPECT_GT(any->Asked, asked) << "the designer was asked";
+    EXPECT_EQ(Objects().Count(), before);
+    EXPECT_TRUE(UndoStepName().empty());
+    any->Answer = true;
+    act->Execute();
+    EXPECT_GT(Objects().Count(), before);
+    EXPECT_FALSE(UndoStepName().empty());
+    // Committed: the label holds them all. (The test designer gives a
+    // picture no content, so its 0 x 0 frame is not compared byte for byte.)
+    site->SetModified(true);
+    w->CommitLabel();
+    TDOList read;
+    doc->ReadLabelObjects(doc->CurrentLabelNo(), read);
+    EXPECT_EQ(read.Count(), Objects().Count());
+    read.FreeObjects();
+  }
+  EXPECT_LE(missingContent, 1) << "asked once, not on every read";
+  dataMain->AppFrame1->SetOnCDNotFound(nullptr);
+  DODesignerList().Remove(any);
 }
 
 TEST_F(LayoutWindowTest, GroupingIsOneStepAndUngroupingGivesTheMembersBack) {
