@@ -15,6 +15,7 @@
 #include "layout/site/ghosts.h"
 #include "layout/site/lo_interfaces.h"
 #include "layout/site/universal_ghosts.h"
+#include "layout/text/text_object.h"
 #include "platform/rtl/format.h"
 #include "platform/vcl/clipboard.h"
 #include "platform/vcl/screen.h"
@@ -258,7 +259,16 @@ void TfrmLayout::CreateCommands() {
   // Shown in no menu: it splits a text of several lines into one text a line.
   auto* separate = new TDrawSiteAction(this);
   dsa(separate, "DSASeparateText", "文字列の分割"_sj, 0, atNone, "文字列の分割"_sj);
-  separate->SetTargetClassName("TLOText");
+  // Not by the class name "TLOText": the registry gives that name to the
+  // older text class, which no text on the site is.
+  separate->SetOnMakeList([separate](TObject*) {
+    TDOList& targets = separate->Targets();
+    for (int i = targets.Count() - 1; i >= 0; --i) {
+      auto* text = dynamic_cast<TLOText*>(targets.Items(i));
+      if (!text || text->Text().Count() <= 1) targets.Delete(i);
+    }
+  });
+  separate->SetOnEachObject([this](TObject*, TDrawObject* Obj) { SeparateText(Obj); });
 
   // The operations the window runs from its own commands.
   DSOAlign = NewAlignOperation(this);
@@ -300,6 +310,50 @@ void TfrmLayout::CreateCommands() {
     if (!FDocument) command->SetEnabled(false);
     Handled = true;
   });
+}
+
+void TfrmLayout::SeparateText(TDrawObject* Obj) {
+  auto* text = dynamic_cast<TLOText*>(Obj);
+  const int n = text ? text->Text().Count() : 0;
+  if (n <= 1) return;
+  TRect r;
+  text->MeasureTextRect(r);
+  OffsetRect(r, DrawSite1->LogWidth() / 2 - (r.Left + r.Right) / 2,
+             DrawSite1->LogHeight() / 2 - (r.Top + r.Bottom) / 2);
+  const int h = r.Height() / n;
+  DrawSite1->SelectAll(false);
+  for (int i = 0; i < n; ++i) {
+    // The class a new text is made of today, as the text tool makes it.
+    TComponent* made = DODesignerList().CreateComponent("TLOText");
+    auto* line = dynamic_cast<TLOText*>(made);
+    if (!line) {
+      delete made;
+      return;
+    }
+    try {
+      TStringList one;
+      one.Add(text->Text().Strings(i));
+      line->SetText(one);
+      DrawSite1->InsertComponent(line);
+      IPtr<IDOPosition> pos;
+      if (QueryObjectInterface(line, pos)) {
+        pos->SetLeft(r.Left);
+        pos->SetTop(r.Top + i * h);
+        pos->SetWidth(r.Width());
+        pos->SetHeight(h);
+      }
+      ApplyNewObjectStyle(line);
+      line->SetCursor(crHandPoint);
+      DrawSite1->AddObject(line);
+    } catch (...) {
+      delete line;
+      throw;
+    }
+    UndoList.Add(new TDOAddAction(line));
+    line->SetSelected(true);
+  }
+  TMoveModeOptions& options = MoveModeOptions();
+  options.CircumMode = options.RotateOnMove = options.ParallelOnly = false;
 }
 
 bool TfrmLayout::ToolEnabled(const AnsiString& Tool) {

@@ -280,6 +280,7 @@ class TfrmLayout : public THostedView {
   void CreateMoveModePanel();
   bool EditBoxTakes(TBasicAction* Action) const;
   bool ToolEnabled(const AnsiString& Tool);
+  void SeparateText(TDrawObject* Obj);
   void BackgroundCommand();
   void PropertyCommand();
   void GuideBarClick();

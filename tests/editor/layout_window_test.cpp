@@ -300,6 +300,58 @@ TEST_F(LayoutWindowTest, EveryEditFirstToolInsertsOnOKAndNothingOnCancel) {
   DODesignerList().Remove(any);
 }
 
+TEST_F(LayoutWindowTest, SeparatingATextGivesOneSelectedTextALineAsOneStep) {
+  auto* three = dynamic_cast<TLOText*>(AddObject("TLOText", Rect(10, 20, 400, 300)));
+  auto* one = dynamic_cast<TLOText*>(AddObject("TLOText", Rect(10, 400, 400, 500)));
+  ASSERT_TRUE(three && one);
+  TStringList lines;
+  lines.SetText("A\r\nBB\r\nCCC\r\n");
+  three->SetText(lines);
+  lines.SetText("single\r\n");
+  one->SetText(lines);
+  TCustomAction* act = w->FindAction("DSASeparateText");
+  Select({one});
+  act->Update();
+  EXPECT_FALSE(act->Enabled()) << "a text of one line is not split";
+  MoveModeOptions().CircumMode = true;
+  ASSERT_EQ(three->Text().Count(), 3);
+  Select({three, one});
+  act->Update();
+  ASSERT_TRUE(act->Enabled());
+  ClearUndoSteps();
+  act->Execute();
+
+  TDOList all = Objects(), selected = Objects(true);
+  EXPECT_EQ(all.Count(), 5) << "the texts themselves stay";
+  ASSERT_EQ(selected.Count(), 3);
+  TRect r;
+  three->MeasureTextRect(r);
+  std::vector<std::string> texts;
+  std::vector<int> tops;
+  for (TDrawObject* o : selected) {
+    auto* t = dynamic_cast<TLOText*>(o);
+    ASSERT_NE(t, nullptr);
+    texts.push_back(Utf8(t->Text().Text()));
+    tops.push_back(BoundsOf(t).Top);
+    EXPECT_EQ(BoundsOf(t).Width(), r.Width());
+    EXPECT_EQ(BoundsOf(t).Height(), r.Height() / 3);
+  }
+  std::sort(tops.begin(), tops.end());
+  std::sort(texts.begin(), texts.end());
+  EXPECT_EQ(texts, (std::vector<std::string>{"A\r\n", "BB\r\n", "CCC\r\n"}));
+  // Centred on the label, a line under the other.
+  EXPECT_EQ(tops[0], site->LogHeight() / 2 - (r.Top + r.Bottom) / 2 + r.Top);
+  EXPECT_EQ(tops[1] - tops[0], r.Height() / 3);
+  EXPECT_EQ(tops[2] - tops[1], r.Height() / 3);
+  EXPECT_FALSE(MoveModeOptions().CircumMode);
+  EXPECT_EQ(Utf8(UndoStepName()), Utf8("文字列の分割"_sj));
+  EXPECT_TRUE(UndoLastStep());
+  EXPECT_EQ(Objects().Count(), 2);
+  EXPECT_TRUE(RedoLastStep());
+  EXPECT_EQ(Objects().Count(), 5);
+  ExpectCommittedEqual();
+}
+
 TEST_F(LayoutWindowTest, GroupingIsOneStepAndUngroupingGivesTheMembersBack) {
   TDrawObject* a = AddObject("TLORect", Rect(100, 100, 200, 200));
   TDrawObject* b = AddObject("TLORect", Rect(300, 100, 400, 200));
