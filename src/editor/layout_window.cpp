@@ -847,8 +847,7 @@ void TfrmLayout::ProductCommand() {
       FDocument->SetProfileInfo(profile);
       ApplyProfileToObjects();
       break;
-    case pcKept:
-      break;
+    case pcKept: break;
   }
 }
 

@@ -53,10 +53,10 @@ TEST_F(LayoutProfileTest, ProfileCommandTakesTheDialogsAnswerIntoTheDocument) {
     bool linkedToDocument;
   };
   const Case cases[] = {
-      {Yes, true, "p1", "p1", true},     // chosen: bound, refilled
-      {No, true, "p0", "old", false},    // kept
+      {Yes, true, "p1", "p1", true},   // chosen: bound, refilled
+      {No, true, "p0", "old", false},  // kept
       {Cancel, true, "p0", "old", false},
-      {No, false, "p1", "old", true},    // the shown profile replaces a lost one: bound only
+      {No, false, "p1", "old", true},  // the shown profile replaces a lost one: bound only
   };
   EXPECT_EQ(profileDialogs, 1) << "the first start asks for a profile";
   ProfileDialogHook() = nullptr;

@@ -265,10 +265,9 @@ TEST_F(LayoutWindowTest, EveryEditFirstToolInsertsOnOKAndNothingOnCancel) {
     ++missingContent;
     Retry = false;
   });
-  for (const char* name :
-       {"actText", "actDate", "actProfile", "actDecoString", "actDecoLine", "actAlphaMask", "actLogo",
-        "actOnePoint", "actImageFile", "actTwain", "actJANCode", "actProfileFace", "actProfileMark",
-        "actProfileQR", "actInsertion", "actBackground"}) {
+  for (const char* name : {"actText", "actDate", "actProfile", "actDecoString", "actDecoLine", "actAlphaMask",
+                           "actLogo", "actOnePoint", "actImageFile", "actTwain", "actJANCode", "actProfileFace",
+                           "actProfileMark", "actProfileQR", "actInsertion", "actBackground"}) {
     SCOPED_TRACE(name);
     TCustomAction* act = w->FindAction(name);
     ASSERT_NE(act, nullptr);
