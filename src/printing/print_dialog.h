@@ -2,7 +2,7 @@
 // "ラベルシートの印刷": which positions of the sheet print, the displayed
 // profile or a merge of a range of profiles, frames, cut lines, paper images
 // and a position offset, with the sheets a merge needs. The choices live for
-// the whole run (PrintPaperChoices) and fill the print specification.
+// the whole run (PrintPaperChoices) and become the job's TPrintSpec.
 #include <functional>
 #include <vector>
 

@@ -43,7 +43,7 @@ class TLOPreviewFace : public TLOFace {
 class TfrmPrintPreview : public TForm {
   VN_CLASS(TfrmPrintPreview, TForm)
  public:
-  // The document and the profile request of the main window; the spec
+  // The document and the profile request of the main window; what prints
   // comes from the print dialog's last confirmed choices.
   TfrmPrintPreview(TComponent* Owner, TLabelData* LabelData, TFillProfileEvent FillProfile);
   ~TfrmPrintPreview() override;
