@@ -11,6 +11,7 @@
 #include "editor/hosted_view.h"
 #include "editor/main_commands.h"
 #include "editor/message_form.h"
+#include "editor/sheet_window.h"
 #include "editor/waiting_form.h"
 #include "editor_fixture.h"
 #include "layout/site/rect_ghosts.h"
@@ -262,6 +263,31 @@ TEST_F(EditorPictures, TheMessageBoxCentresOneOrTwoButtonsAndKeepsThreeInPlace) 
     EXPECT_EQ(Utf8(box.Caption()), Utf8("ヴァルデルネストVer.6"_sj));
     SavePicture(Grab(box.Handle()), Scaled("editor-message-" + std::to_string(c.kinds.size())));
   }
+}
+
+TEST_F(EditorPictures, TheSheetNameAndPositionDialogs) {
+  Start();
+  // Each dialog is drawn while it waits, then cancelled: nothing changes.
+  auto shootAndCancel = [](const std::string& name, const AnsiString& caption) {
+    WhenModal([=] {
+      QWidget* box = QApplication::activeModalWidget();
+      ASSERT_NE(box, nullptr);
+      EXPECT_EQ(box->windowTitle().toStdString(), Utf8(caption));
+      SavePicture(Grab(box), Scaled(name));
+      QTest::keyClick(box, Qt::Key_Escape);
+    });
+  };
+  AnsiString name = "シート1"_sj;
+  shootAndCancel("sheet-name", "ラベルシート名の設定"_sj);
+  EXPECT_FALSE(ShowSheetNameDialog(nullptr, name, [](const AnsiString&) { return true; }));
+  EXPECT_EQ(name, "シート1"_sj);
+  TStringList names;
+  names.Add("シート1"_sj);
+  names.Add("シート2"_sj);
+  int position = 0;
+  shootAndCancel("sheet-position", "ﾗﾍﾞﾙｼｰﾄの複写"_sj);
+  EXPECT_FALSE(ShowSheetPositionDialog(nullptr, names, true, position));
+  EXPECT_EQ(position, 0);
 }
 
 TEST_F(EditorPictures, TheWaitingPopup) {

@@ -7,6 +7,8 @@
 #include "platform/vcl/actions.h"
 #include "platform/vcl/bars.h"
 #include "platform/vcl/buttons.h"
+#include "platform/vcl/ext_controls.h"
+#include "platform/vcl/list_controls.h"
 #include "platform/vcl/std_controls.h"
 #include "base/controls/spin_edit_control.h"
 #include "printing/print_dialog.h"
@@ -14,6 +16,7 @@
 #include "printing/print_merge.h"
 #include "printing/print_preview.h"
 #include "printing/print_progress.h"
+#include "platform/printing/setup_dialog.h"
 #include "support/widget_test.h"
 
 namespace {
@@ -83,11 +86,38 @@ TEST_F(PrintDialogTest, TheFirstOpeningShowsOneSheetOfTheShownProfile) {
   form.Hide();
 }
 
+TEST_F(PrintDialogTest, TheProgressPopupAndThePrinterSetup) {
+  TfrmPrinting printing(nullptr);
+  printing.ProgressBar1->SetPosition(30);
+  printing.Show();
+  Settle();
+  EXPECT_GT(printing.Image1->Picture()->Width(), 0) << "the PRINTING picture is missing";
+  EXPECT_LE(printing.ProgressBar1->Left() + printing.ProgressBar1->Width(), printing.ClientWidth());
+  EXPECT_LE(printing.ProgressBar1->Top() + printing.ProgressBar1->Height(), printing.ClientHeight());
+  QImage picture = Grab(printing.Handle());
+  const std::string scale = picture.devicePixelRatio() > 1.5 ? "@2x" : "";
+  SavePicture(picture, "printing-progress" + scale);
+  printing.Hide();
+
+  vn::printing::TPrinterSetup setup;
+  ASSERT_FALSE(setup.Printers().empty()) << "the PDF printer is always there";
+  std::unique_ptr<TForm> form = vn::printing::CreatePrinterSetupForm(setup);
+  EXPECT_EQ(form->Caption(), "プリンタの設定"_sj);
+  auto* list = dynamic_cast<TComboBox*>(form->FindComponent("cmbPrinter"));
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->Items()->Count(), int(setup.Printers().size()));
+  form->Show();
+  SavePicture(Grab(form->Handle()), "printer-setup" + scale);
+  form->Hide();
+}
+
 TEST_F(PrintDialogTest, AtTwiceTheSize) {
   if (std::getenv("QT_SCALE_FACTOR")) GTEST_SKIP() << "this process is the scaled one";
   const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-  const std::string cmd = "QT_SCALE_FACTOR=2 QT_QPA_PLATFORM=offscreen '" + self +
-                          "' --gtest_filter='PrintDialogTest.TheFirst*:PrintPreviewTest.OnePage*' >/dev/null 2>&1";
+  const std::string cmd =
+      "QT_SCALE_FACTOR=2 QT_QPA_PLATFORM=offscreen '" + self +
+      "' --gtest_filter='PrintDialogTest.TheFirst*:PrintDialogTest.TheProgress*:PrintPreviewTest.OnePage*' "
+      ">/dev/null 2>&1";
   EXPECT_EQ(std::system(cmd.c_str()), 0);
 }
 
