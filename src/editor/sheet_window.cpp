@@ -1,5 +1,6 @@
 #include "editor/sheet_window.h"
 
+#include "editor/sheet_arrange_bar.h"
 #include <filesystem>
 
 #include "base/app_frame.h"
@@ -314,50 +315,20 @@ void TfrmSheet::CreateBars() {
     }
   }
 
-  pnlSheetArrange = new TPanel(this);
-  pnlSheetArrange->SetName("pnlSheetArrange");
-  pnlSheetArrange->SetCaption("");
-  pnlSheetArrange->SetParent(this);
-  pnlSheetArrange->SetAlign(alBottom);
-  pnlSheetArrange->SetHeight(30);
-  struct TArrangeButton {
-    TSpeedButton** Field;
-    const char* Name;
-    AnsiString Caption;
-    AnsiString Hint;
-    int Group;
-    const char* Action;
-  };
-  int x = 4;
-  for (const TArrangeButton& b :
-       {TArrangeButton{&btnPaperSeparatelyOff, "btnPaperSeparatelyOff", "全て同じ"_sj, "", 1,
-                       "actPaperSeparatelyDesignFalse"},
-        TArrangeButton{&btnPaperSeparatelyOn, "btnPaperSeparatelyOn", "個別"_sj, "", 1,
-                       "actPaperSeparatelyDesignTrue"},
-        TArrangeButton{&btnPaperVertical, "btnPaperVertical", "縦"_sj, "", 2, "actPaperLandscapeFalse"},
-        TArrangeButton{&btnPaperHorizontal, "btnPaperHorizontal", "横"_sj, "", 2, "actPaperLandscapeTrue"},
-        TArrangeButton{&btnFront, "btnFront", "表面"_sj, "用紙の表面を表示します"_sj, 3, nullptr},
-        TArrangeButton{&btnReverse, "btnReverse", "裏面"_sj, "用紙の裏面を表示します"_sj, 3, nullptr}}) {
-    auto* button = new TSpeedButton(this);
-    button->SetName(b.Name);
-    button->SetCaption(b.Caption);
-    button->SetHint(b.Hint);
-    button->SetShowHint(!b.Hint.empty());
-    button->SetGroupIndex(b.Group);
-    button->SetParent(pnlSheetArrange);
-    button->SetBounds(x, 3, 64, 24);
-    x += (*b.Name && (AnsiString(b.Name).ends_with("On") || AnsiString(b.Name).ends_with("Horizontal"))) ? 76 : 64;
-    if (b.Action) {
-      const AnsiString action = b.Action;
-      button->SetOnClick([this, action](TObject*) {
-        RunMainAction(action);
+  const TSheetArrangeBar bar = CreateSheetArrangeBar(
+      this,
+      [this](const AnsiString& Action) {
+        RunMainAction(Action);
         SyncButtons();
-      });
-    }
-    *b.Field = button;
-  }
-  btnFront->SetOnClick([this](TObject*) { ShowSide(false); });
-  btnReverse->SetOnClick([this](TObject*) { ShowSide(true); });
+      },
+      [this](bool Back) { ShowSide(Back); });
+  pnlSheetArrange = bar.Panel;
+  btnPaperSeparatelyOff = bar.SeparatelyOff;
+  btnPaperSeparatelyOn = bar.SeparatelyOn;
+  btnPaperVertical = bar.Vertical;
+  btnPaperHorizontal = bar.Horizontal;
+  btnFront = bar.Front;
+  btnReverse = bar.Reverse;
 }
 
 void TfrmSheet::CreateCanvas() {
