@@ -1,5 +1,6 @@
 // The layout window's command table, its menus and tool bars, and what the
 // commands do that is not a style tool.
+#include "editor/sheet_arrange_bar.h"
 #include <tuple>
 #include <vector>
 
@@ -504,21 +505,7 @@ void TfrmLayout::CreateMenus() {
   fill(popupView, {"act25", "act50", "act75", "act100", "act150", "act200", "act400", "actAutoScale", "-",
                    "actSheet", "actLayout", "-"});
   for (int i = 0; i < 8; ++i) popupView->Items()->Items(i)->SetRadioItem(true);
-  for (const auto& [caption, back] : {std::pair{"表面(&F)"_sj, false}, std::pair{"裏面(&B)"_sj, true}}) {
-    auto* item = new TMenuItem(this);
-    item->SetCaption(caption);
-    item->SetName(back ? "mnuReverse" : "mnuFront");
-    const bool b = back;
-    item->SetOnClick([this, b](TObject*) {
-      (b ? btnReverse : btnFront)->SetDown(true);
-      ShowSide(b);
-    });
-    popupView->Items()->Add(item);
-  }
-  popupView->SetOnPopup([this](TObject*) {
-    popupView->Items()->Find("表面(&F)"_sj)->SetChecked(btnFront->Down());
-    popupView->Items()->Find("裏面(&B)"_sj)->SetChecked(btnReverse->Down());
-  });
+  AddSideMenuItems(popupView, this, &btnFront, &btnReverse, [this](bool Back) { ShowSide(Back); });
   popupObject = menu("popupObject");
   fill(popupObject, {"DSAPaste1", "DSAClear1", "-", "actAlign", "actOrder"});
   submenu(popupObject, "回転(&T)"_sj, {"DSARotate90", "DSARotate270", "DSARotate180"});

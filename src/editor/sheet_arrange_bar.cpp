@@ -2,6 +2,7 @@
 
 #include "platform/vcl/buttons.h"
 #include "platform/vcl/ext_controls.h"
+#include "platform/vcl/menus.h"
 
 TSheetArrangeBar CreateSheetArrangeBar(TWinControl* Form, std::function<void(const AnsiString& Action)> OnAction,
                                        std::function<void(bool Back)> OnSide) {
@@ -49,4 +50,25 @@ TSheetArrangeBar CreateSheetArrangeBar(TWinControl* Form, std::function<void(con
   bar.Front->SetOnClick([OnSide](TObject*) { OnSide(false); });
   bar.Reverse->SetOnClick([OnSide](TObject*) { OnSide(true); });
   return bar;
+}
+
+void AddSideMenuItems(TPopupMenu* Menu, TComponent* Owner, TSpeedButton* const* Front,
+                      TSpeedButton* const* Reverse, std::function<void(bool Back)> OnSide) {
+  TMenuItem* items[2] = {};
+  for (const bool back : {false, true}) {
+    auto* item = new TMenuItem(Owner);
+    item->SetCaption(back ? "裏面(&B)"_sj : "表面(&F)"_sj);
+    item->SetName(back ? "mnuReverse" : "mnuFront");
+    TSpeedButton* const* button = back ? Reverse : Front;
+    item->SetOnClick([button, OnSide, back](TObject*) {
+      (*button)->SetDown(true);
+      OnSide(back);
+    });
+    Menu->Items()->Add(item);
+    items[back] = item;
+  }
+  Menu->SetOnPopup([Front, Reverse, front = items[0], reverse = items[1]](TObject*) {
+    front->SetChecked((*Front)->Down());
+    reverse->SetChecked((*Reverse)->Down());
+  });
 }

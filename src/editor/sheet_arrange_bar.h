@@ -7,6 +7,7 @@
 
 class TComponent;
 class TPanel;
+class TPopupMenu;
 class TSpeedButton;
 class TWinControl;
 
@@ -24,3 +25,9 @@ struct TSheetArrangeBar {
 // window's command named by the button, the side buttons call OnSide.
 TSheetArrangeBar CreateSheetArrangeBar(TWinControl* Form, std::function<void(const AnsiString& Action)> OnAction,
                                        std::function<void(bool Back)> OnSide);
+
+// Adds the front and back items to a view menu: choosing one presses its
+// button and calls OnSide; on popping up they show which side is down. The
+// buttons are read through the window's fields, which may still be empty.
+void AddSideMenuItems(TPopupMenu* Menu, TComponent* Owner, TSpeedButton* const* Front,
+                      TSpeedButton* const* Reverse, std::function<void(bool Back)> OnSide);

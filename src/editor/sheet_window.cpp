@@ -224,21 +224,7 @@ void TfrmSheet::CreateMenus() {
   popupView = menu("popupView", {"act25", "act50", "act75", "act100", "act150", "act200", "act400", "actAutoScale",
                                  "-", "actSheet", "actLayout", "-"});
   for (int i = 0; i < 8; ++i) popupView->Items()->Items(i)->SetRadioItem(true);
-  for (const auto& [caption, back] : {std::pair{"表面(&F)"_sj, false}, std::pair{"裏面(&B)"_sj, true}}) {
-    auto* item = new TMenuItem(this);
-    item->SetCaption(caption);
-    const bool b = back;
-    item->SetOnClick([this, b](TObject*) {
-      (b ? btnReverse : btnFront)->SetDown(true);
-      ShowSide(b);
-    });
-    popupView->Items()->Add(item);
-  }
-  popupView->SetOnPopup([this](TObject*) {
-    const int n = popupView->Items()->Count();
-    popupView->Items()->Items(n - 2)->SetChecked(btnFront->Down());
-    popupView->Items()->Items(n - 1)->SetChecked(btnReverse->Down());
-  });
+  AddSideMenuItems(popupView, this, &btnFront, &btnReverse, [this](bool Back) { ShowSide(Back); });
   PopupFace = menu("PopupFace", {"actCut", "actCopy", "actPaste", "actClear"});
 
   tbMenu = new TToolBarEx(this);

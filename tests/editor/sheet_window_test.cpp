@@ -258,6 +258,19 @@ TEST_F(SheetWindowTest, FrontBackAndZoom) {
   w->ShowSide(false);
   EXPECT_EQ(doc->CurrentSheetNo(), 0);
   EXPECT_EQ(doc->CurrentLabelNo(), 1);
+  // The view menu's side items press the buttons and show which side is up.
+  auto* back = dynamic_cast<TMenuItem*>(w->FindComponent("mnuReverse"));
+  auto* front = dynamic_cast<TMenuItem*>(w->FindComponent("mnuFront"));
+  ASSERT_TRUE(back && front);
+  back->Click();
+  EXPECT_EQ(doc->CurrentSheetNo(), 1);
+  EXPECT_TRUE(w->btnReverse->Down());
+  w->popupView->OnPopup()(w->popupView);
+  EXPECT_TRUE(back->Checked());
+  EXPECT_FALSE(front->Checked());
+  front->Click();
+  EXPECT_EQ(doc->CurrentSheetNo(), 0);
+  EXPECT_TRUE(w->btnFront->Down());
   w->SetZoom(100);
   const int full = site->Width();
   w->SetZoom(50);
