@@ -28,6 +28,31 @@ void THostedView::DoClose(TCloseAction& Action) {
   if (Action != caNone) Action = caFree;
 }
 
+TToolBarEx* THostedView::CreateMenuBar(int ButtonWidth, int ButtonHeight,
+                                       std::initializer_list<TMenuBarButton> Buttons) {
+  auto* bar = new TToolBarEx(this);
+  bar->SetName("tbMenu");
+  bar->SetParent(this);
+  bar->SetAlign(alTop);
+  bar->SetFlat(true);
+  bar->SetShowCaptions(true);
+  bar->SetButtonWidth(ButtonWidth);
+  bar->SetButtonHeight(ButtonHeight);
+  bar->SetHeight(ButtonHeight + 2);
+  int left = 0;
+  for (const TMenuBarButton& m : Buttons) {
+    auto* button = new TToolButtonEx(this);
+    button->SetName(m.Name);
+    button->SetCaption(m.Caption);
+    button->SetDropdownMenu(m.Menu);
+    button->SetLeft(left++);
+    button->SetParent(bar);
+    button->SetVisible(m.Visible && m.Menu);
+    button->SetOnClick([button](TObject*) { button->CheckMenuDropdown(); });
+  }
+  return bar;
+}
+
 THostedView* CreateSheetWindow(TfrmMain& Main) { return new TfrmSheet(&Main); }
 THostedView* CreateLayoutWindow(TfrmMain& Main) { return new TfrmLayout(&Main); }
 
@@ -47,32 +72,10 @@ TfrmEmptyView::TfrmEmptyView(TfrmMain& Main, bool Layout) : THostedView(&Main), 
     popupView->Items()->Add(item);
   }
 
-  tbMenu = new TToolBarEx(this);
-  tbMenu->SetName("tbMenu");
-  tbMenu->SetParent(this);
-  tbMenu->SetAlign(alTop);
-  tbMenu->SetFlat(true);
-  tbMenu->SetShowCaptions(true);
-  tbMenu->SetButtonWidth(84);
-  tbMenu->SetButtonHeight(24);
-  tbMenu->SetHeight(26);
-  struct TMenuButton {
-    const char* Name;
-    AnsiString Caption;
-    TPopupMenu* Menu;
-  };
-  int left = 0;
-  for (const TMenuButton& m :
-       {TMenuButton{"tbFile", "ファイル(&F)"_sj, Main.popupFile}, TMenuButton{"tbView", "表示(&V)"_sj, popupView},
-        TMenuButton{"tbHelp", "ヘルプ(&H)"_sj, Main.popupHelp}}) {
-    auto* button = new TToolButtonEx(this);
-    button->SetName(m.Name);
-    button->SetCaption(m.Caption);
-    button->SetDropdownMenu(m.Menu);
-    button->SetLeft(left++);
-    button->SetParent(tbMenu);
-    button->SetOnClick([button](TObject*) { button->CheckMenuDropdown(); });
-  }
+  tbMenu = CreateMenuBar(84, 24,
+                         {{"tbFile", "ファイル(&F)"_sj, Main.popupFile},
+                          {"tbView", "表示(&V)"_sj, popupView},
+                          {"tbHelp", "ヘルプ(&H)"_sj, Main.popupHelp}});
 
   pnlPage = new TPanel(this);
   pnlPage->SetName("pnlPage");

@@ -7,6 +7,7 @@
 // make an empty view of that kind: the menu bar with the main window's
 // file, view and help menus over an empty page.
 #include <functional>
+#include <initializer_list>
 
 #include "base/controls/small_controls.h"
 #include "platform/vcl/ext_controls.h"
@@ -45,6 +46,16 @@ class THostedView : public TForm {
  protected:
   // A hosted window closes only when another takes its place: it goes.
   void DoClose(TCloseAction& Action) override;
+
+  struct TMenuBarButton {
+    const char* Name;
+    AnsiString Caption;
+    TPopupMenu* Menu;
+    bool Visible = true;
+  };
+  // The window's menu bar "tbMenu": one caption button a menu, dropping it
+  // down; a button without its menu stays hidden.
+  TToolBarEx* CreateMenuBar(int ButtonWidth, int ButtonHeight, std::initializer_list<TMenuBarButton> Buttons);
 };
 
 // The zoom that each kind of hosted window remembers for its next window

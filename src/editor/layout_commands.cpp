@@ -517,38 +517,16 @@ void TfrmLayout::CreateMenus() {
   fill(PopupMenu1, {"actFreeMove", "actCircumMove", "-", "actParallelMove", "actCircumRotate", "actCircumPhased",
                     "act60Phase", "act12Phase", "act8Phase"});
 
-  tbMenu = new TToolBarEx(this);
-  tbMenu->SetName("tbMenu");
-  tbMenu->SetParent(this);
-  tbMenu->SetAlign(alTop);
-  tbMenu->SetFlat(true);
-  tbMenu->SetShowCaptions(true);
-  tbMenu->SetButtonWidth(64);
-  tbMenu->SetButtonHeight(22);
-  tbMenu->SetHeight(24);
-  struct TMenuButton {
-    const char* Name;
-    AnsiString Caption;
-    TPopupMenu* Menu;
-  };
-  auto* file = dynamic_cast<TPopupMenu*>(MainComponent("popupFile"));
-  auto* help = dynamic_cast<TPopupMenu*>(MainComponent("popupHelp"));
-  int left = 0;
-  for (const TMenuButton& m :
-       {TMenuButton{"tbFile", "ファイル(&F)"_sj, file}, TMenuButton{"tbEdit", "編集(&E)"_sj, popupEdit},
-        TMenuButton{"tbText", "文字(&S)"_sj, popupText}, TMenuButton{"tbFigure", "図形(&R)"_sj, popupFigure},
-        TMenuButton{"tbImage", "画像(&I)"_sj, popupImage}, TMenuButton{"tbLocation", "位置(&L)"_sj, popupLocation},
-        TMenuButton{"tbSetting", "設定(&D)"_sj, popupSetting}, TMenuButton{"tbView", "表示(&V)"_sj, popupView},
-        TMenuButton{"tbHelp", "ヘルプ(&H)"_sj, help}}) {
-    auto* button = new TToolButtonEx(this);
-    button->SetName(m.Name);
-    button->SetCaption(m.Caption);
-    button->SetDropdownMenu(m.Menu);
-    button->SetLeft(left++);
-    button->SetParent(tbMenu);
-    if (!m.Menu) button->SetVisible(false);
-    button->SetOnClick([button](TObject*) { button->CheckMenuDropdown(); });
-  }
+  tbMenu = CreateMenuBar(64, 22,
+                         {{"tbFile", "ファイル(&F)"_sj, dynamic_cast<TPopupMenu*>(MainComponent("popupFile"))},
+                          {"tbEdit", "編集(&E)"_sj, popupEdit},
+                          {"tbText", "文字(&S)"_sj, popupText},
+                          {"tbFigure", "図形(&R)"_sj, popupFigure},
+                          {"tbImage", "画像(&I)"_sj, popupImage},
+                          {"tbLocation", "位置(&L)"_sj, popupLocation},
+                          {"tbSetting", "設定(&D)"_sj, popupSetting},
+                          {"tbView", "表示(&V)"_sj, popupView},
+                          {"tbHelp", "ヘルプ(&H)"_sj, dynamic_cast<TPopupMenu*>(MainComponent("popupHelp"))}});
   for (TPopupMenu* m : {popupEdit, popupObject})
     m->SetOnPopup([this, m](TObject*) {
       if (TMenuItem* paste = m->Items()->Find("貼り付け(&P)"_sj)) paste->SetEnabled(CanPaste());

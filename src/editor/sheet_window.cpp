@@ -227,37 +227,12 @@ void TfrmSheet::CreateMenus() {
   AddSideMenuItems(popupView, this, &btnFront, &btnReverse, [this](bool Back) { ShowSide(Back); });
   PopupFace = menu("PopupFace", {"actCut", "actCopy", "actPaste", "actClear"});
 
-  tbMenu = new TToolBarEx(this);
-  tbMenu->SetName("tbMenu");
-  tbMenu->SetParent(this);
-  tbMenu->SetAlign(alTop);
-  tbMenu->SetFlat(true);
-  tbMenu->SetShowCaptions(true);
-  tbMenu->SetButtonWidth(84);
-  tbMenu->SetButtonHeight(22);
-  tbMenu->SetHeight(24);
-  struct TMenuButton {
-    const char* Name;
-    AnsiString Caption;
-    TPopupMenu* Menu;
-    bool Visible;
-  };
-  int left = 0;
-  for (const TMenuButton& m :
-       {TMenuButton{"tbFile", "ファイル(&F)"_sj, dynamic_cast<TPopupMenu*>(MainComponent("popupFile")), true},
-        TMenuButton{"tbEdit", "編集(&E)"_sj, popupEdit, true},
-        TMenuButton{"tbSheet", "ラベルシート(&S)"_sj, popupSheet, false},
-        TMenuButton{"tbView", "表示(&V)"_sj, popupView, true},
-        TMenuButton{"tbHelp", "ヘルプ(&H)"_sj, dynamic_cast<TPopupMenu*>(MainComponent("popupHelp")), true}}) {
-    auto* button = new TToolButtonEx(this);
-    button->SetName(m.Name);
-    button->SetCaption(m.Caption);
-    button->SetDropdownMenu(m.Menu);
-    button->SetLeft(left++);
-    button->SetParent(tbMenu);
-    button->SetVisible(m.Visible && m.Menu);
-    button->SetOnClick([button](TObject*) { button->CheckMenuDropdown(); });
-  }
+  tbMenu = CreateMenuBar(84, 22,
+                         {{"tbFile", "ファイル(&F)"_sj, dynamic_cast<TPopupMenu*>(MainComponent("popupFile"))},
+                          {"tbEdit", "編集(&E)"_sj, popupEdit},
+                          {"tbSheet", "ラベルシート(&S)"_sj, popupSheet, false},
+                          {"tbView", "表示(&V)"_sj, popupView},
+                          {"tbHelp", "ヘルプ(&H)"_sj, dynamic_cast<TPopupMenu*>(MainComponent("popupHelp"))}});
 }
 
 void TfrmSheet::CreateBars() {
