@@ -2,10 +2,6 @@
 // The windows the main window hosts in its form panel: the sheet window,
 // which shows every label of a sheet, and the layout window, which edits
 // one label. THostedView is what the main window asks of either of them.
-//
-// Until those windows are built, CreateSheetWindow and CreateLayoutWindow
-// make an empty view of that kind: the menu bar with the main window's
-// file, view and help menus over an empty page.
 #include <functional>
 #include <initializer_list>
 
@@ -65,17 +61,3 @@ void ResetRememberedZooms();
 
 THostedView* CreateSheetWindow(TfrmMain& Main);
 THostedView* CreateLayoutWindow(TfrmMain& Main);
-
-// The empty view: the menu bar tbMenu and an empty page pnlPage.
-class TfrmEmptyView : public THostedView {
-  VN_CLASS(TfrmEmptyView, THostedView)
- public:
-  TfrmEmptyView(TfrmMain& Main, bool Layout);
-  bool IsLayoutView() const override { return FLayout; }
-  TToolBarEx* tbMenu;
-  TPopupMenu* popupView;
-  TPanel* pnlPage;
-
- private:
-  bool FLayout;
-};

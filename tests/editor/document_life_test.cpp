@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "editor/hosted_view.h"
+#include "empty_view.h"
 #include "editor/main_commands.h"
 #include "editor_fixture.h"
 #include "platform/rtl/date_time.h"
