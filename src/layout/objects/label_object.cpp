@@ -118,10 +118,10 @@ TLabelPivot::TLabelPivot(TDrawObject* Target, TCursor Cursor, int PivotIndex)
   SetSize(6);
 }
 
-void TLabelPivot::Paint() {
+bool TLabelPivot::PrepareGripTools(TColor Fill) {
   if (!Target() || !Target()->Movable()) {
     TPivot::Paint();
-    return;
+    return false;
   }
   TCanvas* c = Canvas();
   c->Pen().SetColor(clWhite);
@@ -129,6 +129,10 @@ void TLabelPivot::Paint() {
   c->Pen().SetStyle(psSolid);
   c->Pen().SetMode(pmCopy);
   c->Brush().SetStyle(bsSolid);
-  c->Brush().SetColor(clBlack);
-  c->Rectangle(0, 0, Width(), Height());
+  c->Brush().SetColor(Fill);
+  return true;
+}
+
+void TLabelPivot::Paint() {
+  if (PrepareGripTools(clBlack)) Canvas()->Rectangle(0, 0, Width(), Height());
 }

@@ -61,4 +61,7 @@ class TLabelPivot : public TPivot {
 
  protected:
   void Paint() override;
+  // The tools of a movable object's grip: a white outline around Fill. For
+  // any other target it paints the plain grip and answers false.
+  bool PrepareGripTools(TColor Fill);
 };

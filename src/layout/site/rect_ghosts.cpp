@@ -49,18 +49,7 @@ TRotatePivot::TRotatePivot(TDrawObject* Target, TCursor Cursor, int PivotIndex)
 TColor TRotatePivot::CircleColor() const { return static_cast<TColor>(0x00FF00); }
 
 void TRotatePivot::Paint() {
-  if (!Target() || !Target()->Movable()) {
-    TPivot::Paint();
-    return;
-  }
-  TCanvas* c = Canvas();
-  c->Pen().SetColor(clWhite);
-  c->Pen().SetWidth(0);
-  c->Pen().SetStyle(psSolid);
-  c->Pen().SetMode(pmCopy);
-  c->Brush().SetStyle(bsSolid);
-  c->Brush().SetColor(CircleColor());
-  c->Ellipse(ClientRect());
+  if (PrepareGripTools(CircleColor())) Canvas()->Ellipse(ClientRect());
 }
 
 void GetRectGripPoints(const TRect& R, int Angle, TPoint (&P)[8]) {
