@@ -91,9 +91,10 @@ void InstallSkin() {
   QGuiApplication::setDesktopFileName("valdernest");
 }
 
-int RunProgram(int argc, char** argv) {
+int RunProgram(int argc, char** argv, void (*InitializeUpperModules)()) {
   Application->Initialize(argc, argv);
   InitializeProgramModules();
+  if (InitializeUpperModules) InitializeUpperModules();
   InstallSkin();
   auto* data = new TdataMain(nullptr);
   for (int i = 1; i < argc; ++i) data->CommandLine.push_back(vn::Utf8ToSjis(argv[i]));

@@ -10,4 +10,6 @@ void InitializeProgramModules();
 // The skin's glyphs on the standard bitmap buttons and the window icon.
 void InstallSkin();
 // Runs the program with its arguments; returns the exit code.
-int RunProgram(int argc, char** argv);
+// InitializeUpperModules registers the modules above this one (the dialogs)
+// once the lower ones are registered.
+int RunProgram(int argc, char** argv, void (*InitializeUpperModules)() = nullptr);

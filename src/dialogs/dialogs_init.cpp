@@ -1,0 +1,23 @@
+#include "dialogs/dialogs_init.h"
+
+#include "editor/program.h"
+
+void InitializeDialogsModule() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  InitializeProgramModules();
+  // Oldest first: a decorative line is a line and an insertion item a
+  // rectangle, so their editors come after those of their base classes.
+  RegisterImageEditor();
+  RegisterVardelLogoEditor();
+  RegisterLineEditor();
+  RegisterRectEditor();
+  RegisterTextEditor();
+  RegisterDecoLineEditor();
+  RegisterDecoStringEditor();
+  RegisterBackImageEditor();
+  RegisterAlphaMaskEditor();
+  RegisterQRCodeEditor();
+  RegisterInsertionCreatorEditor();
+}
