@@ -285,14 +285,7 @@ TEST_F(LayoutWindowTest, EveryEditFirstToolInsertsOnOKAndNothingOnCancel) {
     act->Execute();
     EXPECT_GT(Objects().Count(), before);
     EXPECT_FALSE(UndoStepName().empty());
-    // Committed: the label holds them all. (The test designer gives a
-    // picture no content, so its 0 x 0 frame is not compared byte for byte.)
-    site->SetModified(true);
-    w->CommitLabel();
-    TDOList read;
-    doc->ReadLabelObjects(doc->CurrentLabelNo(), read);
-    EXPECT_EQ(read.Count(), Objects().Count());
-    read.FreeObjects();
+    ExpectCommittedEqual();
   }
   EXPECT_LE(missingContent, 1) << "asked once, not on every read";
   dataMain->AppFrame1->SetOnCDNotFound(nullptr);

@@ -1,5 +1,7 @@
 #include "layout/objects/rotated_rect.h"
 
+#include <algorithm>
+
 #include "graphics/vector_paths.h"
 #include "platform/gdi/region.h"
 #include "platform/rtl/numerics.h"
@@ -17,6 +19,17 @@ TRect RotatedBounds(const TRect& R, TRotator& Rotator) {
   const auto p = RotatedCorners(R, Rotator);
   TRect box;
   GetRgnBox(CreatePolygonRgn(p.data(), 4, WINDING), box);
+  // A polygon without area has an empty region, whose box lies at the
+  // origin: the corners' own extent keeps such an object where it is.
+  if (box.Width() <= 0 || box.Height() <= 0) {
+    box = {p[0].X, p[0].Y, p[0].X, p[0].Y};
+    for (const TPoint& c : p) {
+      box.Left = std::min(box.Left, c.X);
+      box.Top = std::min(box.Top, c.Y);
+      box.Right = std::max(box.Right, c.X);
+      box.Bottom = std::max(box.Bottom, c.Y);
+    }
+  }
   return box;
 }
 

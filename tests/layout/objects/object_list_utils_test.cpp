@@ -71,6 +71,24 @@ TEST(ObjectListUtils, ReverseKeepInsideAndMap) {
   EXPECT_EQ(Bounds(a.get()), (TRect{100, 10, 140, 30}));
 }
 
+// A picture without area (no content yet) keeps its place: its box is its
+// corners, not the empty box at the origin.
+TEST(ObjectListUtils, APictureWithoutAreaStaysInside) {
+  for (int angle : {0, 30}) {
+    SCOPED_TRACE(angle);
+    TLOImageV3 img;
+    img.SetObjectRect({456, 275, 456, 275});
+    img.SetAngle(angle);
+    TDOList list;
+    list.Add(&img);
+    KeepObjectsInside(list, {0, 0, 910, 550});
+    EXPECT_EQ(img.ObjectRect(), (TRect{456, 275, 456, 275}));
+    TRect box;
+    img.GetBoundsRect(box);
+    EXPECT_EQ(box, (TRect{456, 275, 456, 275}));
+  }
+}
+
 // An automatically sized text of one line at 20 points.
 std::unique_ptr<TLOText> Caption(int Align, bool Vertical) {
   auto t = std::make_unique<TLOText>();
