@@ -17,7 +17,7 @@ struct SkinEntry {
   const char* Name;                // resource name
   const char* File;                // ImagesResFile or ProgramResFile
   const char* Type;                // "RT_BITMAP" (a DIB), "PNG" (with alpha), "CURSOR" (PNG, hot spot below)
-  const char* Svg;                 // source file under data/skin
+  const char* Svg;                 // source file under data/skin; a ".bmp" one is drawn by a content builder
   int Width, Height;               // size in logical pixels
   int Cols = 1, Rows = 1;          // the grid the users cut it into
   int HotX = 0, HotY = 0;          // cursors only

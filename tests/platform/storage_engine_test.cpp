@@ -530,4 +530,27 @@ TEST(StorageEngine, DamagedFilesAreNotCompoundFiles) {
   }
 }
 
+// A content builder's files: every storage carries the fixed time, so two
+// builds of the same content are the same bytes.
+TEST(StorageEngine, FixedFileTimeMakesEqualFiles) {
+  auto build = [&](const char* leaf) {
+    const std::string name = TempName(leaf);
+    {
+      auto root = StgCreateDocfile(name, kCreate);
+      auto sub = root->CreateStorage("Sub", kCreate);
+      auto s = sub->CreateStream("S", kCreate);
+      s->Write("abc", 3);
+    }
+    return ReadFile(name);
+  };
+  vn::storage::SetFixedFileTime(0x01D0000000000000ull);
+  const auto first = build("fixed-a.cfb");
+  usleep(20000);
+  const auto second = build("fixed-b.cfb");
+  vn::storage::SetFixedFileTime(0);
+  EXPECT_EQ(first, second);
+  auto root = StgOpenStorage(TempName("fixed-a.cfb"), kR);
+  EXPECT_EQ(root->EnumElements()[0].mtime.Value(), 0x01D0000000000000ull);
+}
+
 }  // namespace

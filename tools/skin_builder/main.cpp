@@ -1,7 +1,10 @@
 // Renders the artwork of data/skin into the resource packs the program
 // reads: every entry of the skin table at its size and at twice its size,
 // as entries of a 32-bit resource file (see graphics/skin_resources.h).
-//   vn_skin_builder <data/skin folder> <output folder>
+//   vn_skin_builder <data/skin folder> <output folder> [<generated folder>]
+// An entry whose source is a ".bmp" file is a picture a content builder drew:
+// it is taken from the generated folder as it stands ("<name>.bmp" and
+// "<name>@2x.bmp"), keeping its pixel format.
 // and renders one picture as a square PNG of the given size (the icons the
 // desktop shows for the installed program):
 //   vn_skin_builder --png <picture.svg> <size> <output.png>
@@ -130,6 +133,35 @@ QImage Render(QSvgRenderer& svg, const vn::graphics::skin::SkinEntry& e, int sca
   return img;
 }
 
+// A drawn BMP file of the entry's size at one scale, as its DIB.
+bool ReadDrawnDib(const QString& file, const vn::graphics::skin::SkinEntry& e, int scale, Bytes& dib) {
+  QFile in(file);
+  if (!in.open(QIODevice::ReadOnly)) {
+    std::fprintf(stderr, "%s: cannot read\n", qPrintable(file));
+    return false;
+  }
+  const QByteArray bytes = in.readAll();
+  const QImage img = QImage::fromData(bytes, "BMP");
+  if (bytes.size() < 14 + 40 || !bytes.startsWith("BM") || img.width() != e.Width * scale ||
+      img.height() != e.Height * scale) {
+    std::fprintf(stderr, "%s: not a BMP picture of %d x %d\n", qPrintable(file), e.Width * scale,
+                 e.Height * scale);
+    return false;
+  }
+  dib.assign(bytes.begin() + 14, bytes.end());
+  return true;
+}
+
+bool PutDrawnBitmap(Bytes& file, const vn::graphics::skin::SkinEntry& e, const QString& generated) {
+  const QString stem = generated + QString(e.Svg).chopped(4);
+  for (int scale = 1; scale <= 2; ++scale) {
+    Bytes dib;
+    if (!ReadDrawnDib(scale == 1 ? stem + ".bmp" : stem + "@2x.bmp", e, scale, dib)) return false;
+    PutEntry(file, "", 2, scale == 1 ? std::string(e.Name) : vn::graphics::skin::DoubleSizeName(e.Name), dib);
+  }
+  return true;
+}
+
 }  // namespace
 
 int RenderPng(const char* svgFile, int size, const char* pngFile) {
@@ -159,19 +191,24 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     return RenderPng(argv[2], std::atoi(argv[3]), argv[4]);
   }
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: %s <skin source folder> <output folder>\n", argv[0]);
+  if (argc != 3 && argc != 4) {
+    std::fprintf(stderr, "usage: %s <skin source folder> <output folder> [<generated folder>]\n", argv[0]);
     return 2;
   }
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
   const QString source = QString::fromLocal8Bit(argv[1]) + "/";
   const QString output = QString::fromLocal8Bit(argv[2]) + "/";
+  const QString generated = argc == 4 ? QString::fromLocal8Bit(argv[3]) + "/" : QString();
 
   std::map<std::string, Bytes> files;
   for (const auto& e : vn::graphics::skin::SkinTable()) {
     Bytes& file = files[e.File];
     if (file.empty()) PutEntry(file, "", 0, "", {});  // the customary empty first entry
+    if (QString(e.Svg).endsWith(".bmp")) {
+      if (!PutDrawnBitmap(file, e, generated)) return 1;
+      continue;
+    }
     QSvgRenderer svg(source + e.Svg);
     if (!svg.isValid()) {
       std::fprintf(stderr, "%s: not a readable SVG picture\n", qPrintable(source + e.Svg));

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -63,7 +64,14 @@ int CompareElementNames(const WideString& a, const WideString& b) {
   return 0;
 }
 
+namespace {
+std::atomic<uint64_t> gFixedFileTime{0};
+}
+
+void SetFixedFileTime(uint64_t Ticks) { gFixedFileTime = Ticks; }
+
 uint64_t NowFileTime() {
+  if (const uint64_t fixed = gFixedFileTime) return fixed;
   timespec ts{};
   clock_gettime(CLOCK_REALTIME, &ts);
   return (uint64_t(ts.tv_sec) + 11644473600ull) * 10000000ull + uint64_t(ts.tv_nsec) / 100;

@@ -140,6 +140,9 @@ WideString CheckElementName(const AnsiString& name);
 int CompareElementNames(const WideString& a, const WideString& b);
 // 100 ns ticks since 1601-01-01 UTC.
 uint64_t NowFileTime();
+// Content builders stamp every storage with one fixed time, so that the same
+// source gives the same bytes; 0 goes back to the clock.
+void SetFixedFileTime(uint64_t Ticks);
 // Splits a "\\" path into its names; a trail byte 0x5C of a Shift-JIS
 // character is not a separator.
 std::vector<AnsiString> SplitElementPath(const AnsiString& path);
