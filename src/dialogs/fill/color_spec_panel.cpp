@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QTimer>
-#include <cstring>
 
 #include "base/app_frame.h"
 #include "base/controls/form_setup.h"
@@ -66,14 +65,14 @@ TfrmColorSpec::TfrmColorSpec(TComponent* Owner) : TForm(Owner), FSpec(std::make_
   struct {
     TRadioButton*& rb;
     const char* name;
-    const char* caption;
+    const AnsiString& caption;
     int x, w;
-  } radios[3] = {{rbColor, "rbColor", "色指定(&C)", 8, 84},
-                 {rbBitmap, "rbBitmap", "イメージ(&I)", 96, 88},
-                 {rbGradation, "rbGradation", "ｸﾞﾗﾃﾞｰｼｮﾝ(&G)", 188, 100}};
+  } radios[3] = {{rbColor, "rbColor", "色指定(&C)"_sj, 8, 84},
+                 {rbBitmap, "rbBitmap", "イメージ(&I)"_sj, 96, 88},
+                 {rbGradation, "rbGradation", "ｸﾞﾗﾃﾞｰｼｮﾝ(&G)"_sj, 188, 100}};
   for (int i = 0; i < 3; ++i) {
     auto* rb = Make<TRadioButton>(this, pnlBase, radios[i].name, radios[i].x, 6, radios[i].w, 20);
-    rb->SetCaption(vn::Utf8ToSjis(radios[i].caption, std::strlen(radios[i].caption)));
+    rb->SetCaption(radios[i].caption);
     rb->SetTag(i);
     rb->SetHint("指定方法を選びます"_sj);
     rb->SetOnClick([this, i](TObject*) { SelectKindPage(TColorSpecKind(i)); });
