@@ -69,16 +69,50 @@ class TLocator {
     }
   }
 
+  // The file below dir. Names may come from Windows ("Illust\\OnePoint\\*.*"):
+  // "\\" separates too, and a part with no exact match matches a name that
+  // differs in ASCII case only.
   AnsiString FindIn(const AnsiString& dir) {
     if (dir.empty()) return AnsiString();
-    AnsiString candidate = Join(dir, FFileName);
-    if (FFileName.find_first_of("*?") == AnsiString::npos) return Exists(candidate) ? candidate : AnsiString();
-    std::size_t slash = candidate.rfind('/');
-    AnsiString folder = candidate.substr(0, slash + 1);
-    std::string pattern = vn::SysPath(candidate.substr(slash + 1));
-    for (const std::string& name : Entries(vn::SysPath(folder), false))
-      if (::fnmatch(pattern.c_str(), name.c_str(), FNM_PERIOD) == 0) return folder + vn::Utf8ToSjis(name);
-    return AnsiString();
+    std::vector<AnsiString> parts;
+    AnsiString part;
+    for (std::size_t i = 0; i <= FFileName.size(); i += i < FFileName.size() ? vn::SjisCharLen(FFileName, i) : 1) {
+      if (i == FFileName.size() || FFileName[i] == '/' || FFileName[i] == '\\') {
+        if (!part.empty()) parts.push_back(part);
+        part.clear();
+      } else {
+        part.append(FFileName, i, vn::SjisCharLen(FFileName, i));
+      }
+    }
+    if (parts.empty()) return AnsiString();
+    AnsiString folder = Join(dir, "");
+    for (std::size_t n = 0; n < parts.size(); ++n) {
+      const bool last = n + 1 == parts.size();
+      if (last && parts[n].find_first_of("*?") != AnsiString::npos) {
+        std::string pattern = vn::SysPath(parts[n]);
+        for (const std::string& name : Entries(vn::SysPath(folder), false))
+          if (::fnmatch(pattern.c_str(), name.c_str(), FNM_PERIOD | FNM_CASEFOLD) == 0)
+            return folder + vn::Utf8ToSjis(name);
+        return AnsiString();
+      }
+      AnsiString next = folder + parts[n];
+      if (!Exists(next)) {
+        next.clear();
+        for (const std::string& name : Entries(vn::SysPath(folder), !last)) {
+          AnsiString sj = vn::Utf8ToSjis(name);
+          if (SameText(sj, parts[n])) {
+            next = folder + sj;
+            break;
+          }
+        }
+        if (next.empty() && last)
+          for (const std::string& name : Entries(vn::SysPath(folder), true))
+            if (SameText(vn::Utf8ToSjis(name), parts[n])) next = folder + vn::Utf8ToSjis(name);
+        if (next.empty()) return AnsiString();
+      }
+      folder = last ? next : next + '/';
+    }
+    return folder;
   }
 
   bool HasKeyFile(const AnsiString& dir) {

@@ -38,6 +38,15 @@ TEST_F(ContentFiles, TheProgramsOwnContentComesFirst) {
   EXPECT_TRUE(shown.empty());
 }
 
+TEST_F(ContentFiles, WindowsPathsResolveWithoutRegardToCase) {
+  Touch(exeDir / "Data" / "BackGrnd" / "Hana" / "0001.bmp");
+  const std::string hana = (exeDir / "Data/BackGrnd/Hana").string();
+  EXPECT_EQ(frame->LocateContentFile("backgrnd\\HANA\\*.*", ""), hana + "/0001.bmp");
+  EXPECT_EQ(frame->LocateContentFile("BACKGRND\\hana\\0001.BMP", ""), hana + "/0001.bmp");
+  EXPECT_EQ(frame->LocateContentFile("backgrnd/hana", ""), hana);
+  EXPECT_EQ(frame->LocateContentFile("BackGrnd\\Sora\\*.*", ""), "");
+}
+
 TEST_F(ContentFiles, AMissingFileWithoutDisplayNameGivesNothingAtOnce) {
   int asked = 0;
   frame->SetOnCDNotFound([&](const AnsiString&, bool& retry) {
