@@ -5,6 +5,7 @@
 #include "editor/data_module.h"
 #include "editor/environment_form.h"
 #include "editor/hosted_view.h"
+#include "editor/label_commands.h"
 #include "editor/main_form.h"
 #include "editor/print_commands.h"
 #include "editor/profile_csv_form.h"
@@ -173,6 +174,13 @@ const std::vector<TMainCommandWork>& MainCommandWork() {
        },
        nullptr},
       {"actExportCSV", [](TfrmMain& m) { ExportProfilesToCSV(&m, GlobalProfileDB()); }, nullptr},
+      {"actExport", ExportLabelPicture, nullptr},
+      {"actSaveProfileFile", SaveProfileBackup, nullptr},
+      {"actHomepage", [](TfrmMain&) { OpenHomepage(); }, nullptr},
+      {"actPaperLandscapeTrue", [](TfrmMain& m) { SetPaperLandscape(m, true); }, nullptr},
+      {"actPaperLandscapeFalse", [](TfrmMain& m) { SetPaperLandscape(m, false); }, nullptr},
+      {"actPaperSeparatelyDesignTrue", [](TfrmMain& m) { SetSeparatelyDesign(m, true); }, nullptr},
+      {"actPaperSeparatelyDesignFalse", [](TfrmMain& m) { SetSeparatelyDesign(m, false); }, nullptr},
       {"actAbout",
        [](TfrmMain& m) {
          const TShiftState held = GetShiftState();
