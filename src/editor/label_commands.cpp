@@ -81,9 +81,10 @@ void ExportLabelPicture(TfrmMain& Main) {
   dialog->SetName("SavePictureDialog1");
   dialog->SetOptions({ofOverwritePrompt, ofHideReadOnly, ofEnableSizing});
   dialog->SetDefaultExt("bmp");
-  dialog->SetFilter(
-      "ビットマップ 画面サイズ(*.bmp)|*.bmp|ビットマップ 180dpi|*.bmp|ビットマップ 360dpi|*.bmp|"
-      "JPEGイメージ 画面サイズ(*.jpg)|*.jpg|JPEGイメージ 180dpi|*.jpg|JPEGイメージ 360dpi|*.jpg"_sj);
+  static const AnsiString kFilter =
+      AnsiString("ビットマップ 画面サイズ(*.bmp)|*.bmp|ビットマップ 180dpi|*.bmp|ビットマップ 360dpi|*.bmp|"_sj) +
+      "JPEGイメージ 画面サイズ(*.jpg)|*.jpg|JPEGイメージ 180dpi|*.jpg|JPEGイメージ 360dpi|*.jpg"_sj;
+  dialog->SetFilter(kFilter);
   TSaveDialog* d = dialog.get();
   dialog->SetOnTypeChange([d](TObject*) { d->SetDefaultExt(ExportIsJPEG(d->FilterIndex()) ? "jpg" : "bmp"); });
   if (!dialog->Execute()) return;
