@@ -101,6 +101,7 @@ TfrmColorSpec::TfrmColorSpec(TComponent* Owner) : TForm(Owner), FSpec(std::make_
   ColGrid1->SetUseTransparent(false);
   ColGrid1->SetDefaultColor(clBlack);
   ColGrid1->SetButtonFrameWidth(2);
+  ColGrid1->ColorList().Clear();
   for (const char* c : kGridColors) ColGrid1->ColorList().Add(c);
   ColGrid1->OnChangeColor = [this](TObject*, TColor Color, bool) { ChooseSolidColor(Color); };
   pnlColorPreview = Make<TPanel>(this, colorPage, "pnlColorPreview", 220, 8, 120, 70);
@@ -108,6 +109,7 @@ TfrmColorSpec::TfrmColorSpec(TComponent* Owner) : TForm(Owner), FSpec(std::make_
   pnlColorPreview->SetCaption("");
   pnlColorPreview->SetParentColor(false);
   lblCaption = Make<TLabel>(this, pnlColorPreview, "lblCaption", 0, 0, 120, 70);
+  lblCaption->SetAutoSize(false);
   lblCaption->SetAlign(alClient);
   lblCaption->SetAlignment(taCenter);
   lblCaption->SetLayout(tlCenter);
@@ -126,13 +128,13 @@ TfrmColorSpec::TfrmColorSpec(TComponent* Owner) : TForm(Owner), FSpec(std::make_
   btnEffect->SetCaption("画質調整..."_sj);
   btnEffect->SetHint("イメージの切り抜きやモノトーン効果などを設定できます"_sj);
   btnEffect->SetOnClick([this](TObject*) { EditPictureQuality(); });
-  auto* options = Make<TGroupBox>(this, bitmapPage, "gbOptions", 196, 80, 150, 70);
-  options->SetCaption("表示オプション"_sj);
-  cbTile = Make<TCheckBox>(this, options, "cbTile", 10, 20, 134, 20);
+  gbOptions = Make<TGroupBox>(this, bitmapPage, "gbOptions", 196, 80, 150, 70);
+  gbOptions->SetCaption("表示オプション"_sj);
+  cbTile = Make<TCheckBox>(this, gbOptions, "cbTile", 10, 20, 134, 20);
   cbTile->SetCaption("並べて表示(&T)"_sj);
   cbTile->SetHint("ｲﾒｰｼﾞを並べて表示します"_sj);
   cbTile->SetOnClick([this](TObject*) { SetTile(cbTile->Checked()); });
-  cbEveryLine = Make<TCheckBox>(this, options, "cbEveryLine", 10, 42, 134, 20);
+  cbEveryLine = Make<TCheckBox>(this, gbOptions, "cbEveryLine", 10, 42, 134, 20);
   cbEveryLine->SetCaption("交互に並べる(&E)"_sj);
   cbEveryLine->SetHint("ｲﾒｰｼﾞを並べる際に交互にします"_sj);
   cbEveryLine->SetEnabled(false);
@@ -243,6 +245,7 @@ void TfrmColorSpec::EditPictureQuality() {
 void TfrmColorSpec::UpdateImagePreview() {
   btnFromFile->SetVisible(bool(gPictureHooks.SelectPicture));
   btnEffect->SetVisible(bool(gPictureHooks.EditQuality));
+  gbOptions->SetTop(btnFromFile->Visible() || btnEffect->Visible() ? 80 : 12);
   TPictureEx& picture = FSpec->ImageData().GetFilteredPicture();
   const bool has = picture.Graphic() && !picture.Graphic()->Empty();
   btnEffect->SetEnabled(has);

@@ -65,6 +65,7 @@ class TfrmColorSpec : public TForm {
   TButton* btnFromFile;
   TImagePanel* imgpnlBmpView;
   TButton* btnEffect;
+  TGroupBox* gbOptions;
   TCheckBox* cbTile;
   TCheckBox* cbEveryLine;
   TGradationPage* Gradation;

@@ -2,19 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "base/app_frame.h"
-#include "dialogs/dialogs_init.h"
+#include "dialogs/dialog_test_support.h"
 #include "dialogs/fill/color_spec_history.h"
-#include "support/widget_test.h"
 
 namespace {
 
-class ColorSpecPanelTest : public ::testing::Test {
+class ColorSpecPanelTest : public vn::test::DialogTest {
  protected:
   void SetUp() override {
-    vn::test::EnsureApp();
-    InitializeDialogsModule();
+    DialogTest::SetUp();
     panel = std::make_unique<TfrmColorSpec>(nullptr);
+    panel->History().SetFilename((root / "ColorSpec.hst").string());
     panel->OnChange = [this](TColorSpec*) { ++changes; };
   }
   std::unique_ptr<TfrmColorSpec> panel;
@@ -86,7 +87,6 @@ TEST_F(ColorSpecPanelTest, ReadingTheResultDropsAPictureUnlessAnEnabledPictureFi
     EXPECT_EQ(got->ImageData().IsEmpty(), mode != 0) << mode;
     EXPECT_EQ(panel->pnlDisabled->Visible(), mode == 2);
   }
-  WriteSettingBool("UseColorSpecHistory", true);
 }
 
 TEST_F(ColorSpecPanelTest, AngleAndRepeatFollowTheControls) {
@@ -102,6 +102,74 @@ TEST_F(ColorSpecPanelTest, AngleAndRepeatFollowTheControls) {
   panel->Gradation->SelectKind(5);
   EXPECT_EQ(panel->CurrentColorSpec()->GradKind(), rgkConeClockwise);
   EXPECT_TRUE(panel->Gradation->shpFocus->Visible());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ColorSpecPanelTest, OnlyTheConfirmedFillEntersTheHistoryAndItsMenu) {
+  auto s = Gradation(rgkSimple, {clRed, clBlue});
+  panel->SetColorSpec(s.get());
+  panel->Gradation->SetAngle(10);
+  panel->Gradation->SetAngle(20);
+  panel->CurrentColorSpec();
+  EXPECT_EQ(panel->History().GetCount(), 0);
+  panel->GetColorSpec();
+  ASSERT_EQ(panel->History().GetCount(), 1);
+  panel->BuildHistoryMenu();
+  TMenuItem* items = panel->PopupMenu1->Items();
+  ASSERT_EQ(items->Count(), 3);  // the entry, a line, "設定"
+  EXPECT_EQ(items->Items(2)->Caption(), "設定"_sj);
+  EXPECT_TRUE(items->Items(2)->Items(1)->Enabled()) << "履歴を使用しない";
+
+  panel->Gradation->SetAngle(200);
+  panel->LoadHistoryEntry(0);
+  EXPECT_EQ(panel->CurrentColorSpec()->GradAngle(), 20);
+
+  items->Items(2)->Items(1)->Click();  // history off
+  panel->BuildHistoryMenu();
+  EXPECT_EQ(items->Count(), 2);
+  EXPECT_TRUE(items->Items(1)->Items(0)->Enabled()) << "履歴を使用する";
+  panel->Gradation->SetAngle(45);
+  panel->GetColorSpec();
+  EXPECT_EQ(panel->History().GetCount(), 1);
+  items->Items(1)->Items(3)->Click();  // 履歴の消去
+  EXPECT_FALSE(panel->History().FileExists());
+}
+
+TEST_F(ColorSpecPanelTest, AHistoryThatCannotBeWrittenDoesNotStopTheResult) {
+  std::ofstream(root / "blocked") << "a file where the folder should be";
+  panel->History().SetFilename((root / "blocked" / "ColorSpec.hst").string());
+  auto s = Gradation(rgkSimple, {clRed, clBlue});
+  panel->SetColorSpec(s.get());
+  TColorSpec* got = nullptr;
+  EXPECT_NO_THROW(got = panel->GetColorSpec());
+  ASSERT_NE(got, nullptr);
+  EXPECT_EQ(got->GetGradColor(1), clBlue);
+}
+
+}  // namespace
+
+namespace {
+
+class ColorSpecPanelPictures : public ColorSpecPanelTest {};
+
+TEST_F(ColorSpecPanelPictures, EveryPage) {
+  auto s = Gradation(rgkCircleToRim, {0x3b6ea8, 0xdce6f2, 0xe8892b});
+  s->SetColor(0x3f9a4a);
+  panel->SetColorSpec(s.get());
+  panel->Show();
+  for (int page = 0; page < 3; ++page) {
+    TRadioButton* radios[] = {panel->rbColor, panel->rbBitmap, panel->rbGradation};
+    radios[page]->SetChecked(true);
+    EXPECT_EQ(panel->CurrentColorSpec()->GetKind(), page == 1 ? cskSolid : TColorSpecKind(page))
+        << "a picture fill without a picture reads as solid";
+    const char* names[] = {"color_spec_panel_color", "color_spec_panel_bitmap", "color_spec_panel_gradation"};
+    vn::test::SaveDialogPicture(panel->Handle(), names[page]);
+  }
+  panel->SetEnabled(false);
+  vn::test::SaveDialogPicture(panel->Handle(), "color_spec_panel_disabled");
 }
 
 }  // namespace
