@@ -119,9 +119,9 @@ TEST_F(ColorSpecPanelTest, OnlyTheConfirmedFillEntersTheHistoryAndItsMenu) {
   ASSERT_EQ(panel->History().GetCount(), 1);
   panel->BuildHistoryMenu();
   TMenuItem* items = panel->PopupMenu1->Items();
-  ASSERT_EQ(items->Count(), 3);  // the entry, a line, "設定"
+  ASSERT_EQ(items->Count(), 3);  // the entry, a line, the settings
   EXPECT_EQ(items->Items(2)->Caption(), "設定"_sj);
-  EXPECT_TRUE(items->Items(2)->Items(1)->Enabled()) << "履歴を使用しない";
+  EXPECT_TRUE(items->Items(2)->Items(1)->Enabled()) << "history off";
 
   panel->Gradation->SetAngle(200);
   panel->LoadHistoryEntry(0);
@@ -130,11 +130,11 @@ TEST_F(ColorSpecPanelTest, OnlyTheConfirmedFillEntersTheHistoryAndItsMenu) {
   items->Items(2)->Items(1)->Click();  // history off
   panel->BuildHistoryMenu();
   EXPECT_EQ(items->Count(), 2);
-  EXPECT_TRUE(items->Items(1)->Items(0)->Enabled()) << "履歴を使用する";
+  EXPECT_TRUE(items->Items(1)->Items(0)->Enabled()) << "history on";
   panel->Gradation->SetAngle(45);
   panel->GetColorSpec();
   EXPECT_EQ(panel->History().GetCount(), 1);
-  items->Items(1)->Items(3)->Click();  // 履歴の消去
+  items->Items(1)->Items(3)->Click();  // clear
   EXPECT_FALSE(panel->History().FileExists());
 }
 
