@@ -8,6 +8,7 @@
 #include "editor/label_commands.h"
 #include "editor/main_form.h"
 #include "editor/print_commands.h"
+#include "editor/print_only_package.h"
 #include "editor/profile_csv_form.h"
 #include "label/document.h"
 #include "paper/advanced_paper_mode.h"
@@ -175,6 +176,7 @@ const std::vector<TMainCommandWork>& MainCommandWork() {
        nullptr},
       {"actExportCSV", [](TfrmMain& m) { ExportProfilesToCSV(&m, GlobalProfileDB()); }, nullptr},
       {"actExport", ExportLabelPicture, nullptr},
+      {"actSaveSFX", RunSavePrintOnlyPackage, nullptr},
       {"actSaveProfileFile", SaveProfileBackup, nullptr},
       {"actHomepage", [](TfrmMain&) { OpenHomepage(); }, nullptr},
       {"actPaperLandscapeTrue", [](TfrmMain& m) { SetPaperLandscape(m, true); }, nullptr},

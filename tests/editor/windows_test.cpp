@@ -96,7 +96,7 @@ TEST_F(EditorTest, EveryCommandIsThereAndOnlyTheBuiltOnesAreEnabled) {
   // A command waiting for its piece does nothing, also when asked.
   TLabelData* doc = main.LabelData();
   main.FindAction("actPaperInfoToPrinter")->Execute();
-  main.FindAction("actSaveSFX")->Execute();
+  main.FindAction("actTemplate")->Execute();
   EXPECT_EQ(main.LabelData(), doc);
   EXPECT_TRUE(shown.empty());
 }
