@@ -9,14 +9,15 @@ namespace {
 
 TColorPopupClaim* gHolder = nullptr;
 TNotifyEvent gSavedSelected, gSavedClosed;
-std::unique_ptr<TfrmColorGrid> gOwnPopup;
 
 }  // namespace
 
 TfrmColorGrid* TColorPopupClaim::Popup() {
   if (frmColorGrid) return frmColorGrid;
-  if (!gOwnPopup) gOwnPopup = std::make_unique<TfrmColorGrid>(nullptr);
-  return gOwnPopup.get();
+  // Kept to the end of the process: its window must not outlive the
+  // application that static destruction has already taken down.
+  static TfrmColorGrid* own = new TfrmColorGrid(nullptr);
+  return own;
 }
 
 bool TColorPopupClaim::Holding() const { return gHolder == this; }

@@ -42,8 +42,11 @@ TGradationPage::TGradationPage(TComponent* Owner, TColorSpec& Spec, const THints
   spnColorCount = AddSpin(this, "spnColorCount", 2, 7, 2, 40, 8, 40);
   spnColorCount->SetMaxLength(1);
   spnColorCount->SetHint(Hints.ColorCount);
-  AddLabel(this, "色の繰返し"_sj, 100, 12);
-  spnRepeatCount = AddSpin(this, "spnRepeatCount", 1, 10, 1, 172, 8, 40);
+  const int unit = Hints.Units ? 20 : 0;
+  if (Hints.Units) AddLabel(this, "色"_sj, 84, 12);
+  AddLabel(this, "色の繰返し"_sj, 100 + unit, 12);
+  spnRepeatCount = AddSpin(this, "spnRepeatCount", 1, 10, 1, 172 + unit, 8, 40);
+  if (Hints.Units) AddLabel(this, "回"_sj, 216 + unit, 12);
   spnRepeatCount->SetMaxLength(1);
   spnRepeatCount->SetHint(Hints.RepeatCount);
 

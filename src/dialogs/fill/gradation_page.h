@@ -17,9 +17,11 @@
 class TGradationPage : public TPanel {
   VN_CLASS(TGradationPage, TPanel)
  public:
-  // The hints that differ between the two hosts.
+  // What differs between the two hosts: hints, and the unit labels "色"
+  // and "回" behind the counts.
   struct THints {
     AnsiString ColorCount, RepeatCount, Angle, Kind;
+    bool Units = false;
   };
   TGradationPage(TComponent* Owner, TColorSpec& Spec, const THints& Hints);
   ~TGradationPage() override;
