@@ -269,6 +269,22 @@ TEST(GdiDc, ShapesOfAbsurdSizeGiveBoundedRegions) {
   EXPECT_LE(tall.Box().Bottom - tall.Box().Top, 2 * 32768 + 2);
 }
 
+TEST(GdiDc, StraightEdgedShapesGiveOneRectanglePerBand) {
+  // A frame taller than one scratch strip: its rows join across the strips,
+  // and the region is the one rectangle arithmetic makes (clip paths of
+  // printed labels are written from these rectangles).
+  const TPoint frame[8] = {{0, 0}, {3000, 0}, {3000, 5000}, {0, 5000},
+                           {1000, 1000}, {2000, 1000}, {2000, 4000}, {1000, 4000}};
+  const int counts[2] = {4, 4};
+  const vn::Region r = CreatePolyPolygonRgn(frame, counts, 2, ALTERNATE);
+  vn::Region expected;
+  CombineRgn(expected, CreateRectRgn(0, 0, 3000, 5000), CreateRectRgn(1000, 1000, 2000, 4000), RGN_DIFF);
+  EXPECT_EQ(r.Rects().size(), 4u);
+  EXPECT_TRUE(EqualRgn(r, expected));
+  const TPoint square[4] = {{5, 5}, {9, 5}, {9, 9}, {5, 9}};
+  EXPECT_TRUE(EqualRgn(CreatePolygonRgn(square, 4, WINDING), CreateRectRgn(5, 5, 9, 9)));
+}
+
 TEST(GdiDc, RegionsCombineAndFill) {
   const vn::Region a = CreateRectRgn(0, 0, 4, 4), b = CreateRectRgn(2, 2, 6, 6);
   struct Case {

@@ -154,6 +154,10 @@ Region RegionOfPath(const QPainterPath& path, Qt::FillRule rule) {
   if (box.isEmpty()) return Region();
   const int stripRows = std::max(1, kStripPixels / box.width());
   std::vector<QRect> rects;
+  // Rows with the spans of the row above grow its rectangles: a straight
+  // edge makes one rectangle, not one per pixel row (clip paths stay short).
+  size_t bandStart = 0, bandEnd = 0;
+  int bandBottom = box.top() - 2;
   for (int top = box.top(); top <= box.bottom(); top += stripRows) {
     QImage mask(box.width(), std::min(stripRows, box.bottom() - top + 1), QImage::Format_Alpha8);
     mask.fill(0);
@@ -164,10 +168,26 @@ Region RegionOfPath(const QPainterPath& path, Qt::FillRule rule) {
     }
     for (int y = 0; y < mask.height(); ++y) {
       const uchar* row = mask.constScanLine(y);
+      const size_t rowStart = rects.size();
       for (int x = 0; x < mask.width();) {
         const int start = Scan(row, x, mask.width(), true);
         x = Scan(row, start, mask.width(), false);
         if (x > start) rects.emplace_back(box.left() + start, top + y, x - start, 1);
+      }
+      const size_t n = rects.size() - rowStart;
+      const bool same = n > 0 && bandBottom == top + y - 1 && n == bandEnd - bandStart &&
+                        std::equal(rects.begin() + rowStart, rects.end(), rects.begin() + bandStart,
+                                   [](const QRect& a, const QRect& b) {
+                                     return a.left() == b.left() && a.width() == b.width();
+                                   });
+      if (same) {
+        rects.resize(rowStart);
+        for (size_t i = bandStart; i < bandEnd; ++i) rects[i].setHeight(rects[i].height() + 1);
+        bandBottom = top + y;
+      } else if (n > 0) {
+        bandStart = rowStart;
+        bandEnd = rects.size();
+        bandBottom = top + y;
       }
     }
   }
