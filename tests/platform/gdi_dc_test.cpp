@@ -281,8 +281,30 @@ TEST(GdiDc, StraightEdgedShapesGiveOneRectanglePerBand) {
   CombineRgn(expected, CreateRectRgn(0, 0, 3000, 5000), CreateRectRgn(1000, 1000, 2000, 4000), RGN_DIFF);
   EXPECT_EQ(r.Rects().size(), 4u);
   EXPECT_TRUE(EqualRgn(r, expected));
-  const TPoint square[4] = {{5, 5}, {9, 5}, {9, 9}, {5, 9}};
-  EXPECT_TRUE(EqualRgn(CreatePolygonRgn(square, 4, WINDING), CreateRectRgn(5, 5, 9, 9)));
+
+  // Rectangles given as polygons, each way round and with a closing corner,
+  // cover the pixels the same rectangle with one more point on an edge does.
+  struct Case {
+    std::vector<TPoint> corners;
+  };
+  const int huge = 1 << 30;
+  const Case cases[] = {
+      {{{5, 5}, {9, 5}, {9, 9}, {5, 9}}},
+      {{{9, 9}, {9, 5}, {5, 5}, {5, 9}, {9, 9}}},
+      {{{-7, 3}, {-7, -4}, {2, -4}, {2, 3}}},
+      {{{0, 0}, {4, 0}, {4, 0}, {4, 1}, {0, 1}}},
+      {{{-huge, 0}, {huge, 0}, {huge, 3}, {-huge, 3}}},
+  };
+  for (const Case& c : cases) {
+    std::vector<TPoint> bent = c.corners;
+    const TPoint a = bent[0], b = bent[1];
+    bent.insert(bent.begin() + 1, TPoint{int((int64_t(a.X) + b.X) / 2), int((int64_t(a.Y) + b.Y) / 2)});
+    const vn::Region fast = CreatePolygonRgn(c.corners.data(), int(c.corners.size()), ALTERNATE);
+    EXPECT_TRUE(EqualRgn(fast, CreatePolygonRgn(bent.data(), int(bent.size()), ALTERNATE))) << c.corners[0].X;
+    EXPECT_EQ(fast.Rects().size(), 1u);
+  }
+  const TPoint notARectangle[4] = {{0, 0}, {4, 0}, {4, 4}, {1, 3}};
+  EXPECT_FALSE(PtInRegion(CreatePolygonRgn(notARectangle, 4, WINDING), 0, 3));
 }
 
 TEST(GdiDc, RegionsCombineAndFill) {

@@ -2,8 +2,8 @@
 // the ternary codes, nearest-neighbour stretching and the mono <-> colour rules.
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
 #include <cstring>
-#include <string_view>
 #include <vector>
 #include <unordered_map>
 
@@ -20,32 +20,63 @@ bool UsesDest(uint8_t rop) { return ((rop >> 1) & 0x55) != (rop & 0x55); }
 }  // namespace
 
 namespace {
-// The same picture drawn again (by every label of a sheet) hands the device
-// the image it had before, so that a PDF keeps one copy of it.
-QImage SharedImage(const QImage& image) {
+// Bytes compared at spread-out places: pictures that differ mostly differ there.
+std::size_t SampleHash(const Dib& dib) {
+  constexpr std::size_t kSamples = 1024;
+  const std::size_t size = dib.ImageSize();
+  std::size_t h = std::hash<std::size_t>()(size);
+  const uint8_t* bits = dib.Bits();
+  const std::size_t step = std::max<std::size_t>(1, size / kSamples);
+  for (std::size_t i = 0; i < size; i += step) h = h * 1099511628211u ^ bits[i];
+  return h;
+}
+
+bool SameBits(const Dib& a, const Dib& b) {
+  return a.Width() == b.Width() && a.Height() == b.Height() && a.BitCount() == b.BitCount() &&
+         a.TopDown() == b.TopDown() && a.Stride() == b.Stride() && a.RedMask() == b.RedMask() &&
+         a.GreenMask() == b.GreenMask() && a.BlueMask() == b.BlueMask() &&
+         a.ImageSize() == b.ImageSize() && a.ColorTable().size() == b.ColorTable().size() &&
+         std::memcmp(a.ColorTable().data(), b.ColorTable().data(), a.ColorTable().size() * sizeof(RGBQUAD)) == 0 &&
+         std::memcmp(a.Bits(), b.Bits(), a.ImageSize()) == 0;
+}
+
+// The part of a picture a device without pixels gets. The same picture drawn
+// again (by every label of a sheet) hands the device the image it had
+// before, so that a PDF keeps one copy of it, and is not converted again.
+QImage DeviceImage(const Dib& dib, const QRect& part, bool mirrorX, bool mirrorY) {
   struct Entry {
     std::size_t Hash;
+    Dib Source;
+    QRect Part;
+    bool MirrorX, MirrorY;
     QImage Image;
   };
   constexpr std::size_t kEntries = 16;
-  constexpr qsizetype kLargest = 64 << 20;
+  // Both copies of every entry together: bands of a whole sheet pass through here.
+  constexpr std::size_t kCacheBytes = 48u << 20;
   thread_local std::vector<Entry> recent;
-  if (image.sizeInBytes() > kLargest) return image;
-  const std::string_view bytes(reinterpret_cast<const char*>(image.constBits()), std::size_t(image.sizeInBytes()));
-  const std::size_t hash = std::hash<std::string_view>()(bytes);
+  thread_local std::size_t held = 0;
+  auto cost = [](const Entry& e) { return e.Source.ImageSize() + std::size_t(e.Image.sizeInBytes()); };
+  const std::size_t hash = SampleHash(dib);
   for (std::size_t k = 0; k < recent.size(); ++k) {
-    const QImage& seen = recent[k].Image;
-    if (recent[k].Hash == hash && seen.size() == image.size() && seen.format() == image.format() &&
-        seen.bytesPerLine() == image.bytesPerLine() &&
-        std::memcmp(seen.constBits(), bytes.data(), bytes.size()) == 0) {
-      Entry e = std::move(recent[k]);
-      recent.erase(recent.begin() + std::ptrdiff_t(k));
-      recent.insert(recent.begin(), std::move(e));
+    const Entry& seen = recent[k];
+    if (seen.Hash == hash && seen.Part == part && seen.MirrorX == mirrorX && seen.MirrorY == mirrorY &&
+        SameBits(seen.Source, dib)) {
+      std::rotate(recent.begin(), recent.begin() + std::ptrdiff_t(k), recent.begin() + std::ptrdiff_t(k) + 1);
       return recent.front().Image;
     }
   }
-  recent.insert(recent.begin(), Entry{hash, image});
-  if (recent.size() > kEntries) recent.pop_back();
+  QImage image = DibToImage(dib);
+  if (part != image.rect()) image = image.copy(part);
+  if (mirrorX || mirrorY) image = image.mirrored(mirrorX, mirrorY);
+  Entry e{hash, dib, part, mirrorX, mirrorY, image};
+  if (cost(e) > kCacheBytes / 2) return image;
+  held += cost(e);
+  recent.insert(recent.begin(), std::move(e));
+  while (recent.size() > kEntries || held > kCacheBytes) {
+    held -= cost(recent.back());
+    recent.pop_back();
+  }
   return image;
 }
 }  // namespace
@@ -352,8 +383,8 @@ bool Blit(HDC dc, int64_t dx, int64_t dy, int64_t dw, int64_t dh, const Source& 
     if (!UsesSource(rop)) return PaintRegion(dc, Region(target), st.Brush, rop);
     if (rop != 0xCC) return false;
     int64_t l = std::min(sx, sx + sw), t = std::min(sy, sy + sh);
-    QImage image = DibToImage(*src.Bits).copy(int(l), int(t), int(std::llabs(sw)), int(std::llabs(sh)));
-    image = SharedImage(image.mirrored(sw < 0, sh < 0));
+    const QImage image = DeviceImage(*src.Bits, QRect(int(l), int(t), int(std::llabs(sw)), int(std::llabs(sh))),
+                                     sw < 0, sh < 0);
     painter->save();
     painter->setClipRegion(area.Q());
     painter->drawImage(QRect(int(dx), int(dy), int(dw), int(dh)), image);

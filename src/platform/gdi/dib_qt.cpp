@@ -32,6 +32,16 @@ QImage DibView(Dib& dib) {
 
 QImage DibToImage(const Dib& dib) {
   QImage out(dib.Width(), dib.Height(), QImage::Format_RGB32);
+  // Direct colours of bytes in blue, green, red order: row by row, no look-up.
+  if (dib.BitCount() == 24 || dib.BitCount() == 32) {
+    const int step = dib.BitCount() / 8;
+    for (int y = 0; y < dib.Height(); ++y) {
+      const uint8_t* src = dib.ScanLine(y);
+      auto* row = reinterpret_cast<QRgb*>(out.scanLine(y));
+      for (int x = 0; x < dib.Width(); ++x, src += step) row[x] = qRgb(src[2], src[1], src[0]);
+    }
+    return out;
+  }
   for (int y = 0; y < dib.Height(); ++y) {
     auto* row = reinterpret_cast<QRgb*>(out.scanLine(y));
     for (int x = 0; x < dib.Width(); ++x) {

@@ -217,7 +217,47 @@ Region CreateRoundRectRgn(int left, int top, int right, int bottom, int ellipseW
   return RegionOfPath(path, Qt::WindingFill);
 }
 
+namespace {
+// The rectangle a polygon of axis-parallel edges with four corners is, if it is one.
+bool AsRectangle(const TPoint* points, int count, TRect& rect) {
+  TPoint corner[5];
+  int n = 0;
+  for (int k = 0; k < count; ++k) {
+    if (n > 0 && points[k] == corner[n - 1]) continue;
+    if (n == 5) return false;
+    corner[n++] = points[k];
+  }
+  if (n == 5 && corner[4] == corner[0]) --n;
+  if (n != 4) return false;
+  for (int k = 0; k < 4; ++k) {
+    const TPoint a = corner[k], b = corner[(k + 1) % 4];
+    if (a.X != b.X && a.Y != b.Y) return false;
+  }
+  // Alternate edges must turn: horizontal, vertical, horizontal, vertical (or the other way).
+  const bool firstFlat = corner[0].Y == corner[1].Y;
+  for (int k = 0; k < 4; ++k) {
+    const TPoint a = corner[k], b = corner[(k + 1) % 4];
+    if ((a.Y == b.Y) != ((k % 2 == 0) == firstFlat)) return false;
+  }
+  const int64_t limit = kRegionLimit;
+  auto clamp = [&](int v) { return int(std::clamp<int64_t>(v, -limit, limit)); };
+  rect = {clamp(std::min(corner[0].X, corner[2].X)), clamp(std::min(corner[0].Y, corner[2].Y)),
+          clamp(std::max(corner[0].X, corner[2].X)), clamp(std::max(corner[0].Y, corner[2].Y))};
+  return true;
+}
+}  // namespace
+
 Region CreatePolyPolygonRgn(const TPoint* points, const int* counts, int polygons, int fillMode) {
+  {
+    // A plain rectangle (clips of text and pictures) needs no scan.
+    int used = 0, at = 0, first = 0, count = 0;
+    for (int i = 0; i < polygons; ++i) {
+      if (counts[i] >= 2) ++used, first = at, count = counts[i];
+      at += std::max(counts[i], 0);
+    }
+    TRect r;
+    if (used == 1 && AsRectangle(points + first, count, r)) return CreateRectRgnIndirect(r);
+  }
   QPainterPath path;
   for (int i = 0; i < polygons; ++i) {
     if (counts[i] < 2) {
