@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <numbers>
+#include <unordered_map>
 
 #include "base/geometry_utils.h"
 #include "graphics/canvas_helpers.h"
@@ -62,6 +63,8 @@ std::vector<AnsiString> FallbackFaces() {
 
 struct FontLists {
   TStringList Usable, Unusable, Vertical;
+  // Answers by exact name: the sorted lists compare by collation, too slow for every text drawn.
+  std::unordered_map<AnsiString, bool> Missing;
   FontLists() {
     Usable.SetSorted(true);
     Unusable.SetSorted(true);
@@ -308,11 +311,18 @@ void SetVerticalFontAngle(TFont& Font, int Tenths) {
 
 bool IsFontMissing(const AnsiString& FaceName) {
   FontLists& lists = Lists();
-  if (lists.Unusable.IndexOf(FaceName) >= 0) return true;
-  if (lists.Usable.IndexOf(FaceName) >= 0) return false;
-  const bool present = vn::FindInstalledFace(FaceName) != nullptr;
-  (present ? lists.Usable : lists.Unusable).Add(FaceName);
-  return !present;
+  if (auto known = lists.Missing.find(FaceName); known != lists.Missing.end()) return known->second;
+  bool missing;
+  if (lists.Unusable.IndexOf(FaceName) >= 0) {
+    missing = true;
+  } else if (lists.Usable.IndexOf(FaceName) >= 0) {
+    missing = false;
+  } else {
+    missing = vn::FindInstalledFace(FaceName) == nullptr;
+    (missing ? lists.Unusable : lists.Usable).Add(FaceName);
+  }
+  lists.Missing.emplace(FaceName, missing);
+  return missing;
 }
 
 void SelectFallbackFont(TCanvas& Canvas) {

@@ -10,6 +10,7 @@
 #include "label/label_positions.h"
 #include "layout/site/designers.h"
 #include "layout/site/lo_interfaces.h"
+#include "layout/site/undo.h"
 #include "paper/extra_paper_info.h"
 #include "paper/paper_info.h"
 #include "platform/printing/printer.h"
@@ -160,7 +161,7 @@ bool TPrintSite::AddLabelObjects(int Page, int Position) {
   const TEntry& e = Entry(Page, Position);
   if (!e.Print) return false;
   TOwnedDOList objects;
-  FLabelData->ReadLabelObjects(Position, objects.List());
+  ReadLabel(Position, objects.List());
   if (e.Profile != -1 && FOnFillProfile) FOnFillProfile(objects.List(), e.Profile);
   TRect bleed;
   Paper().GetFaceBleedRect(Position, bleed);
@@ -188,6 +189,23 @@ bool TPrintSite::AddLabelObjects(int Page, int Position) {
   return added;
 }
 
+void TPrintSite::ReadLabel(int Position, TDOList& List) {
+  if (!FKeepTemplates) {
+    FLabelData->ReadLabelObjects(Position, List);
+    return;
+  }
+  // Reading a label decodes its pictures again; a copy shares them.
+  std::unique_ptr<TOwnedDOList>& read = FTemplates[Position];
+  if (!read) {
+    auto fresh = std::make_unique<TOwnedDOList>();
+    FLabelData->ReadLabelObjects(Position, fresh->List());
+    read = std::move(fresh);
+  }
+  TOwnedDOList copies;
+  for (TDrawObject* o : read->List()) copies.Add(std::unique_ptr<TDrawObject>(CopyDrawObject(o, nullptr)));
+  copies.MoveTo(List);
+}
+
 bool TPrintSite::Going() const { return Printer()->Printing() && !FCancelled; }
 
 void TPrintSite::DoDrawToProgress(int Index) {
@@ -206,6 +224,15 @@ void TPrintSite::Print() {
   printer->SetOrientation(Paper().Landscape() ? poLandscape : poPortrait);
   vn::printing::TJobAdjusters adjusters;
   printer->BeginDoc();
+  FBanding = ReadSettingInteger("Banding", 1);
+  FKeepTemplates = true;
+  struct Forget {
+    TPrintSite* Site;
+    ~Forget() {
+      Site->FKeepTemplates = false;
+      Site->FTemplates.clear();
+    }
+  } forget{this};
   try {
     HDC dc = printer->Canvas()->Handle();
     const TPoint offset{MulDiv(FSpec->Offset.X, GetDeviceCaps(dc, LOGPIXELSX), 254) -
@@ -260,7 +287,7 @@ void TPrintSite::PrintLabel(int Page, int Position, TPoint DeviceOffset) {
   Paper().GetFaceBleedRect(Position, bleed);
   TRect pageRect = ToDevice(dc, bleed);
   InflateRect(pageRect, 10, 10);
-  const int banding = ReadSettingInteger("Banding", 1);
+  const int banding = FBanding;
   const int dpi = FSpec->BandDPI != 0 ? FSpec->BandDPI : banding == 1 ? 254 : 0;
   TStretchPrintPage page(canvas, pageRect, DeviceOffset, banding != 0, dpi);
   if (FProgress) FProgress->BeginPhase(0, page.BandCount() - 1);

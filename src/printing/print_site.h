@@ -6,11 +6,14 @@
 // label through a banded page onto the printer; then frames and cut marks.
 // The print preview uses the same site without printing.
 #include <functional>
+#include <map>
+#include <memory>
 #include <vector>
 
 #include "layout/site/draw_site.h"
 
 class TLabelData;
+class TOwnedDOList;
 class TPaperInfo;
 class TPhasedProgressBase;
 
@@ -91,6 +94,7 @@ class TPrintSite : public TDrawSite {
   void PrintFrames(TPoint DeviceOffset);
   bool Going() const;
   TPaperInfo& Paper() const;
+  void ReadLabel(int Position, TDOList& List);
 
   TLabelData* FLabelData;
   TPrintSpec* FSpec;
@@ -99,6 +103,10 @@ class TPrintSite : public TDrawSite {
   TFillProfileEvent FOnFillProfile;
   int FFaceCount = 0;
   std::vector<TEntry> FTable;  // PageCount rows of FFaceCount entries
+  // While a job runs: each position's objects as read, copied for every label.
+  bool FKeepTemplates = false;
+  std::map<int, std::unique_ptr<TOwnedDOList>> FTemplates;
+  int FBanding = 1;
 };
 
 // The preview's site: the same table and objects, never printed.

@@ -163,6 +163,29 @@ std::optional<QRawFont> RawFontOf(const FontFace& face) {
   return it->second;
 }
 
+// The face's font at a pixel size: a new size makes Qt build its font engine
+// again, and text is drawn a character at a time.
+QRawFont SizedRawFont(const FontFace& face, double pixelSize) {
+  struct Sized {
+    const FontFace* Face;
+    double PixelSize;
+    QRawFont Raw;
+  };
+  constexpr std::size_t kKept = 32;
+  // Never destroyed, like the faces' fonts: Qt may be gone when the thread ends.
+  thread_local auto& recent = *new std::vector<Sized>;
+  for (std::size_t k = 0; k < recent.size(); ++k)
+    if (recent[k].Face == &face && recent[k].PixelSize == pixelSize) {
+      if (k > 0) std::swap(recent[k], recent[k - 1]);
+      return recent[k > 0 ? k - 1 : 0].Raw;
+    }
+  QRawFont raw = *RawFontOf(face);
+  raw.setPixelSize(pixelSize);
+  if (recent.size() >= kKept) recent.pop_back();
+  recent.push_back({&face, pixelSize, raw});
+  return raw;
+}
+
 // Characters as glyphs of their fonts on a device that keeps text as text
 // (a PDF): searchable, and each font embedded once. False, drawing nothing,
 // when some character's glyph is not the face's own unchanged.
@@ -197,16 +220,27 @@ bool DrawTextGlyphs(HDC dc, QPainter& painter, const RealizedFont& font, const s
     visible = both;
   }
   if (visible.IsEmpty() || pieces.empty()) return true;
-  painter.save();
-  painter.setClipRegion(visible.Q());
   // The run frame has y up; glyphs are drawn with y down.
-  painter.setTransform(QTransform(frame.xx, frame.yx, -frame.xy, -frame.yy, frame.dx, frame.dy), true);
-  painter.setPen(QColor(GetRValue(color), GetGValue(color), GetBValue(color)));
+  const QTransform toDevice(frame.xx, frame.yx, -frame.xy, -frame.yy, frame.dx, frame.dy);
+  std::vector<QRawFont> raws;
+  QRectF ink;
   for (const Piece& p : pieces) {
-    QRawFont raw = *RawFontOf(*p.Face);
-    raw.setPixelSize(p.Ky * p.Face->UnitsPerEm());
-    painter.save();
+    raws.push_back(SizedRawFont(*p.Face, p.Ky * p.Face->UnitsPerEm()));
     // A font narrowed or widened by its character width.
+    const QTransform narrow = QTransform::fromScale(p.Kx / p.Ky, 1) * toDevice;
+    for (std::size_t k = 0; k < p.Glyphs.size(); ++k)
+      ink |= narrow.mapRect(raws.back().boundingRect(p.Glyphs[k]).translated(p.Positions[k]));
+  }
+  painter.save();
+  // A clip the glyphs lie inside changes nothing, and each one costs a PDF its path again.
+  const QRect inkPixels = ink.toAlignedRect().adjusted(-2, -2, 2, 2);
+  if (!(QRegion(inkPixels) - visible.Q()).isEmpty()) painter.setClipRegion(visible.Q());
+  painter.setTransform(toDevice, true);
+  painter.setPen(QColor(GetRValue(color), GetGValue(color), GetBValue(color)));
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    const Piece& p = pieces[i];
+    const QRawFont& raw = raws[i];
+    painter.save();
     painter.scale(p.Kx / p.Ky, 1);
     QGlyphRun run;
     run.setRawFont(raw);
