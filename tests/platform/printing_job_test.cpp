@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "base/interface_base.h"
+#include "platform/gdi/text_api.h"
 #include "platform/printing/devmode.h"
 #include "platform/printing/printer.h"
 #include "printing/printer_fixtures.h"
@@ -90,6 +91,41 @@ TEST(PrintingJob, ThePdfPrinterWritesEachPageWhereTheCanvasDrew) {
   ExpectBox(DarkBox(RenderPdfPage(out, 2, 100)), 200, 50, 250, 100);
   EXPECT_NE(vn::test::RunOutput("pdfinfo '" + out + "'").find(vn::SjisToUtf8("名刺"_sj)), std::string::npos)
       << "the job title";
+}
+
+TEST(PrintingJob, TextKeptAsTextInThePdfStaysInsideItsClip) {
+  // Letters cut by the call's rectangle, by the context's clip, and whole;
+  // the PDF keeps them as text.
+  const auto dir = vn::test::TestFolder("vn-pdf-text-clip");
+  Printers printers(dir);
+  const std::string out = (dir / "text.pdf").string();
+  ScopedPdfFile file(out);
+  Printer()->BeginDoc();
+  TCanvas* canvas = Printer()->Canvas();
+  canvas->Font().SetSize(72);  // 600 pixels at 600 dpi
+  canvas->Brush().SetStyle(bsClear);
+  canvas->RequiredState();
+  HDC dc = canvas->Handle();
+  const TRect cut{600, 600, 900, 1800};
+  ExtTextOut(dc, 600, 600, ETO_CLIPPED, &cut, "WW", 2, nullptr);
+  const vn::Region band = CreateRectRgn(0, 2000, 4000, 2300);
+  SelectClipRgn(dc, &band);
+  TextOut(dc, 600, 1900, "WW", 2);
+  SelectClipRgn(dc, nullptr);
+  TextOut(dc, 600, 3000, "WW", 2);
+  Printer()->EndDoc();
+  const QImage page = RenderPdfPage(out, 1, 100);
+  auto inkIn = [&](int top, int bottom) {
+    return DarkBox(page.copy(0, top, page.width(), bottom - top)).translated(0, top);
+  };
+  const QRect first = inkIn(0, 300), second = inkIn(300, 450), whole = inkIn(450, page.height());
+  ASSERT_FALSE(first.isEmpty());
+  EXPECT_LE(first.right() + 1, 150 + 1) << "cut at the rectangle's right edge";
+  ASSERT_FALSE(second.isEmpty());
+  EXPECT_GE(second.top(), 333 - 1);
+  EXPECT_LE(second.bottom() + 1, 383 + 1) << "cut to the clip's band";
+  EXPECT_GT(whole.right(), 200) << "both letters, uncut";
+  EXPECT_NE(vn::test::RunOutput("pdftotext '" + out + "' -").find("WW"), std::string::npos);
 }
 
 TEST(PrintingJob, ALandscapePdfHasWidePages) {
