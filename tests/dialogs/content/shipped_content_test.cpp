@@ -2,7 +2,9 @@
 // picture that exists and loads, and every picture has an ID of its own.
 #include <QImage>
 #include <QPainter>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 
@@ -136,6 +138,30 @@ TEST_F(ShippedContent, EveryIndexEntryNamesAPictureThatLoadsWithAnIDOfItsOwn) {
   }
   p.end();
   vn::test::SaveDialogPicture(sheet, "shipped_content");
+}
+
+// The builder draws the same bytes again from the same sources.
+TEST(ShippedContentBuilder, DrawsTheSameBytesAgain) {
+  const fs::path out = fs::path(std::getenv("TMPDIR")) / "picture_content_again";
+  fs::remove_all(out);
+  const std::string command = std::string(VN_BINARY_DIR) + "/tools/vn_picture_content " + VN_SOURCE_DIR +
+                              "/data/pictures " + out.string() + " > /dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  const fs::path shipped = fs::read_symlink("/proc/self/exe").parent_path() / "Data";
+  int files = 0;
+  for (const auto& e : fs::recursive_directory_iterator(out)) {
+    if (!e.is_regular_file()) continue;
+    ++files;
+    const fs::path rel = fs::relative(e.path(), out);
+    SCOPED_TRACE(rel.string());
+    auto bytes = [](const fs::path& p) {
+      std::ifstream in(p, std::ios::binary);
+      return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    EXPECT_TRUE(bytes(e.path()) == bytes(shipped / rel));
+  }
+  EXPECT_GT(files, 50);
+  fs::remove_all(out);
 }
 
 }  // namespace
