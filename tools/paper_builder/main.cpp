@@ -1,9 +1,14 @@
 // Builds the shipped paper database from its text sources:
-//   vn_paper_builder OUTPUT.ppr SOURCE.txt...
+//   vn_paper_builder OUTPUT.ppr SOURCE.txt... [SETTINGS.ini]
+// A ".ini" source is the printers' media rules, stored as the global text
+// "PrinterSetting".
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 
 #include "paper/paper_source.h"
 #include "paper/papers.h"
+#include "base/compound_storage.h"
 #include "platform/rtl/file_utils.h"
 
 int main(int argc, char** argv) {
@@ -15,11 +20,28 @@ int main(int argc, char** argv) {
   try {
     vn::paper::RegisterPaperClasses();
     TPaperSource source;
-    for (int i = 2; i < argc; ++i) source.ParseFile(vn::Utf8ToSjis(argv[i]));
+    std::string settings;
+    for (int i = 2; i < argc; ++i) {
+      const std::string arg = argv[i];
+      if (arg.size() > 4 && arg.compare(arg.size() - 4, 4, ".ini") == 0) {
+        std::ifstream in(arg, std::ios::binary);
+        if (!in) throw Exception("cannot read " + arg);
+        std::ostringstream text;
+        text << in.rdbuf();
+        settings = text.str();
+      } else {
+        source.ParseFile(vn::Utf8ToSjis(arg));
+      }
+    }
     if (FileExists(output)) DeleteFile(output);
     TPapersV2 papers(output, false);
     papers.AddStandardExtraInfos();
     StorePaperSource(source, papers);
+    if (!settings.empty()) {
+      const AnsiString text = vn::Utf8ToSjis(settings);
+      TDocStream s(&papers.Root(), fmCreate, "GlobalInfo\\PrinterSetting");
+      s.WriteBuffer(text.data(), static_cast<int32_t>(text.size()));
+    }
     papers.Save();
     std::printf("%s: %d papers\n", argv[1], papers.GetCount());
   } catch (const Exception& e) {
