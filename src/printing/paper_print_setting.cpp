@@ -81,7 +81,8 @@ class TPaperPrintSetting : public TAutoFreeInterface, public IqPaperPrintSetting
   TPaperPrintSetting(const TStrings& IniText, uint8_t Flags) : FIni(IniText), FFlags(Flags) {}
   VN_IUNKNOWN_IMPL(TAutoFreeInterface)
 
-  HRESULT ApplyPaper(IqPrinterConfiguration* Config, const TPaperInfo& Paper, const AnsiString& PaperClass) override {
+  HRESULT ApplyPaper(IqPrinterConfiguration* Config, const TPaperInfo& Paper,
+                     const AnsiString& PaperClass) override {
     TPrintSettingData data;
     PrintSettingDataFromPaper(data, Paper);
     data.PaperClass = PaperClass;
@@ -135,7 +136,8 @@ class TPaperPrintSetting : public TAutoFreeInterface, public IqPaperPrintSetting
     if (code == -1) {
       const AnsiString standard = StandardSizeName(Data.Width, Data.Height);
       const double w = Data.Width / 10.0, h = Data.Height / 10.0;
-      const AnsiString name = standard.empty() ? Format("%g x %gmm", {w, h}) : Format("%s(%g x %gmm)", {standard, w, h});
+      const AnsiString name = standard.empty() ? Format("%g x %gmm", {w, h})
+                                               : Format("%s(%g x %gmm)", {standard, w, h});
       bool added = false;
       CheckStatus(Config->AddForm(name, size, added));
       if (added) code = NearFormCode(Config, size);
@@ -191,7 +193,8 @@ class TPaperPrintSetting : public TAutoFreeInterface, public IqPaperPrintSetting
       CheckStatus(Canon->SetValue(kMedia, code, true, ok));
     });
     bool ok = false;
-    for (int quality = 1; quality <= 3 && !ok; ++quality) CheckStatus(Canon->SetValue(kQuality, quality, true, ok));
+    for (int quality = 1; quality <= 3 && !ok; ++quality)
+      CheckStatus(Canon->SetValue(kQuality, quality, true, ok));
     int count = 0;
     CheckStatus(Canon->GetCount(kBorderless, count));
     if (count == 2) CheckStatus(Canon->SetValue(kBorderless, Data.FullPaint && !Data.RollPaper ? 1 : 0, true, ok));
@@ -206,8 +209,9 @@ class TPaperPrintSetting : public TAutoFreeInterface, public IqPaperPrintSetting
     CheckStatus(epson->GetCommandLevel(kSourceItem, level));
     if (level < 1) return 0;
     // A paper printed to its edges takes the borderless variants first.
-    const std::vector<int> candidates = Data.RollPaper ? (Data.FullPaint ? std::vector<int>{257, 256} : std::vector<int>{256})
-                                                       : (Data.FullPaint ? std::vector<int>{259, 258, 7} : std::vector<int>{7});
+    const std::vector<int> candidates =
+        Data.RollPaper ? (Data.FullPaint ? std::vector<int>{257, 256} : std::vector<int>{256})
+                       : (Data.FullPaint ? std::vector<int>{259, 258, 7} : std::vector<int>{7});
     std::vector<int> range;
     CheckStatus(epson->GetPaperSourceRange(range));
     int source = 0;

@@ -16,7 +16,7 @@ struct TPrintSettingData {
   int32_t Width = 0, Height = 0;  // portrait, 0.1 mm
   bool Landscape = false;
   AnsiString PaperName;
-  AnsiString PaperClass;  // for the rule "@@" + class + "default"
+  AnsiString PaperClass;   // for the rule "@@" + class + "default"
   bool FullPaint = false;  // the labels reach the paper's edges
   bool RollPaper = false;
   bool Reserved1 = false, Reserved2 = false;
@@ -29,7 +29,8 @@ void PrintSettingDataFromPaper(TPrintSettingData& Data, const TPaperInfo& Paper)
 class IqPaperPrintSetting : public IUnknown {
  public:
   static constexpr GUID IID = vn::MakeGUID("{734E6C44-5ACB-498C-B614-5E8254112CCD}");
-  virtual HRESULT ApplyPaper(IqPrinterConfiguration* Config, const TPaperInfo& Paper, const AnsiString& PaperClass) = 0;
+  virtual HRESULT ApplyPaper(IqPrinterConfiguration* Config, const TPaperInfo& Paper,
+                             const AnsiString& PaperClass) = 0;
   // Changes only the configuration's working device mode (and may add a form).
   virtual HRESULT Apply(IqPrinterConfiguration* Config, const TPrintSettingData& Data) = 0;
 };

@@ -33,19 +33,13 @@ int CanonGetDeviceCaps(HDC dc, int index) {
   const int r = h.Previous ? h.Previous(dc, index) : SystemGetDeviceCaps(dc, index);
   if (dc != Printer()->Handle()) return r;
   switch (index) {
-    case PHYSICALOFFSETX:
-      return h.Caps.OffsetX;
-    case PHYSICALOFFSETY:
-      return h.Caps.OffsetY;
+    case PHYSICALOFFSETX: return h.Caps.OffsetX;
+    case PHYSICALOFFSETY: return h.Caps.OffsetY;
     case LOGPIXELSX:
-    case LOGPIXELSY:
-      return h.Caps.Resolution;
-    case PHYSICALWIDTH:
-      return h.Caps.PhysicalWidth;
-    case PHYSICALHEIGHT:
-      return h.Caps.PhysicalHeight;
-    default:
-      return r;
+    case LOGPIXELSY: return h.Caps.Resolution;
+    case PHYSICALWIDTH: return h.Caps.PhysicalWidth;
+    case PHYSICALHEIGHT: return h.Caps.PhysicalHeight;
+    default: return r;
   }
 }
 
@@ -130,15 +124,16 @@ void CreateEpsonEdgeToEdgeAdjuster(IPtr<IUnknown>& Adjuster) {
   CheckStatus(sized->IsOpen(open));
   IPtr<IqPrinterForm> forms;
   int32_t index = -1;
-  if (open && SUCCEEDED(config->GetForms(forms)) && SUCCEEDED(forms->IndexOfID(dm.Short(vn::printing::dmoPaperSize), index)) &&
-      index != -1) {
+  if (open && SUCCEEDED(config->GetForms(forms)) &&
+      SUCCEEDED(forms->IndexOfID(dm.Short(vn::printing::dmoPaperSize), index)) && index != -1) {
     TEpdmPaperSize page;
     CheckStatus(sized->GetPaperSize(page));
     IPtr<IqFormInfo> form;
     TPoint size;
     CheckStatus(forms->GetForm(index, form));
     CheckStatus(form->GetSize(size));
-    diff = landscape ? TPoint{page.Height - size.Y, page.Width - size.X} : TPoint{page.Width - size.X, page.Height - size.Y};
+    diff = landscape ? TPoint{page.Height - size.Y, page.Width - size.X}
+                     : TPoint{page.Width - size.X, page.Height - size.Y};
   }
   const TPoint offset = vn::devices::EpsonBorderlessOffsets(diff, dpi);
   EpsonHook().Caps.OffsetX = offset.X;

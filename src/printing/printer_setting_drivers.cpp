@@ -110,8 +110,9 @@ class TEPDI : public TAutoFreeInterface, public IqEpsonEPDI {
     });
   }
   HRESULT SetItem205(const TEpdmFlags& Flags) override {
-    return SafeCall(
-        [&] { Require(FLibrary->SetData(vn::devices::EPDM_ITEM205, {Flags.Version, Flags.Size, Flags.Flags}) == 0); });
+    return SafeCall([&] {
+      Require(FLibrary->SetData(vn::devices::EPDM_ITEM205, {Flags.Version, Flags.Size, Flags.Flags}) == 0);
+    });
   }
   HRESULT GetQualityLevels(int& Count) override {
     return SafeCall([&] {
@@ -333,7 +334,11 @@ class TCanonExtDDI : public TAutoFreeInterface, public IqCanonExtDDI {
       std::vector<int> values;
       CheckStatus(GetQualityValues(values));
       for (int v : values)
-        Text += AnsiString(v == 1 ? "きれい"_sj : v == 2 ? "標準"_sj : v == 3 ? "はやい"_sj : "カスタム"_sj) + "\r\n";
+        Text += AnsiString(v == 1   ? "きれい"_sj
+                           : v == 2 ? "標準"_sj
+                           : v == 3 ? "はやい"_sj
+                                    : "カスタム"_sj) +
+                "\r\n";
     });
   }
   HRESULT GetResolution(int& Dpi) override {
@@ -360,7 +365,8 @@ class TCanonExtDDI : public TAutoFreeInterface, public IqCanonExtDDI {
   HRESULT GetDefaultValue(int Item, int& Value) override {
     return SafeCall([&] {
       std::array<uint8_t, 8> buf{};
-      Value = Caller().Call(vn::devices::BJDM_DEFAULT, Item, buf.data(), 8) == 0 ? int(vn::LoadLE32(buf.data())) : 0;
+      Value = Caller().Call(vn::devices::BJDM_DEFAULT, Item, buf.data(), 8) == 0 ? int(vn::LoadLE32(buf.data()))
+                                                                                 : 0;
     });
   }
   HRESULT GetValue(int Item, int& Value) override {
@@ -390,7 +396,8 @@ class TCanonExtDDI : public TAutoFreeInterface, public IqCanonExtDDI {
     return SafeCall([&] {
       OK = false;
       const std::vector<int> values = List(Item, 4);
-      if (Index >= 0 && Index < int(values.size())) CheckStatus(SetValue(Item, values[std::size_t(Index)], true, OK));
+      if (Index >= 0 && Index < int(values.size()))
+        CheckStatus(SetValue(Item, values[std::size_t(Index)], true, OK));
     });
   }
   HRESULT IsAvailable(bool& Available) override {
@@ -425,7 +432,8 @@ class TCanonExtDDI : public TAutoFreeInterface, public IqCanonExtDDI {
   std::vector<int> List(int Item, int Stride) const {
     if (!FCaller) return {};
     const int count = Read32(vn::devices::BJDM_COUNT, Item);
-    if (count <= 0 || count > kMaxCount || Read32(vn::devices::BJDM_TYPE, Item) != vn::devices::BJDM_LIST) return {};
+    if (count <= 0 || count > kMaxCount || Read32(vn::devices::BJDM_TYPE, Item) != vn::devices::BJDM_LIST)
+      return {};
     std::vector<uint8_t> buf(std::size_t(count) * std::size_t(Stride), 0);
     if (FCaller->Call(vn::devices::BJDM_VALUES, Item, buf.data(), int(buf.size())) != 0) return {};
     std::vector<int> out;

@@ -18,7 +18,7 @@ constexpr int kOK = 0, kRefused = 1;
 // One driver item: its PPD option and how a choice becomes a value.
 struct Item {
   const PrinterOption* Option = nullptr;
-  std::vector<int> Values;       // in the option's order, one per listed choice
+  std::vector<int> Values;        // in the option's order, one per listed choice
   std::vector<std::string> Keys;  // the choice of each value
   std::vector<AnsiString> Names;
 };
@@ -39,10 +39,8 @@ class GutenprintCanon : public BjdmFunction {
     const Item it = Describe(item);
     if (!it.Option) return kRefused;
     switch (function) {
-      case BJDM_TYPE:
-        return Put32(buffer, size, BJDM_LIST);
-      case BJDM_COUNT:
-        return Put32(buffer, size, int(it.Values.size()));
+      case BJDM_TYPE: return Put32(buffer, size, BJDM_LIST);
+      case BJDM_COUNT: return Put32(buffer, size, int(it.Values.size()));
       case BJDM_VALUES: {
         const int stride = item == BJDM_QUALITY ? 8 : 4;
         if (size < stride * int(it.Values.size())) return kRefused;
@@ -80,13 +78,14 @@ class GutenprintCanon : public BjdmFunction {
         const int value = int(Load32(buffer));
         for (std::size_t i = 0; i < it.Values.size(); ++i)
           if (it.Values[i] == value) {
-            devMode = FDriver->WithChoices(devMode, {{it.Option->Key, it.Keys[i]}});
+            PrinterOptions set{{it.Option->Key, it.Keys[i]}};
+            if (item == BJDM_MEDIA) DiscTray(devMode, value, set);
+            devMode = FDriver->WithChoices(devMode, set);
             return kOK;
           }
         return kRefused;
       }
-      default:
-        return kRefused;
+      default: return kRefused;
     }
   }
 
@@ -98,6 +97,20 @@ class GutenprintCanon : public BjdmFunction {
   }
   static void Store32(uint8_t* p, int value) { vn::StoreLE32(p, uint32_t(value)); }
   static uint32_t Load32(const uint8_t* p) { return vn::LoadLE32(p); }
+
+  // Gutenprint prints a disc medium only from the disc tray, and paper never from it.
+  void DiscTray(const std::vector<uint8_t>& devMode, int media, PrinterOptions& set) const {
+    const PrinterOption* slot = FDriver->Ppd().FindOption("InputSlot");
+    if (!slot || !slot->Offers(kDiscTray)) return;
+    if (GutenprintMediaIsDisc(media)) {
+      set["InputSlot"] = kDiscTray;
+    } else {
+      const PrinterOptions now = FDriver->Choices(devMode);
+      if (auto c = now.find("InputSlot"); c != now.end() && c->second == kDiscTray)
+        set["InputSlot"] = slot->Default;
+    }
+  }
+  static constexpr const char* kDiscTray = "CD";
 
   int Resolution(const std::vector<uint8_t>& devMode) const { return FDriver->Setup(devMode).ResX; }
 
@@ -115,28 +128,24 @@ class GutenprintCanon : public BjdmFunction {
 
   Item Describe(int item) const {
     Item it;
-    const char* key = item == BJDM_CARTRIDGE                                   ? "StpInkType"
-                      : item == BJDM_MEDIA || item == BJDM_BORDERLESSMEDIA     ? "MediaType"
-                      : item == BJDM_QUALITY                                   ? "StpQuality"
-                      : item == BJDM_BORDERLESS                                ? "StpFullBleed"
-                                                                               : nullptr;
+    const char* key = item == BJDM_CARTRIDGE                               ? "StpInkType"
+                      : item == BJDM_MEDIA || item == BJDM_BORDERLESSMEDIA ? "MediaType"
+                      : item == BJDM_QUALITY                               ? "StpQuality"
+                      : item == BJDM_BORDERLESS                            ? "StpFullBleed"
+                                                                           : nullptr;
     if (!key || !(it.Option = FDriver->Ppd().FindOption(key))) return {};
     if (item == BJDM_BORDERLESSMEDIA && !FDriver->Ppd().FindOption("StpFullBleed")) return {};
     int next = 1;
     for (const auto& c : it.Option->Choices) {
       int value = 0;
       switch (item) {
-        case BJDM_CARTRIDGE:
-          value = next++;
-          break;
+        case BJDM_CARTRIDGE: value = next++; break;
         case BJDM_MEDIA:
         case BJDM_BORDERLESSMEDIA:
           value = GutenprintMediaCode(c.Key);
           if (value < 0 || (item == BJDM_BORDERLESSMEDIA && !GutenprintMediaAllowsBorderless(value))) continue;
           break;
-        case BJDM_QUALITY:
-          value = GutenprintQualityCode(c.Key);
-          break;
+        case BJDM_QUALITY: value = GutenprintQualityCode(c.Key); break;
         case BJDM_BORDERLESS:
           if (c.Key != "True" && c.Key != "False") continue;
           value = c.Key == "True" ? 1 : 0;

@@ -13,16 +13,36 @@ struct Code {
 
 // ESC/P-R media words; the first group keeps the Windows driver's codes.
 constexpr std::array kEscprMedia{
-    Code{"PLAIN", 1},           Code{"SFINE", 260},           Code{"GLOSSYPHOTO", 258},
-    Code{"IRON", 266},          Code{"PSGLOS", 268},          Code{"PMMATT", 271},
-    Code{"PMPHOTO", 272},       Code{"CDDVD", 283},           Code{"PLATINA", 1024},
-    Code{"GPPAPER", 1025},      Code{"GLOSSYCAST", 1026},     Code{"VELVET_FINE", 1027},
-    Code{"GLOSSYHAGAKI", 1028}, Code{"RCPC", 1029},           Code{"IJPC", 1030},
-    Code{"HAGAKIATENA", 1031},  Code{"CDDVDHIGH", 1032},      Code{"MINIPHOTO", 1033},
-    Code{"ENV", 1034},          Code{"LCPP", 1035},           Code{"LETTERHEAD", 1036},
-    Code{"THICK", 1037},        Code{"RECYCLED", 1038},       Code{"PREPRINTED", 1039},
-    Code{"COLORPAPER", 1040},   Code{"MMEISHI", 1041},        Code{"HIGHQUALITY_PLAIN", 1042},
-    Code{"BUSINESS_PLAIN", 1043}, Code{"EPHOTO", 1044},       Code{"MCLP", 1045},
+    Code{"PLAIN", 1},
+    Code{"SFINE", 260},
+    Code{"GLOSSYPHOTO", 258},
+    Code{"IRON", 266},
+    Code{"PSGLOS", 268},
+    Code{"PMMATT", 271},
+    Code{"PMPHOTO", 272},
+    Code{"CDDVD", 283},
+    Code{"PLATINA", 1024},
+    Code{"GPPAPER", 1025},
+    Code{"GLOSSYCAST", 1026},
+    Code{"VELVET_FINE", 1027},
+    Code{"GLOSSYHAGAKI", 1028},
+    Code{"RCPC", 1029},
+    Code{"IJPC", 1030},
+    Code{"HAGAKIATENA", 1031},
+    Code{"CDDVDHIGH", 1032},
+    Code{"MINIPHOTO", 1033},
+    Code{"ENV", 1034},
+    Code{"LCPP", 1035},
+    Code{"LETTERHEAD", 1036},
+    Code{"THICK", 1037},
+    Code{"RECYCLED", 1038},
+    Code{"PREPRINTED", 1039},
+    Code{"COLORPAPER", 1040},
+    Code{"MMEISHI", 1041},
+    Code{"HIGHQUALITY_PLAIN", 1042},
+    Code{"BUSINESS_PLAIN", 1043},
+    Code{"EPHOTO", 1044},
+    Code{"MCLP", 1045},
 };
 
 constexpr std::array kEscprQuality{Code{"HIGH", 1}, Code{"NORMAL", 2}, Code{"DRAFT", 3}, Code{"SUPERDRAFT", 4}};
@@ -75,8 +95,8 @@ constexpr std::array kGutenprintMedia{
 
 // Gutenprint's quality words; the first match of a choice's key wins.
 constexpr std::array kGutenprintQuality{
-    Code{"Draft", 3},   Code{"Fast", 3},   Code{"Economy", 3}, Code{"Standard", 2}, Code{"Normal", 2},
-    Code{"High", 1},    Code{"Photo", 1},  Code{"Best", 1},    Code{"Fine", 1},
+    Code{"Draft", 3}, Code{"Fast", 3},  Code{"Economy", 3}, Code{"Standard", 2}, Code{"Normal", 2},
+    Code{"High", 1},  Code{"Photo", 1}, Code{"Best", 1},    Code{"Fine", 1},
 };
 
 bool Contains(const AnsiString& text, const char* part) { return text.find(part) != AnsiString::npos; }
@@ -121,7 +141,8 @@ std::string EscprMediaWord(int code) {
 }
 
 namespace {
-bool IsBorderlessPartner(const printing::PpdFile& ppd, const std::string& bordered, const std::string& borderless) {
+bool IsBorderlessPartner(const printing::PpdFile& ppd, const std::string& bordered,
+                         const std::string& borderless) {
   const printing::MediaSize* a = ppd.FindMedia(bordered);
   const printing::MediaSize* b = ppd.FindMedia(borderless);
   // The same paper, printable to its edges.
@@ -160,6 +181,11 @@ bool GutenprintMediaAllowsBorderless(int code) {
   for (const CanonMedia& m : kGutenprintMedia)
     if (m.Value == code) return m.Borderless;
   return false;
+}
+
+bool GutenprintMediaIsDisc(int code) {
+  const std::string key = GutenprintMediaKey(code);
+  return key == "CD" || key.rfind("Disc", 0) == 0;
 }
 
 int GutenprintQualityCode(const std::string& choice) {

@@ -38,6 +38,8 @@ bool IsEscprBorderlessPageSize(const printing::PpdFile& ppd, const std::string& 
 int GutenprintMediaCode(const std::string& key);
 std::string GutenprintMediaKey(int code);
 bool GutenprintMediaAllowsBorderless(int code);
+// A printable disc, fed from the disc tray.
+bool GutenprintMediaIsDisc(int code);
 // Gutenprint's print quality choices as the quality codes 1 fine, 2
 // standard, 3 fast; 9 for the driver's manual control and anything else.
 int GutenprintQualityCode(const std::string& choice);

@@ -46,10 +46,8 @@ class EscprLibrary : public EpdmLibrary {
       case EPDM_PAPERSOURCE:
       case EPDM_MEDIARANGE:
       case EPDM_RECOMMENDED:
-      case EPDM_MEDIANAME:
-        return 1;
-      default:
-        return 0;
+      case EPDM_MEDIANAME: return 1;
+      default: return 0;
     }
   }
 
@@ -62,8 +60,11 @@ class EscprLibrary : public EpdmLibrary {
       return 0;
     }
     if (item == EPDM_MEDIARANGE) {
+      // Only the media the current page takes (disc media go with the disc tray's page).
       for (const auto& [word, quality] : Media())
-        if (int code = EscprMediaCode(word); code >= 0 && std::find(values.begin(), values.end(), code) == values.end())
+        if (int code = EscprMediaCode(word); code >= 0 &&
+                                             std::find(values.begin(), values.end(), code) == values.end() &&
+                                             Allowed(JoinEscprMediaType(word, quality)))
           values.push_back(code);
       return 0;
     }
@@ -98,8 +99,7 @@ class EscprLibrary : public EpdmLibrary {
           record = {0, 0, 0, 2};
         return 0;
       }
-      default:
-        return kFailed;
+      default: return kFailed;
     }
   }
 
@@ -121,7 +121,8 @@ class EscprLibrary : public EpdmLibrary {
       const int asked = record[1];
       for (int step = 0; step < kEscprQualityLevels; ++step)
         for (int level : {asked - step, asked + step})
-          if (level >= 1 && level <= kEscprQualityLevels && Offers(JoinEscprMediaType(word, level))) {
+          if (level >= 1 && level <= kEscprQualityLevels && Offers(JoinEscprMediaType(word, level)) &&
+              Allowed(JoinEscprMediaType(word, level))) {
             FMediaType = JoinEscprMediaType(word, level);
             return 0;
           }
@@ -167,6 +168,11 @@ class EscprLibrary : public EpdmLibrary {
   bool Offers(const std::string& choice) const {
     const PrinterOption* option = Ppd().FindOption("MediaType");
     return option && !choice.empty() && option->Offers(choice);
+  }
+  // The PPD's constraints keep the choice together with the current page.
+  bool Allowed(const std::string& mediaType) const {
+    PrinterOptions r = Ppd().Resolve({{"PageSize", FPageSize}, {"MediaType", mediaType}});
+    return r["MediaType"] == mediaType && r["PageSize"] == FPageSize;
   }
   std::vector<std::pair<std::string, int>> Media() const {
     std::vector<std::pair<std::string, int>> out;

@@ -23,7 +23,8 @@ class EpdmLibrary {
   virtual ~EpdmLibrary() = default;
   // 0 with the connection open; -2 when the port is not the printer's; any
   // other answer is a failure. An open connection is closed first.
-  virtual int Open(const AnsiString& device, const AnsiString& port, int mode, const std::vector<uint8_t>& devMode) = 0;
+  virtual int Open(const AnsiString& device, const AnsiString& port, int mode,
+                   const std::vector<uint8_t>& devMode) = 0;
   virtual void Close() = 0;
   // The first 16-bit word of the driver information; -1 on failure.
   virtual int DriverInfo() = 0;
