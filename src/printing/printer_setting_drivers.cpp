@@ -31,11 +31,11 @@ IPtr<IqDeviceMode> WorkingMode(IqPrinterConfiguration* Config) {
 
 // The names the driver need not know, in the order the Windows driver lists them.
 const AnsiString& BuiltInMediaNames() {
-  return "1=普通紙\r\n257=ﾌｧｲﾝ紙\r\n260=ｽｰﾊﾟｰﾌｧｲﾝ専用紙\r\n258=ﾌｫﾄﾌﾟﾘﾝﾄ紙(専用光沢紙)\r\n259=専用光沢ﾌｨﾙﾑ\r\n"
-         "2=専用OHPｼｰﾄ\r\n261=ﾊﾞｯｸﾗｲﾄﾌｨﾙﾑ\r\n262=ｷｬﾝﾊﾞｽｸﾛｽ\r\n266=ｱｲﾛﾝﾌﾟﾘﾝﾄﾍﾟｰﾊﾟｰ\r\n267=ﾏｯﾄ紙\r\n"
-         "268=半光沢ﾌｫﾄ紙\r\n271=PMﾏｯﾄ紙\r\n272=PM写真用紙\r\n273=MC光沢紙\r\n274=MCﾏｯﾄ紙\r\n"
-         "275=MC写真用紙<半光沢>\r\n276=MC画材用紙\r\n277=MCﾏｯﾄ合成紙\r\n278=MCﾏｯﾄ合成紙(のり付き)\r\n"
-         "279=MC厚手ﾏｯﾄ紙\r\n280=光沢ﾌｨﾙﾑ\r\n281=MC写真用紙<光沢>\r\n282=MCﾃﾞｻﾞｲﾝ光沢紙\r\n283=CD-R ﾚｰﾍﾞﾙ\r\n"
+  return "1=普通紙\r\n257=ﾌｧｲﾝ紙\r\n260=ｽｰﾊﾟｰﾌｧｲﾝ専用紙\r\n258=ﾌｫﾄﾌﾟﾘﾝﾄ紙(専用光沢紙)\r\n259=専用光沢ﾌｨﾙﾑ\r\n"_sj
+         "2=専用OHPｼｰﾄ\r\n261=ﾊﾞｯｸﾗｲﾄﾌｨﾙﾑ\r\n262=ｷｬﾝﾊﾞｽｸﾛｽ\r\n266=ｱｲﾛﾝﾌﾟﾘﾝﾄﾍﾟｰﾊﾟｰ\r\n267=ﾏｯﾄ紙\r\n"_sj
+         "268=半光沢ﾌｫﾄ紙\r\n271=PMﾏｯﾄ紙\r\n272=PM写真用紙\r\n273=MC光沢紙\r\n274=MCﾏｯﾄ紙\r\n"_sj
+         "275=MC写真用紙<半光沢>\r\n276=MC画材用紙\r\n277=MCﾏｯﾄ合成紙\r\n278=MCﾏｯﾄ合成紙(のり付き)\r\n"_sj
+         "279=MC厚手ﾏｯﾄ紙\r\n280=光沢ﾌｨﾙﾑ\r\n281=MC写真用紙<光沢>\r\n282=MCﾃﾞｻﾞｲﾝ光沢紙\r\n283=CD-R ﾚｰﾍﾞﾙ\r\n"_sj
          "285=ﾏｯﾄﾎﾞｰﾄﾞ紙\r\n286=MCﾊﾞｯｸﾗｲﾄﾌｨﾙﾑ\r\n287=MCﾏｯﾄ塩ﾋﾞ<のり付き>\r\n288=MC/PMｸﾛｽ<防炎>\r\n"_sj;
 }
 
@@ -69,14 +69,14 @@ class TEPDI : public TAutoFreeInterface, public IqEpsonEPDI {
   HRESULT GetRecommendedSetting(TEpdmRecommended& Setting) override {
     return SafeCall([&] {
       std::vector<int32_t> r;
-      Require(FLibrary->GetData(vn::devices::EPDM_RECOMMENDED, r) == 0 && r.size() >= 4);
+      Require(Lib().GetData(vn::devices::EPDM_RECOMMENDED, r) == 0 && r.size() >= 4);
       Setting = {int16_t(r[0]), int16_t(r[1]), int16_t(r[2]), int16_t(r[3])};
     });
   }
   HRESULT SetRecommendedSetting(const TEpdmRecommended& Setting) override {
     return SafeCall([&] {
-      Require(FLibrary->SetData(vn::devices::EPDM_RECOMMENDED,
-                                {Setting.Mode, Setting.Quality, Setting.Media, Setting.Reserved}) == 0);
+      Require(Lib().SetData(vn::devices::EPDM_RECOMMENDED,
+                            {Setting.Mode, Setting.Quality, Setting.Media, Setting.Reserved}) == 0);
     });
   }
   HRESULT GetPaperSource(int16_t& Source) override {
@@ -86,7 +86,7 @@ class TEPDI : public TAutoFreeInterface, public IqEpsonEPDI {
     });
   }
   HRESULT SetPaperSource(int16_t Source) override {
-    return SafeCall([&] { Require(FLibrary->SetData(vn::devices::EPDM_PAPERSOURCE, {Source}) == 0); });
+    return SafeCall([&] { Require(Lib().SetData(vn::devices::EPDM_PAPERSOURCE, {Source}) == 0); });
   }
   HRESULT GetPaperSize(TEpdmPaperSize& Size) override {
     return SafeCall([&] {
@@ -98,20 +98,20 @@ class TEPDI : public TAutoFreeInterface, public IqEpsonEPDI {
   }
   HRESULT SetPaperSize(const TEpdmPaperSize& Size) override {
     return SafeCall([&] {
-      Require(FLibrary->SetData(vn::devices::EPDM_PAPERSIZE, {Size.Width, Size.Height, Size.Code, 0}) == 0);
+      Require(Lib().SetData(vn::devices::EPDM_PAPERSIZE, {Size.Width, Size.Height, Size.Code, 0}) == 0);
     });
   }
   HRESULT GetItem205(TEpdmFlags& Flags) override {
     return SafeCall([&] {
       Flags = {};
       std::vector<int32_t> r{1, 12, 0};
-      Require(FLibrary->GetData(vn::devices::EPDM_ITEM205, r) == 0 && r.size() >= 3);
+      Require(Lib().GetData(vn::devices::EPDM_ITEM205, r) == 0 && r.size() >= 3);
       Flags = {r[0], r[1], r[2]};
     });
   }
   HRESULT SetItem205(const TEpdmFlags& Flags) override {
     return SafeCall([&] {
-      Require(FLibrary->SetData(vn::devices::EPDM_ITEM205, {Flags.Version, Flags.Size, Flags.Flags}) == 0);
+      Require(Lib().SetData(vn::devices::EPDM_ITEM205, {Flags.Version, Flags.Size, Flags.Flags}) == 0);
     });
   }
   HRESULT GetQualityLevels(int& Count) override {
@@ -194,7 +194,7 @@ class TEPDI : public TAutoFreeInterface, public IqEpsonEPDI {
       Require(FOpen);
       IPtr<IqDeviceMode> mode = WorkingMode(FConfig.get());
       std::vector<uint8_t> bytes = DevModeBytes(mode.get());
-      Require(FLibrary->GetDevMode(bytes) == 0);
+      Require(Lib().GetDevMode(bytes) == 0);
       LoadDevModeBytes(mode.get(), bytes);
       CheckStatus(FConfig->ClearForms());
     });
@@ -225,6 +225,11 @@ class TEPDI : public TAutoFreeInterface, public IqEpsonEPDI {
  private:
   void Require(bool ok) const {
     if (!ok) throw Exception("Epson driver extension: the driver refused the call"_sj);
+  }
+  // A call that needs the connection fails without one.
+  vn::devices::EpdmLibrary& Lib() const {
+    Require(FOpen && FLibrary);
+    return *FLibrary;
   }
   HRESULT Range(int Item, std::vector<int>& Values) {
     return SafeCall([&] {

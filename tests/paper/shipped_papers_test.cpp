@@ -104,9 +104,9 @@ TEST(ShippedPapers, FileHoldsTheDatabaseLayout) {
   raw.GetStorageNames(storages);
   storages.Sort();
   EXPECT_EQ(storages.CommaText(),
-            "CompanyList,ExtraInfos,ExtraVardelInfo,GroupList,PaperImages,Papers,PurposeList,UpdateInfo");
+            "CompanyList,ExtraInfos,ExtraVardelInfo,GlobalInfo,GroupList,PaperImages,Papers,PurposeList,UpdateInfo");
   for (const char* path : {"CompanyList\\CompanyList", "GroupList\\GroupList", "PurposeList\\PurposeList",
-                           "UpdateInfo\\UpdateInfo", "Papers\\$00000001"})
+                           "UpdateInfo\\UpdateInfo", "Papers\\$00000001", "GlobalInfo\\PrinterSetting"})
     EXPECT_TRUE(raw.StreamExists(path)) << path;
   TDocStorage papers(&raw, false, "Papers"), extras(&raw, false, "ExtraInfos");
   TStringList paperStreams, extraStreams;
