@@ -72,6 +72,7 @@ TfrmGradePattern2001::TfrmGradePattern2001(TComponent* Owner)
     Can = i < GradePatternTable().Count();
     if (Can) SetSelected(i);
   });
+  Browser->SetOnResize([this](TObject*) { Relayout(); });
   Browser->SetOnDblClick([this](TObject*) {
     if (FSelected >= 0) Confirm();
   });
@@ -111,6 +112,7 @@ TfrmGradePattern2001::TfrmGradePattern2001(TComponent* Owner)
 TfrmGradePattern2001::~TfrmGradePattern2001() = default;
 
 void TfrmGradePattern2001::Relayout() {
+  if (!btnHelp) return;  // resized while being built
   const int w = ClientWidth(), h = ClientHeight();
   const int side = 120;
   frmpnlBrowser->SetBounds(8, 8, std::max(40, w - side - 24), std::max(40, h - 16));
@@ -123,10 +125,12 @@ void TfrmGradePattern2001::Relayout() {
     const int cell = FThumb + 2 * kCellPad;
     const int cols = std::max(1, Browser->ClientWidth() / cell);
     const int n = GradePatternTable().Count();
-    Browser->SetColCount(cols);
-    Browser->SetRowCount(std::max(1, (n + cols - 1) / cols));
     Browser->SetDefaultColWidth(cell);
     Browser->SetDefaultRowHeight(cell);
+    Browser->SetColCount(cols);
+    for (int c = 0; c < cols; ++c) Browser->SetColWidths(c, cell);
+    Browser->SetRowCount(std::max(1, (n + cols - 1) / cols));
+    Browser->SetLeftCol(0);
     Browser->Invalidate();
   }
 }

@@ -31,12 +31,12 @@ class TfrmGradePattern2001 : public TForm {
   const TColorArray& Result() const { return FResult; }
   void Confirm();
 
-  TPanel* frmpnlBrowser;
-  TDrawGrid* Browser;
-  TRadioGroup* rgSize;
-  TBitBtn* btnOK;
-  TBitBtn* btnCancel;
-  TBitBtn* btnHelp;
+  TPanel* frmpnlBrowser = nullptr;
+  TDrawGrid* Browser = nullptr;
+  TRadioGroup* rgSize = nullptr;
+  TBitBtn* btnOK = nullptr;
+  TBitBtn* btnCancel = nullptr;
+  TBitBtn* btnHelp = nullptr;
 
  protected:
   void Resize() override;
