@@ -80,6 +80,11 @@ void TImageLoadThread::Stop() {
   if (FThread.joinable()) FThread.join();
 }
 
+void TImageLoadThread::SetOnLoaded(std::function<void()> Value) {
+  std::lock_guard<std::mutex> hold(FRequestLock);
+  FOnLoaded = std::move(Value);
+}
+
 void TImageLoadThread::Suspend() {
   std::lock_guard<std::mutex> hold(FRequestLock);
   FSuspended = true;
@@ -121,9 +126,11 @@ void TImageLoadThread::Execute() {
     Entry entry = std::move(FRequests.back());
     FRequests.pop_back();
     TImagePack* pack = FPack;
+    const std::function<void()> loaded = FOnLoaded;
     FLoading = true;
     hold.unlock();
     Load(pack, entry);
+    if (loaded) loaded();
     hold.lock();
     FLoading = false;
     FIdle.notify_all();

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -42,6 +43,10 @@ class TImageLoadThread : public TObject {
   void Suspend();
   void Resume();
 
+  // Called on the worker after each load (with or without a result), so
+  // that the collecting thread need not poll; set before any request.
+  void SetOnLoaded(std::function<void()> Value);
+
   bool Suspended() const;
   bool Done() const { return FDone.load(); }
   int PendingRequests() const;
@@ -63,6 +68,7 @@ class TImageLoadThread : public TObject {
   bool FSuspended = true;
   bool FTerminated = false;
   bool FLoading = false;
+  std::function<void()> FOnLoaded;
 
   mutable std::mutex FResultLock;
   std::deque<Entry> FResults;

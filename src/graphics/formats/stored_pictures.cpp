@@ -1,5 +1,7 @@
 #include "graphics/formats/stored_pictures.h"
 
+#include "graphics/formats/metafile_player.h"
+#include "graphics/formats/metafile_wmf.h"
 #include "graphics/formats/picture_registry.h"
 #include "platform/rtl/little_endian.h"
 
@@ -62,6 +64,67 @@ void TRawDataGraphic::SaveToStream(TStream& Stream) const {
 bool TRawDataGraphic::Equals(const TGraphic* Other) const {
   auto* o = dynamic_cast<const TRawDataGraphic*>(Other);
   return o && &o->ClassType() == &ClassType() && o->FData == FData;
+}
+
+void TMetafile::Assign(const TPersistent* Source) {
+  if (auto* m = dynamic_cast<const TMetafile*>(Source)) {
+    FEnhanced = m->FEnhanced;
+    FConverted = m->FConverted;
+  } else if (!Source) {
+    FEnhanced = true;
+    FConverted.clear();
+  }
+  TRawDataGraphic::Assign(Source);
+}
+
+void TMetafile::LoadFromStream(TStream& Stream) {
+  const int64_t at = Stream.Position();
+  TRawDataGraphic::LoadFromStream(Stream);
+  try {
+    if (FEnhanced) {
+      FConverted.clear();
+      vn::emf::CheckEnhanced(Data().data(), Data().size());
+    } else {
+      int w = 0, h = 0;
+      FConverted = vn::emf::ConvertWmf(Data().data(), Data().size(), w, h);
+      FWidth = w, FHeight = h;
+      vn::emf::CheckEnhanced(FConverted.data(), FConverted.size());
+    }
+  } catch (...) {
+    // A damaged metafile is no picture: nothing of it stays.
+    SetData({});
+    FConverted.clear();
+    FWidth = FHeight = 0;
+    Stream.SetPosition(at);
+    throw;
+  }
+}
+
+void TMetafile::LoadFromClipboardFormat(uint16_t Format, const void* Data, size_t Size) {
+  // CF_METAFILEPICT (the WMF records) and CF_ENHMETAFILE.
+  if ((Format != 3 && Format != 14) || !Data) TRawDataGraphic::LoadFromClipboardFormat(Format, Data, Size);
+  TMemoryStream s;
+  s.WriteBuffer(Data, int(Size));
+  s.SetPosition(0);
+  LoadFromStream(s);
+}
+
+void TMetafile::SetEnhancedData(std::vector<uint8_t> Data, int Width, int Height) {
+  SetData(std::move(Data));
+  FEnhanced = true;
+  FConverted.clear();
+  FWidth = Width;
+  FHeight = Height;
+  Changed(this);
+}
+
+void TMetafile::Draw(TCanvas& Canvas, const TRect& r) {
+  const std::vector<uint8_t>& records = EnhancedData();
+  if (records.empty()) return;
+  Canvas.RequiredState();
+  vn::emf::PlayEnhanced(Canvas.Handle(), records.data(), records.size(), r);
+  // The context's tools were the metafile's for a while.
+  Canvas.Refresh();
 }
 
 int64_t TMetafile::MeasureData(TStream& Stream, int64_t Available) {

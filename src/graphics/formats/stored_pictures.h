@@ -1,7 +1,8 @@
 #pragma once
-// Picture classes whose data are kept and written back unchanged but not
-// drawn yet: metafiles (EMF and WMF) and icons. Each reads exactly its own
-// data, so a stream holding one reads on cleanly behind it.
+// Picture classes whose data are kept and written back unchanged:
+// metafiles (EMF and WMF, drawn by the metafile player) and icons. Each
+// reads exactly its own data, so a stream holding one reads on cleanly
+// behind it.
 #include <cstdint>
 #include <vector>
 
@@ -17,7 +18,6 @@ class TRawDataGraphic : public TGraphic {
   int Height() const override { return FHeight; }
   void SetWidth(int Value) override { FWidth = Value; }
   void SetHeight(int Value) override { FHeight = Value; }
-  // Not drawn yet: the later drawing layer for these formats goes here.
   void Draw(TCanvas&, const TRect&) override {}
   void LoadFromStream(TStream& Stream) override;
   void SaveToStream(TStream& Stream) const override;
@@ -29,6 +29,7 @@ class TRawDataGraphic : public TGraphic {
   // that long); sets the picture size. EInvalidGraphic when not this format.
   virtual int64_t MeasureData(TStream& Stream, int64_t Available) = 0;
   int FWidth = 0, FHeight = 0;
+  void SetData(std::vector<uint8_t> Value) { FData = std::move(Value); }
 
  private:
   std::vector<uint8_t> FData;
@@ -38,12 +39,23 @@ class TMetafile : public TRawDataGraphic {
   VN_CLASS(TMetafile, TRawDataGraphic)
  public:
   bool Enhanced() const { return FEnhanced; }
+  void Assign(const TPersistent* Source) override;
+  // Plays the records stretched into r; a WMF plays as the enhanced records
+  // it was converted to on loading.
+  void Draw(TCanvas& Canvas, const TRect& r) override;
+  void LoadFromStream(TStream& Stream) override;
+  void LoadFromClipboardFormat(uint16_t Format, const void* Data, size_t Size) override;
+  // The enhanced records a metafile canvas made, at the given size.
+  void SetEnhancedData(std::vector<uint8_t> Data, int Width, int Height);
+  // The records played: the data themselves, or those a WMF became.
+  const std::vector<uint8_t>& EnhancedData() const { return FEnhanced ? Data() : FConverted; }
 
  protected:
   int64_t MeasureData(TStream& Stream, int64_t Available) override;
 
  private:
   bool FEnhanced = true;
+  std::vector<uint8_t> FConverted;
 };
 
 class TIcon : public TRawDataGraphic {

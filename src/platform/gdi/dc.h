@@ -111,6 +111,28 @@ class PathRecorder {
   virtual void CloseFigure() = 0;
 };
 
+// Takes the drawing calls of a context that records instead of drawing (a
+// metafile's): logical units, with the context's state in force. A call
+// given to the recorder draws nothing; the current position still moves.
+class DrawRecorder {
+ public:
+  enum PolyKind { rpLineTo, rpPolyline, rpPolylineTo, rpPolyPolygon, rpPolyBezier, rpPolyBezierTo };
+  enum BoxKind { rbRectangle, rbEllipse, rbRoundRect };
+  enum PathCall { rcBegin, rcEnd, rcClose, rcAbort, rcStroke, rcFill, rcStrokeAndFill, rcWiden, rcSelectClip };
+  virtual ~DrawRecorder() = default;
+  // Polygons: counts has polygons entries; other kinds: one run of points.
+  virtual void Poly(DeviceContext& dc, PolyKind kind, const TPoint* points, const int* counts, int polygons) = 0;
+  virtual void Box(DeviceContext& dc, BoxKind kind, const TRect& rect, TSize corner) = 0;
+  // A region of device pixels painted with brush by a ternary operation.
+  virtual void Paint(DeviceContext& dc, const Region& device, const HBRUSH& brush, uint8_t rop) = 0;
+  // Pixels of bits (source rectangle from the top row) into a logical rectangle.
+  virtual void Bits(DeviceContext& dc, const TRect& dest, const Dib& bits, const TRect& source, uint32_t rop) = 0;
+  virtual void Text(DeviceContext& dc, int x, int y, uint32_t options, const TRect* rect, const char* text,
+                    int length, const int* dx) = 0;
+  virtual void Pixel(DeviceContext& dc, TPoint p, COLORREF color) = 0;
+  virtual void Path(DeviceContext& dc, PathCall call, int mode) = 0;
+};
+
 struct Mapping {
   int Mode = MM_TEXT;
   TPoint WindowOrg, ViewportOrg;
@@ -168,6 +190,8 @@ class DeviceContext {
   // Extension points: the open path bracket and the font engine's data for
   // the selected font (kept by the engine, dropped when another is selected).
   PathRecorder* Path() const { return FPath; }
+  DrawRecorder* Recorder() const { return FRecorder; }
+  void SetRecorder(DrawRecorder* Value) { FRecorder = Value; }
   void SetPath(PathRecorder* Value) { FPath = Value; }
   std::shared_ptr<void>& FontData() { return FFontData; }
   // The path kept by the path calls (open or closed bracket).
@@ -179,6 +203,7 @@ class DeviceContext {
   DcState FState;
   std::vector<DcState> FSaved;
   PathRecorder* FPath = nullptr;
+  DrawRecorder* FRecorder = nullptr;
   std::shared_ptr<void> FFontData;
   std::shared_ptr<void> FPathData;
 };

@@ -119,6 +119,7 @@ uint8_t Rop3OfRop2(int mode) {
 
 bool PaintRegion(HDC dc, const Region& device, const HBRUSH& brush, uint8_t rop, bool transparentGaps) {
   if (!dc) return false;
+  if (auto* rec = dc->Recorder()) return rec->Paint(*dc, device, brush, rop), true;
   Region area;
   CombineRgn(area, device, dc->VisibleRegion(), RGN_AND);
   if (area.IsEmpty()) return true;
@@ -435,6 +436,16 @@ bool PatBlt(HDC dc, int x, int y, int width, int height, uint32_t rop) {
 bool StretchBlt(HDC dest, int x, int y, int width, int height, HDC source, int sx, int sy, int sw, int sh,
                 uint32_t rop) {
   if (!dest) return false;
+  if (auto* rec = dest->Recorder()) {
+    const TRect d{x, y, x + width, y + height};
+    if (const vn::Dib* bits = source ? source->GetDevice().Raster() : nullptr) {
+      const TPoint a = source->ToDevice({sx, sy}), b = source->ToDevice({sx + sw, sy + sh});
+      rec->Bits(*dest, d, *bits, {a.X, a.Y, b.X, b.Y}, rop);
+    } else {
+      rec->Paint(*dest, Region(dest->ToDeviceRect(d)), dest->State().Brush, uint8_t(rop >> 16));
+    }
+    return true;
+  }
   const TPoint d0 = dest->ToDevice({x, y}), d1 = dest->ToDevice({x + width, y + height});
   vn::Source src;
   TPoint s0{}, s1{};
@@ -455,6 +466,11 @@ bool BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sx, i
 int StretchDIBits(HDC dest, int x, int y, int width, int height, int xSrc, int ySrc, int srcWidth, int srcHeight,
                   const vn::Dib& bits, uint32_t rop) {
   if (!dest || bits.Empty()) return 0;
+  if (auto* rec = dest->Recorder()) {
+    const int top = bits.TopDown() ? ySrc : bits.Height() - ySrc - srcHeight;
+    rec->Bits(*dest, {x, y, x + width, y + height}, bits, {xSrc, top, xSrc + srcWidth, top + srcHeight}, rop);
+    return std::abs(srcHeight);
+  }
   const TPoint d0 = dest->ToDevice({x, y}), d1 = dest->ToDevice({x + width, y + height});
   vn::Source src;
   src.Bits = &bits;

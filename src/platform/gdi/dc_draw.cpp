@@ -415,6 +415,12 @@ bool GetCurrentPositionEx(HDC dc, TPoint* p) { return dc && p && (*p = dc->State
 
 bool LineTo(HDC dc, int x, int y) {
   if (!dc) return false;
+  if (auto* rec = dc->Recorder()) {
+    const TPoint p{x, y};
+    rec->Poly(*dc, vn::DrawRecorder::rpLineTo, &p, nullptr, 1);
+    dc->State().CurrentPos = p;
+    return true;
+  }
   const TPoint from = dc->State().CurrentPos;
   if (dc->Path()) EnsureFigure(dc);  // from the position before the call
   dc->State().CurrentPos = {x, y};
@@ -427,6 +433,7 @@ bool LineTo(HDC dc, int x, int y) {
 
 bool Polyline(HDC dc, const TPoint* points, int count) {
   if (!dc || count < 2 || !points) return false;
+  if (auto* rec = dc->Recorder()) return rec->Poly(*dc, vn::DrawRecorder::rpPolyline, points, nullptr, count), true;
   if (dc->Path()) {
     RecordPolyline(dc->Path(), points, count, false);
     return true;
@@ -438,6 +445,11 @@ bool Polyline(HDC dc, const TPoint* points, int count) {
 
 bool PolylineTo(HDC dc, const TPoint* points, int count) {
   if (!dc || count < 1 || !points) return false;
+  if (auto* rec = dc->Recorder()) {
+    rec->Poly(*dc, vn::DrawRecorder::rpPolylineTo, points, nullptr, count);
+    dc->State().CurrentPos = points[count - 1];
+    return true;
+  }
   const TPoint from = dc->State().CurrentPos;
   if (dc->Path()) EnsureFigure(dc);  // from the position before the call
   dc->State().CurrentPos = points[count - 1];
@@ -452,6 +464,12 @@ bool PolylineTo(HDC dc, const TPoint* points, int count) {
 
 bool PolyPolygon(HDC dc, const TPoint* points, const int* counts, int polygons) {
   if (!dc || !points || !counts || polygons < 1) return false;
+  if (auto* rec = dc->Recorder()) {
+    for (int k = 0; k < polygons; ++k)
+      if (counts[k] < 2) return false;
+    rec->Poly(*dc, vn::DrawRecorder::rpPolyPolygon, points, counts, polygons);
+    return true;
+  }
   std::vector<std::vector<QPoint>> lines;
   const TPoint* p = points;
   for (int k = 0; k < polygons; ++k) {
@@ -470,6 +488,7 @@ bool Polygon(HDC dc, const TPoint* points, int count) { return PolyPolygon(dc, p
 
 bool PolyBezier(HDC dc, const TPoint* points, int count) {
   if (!dc || !points || count < 4 || (count - 1) % 3) return false;
+  if (auto* rec = dc->Recorder()) return rec->Poly(*dc, vn::DrawRecorder::rpPolyBezier, points, nullptr, count), true;
   if (dc->Path()) {
     dc->Path()->MoveTo(points[0]);
     for (int i = 1; i + 2 < count; i += 3) dc->Path()->BezierTo(points[i], points[i + 1], points[i + 2]);
@@ -480,6 +499,11 @@ bool PolyBezier(HDC dc, const TPoint* points, int count) {
 
 bool PolyBezierTo(HDC dc, const TPoint* points, int count) {
   if (!dc || !points || count < 3 || count % 3) return false;
+  if (auto* rec = dc->Recorder()) {
+    rec->Poly(*dc, vn::DrawRecorder::rpPolyBezierTo, points, nullptr, count);
+    dc->State().CurrentPos = points[count - 1];
+    return true;
+  }
   const TPoint from = dc->State().CurrentPos;
   if (dc->Path()) EnsureFigure(dc);  // from the position before the call
   dc->State().CurrentPos = points[count - 1];
@@ -492,6 +516,8 @@ bool PolyBezierTo(HDC dc, const TPoint* points, int count) {
 
 bool Rectangle(HDC dc, int left, int top, int right, int bottom) {
   if (!dc) return false;
+  if (auto* rec = dc->Recorder())
+    return rec->Box(*dc, vn::DrawRecorder::rbRectangle, {left, top, right, bottom}, {}), true;
   if (dc->Path()) {
     const TPoint pts[4] = {{left, top}, {right, top}, {right, bottom}, {left, bottom}};
     RecordPolyline(dc->Path(), pts, 4, true);
@@ -544,6 +570,8 @@ bool Rectangle(HDC dc, int left, int top, int right, int bottom) {
 
 bool Ellipse(HDC dc, int left, int top, int right, int bottom) {
   if (!dc) return false;
+  if (auto* rec = dc->Recorder())
+    return rec->Box(*dc, vn::DrawRecorder::rbEllipse, {left, top, right, bottom}, {}), true;
   if (dc->Path()) {
     RecordEllipse(dc->Path(), left, top, right, bottom);
     return true;
@@ -557,6 +585,8 @@ bool Ellipse(HDC dc, int left, int top, int right, int bottom) {
 
 bool RoundRect(HDC dc, int left, int top, int right, int bottom, int width, int height) {
   if (!dc) return false;
+  if (auto* rec = dc->Recorder())
+    return rec->Box(*dc, vn::DrawRecorder::rbRoundRect, {left, top, right, bottom}, {width, height}), true;
   if (dc->Path()) {
     // Corners as quarter ellipses.
     const int rx = std::min(std::abs(width) / 2, std::abs(right - left) / 2),
@@ -586,6 +616,7 @@ bool RoundRect(HDC dc, int left, int top, int right, int bottom, int width, int 
 
 COLORREF SetPixel(HDC dc, int x, int y, COLORREF color) {
   if (!dc) return CLR_INVALID;
+  if (auto* rec = dc->Recorder()) return rec->Pixel(*dc, {x, y}, color), color & 0xFFFFFF;
   const TPoint d = dc->ToDevice({x, y});
   if (!dc->VisibleRegion().Contains(d.X, d.Y)) return CLR_INVALID;
   if (Dib* dib = dc->GetDevice().Raster()) {

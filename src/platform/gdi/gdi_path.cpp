@@ -165,6 +165,7 @@ bool Fill(HDC dc, const GdiPath& path) {
 }  // namespace
 
 bool BeginPath(HDC dc) {
+  if (dc && dc->Recorder()) return dc->Recorder()->Path(*dc, vn::DrawRecorder::rcBegin, 0), true;
   if (!dc) return false;
   auto path = std::make_shared<GdiPath>();
   dc->SetPath(path.get());
@@ -173,6 +174,7 @@ bool BeginPath(HDC dc) {
 }
 
 bool EndPath(HDC dc) {
+  if (dc && dc->Recorder()) return dc->Recorder()->Path(*dc, vn::DrawRecorder::rcEnd, 0), true;
   GdiPath* path = PathOf(dc);
   if (!path || !path->Open) return false;
   path->Finish();
@@ -182,6 +184,7 @@ bool EndPath(HDC dc) {
 }
 
 bool CloseFigure(HDC dc) {
+  if (dc && dc->Recorder()) return dc->Recorder()->Path(*dc, vn::DrawRecorder::rcClose, 0), true;
   GdiPath* path = PathOf(dc);
   if (!path || !path->Open) return false;
   path->CloseFigure();
@@ -189,6 +192,7 @@ bool CloseFigure(HDC dc) {
 }
 
 bool AbortPath(HDC dc) {
+  if (dc && dc->Recorder()) return dc->Recorder()->Path(*dc, vn::DrawRecorder::rcAbort, 0), true;
   if (!dc) return false;
   Drop(dc);
   return true;
@@ -206,6 +210,7 @@ int GetPath(HDC dc, TPoint* points, uint8_t* types, int count) {
 }
 
 bool StrokePath(HDC dc) {
+  if (dc && dc->Recorder()) return dc->Recorder()->Path(*dc, vn::DrawRecorder::rcStroke, 0), true;
   GdiPath* path = ClosedPathOf(dc);
   if (!path) return false;
   Stroke(dc, *path);
@@ -214,6 +219,7 @@ bool StrokePath(HDC dc) {
 }
 
 bool FillPath(HDC dc) {
+  if (dc && dc->Recorder()) return dc->Recorder()->Path(*dc, vn::DrawRecorder::rcFill, 0), true;
   GdiPath* path = ClosedPathOf(dc);
   if (!path) return false;
   Fill(dc, *path);
@@ -222,6 +228,7 @@ bool FillPath(HDC dc) {
 }
 
 bool StrokeAndFillPath(HDC dc) {
+  if (dc && dc->Recorder()) return dc->Recorder()->Path(*dc, vn::DrawRecorder::rcStrokeAndFill, 0), true;
   GdiPath* path = ClosedPathOf(dc);
   if (!path) return false;
   Fill(dc, *path);
@@ -231,6 +238,7 @@ bool StrokeAndFillPath(HDC dc) {
 }
 
 bool WidenPath(HDC dc) {
+  if (dc && dc->Recorder()) return dc->Recorder()->Path(*dc, vn::DrawRecorder::rcWiden, 0), true;
   GdiPath* path = ClosedPathOf(dc);
   if (!path) return false;
   const vn::PenObject* pen = dc->State().Pen.get();
@@ -273,6 +281,7 @@ bool WidenPath(HDC dc) {
 }
 
 bool SelectClipPath(HDC dc, int mode) {
+  if (dc && dc->Recorder()) return dc->Recorder()->Path(*dc, vn::DrawRecorder::rcSelectClip, mode), true;
   std::optional<vn::Region> rgn = PathToRegion(dc);
   if (!rgn) return false;
   return ExtSelectClipRgn(dc, &*rgn, mode) != RGN_ERROR;

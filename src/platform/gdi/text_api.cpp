@@ -275,6 +275,7 @@ const std::vector<TRect>& VisibleRects(HDC dc, const Dib& dib, const TRect* limi
 bool DrawText(HDC dc, int x, int y, uint32_t options, const TRect* rect, const char* text, int length,
               const int* dx) {
   if (!dc || length < 0 || (length > 0 && !text)) return false;
+  if (auto* rec = dc->Recorder()) return rec->Text(*dc, x, y, options, rect, text, length, dx), true;
   auto font = SelectedFont(dc);
   DcState& st = dc->State();
   const Scale s = ScaleOf(dc);

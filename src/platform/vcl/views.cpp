@@ -2,6 +2,8 @@
 
 #include <QHeaderView>
 #include <QListView>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QStandardItemModel>
@@ -10,6 +12,7 @@
 #include <QTreeWidget>
 #include <algorithm>
 
+#include "platform/gdi/canvas.h"
 #include "platform/rtl/str_utils.h"
 #include "platform/vcl/image_list.h"
 #include "platform/vcl/list_controls.h"
@@ -23,6 +26,45 @@ using vn::vcl::ToQt;
 namespace {
 const TEnumInfo ViewStyleInfo{"TViewStyle", {"vsIcon", "vsSmallIcon", "vsList", "vsReport"}};
 constexpr int kItemRole = Qt::UserRole + 1;
+
+// Lets the owner of an owner-drawn view place its items.
+class IconListView : public QListView {
+ public:
+  using QListView::setPositionForIndex;
+};
+
+// Icon-view items painted by the view's draw handler through a context.
+class ItemDrawDelegate : public QStyledItemDelegate {
+ public:
+  ItemDrawDelegate(QObject* parent, TCustomListView* view) : QStyledItemDelegate(parent), FView(view) {}
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    auto* item = static_cast<TListItem*>(index.data(kItemRole).value<void*>());
+    if (!item || !FView->OnDrawItem()) return;
+    const QRect r = option.rect;
+    const TSize icon = IconSize();
+    const TRect iconRect = Rect((r.width() - icon.cx) / 2, 2, (r.width() - icon.cx) / 2 + icon.cx, 2 + icon.cy);
+    const TRect labelRect = Rect(0, iconRect.Bottom + 2, r.width(), r.height());
+    const bool selected = option.state & QStyle::State_Selected;
+    vn::vcl::PaintThroughContext(painter, r, FView->Color(), [&](HDC dc) {
+      TCanvas canvas;
+      canvas.SetHandle(dc);
+      canvas.Font().Assign(FView->Font());
+      FView->OnDrawItem()(FView, item, canvas, iconRect, labelRect, selected);
+      canvas.SetHandle(nullptr);
+    });
+  }
+  QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
+    const TSize s = FView->ItemSize();
+    return QSize(s.cx, s.cy);
+  }
+  TSize IconSize() const {
+    TCustomImageList* images = FView->LargeImages();
+    return images ? TSize{images->Width(), images->Height()} : TSize{32, 32};
+  }
+
+ private:
+  TCustomListView* FView;
+};
 }  // namespace
 
 // --- TListColumn ------------------------------------------------------------------------
@@ -128,7 +170,7 @@ TCustomListView::TCustomListView(TComponent* owner) : TWinControl(owner) {
   report->setItemsExpandable(false);
   report->setUniformRowHeights(true);
   report->setAllColumnsShowFocus(true);
-  auto* icons = new QListView;
+  auto* icons = new IconListView;
   icons->setObjectName(QStringLiteral("vnIcons"));
   icons->setModel(FModel);
   icons->setSelectionModel(report->selectionModel());
@@ -871,3 +913,59 @@ void TCustomTreeView::FullExpand() { TreeWidget()->expandAll(); }
 void TCustomTreeView::FullCollapse() { TreeWidget()->collapseAll(); }
 void TCustomTreeView::BeginUpdate() { TreeWidget()->setUpdatesEnabled(false); }
 void TCustomTreeView::EndUpdate() { TreeWidget()->setUpdatesEnabled(true); }
+
+// --- owner-drawn icon view ------------------------------------------------------------
+
+void TCustomListView::SetOnDrawItem(TLVDrawItemEvent Value) {
+  FOnDrawItem = std::move(Value);
+  QListView* icons = IconView();
+  if (FOnDrawItem) {
+    icons->setItemDelegate(new ItemDrawDelegate(icons, this));
+    // Free movement lets the owner place items; they are not dragged.
+    icons->setMovement(QListView::Free);
+    icons->setDragEnabled(false);
+    icons->setResizeMode(QListView::Fixed);
+    icons->setSpacing(0);
+    icons->setUniformItemSizes(true);
+    icons->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    icons->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+  } else {
+    icons->setItemDelegate(new QStyledItemDelegate(icons));
+    icons->setMovement(QListView::Static);
+    icons->setResizeMode(QListView::Adjust);
+  }
+}
+
+TSize TCustomListView::ItemSize() const {
+  TCustomImageList* images = FLargeImages;
+  const int w = images ? images->Width() : 32, h = images ? images->Height() : 32;
+  const int line = IconView()->fontMetrics().height();
+  return TSize{w + 4, h + line + 8};
+}
+
+void TCustomListView::SetItemPosition(TListItem* item, TPoint p) {
+  const int row = IndexOf(item);
+  if (row >= 0) static_cast<IconListView*>(IconView())->setPositionForIndex(QPoint(p.X, p.Y), FModel->index(row, 0));
+}
+
+TRect TCustomListView::ItemBounds(const TListItem* item) const {
+  const int row = IndexOf(item);
+  if (row < 0) return TRect{};
+  const QRect r = IconView()->visualRect(FModel->index(row, 0));
+  return Rect(r.left(), r.top(), r.left() + r.width(), r.top() + r.height());
+}
+
+TPoint TCustomListView::ViewOrigin() const {
+  QListView* icons = IconView();
+  return TPoint{icons->horizontalScrollBar()->value(), icons->verticalScrollBar()->value()};
+}
+
+TRect TCustomListView::ViewClientRect() const {
+  const QRect r = qobject_cast<QAbstractItemView*>(ActiveView())->viewport()->rect();
+  return Rect(0, 0, r.width(), r.height());
+}
+
+void TCustomListView::UpdateItem(const TListItem* item) {
+  const int row = IndexOf(item);
+  if (row >= 0) qobject_cast<QAbstractItemView*>(ActiveView())->update(FModel->index(row, 0));
+}

@@ -19,6 +19,7 @@ class QTreeWidgetItem;
 class TCustomImageList;
 class TCustomListView;
 class TCustomTreeView;
+class TCanvas;
 
 enum TViewStyle { vsIcon, vsSmallIcon, vsList, vsReport };
 enum TSortType { stNone, stData, stText, stBoth };
@@ -79,6 +80,10 @@ using TLVCompareEvent =
 using TLVColumnClickEvent = std::function<void(TObject* Sender, TListColumn* Column)>;
 using TLVSelectItemEvent = std::function<void(TObject* Sender, TListItem* Item, bool Selected)>;
 using TLVCustomSort = std::function<int(TListItem* Item1, TListItem* Item2, intptr_t Data)>;
+// Owner drawing of an icon-view item on a canvas whose origin is the item's
+// top-left corner; the icon and label rectangles are in the same units.
+using TLVDrawItemEvent = std::function<void(TCustomListView* Sender, TListItem* Item, TCanvas& Canvas,
+                                            const TRect& IconRect, const TRect& LabelRect, bool Selected)>;
 
 class TCustomListView : public TWinControl {
   VN_CLASS(TCustomListView, TWinControl)
@@ -140,6 +145,22 @@ class TCustomListView : public TWinControl {
   void SetOnCompare(TLVCompareEvent Value) { FOnCompare = std::move(Value); }
   const TLVColumnClickEvent& OnColumnClick() const { return FOnColumnClick; }
   void SetOnColumnClick(TLVColumnClickEvent Value) { FOnColumnClick = std::move(Value); }
+  // Icon view drawn by the handler; each item's bounds are the large
+  // images' size plus one label line, and items stay where SetItemPosition
+  // puts them (the handler's owner arranges them).
+  const TLVDrawItemEvent& OnDrawItem() const { return FOnDrawItem; }
+  void SetOnDrawItem(TLVDrawItemEvent Value);
+  // Icon view: the item's top-left corner in content coordinates.
+  void SetItemPosition(TListItem* item, TPoint p);
+  // Icon view: the item's rectangle in the visible area's coordinates.
+  TRect ItemBounds(const TListItem* item) const;
+  TSize ItemSize() const;
+  // The content coordinates of the visible area's top-left corner.
+  TPoint ViewOrigin() const;
+  // The visible area, without scroll bars.
+  TRect ViewClientRect() const;
+  // Repaints one item.
+  void UpdateItem(const TListItem* item);
   const TLVSelectItemEvent& OnSelectItem() const { return FOnSelectItem; }
   void SetOnSelectItem(TLVSelectItemEvent Value) { FOnSelectItem = std::move(Value); }
 
@@ -181,6 +202,7 @@ class TCustomListView : public TWinControl {
   TLVCompareEvent FOnCompare;
   TLVColumnClickEvent FOnColumnClick;
   TLVSelectItemEvent FOnSelectItem;
+  TLVDrawItemEvent FOnDrawItem;
 };
 
 class TListView : public TCustomListView {
