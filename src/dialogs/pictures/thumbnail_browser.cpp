@@ -2,6 +2,8 @@
 
 #include <QAbstractItemView>
 #include <QCoreApplication>
+#include <QEvent>
+#include <QListView>
 #include <QWidget>
 #include <algorithm>
 
@@ -125,6 +127,18 @@ constexpr int kCacheBytes = 10485760;
 
 int IndexOfItem(const TListItem* Item) { return int(reinterpret_cast<intptr_t>(Item->Data())); }
 
+class ResizeWatch : public QObject {
+ public:
+  ResizeWatch(QObject* parent, std::function<void()> resized) : QObject(parent), FResized(std::move(resized)) {}
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Resize) FResized();
+    return false;
+  }
+
+ private:
+  std::function<void()> FResized;
+};
+
 QWidget* ListWidget(TListView* List) { return List->HandleAllocated() ? List->Handle() : nullptr; }
 }  // namespace
 
@@ -172,6 +186,12 @@ TfrmImageBrowser::TfrmImageBrowser(TComponent* Owner)
   ListView1->SetOnColumnClick([this](TObject*, TListColumn* Column) { ColumnClick(Column->Index()); });
   if (QWidget* w = ListWidget(ListView1))
     for (auto* view : w->findChildren<QAbstractItemView*>()) {
+      // The cells are arranged to the width, so only the rows scroll; a
+      // resized view is arranged again.
+      if (qobject_cast<QListView*>(view)) {
+        view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        view->viewport()->installEventFilter(new ResizeWatch(view, [this] { ArrangeIcons(); }));
+      }
       QObject::connect(view, &QAbstractItemView::clicked, view, [this] {
         if (ClickAction) ClickAction->Execute();
       });
