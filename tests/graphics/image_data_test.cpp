@@ -170,7 +170,7 @@ TEST(ImageData, MetafilesSkipThePixelFiltersAndAreNeverTransparent) {
   emf[40] = ' ', emf[41] = 'E', emf[42] = 'M', emf[43] = 'F';
   emf[16] = 19, emf[20] = 9;
   emf[48] = 100;
-  emf[4] = 88;               // the header record's size
+  emf[4] = 88;                 // the header record's size
   emf[88] = 70, emf[92] = 12;  // an empty comment record
   TImageData d;
   TStringStream in(emf);

@@ -102,7 +102,7 @@ TEST(PictureEx, MetafilesAndIconsAreKeptAndSkippedExactly) {
   emf[40] = ' ', emf[41] = 'E', emf[42] = 'M', emf[43] = 'F';
   emf[16] = 19, emf[20] = 9;  // bounds 0,0 - 19,9
   emf[48] = 100;
-  emf[4] = 88;               // the header record's size
+  emf[4] = 88;                 // the header record's size
   emf[88] = 70, emf[92] = 12;  // an empty comment record
   std::string ico = std::string("\0\0\1\0\1\0", 6) + std::string(16, '\0') + "PIXELS";
   ico[6] = 32, ico[7] = 16, ico[6 + 8] = 6, ico[6 + 12] = 22;

@@ -179,9 +179,8 @@ TfrmImageBrowser::TfrmImageBrowser(TComponent* Owner)
   ListView1->SetLargeImages(ImageList1);
   ListView1->SetSmallImages(imgListSmall);
   ListView1->SetOnDrawItem([this](TCustomListView*, TListItem* Item, TCanvas& Canvas, const TRect& IconRect,
-                                  const TRect& LabelRect, bool Selected) {
-    DrawItem(Item, Canvas, IconRect, LabelRect, Selected);
-  });
+                                  const TRect& LabelRect,
+                                  bool Selected) { DrawItem(Item, Canvas, IconRect, LabelRect, Selected); });
   ListView1->SetOnResize([this](TObject*) { ArrangeIcons(); });
   ListView1->SetOnColumnClick([this](TObject*, TListColumn* Column) { ColumnClick(Column->Index()); });
   if (QWidget* w = ListWidget(ListView1))
@@ -225,7 +224,8 @@ TfrmImageBrowser::TfrmImageBrowser(TComponent* Owner)
       return;
     }
     if (QCoreApplication* app = QCoreApplication::instance())
-      QMetaObject::invokeMethod(app, [wakes] { wakes->fetch_sub(1); }, Qt::QueuedConnection);
+      QMetaObject::invokeMethod(
+          app, [wakes] { wakes->fetch_sub(1); }, Qt::QueuedConnection);
   });
   FListener = std::make_unique<TListener>([this](TObject*, const GUID& Kind) { SourceNotify(Kind); });
   FFileInfo = std::make_unique<TExFileInfo>();
@@ -328,7 +328,8 @@ void TfrmImageBrowser::Idle() {
   // More waiting: come round again after the events queued meanwhile.
   if (FLoader->PendingResults() > 0)
     if (QCoreApplication* app = QCoreApplication::instance())
-      QMetaObject::invokeMethod(app, [] {}, Qt::QueuedConnection);
+      QMetaObject::invokeMethod(
+          app, [] {}, Qt::QueuedConnection);
   QWidget* w = ListWidget(ListView1);
   if (w && w->visibleRegion().isEmpty()) ImagePack->ClearCache();
 }

@@ -132,8 +132,9 @@ class Recorder : public DrawRecorder {
     Sync(dc, false);
     // Only the rows and columns drawn are kept.
     TRect s;
-    if (!IntersectRect(s, TRect{std::min(source.Left, source.Right), std::min(source.Top, source.Bottom),
-                                std::max(source.Left, source.Right), std::max(source.Top, source.Bottom)},
+    if (!IntersectRect(s,
+                       TRect{std::min(source.Left, source.Right), std::min(source.Top, source.Bottom),
+                             std::max(source.Left, source.Right), std::max(source.Top, source.Bottom)},
                        TRect{0, 0, bits.Width(), bits.Height()}))
       return;
     Dib part(s.Width(), s.Height(), bits.BitCount() < 8 ? 24 : bits.BitCount());
@@ -210,9 +211,9 @@ class Recorder : public DrawRecorder {
 
   void Path(DeviceContext& dc, PathCall call, int mode) override {
     Sync(dc, false);
-    static constexpr uint32_t types[] = {EMR_BEGINPATH, EMR_ENDPATH,           EMR_CLOSEFIGURE,
-                                         EMR_ABORTPATH, EMR_STROKEPATH,        EMR_FILLPATH,
-                                         EMR_STROKEANDFILLPATH, EMR_WIDENPATH, EMR_SELECTCLIPPATH};
+    static constexpr uint32_t types[] = {EMR_BEGINPATH,         EMR_ENDPATH,    EMR_CLOSEFIGURE,
+                                         EMR_ABORTPATH,         EMR_STROKEPATH, EMR_FILLPATH,
+                                         EMR_STROKEANDFILLPATH, EMR_WIDENPATH,  EMR_SELECTCLIPPATH};
     FW_.Begin(types[call]);
     if (call == rcStroke || call == rcFill || call == rcStrokeAndFill) FW_.Rect(TRect{0, 0, FW - 1, FH - 1});
     if (call == rcSelectClip) FW_.U32(uint32_t(mode));

@@ -23,7 +23,7 @@ constexpr uint32_t kMaxHandles = 65535;
 struct Xform {
   double M11 = 1, M12 = 0, M21 = 0, M22 = 1, Dx = 0, Dy = 0;
   Xform Then(const Xform& b) const {  // this, then b
-    return {M11 * b.M11 + M12 * b.M21, M11 * b.M12 + M12 * b.M22, M21 * b.M11 + M22 * b.M21,
+    return {M11 * b.M11 + M12 * b.M21, M11 * b.M12 + M12 * b.M22,      M21 * b.M11 + M22 * b.M21,
             M21 * b.M12 + M22 * b.M22, Dx * b.M11 + Dy * b.M21 + b.Dx, Dx * b.M12 + Dy * b.M22 + b.Dy};
   }
 };
@@ -56,7 +56,8 @@ class Player {
     FObjects.resize(std::min<uint32_t>(std::max<uint32_t>(h.U16(56), 1), kMaxHandles));
     // The frame (0.01 mm) in reference pixels; the bounds when it is empty.
     const TRect frame = h.Rect(24), bounds = h.Rect(8);
-    double pxPerMmX = double(h.I32(72)) / std::max(1, h.I32(80)), pxPerMmY = double(h.I32(76)) / std::max(1, h.I32(84));
+    double pxPerMmX = double(h.I32(72)) / std::max(1, h.I32(80)),
+           pxPerMmY = double(h.I32(76)) / std::max(1, h.I32(84));
     if (h.I32(72) <= 0 || h.I32(80) <= 0) pxPerMmX = 96 / 25.4;
     if (h.I32(76) <= 0 || h.I32(84) <= 0) pxPerMmY = 96 / 25.4;
     FFrameL = frame.Left * pxPerMmX / 100, FFrameT = frame.Top * pxPerMmY / 100;
@@ -252,7 +253,8 @@ class Player {
     const TRect box = r.Rect(8);
     const TPoint start = r.Point(24), end = r.Point(32);
     const double cx = (double(box.Left) + box.Right) / 2, cy = (double(box.Top) + box.Bottom) / 2;
-    const double rx = std::fabs(double(box.Right) - box.Left) / 2, ry = std::fabs(double(box.Bottom) - box.Top) / 2;
+    const double rx = std::fabs(double(box.Right) - box.Left) / 2,
+                 ry = std::fabs(double(box.Bottom) - box.Top) / 2;
     double a0 = std::atan2(-(start.Y - cy), start.X - cx), a1 = std::atan2(-(end.Y - cy), end.X - cx);
     const bool ccw = FDC->State().ArcDirection == AD_COUNTERCLOCKWISE;
     double sweep = ccw ? a1 - a0 : a0 - a1;

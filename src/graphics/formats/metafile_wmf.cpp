@@ -342,11 +342,10 @@ class Converter {
       case 0x01F9:  // pattern brush of a device bitmap
         Take();
         break;
-      case 0x061D:
-        PatBlt(r.I16(10), r.I16(8), r.I16(6), r.I16(4), r.U32(0));
-        break;
+      case 0x061D: PatBlt(r.I16(10), r.I16(8), r.I16(6), r.I16(4), r.U32(0)); break;
       case 0x0F43: {  // rop, usage, srcH, srcW, ySrc, xSrc, dstH, dstW, yDst, xDst, DIB
-        const int order[8] = {r.I16(20), r.I16(18), r.I16(12), r.I16(10), r.I16(8), r.I16(6), r.I16(16), r.I16(14)};
+        const int order[8] = {r.I16(20), r.I16(18), r.I16(12), r.I16(10),
+                              r.I16(8),  r.I16(6),  r.I16(16), r.I16(14)};
         Dib(EMR_STRETCHDIBITS, r, 22, order, r.U32(0));
         break;
       }

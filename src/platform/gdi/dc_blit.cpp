@@ -34,8 +34,8 @@ std::size_t SampleHash(const Dib& dib) {
 bool SameBits(const Dib& a, const Dib& b) {
   return a.Width() == b.Width() && a.Height() == b.Height() && a.BitCount() == b.BitCount() &&
          a.TopDown() == b.TopDown() && a.Stride() == b.Stride() && a.RedMask() == b.RedMask() &&
-         a.GreenMask() == b.GreenMask() && a.BlueMask() == b.BlueMask() &&
-         a.ImageSize() == b.ImageSize() && a.ColorTable().size() == b.ColorTable().size() &&
+         a.GreenMask() == b.GreenMask() && a.BlueMask() == b.BlueMask() && a.ImageSize() == b.ImageSize() &&
+         a.ColorTable().size() == b.ColorTable().size() &&
          std::memcmp(a.ColorTable().data(), b.ColorTable().data(), a.ColorTable().size() * sizeof(RGBQUAD)) == 0 &&
          std::memcmp(a.Bits(), b.Bits(), a.ImageSize()) == 0;
 }
@@ -384,8 +384,8 @@ bool Blit(HDC dc, int64_t dx, int64_t dy, int64_t dw, int64_t dh, const Source& 
     if (!UsesSource(rop)) return PaintRegion(dc, Region(target), st.Brush, rop);
     if (rop != 0xCC) return false;
     int64_t l = std::min(sx, sx + sw), t = std::min(sy, sy + sh);
-    const QImage image = DeviceImage(*src.Bits, QRect(int(l), int(t), int(std::llabs(sw)), int(std::llabs(sh))),
-                                     sw < 0, sh < 0);
+    const QImage image =
+        DeviceImage(*src.Bits, QRect(int(l), int(t), int(std::llabs(sw)), int(std::llabs(sh))), sw < 0, sh < 0);
     painter->save();
     painter->setClipRegion(area.Q());
     painter->drawImage(QRect(int(dx), int(dy), int(dw), int(dh)), image);

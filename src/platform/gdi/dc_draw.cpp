@@ -433,7 +433,8 @@ bool LineTo(HDC dc, int x, int y) {
 
 bool Polyline(HDC dc, const TPoint* points, int count) {
   if (!dc || count < 2 || !points) return false;
-  if (auto* rec = dc->Recorder()) return rec->Poly(*dc, vn::DrawRecorder::rpPolyline, points, nullptr, count), true;
+  if (auto* rec = dc->Recorder())
+    return rec->Poly(*dc, vn::DrawRecorder::rpPolyline, points, nullptr, count), true;
   if (dc->Path()) {
     RecordPolyline(dc->Path(), points, count, false);
     return true;
@@ -488,7 +489,8 @@ bool Polygon(HDC dc, const TPoint* points, int count) { return PolyPolygon(dc, p
 
 bool PolyBezier(HDC dc, const TPoint* points, int count) {
   if (!dc || !points || count < 4 || (count - 1) % 3) return false;
-  if (auto* rec = dc->Recorder()) return rec->Poly(*dc, vn::DrawRecorder::rpPolyBezier, points, nullptr, count), true;
+  if (auto* rec = dc->Recorder())
+    return rec->Poly(*dc, vn::DrawRecorder::rpPolyBezier, points, nullptr, count), true;
   if (dc->Path()) {
     dc->Path()->MoveTo(points[0]);
     for (int i = 1; i + 2 < count; i += 3) dc->Path()->BezierTo(points[i], points[i + 1], points[i + 2]);

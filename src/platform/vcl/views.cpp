@@ -945,7 +945,8 @@ TSize TCustomListView::ItemSize() const {
 
 void TCustomListView::SetItemPosition(TListItem* item, TPoint p) {
   const int row = IndexOf(item);
-  if (row >= 0) static_cast<IconListView*>(IconView())->setPositionForIndex(QPoint(p.X, p.Y), FModel->index(row, 0));
+  if (row >= 0)
+    static_cast<IconListView*>(IconView())->setPositionForIndex(QPoint(p.X, p.Y), FModel->index(row, 0));
 }
 
 TRect TCustomListView::ItemBounds(const TListItem* item) const {

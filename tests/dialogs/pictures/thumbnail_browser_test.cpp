@@ -121,7 +121,8 @@ TEST(ThumbnailGridLayout, ColumnsAndCentringMargin) {
   struct Case {
     int itemW, clientW, columns, margin;
   };
-  const Case cases[] = {{100, 330, 3, 5}, {100, 110, 1, 5}, {100, 109, 1, 0}, {100, 50, 1, 0}, {100, 0, 1, 0}, {40, 200, 4, 5}};
+  const Case cases[] = {{100, 330, 3, 5}, {100, 110, 1, 5}, {100, 109, 1, 0},
+                        {100, 50, 1, 0},  {100, 0, 1, 0},   {40, 200, 4, 5}};
   for (const Case& c : cases) {
     const TThumbnailGrid g = ThumbnailGrid(c.itemW, 60, c.clientW);
     EXPECT_EQ(g.Columns, c.columns) << c.clientW;
