@@ -88,6 +88,8 @@ void TPaperInfo::Assign(const TPersistent* Source) {
 
 void GetOrientedPaperSize(const TPaperInfo& PaperInfo, TPoint& Size) {
   Size = {PaperInfo.Width(), PaperInfo.Height()};
+  // The accessors answer the turned sheet; the printer's forms are upright.
+  if (PaperInfo.Landscape()) std::swap(Size.X, Size.Y);
 }
 
 void TPaperInfo::GetFaceBleedRect(int Index, TRect& Rect) const {

@@ -124,8 +124,8 @@ void GetPrintPaperSizeName(IqPrinterConfiguration* Config, const TPaperInfo& Pap
   CheckStatus(forms->GetForm(index, form));
   TPoint size;
   CheckStatus(form->GetSize(size));
-  // Forms are portrait; so is the paper compared with them.
-  const TPoint paper{PaperInfo.PortraitWidth(), PaperInfo.PortraitHeight()};
+  TPoint paper;
+  GetOrientedPaperSize(PaperInfo, paper);
   if (!SameSizeWithin2mm(size, paper))
     Name = MillimetreSize(paper.X, paper.Y);
   else if (code == DMPAPER_USER)

@@ -40,6 +40,32 @@ TEST_F(PaperInfoTest, MatrixFacesAreNumberedRowByRow) {
   EXPECT_EQ(r.Right, INT32_MAX);
 }
 
+TEST_F(PaperInfoTest, TheOrientedSizeIsTheUprightSheetThePrinterFormsDescribe) {
+  // Width and Height answer the turned sheet; exchanged once more for a
+  // landscape paper, they give the size printer forms are compared with.
+  struct Case {
+    int32_t width, height;  // as set through the accessors
+    bool landscape;
+    TPoint expected;
+  };
+  const Case cases[] = {
+      {2100, 2970, false, {2100, 2970}},
+      {2970, 2100, true, {2100, 2970}},
+      {910, 550, false, {910, 550}},
+      {910, 550, true, {550, 910}},
+  };
+  for (const Case& c : cases) {
+    auto m = Grid();
+    m->SetLandscape(c.landscape);
+    m->SetWidth(c.width);
+    m->SetHeight(c.height);
+    TPoint size;
+    GetOrientedPaperSize(*m, size);
+    EXPECT_EQ(size, c.expected) << c.width << " x " << c.height << (c.landscape ? " landscape" : "");
+    EXPECT_EQ(size, (TPoint{m->PortraitWidth(), m->PortraitHeight()}));
+  }
+}
+
 TEST_F(PaperInfoTest, LandscapeSwapsSizesAndTurnsFaces) {
   auto m = Grid();
   m->SetFaceMargin(3);
@@ -51,13 +77,6 @@ TEST_F(PaperInfoTest, LandscapeSwapsSizesAndTurnsFaces) {
   m->SetWidth(320);  // writes the portrait height
   EXPECT_EQ(m->PortraitHeight(), 320);
   EXPECT_EQ(m->PortraitWidth(), 400);
-  TPoint size;
-  GetOrientedPaperSize(*m, size);
-  EXPECT_EQ(size, (TPoint{320, 400}));
-  m->SetLandscape(false);
-  GetOrientedPaperSize(*m, size);
-  EXPECT_EQ(size, (TPoint{400, 320}));
-  m->SetLandscape(true);
 
   TRect bleed;
   m->GetFaceBleedRect(0, bleed);  // portrait bleed (27, 17, 133, 73)
