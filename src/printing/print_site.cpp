@@ -104,6 +104,11 @@ TPrintSite::TPrintSite(TLabelData* LabelData, TPrintSpec* Spec, TPhasedProgressB
 
 TPrintSite::~TPrintSite() { ClearObjects(); }
 
+void TPrintSite::Cancel() {
+  FCancelled = true;
+  if (Printer()->Delivering()) Printer()->WithdrawDelivery();
+}
+
 TPaperInfo& TPrintSite::Paper() const { return *FLabelData->GetPaperInfo(); }
 
 void TPrintSite::BuildTable() {

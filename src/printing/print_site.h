@@ -61,8 +61,9 @@ class TPrintSite : public TDrawSite {
   ~TPrintSite() override;
 
   bool Cancelled() const { return FCancelled; }
-  // Only ever from False to True: the job ends after the current band.
-  void Cancel() { FCancelled = true; }
+  // Only ever from False to True: the job ends after the current band; while
+  // the finished job is being handed to the printer, it is taken back.
+  void Cancel();
   const TFillProfileEvent& OnFillProfile() const { return FOnFillProfile; }
   void SetOnFillProfile(TFillProfileEvent Value) { FOnFillProfile = std::move(Value); }
 

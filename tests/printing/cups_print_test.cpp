@@ -3,7 +3,12 @@
 // document the server spooled show what the printing layer sent.
 #include <gtest/gtest.h>
 
+#include <QTimer>
 #include <cups/ipp.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
 
 #include "platform/printing/devmode.h"
 #include "platform/printing/printer.h"
@@ -94,6 +99,70 @@ TEST_F(CupsPrinting, AnAbortedJobNeverReachesTheQueue) {
   ASSERT_GT(job, 0);
   EXPECT_EQ(Cupsd.JobAttributes(job)["PageSize"], "A4");
   EXPECT_NEAR(vn::test::ReadPdfInfo(Cupsd.SpooledDocument(job)).Height, 841.89, 0.5);
+}
+
+// Events while EndDoc hands the job over: each tick of a timer that fires on
+// every pass of the event loop, counted when the printer was delivering.
+struct DeliveryTicks {
+  QTimer Timer;
+  int WhileDelivering = 0;
+  explicit DeliveryTicks(std::function<void()> onFirst = {}) {
+    Timer.setInterval(0);
+    QObject::connect(&Timer, &QTimer::timeout, [this, onFirst] {
+      if (!Printer()->Delivering()) return;
+      if (WhileDelivering++ == 0 && onFirst) onFirst();
+    });
+    Timer.start();
+  }
+};
+
+TEST_F(CupsPrinting, TheWindowsKeepTheirEventsWhileTheQueueTakesTheJob) {
+  Printer()->SetPrinter("vn_label", "", "", {});
+  Printer()->BeginDoc();
+  Mark(0, 0, 300);
+  DeliveryTicks ticks;
+  Printer()->EndDoc();
+  EXPECT_GT(ticks.WhileDelivering, 0) << "the event loop ran during the delivery";
+  EXPECT_FALSE(Printer()->Delivering());
+  const int job = Cupsd.LastJob("vn_label");
+  ASSERT_GT(job, 0);
+  EXPECT_EQ(vn::test::ReadPdfInfo(Cupsd.SpooledDocument(job)).Pages, 1);
+  EXPECT_EQ(Cupsd.WaitForJob(job, 30), IPP_JSTATE_COMPLETED);
+}
+
+TEST_F(CupsPrinting, AJobTakenBackDuringDeliveryLeavesNothingQueued) {
+  Printer()->SetPrinter("vn_label", "", "", {});
+  Printer()->BeginDoc();
+  Mark(0, 0, 300);
+  DeliveryTicks ticks([] { Printer()->WithdrawDelivery(); });
+  EXPECT_NO_THROW(Printer()->EndDoc()) << "the user's own decision";
+  EXPECT_GT(ticks.WhileDelivering, 0);
+  const int job = Cupsd.LastJob("vn_label");
+  if (job > 0) EXPECT_EQ(Cupsd.WaitForJob(job, 30), IPP_JSTATE_CANCELED);
+}
+
+TEST_F(CupsPrinting, AFailedDeliveryIsReportedAfterwardsAndLeavesNoSpoolFile) {
+  Printer()->SetPrinter("vn_label", "", "", {});
+  Printer()->BeginDoc();
+  Mark(0, 0, 300);
+  const std::string remove = "lpadmin -h 127.0.0.1:" + std::to_string(Cupsd.Port()) + " -x vn_label";
+  ASSERT_EQ(std::system(remove.c_str()), 0);
+  const auto spool = std::filesystem::temp_directory_path();
+  auto jobFiles = [&] {
+    int n = 0;
+    for (const auto& e : std::filesystem::directory_iterator(spool))
+      n += e.path().filename().string().rfind("vn-job-", 0) == 0;
+    return n;
+  };
+  EXPECT_EQ(jobFiles(), 1);
+  try {
+    Printer()->EndDoc();
+    ADD_FAILURE() << "no error for a queue that is gone";
+  } catch (const EPrinter& e) {
+    EXPECT_NE(e.Message().find("vn_label"), AnsiString::npos) << e.Message();
+  }
+  EXPECT_EQ(jobFiles(), 0);
+  EXPECT_FALSE(Printer()->Printing());
 }
 
 }  // namespace

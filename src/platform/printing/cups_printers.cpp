@@ -7,8 +7,11 @@
 #include <cups/ppd.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <vector>
 
 #include "platform/printing/printer_source.h"
 #include "platform/rtl/format.h"
@@ -40,12 +43,11 @@ class CupsSpoolOutput : public JobOutput {
     int count = 0;
     for (const auto& [key, value] : options) count = cupsAddOption(key.c_str(), value.c_str(), count, &list);
     const std::string title8 = SjisToUtf8(title.empty() ? AnsiString("Valdernest") : title);
-    const int job =
-        cupsPrintFile2(CUPS_HTTP_DEFAULT, SjisToUtf8(FQueue).c_str(), FTemp.c_str(), title8.c_str(), count, list);
+    AnsiString reason;
+    const bool sent = Send(title8, count, list, reason);
     cupsFreeOptions(count, list);
-    const AnsiString reason = job > 0 ? AnsiString() : Utf8ToSjis(std::string(cupsLastErrorString()));
     Discard();
-    if (job <= 0) throw EPrinter(Format("プリンタ「%s」に印刷できませんでした。\n%s"_sj, {FQueue, reason}));
+    if (!sent) throw EPrinter(Format("プリンタ「%s」に印刷できませんでした。\n%s"_sj, {FQueue, reason}));
   }
   void Discard() override {
     if (!FTemp.empty()) ::unlink(FTemp.c_str());
@@ -55,6 +57,61 @@ class CupsSpoolOutput : public JobOutput {
  private:
   AnsiString FQueue;
   std::string FTemp;
+
+  // A connection of this thread's own to the server the settings name.
+  static http_t* Connect() {
+    return httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 30000, nullptr);
+  }
+
+  // The job in pieces, so that a withdrawal stops it between two of them; a
+  // job that was made but not completely sent is cancelled, so nothing of a
+  // failed or withdrawn delivery stays queued. False with the reason on failure.
+  bool Send(const std::string& title8, int count, cups_option_t* list, AnsiString& reason) {
+    if (Withdrawn()) return true;
+    const std::string queue = SjisToUtf8(FQueue);
+    auto failed = [&reason] {
+      reason = Utf8ToSjis(std::string(cupsLastErrorString()));
+      return false;
+    };
+    FILE* file = std::fopen(FTemp.c_str(), "rb");
+    if (!file) {
+      reason = Utf8ToSjis(std::string(std::strerror(errno)));
+      return false;
+    }
+    http_t* http = Connect();
+    if (!http) {
+      std::fclose(file);
+      return failed();
+    }
+    const int job = cupsCreateJob(http, queue.c_str(), title8.c_str(), count, list);
+    bool ok = job > 0;
+    if (!ok) failed();
+    bool complete = false;
+    if (ok && cupsStartDocument(http, queue.c_str(), job, title8.c_str(), CUPS_FORMAT_AUTO, 1) != HTTP_STATUS_CONTINUE)
+      ok = failed();
+    if (ok) {
+      std::vector<char> buffer(64 * 1024);
+      size_t n = 0;
+      while (ok && !Withdrawn() && (n = std::fread(buffer.data(), 1, buffer.size(), file)) > 0)
+        if (cupsWriteRequestData(http, buffer.data(), n) != HTTP_STATUS_CONTINUE) ok = failed();
+      if (ok && std::ferror(file)) {
+        reason = Utf8ToSjis(std::string(std::strerror(errno)));
+        ok = false;
+      }
+      if (ok && !Withdrawn()) complete = cupsFinishDocument(http, queue.c_str()) == IPP_STATUS_OK;
+      if (ok && !Withdrawn() && !complete) ok = failed();
+    }
+    std::fclose(file);
+    // A request broken off mid-document leaves the connection unusable.
+    httpClose(http);
+    if (job > 0 && (!ok || Withdrawn())) {
+      if (http_t* again = Connect()) {
+        cupsCancelJob2(again, queue.c_str(), job, 0);
+        httpClose(again);
+      }
+    }
+    return ok;
+  }
 };
 
 class CupsPrinterDriver : public PrinterDriver {

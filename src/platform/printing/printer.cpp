@@ -2,7 +2,13 @@
 
 #include <QPainter>
 
+#include <chrono>
+#include <condition_variable>
+#include <exception>
 #include <mutex>
+#include <thread>
+
+#include "platform/vcl/application.h"
 
 namespace {
 
@@ -248,11 +254,57 @@ void TPrinter::EndDoc() {
   FAborted = false;
   try {
     writer->Finish();
-    output->Commit(FTitle, FJobOptions);
+    Deliver(*output);
   } catch (...) {
     output->Discard();
     throw;
   }
+}
+
+void TPrinter::Deliver(vn::printing::JobOutput& Output) {
+  // A slow queue must not freeze the windows: the job goes out on a worker
+  // while this thread handles events (the printing popup, its cancel).
+  const AnsiString title = FTitle;
+  const vn::printing::PrinterOptions options = FJobOptions;
+  std::mutex lock;
+  std::condition_variable ended;
+  bool done = false;
+  std::exception_ptr error;
+  vn::printing::JobOutput* outer = std::exchange(FDelivery, &Output);
+  std::thread worker([&] {
+    try {
+      Output.Commit(title, options);
+    } catch (...) {
+      error = std::current_exception();
+    }
+    std::lock_guard guard(lock);
+    done = true;
+    ended.notify_all();
+  });
+  auto finished = [&] {
+    std::lock_guard guard(lock);
+    return done;
+  };
+  try {
+    do {
+      Application->ProcessMessages();
+      std::unique_lock wait(lock);
+      ended.wait_for(wait, std::chrono::milliseconds(10), [&] { return done; });
+    } while (!finished());
+  } catch (...) {
+    // An event handler failed: the job is taken back, the worker waited for.
+    Output.Withdraw();
+    worker.join();
+    FDelivery = outer;
+    throw;
+  }
+  worker.join();
+  FDelivery = outer;
+  if (error) std::rethrow_exception(error);
+}
+
+void TPrinter::WithdrawDelivery() {
+  if (FDelivery) FDelivery->Withdraw();
 }
 
 void TPrinter::Abort() {

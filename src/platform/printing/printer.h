@@ -56,6 +56,11 @@ class TPrinter : public TObject {
   void EndDoc();
   void Abort();
   bool Printing() const { return FPrinting; }
+  // EndDoc hands the pages to the printer on a worker thread and handles the
+  // windows' events until it is done; meanwhile Delivering() is true and
+  // WithdrawDelivery() takes the job back from the print queue.
+  bool Delivering() const { return FDelivery != nullptr; }
+  void WithdrawDelivery();
   bool Aborted() const { return FAborted; }
   int PageNumber() const { return FPageNumber; }
 
@@ -74,6 +79,7 @@ class TPrinter : public TObject {
   void MakeContext(QPainter* painter, const vn::printing::DeviceGeometry& geometry);
   void UpdateInfoContext();
   void EndJob();
+  void Deliver(vn::printing::JobOutput& Output);
   // The context follows the printer's settings: it is made again when next needed.
   void DropContext();
 
@@ -85,6 +91,7 @@ class TPrinter : public TObject {
   bool FPrinting = false, FAborted = false;
   int FPageNumber = 0;
   std::unique_ptr<vn::printing::JobOutput> FOutput;
+  vn::printing::JobOutput* FDelivery = nullptr;
   std::unique_ptr<vn::printing::PdfJobWriter> FWriter;
   vn::printing::PrinterOptions FJobOptions;
   std::unique_ptr<vn::DeviceContext> FDC;

@@ -4,6 +4,7 @@
 // mode into what it supports, the page a device mode gives a job, and the
 // print-system options of a job. Every printer is described by a PPD (the
 // PDF printer by one of its own), so all of this works the same way for all.
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -51,13 +52,21 @@ class JobOutput {
   // user declined (nothing is left behind then).
   virtual bool Open(const AnsiString& title, std::string& sysPath) = 0;
   // The PDF is complete and flushed: deliver it. Raises EPrinter when it
-  // cannot be delivered (the file is removed then).
+  // cannot be delivered (the file is removed then). Runs on a worker thread
+  // while the windows go on; it asks Withdrawn() where it can stop.
   virtual void Commit(const AnsiString& title, const PrinterOptions& options) = 0;
+  // From the window's thread during Commit: the user takes the job back.
+  // What the output cannot stop any more is delivered.
+  void Withdraw() { FWithdrawn = true; }
+  bool Withdrawn() const { return FWithdrawn; }
   // Drops the file.
   virtual void Discard() = 0;
   // Landscape pages are written on portrait paper with the content turned,
   // so that the print system need not turn them (true for real printers).
   virtual bool TurnsLandscape() const { return true; }
+
+ private:
+  std::atomic<bool> FWithdrawn{false};
 };
 
 // The codes of papers that are no standard size, and of added forms.
