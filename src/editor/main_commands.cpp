@@ -163,6 +163,7 @@ const std::vector<TMainCommandWork>& MainCommandWork() {
       {"actAdvancedURL", [](TfrmMain&) { EditUpdaterURL(); }, nullptr},
       {"actPrint", RunPrintCommand, nullptr},
       {"actPrinterSetup", RunPrinterSetupCommand, nullptr},
+      {"actPaperInfoToPrinter", RunPaperInfoToPrinterCommand, nullptr},
       {"actAdvancedPaper", [](TfrmMain&) { AdvancedPaperMode = !AdvancedPaperMode; },
        [](TfrmMain&, TAction& a) { a.SetChecked(AdvancedPaperMode); }},
       {"actImportCSV",

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "base/app_frame.h"
+#include "editor/data_module.h"
 #include "editor/main_form.h"
 #include "graphics/phased_progress.h"
 #include "label/document.h"
@@ -10,11 +11,14 @@
 #include "platform/printing/printer.h"
 #include "platform/printing/setup_dialog.h"
 #include "platform/rtl/date_time.h"
+#include "printing/paper_print_setting.h"
 #include "printing/print_dialog.h"
 #include "printing/print_merge.h"
 #include "printing/print_preview.h"
 #include "printing/print_progress.h"
 #include "printing/print_site.h"
+#include "printing/printer_configuration.h"
+#include "printing/printer_setting_borderless.h"
 #include "printing/printing_init.h"
 
 namespace {
@@ -29,6 +33,20 @@ struct TMergeRun {
   ~TMergeRun() { ClearMergeProfileList(); }
 };
 }  // namespace
+
+// The paper database's media rules, made again when a paper update brought new ones.
+static IqPaperPrintSetting* PaperPrintSetting() {
+  static IPtr<IqPaperPrintSetting> setting;
+  static AnsiString text;
+  if (!dataMain || !dataMain->Papers()) return nullptr;
+  TStringList lines;
+  dataMain->Papers()->ReadGlobalInfo("PrinterSetting", lines);
+  if (!setting || lines.Text() != text) {
+    text = lines.Text();
+    CreatePaperPrintSetting(lines, 0, setting);
+  }
+  return setting.get();
+}
 
 void BuildMergeProfileList(bool OnlySelected) {
   MergeList() = std::make_unique<TMergeProfileList>(GlobalProfileDB());
@@ -48,8 +66,29 @@ void RunPrinterSetupCommand(TfrmMain&) {
   vn::printing::ExecutePrinterSetup();
 }
 
+void RunPaperInfoToPrinterCommand(TfrmMain& Main) {
+  TLabelData* doc = Main.LabelData();
+  if (!doc || !doc->GetPaperInfo()) return;
+  IqPaperPrintSetting* setting = PaperPrintSetting();
+  if (!setting) return;
+  TPrintSettingData data;
+  PrintSettingDataFromPaper(data, *doc->GetPaperInfo());
+  if (const TExVardelInfo* card = doc->GetExVardelInfo()) {
+    data.FullPaint = card->FullPaint();
+    data.RollPaper = card->RollPaper();
+  }
+  // A printer that takes none of it keeps what it had: failures are not the user's concern here.
+  try {
+    IPtr<IqPrinterConfiguration> config;
+    GetPrinterConfiguration(config);
+    if (SUCCEEDED(setting->Apply(config.get(), data))) config->ApplyToPrinter();
+  } catch (const Exception&) {
+  }
+}
+
 void RunPrintCommand(TfrmMain& Main) {
   Main.CommitLayout();
+  RegisterEdgeToEdgeAdjusters();
   TLabelData* doc = Main.LabelData();
   if (!doc || !doc->GetPaperInfo()) return;
   RefreshPrinterSelectionNow();

@@ -12,6 +12,10 @@ void RunPrintCommand(TfrmMain& Main);
 // program's own printer dialog behind "UseSystemPrinterDialog" off).
 void RunPrinterSetupCommand(TfrmMain& Main);
 
+// actPaperInfoToPrinter: the document's paper applied to the current printer
+// (form, orientation, the makers' media, quality, source and borderless).
+void RunPaperInfoToPrinterCommand(TfrmMain& Main);
+
 // The merge list: every record of the profile database in order, or with
 // OnlySelected those marked for merging.
 void BuildMergeProfileList(bool OnlySelected);
