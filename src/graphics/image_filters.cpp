@@ -1,5 +1,7 @@
 #include "graphics/image_filters.h"
 
+#include "graphics/formats/metafile_canvas.h"
+
 #include "graphics/formats/jpeg_image.h"
 #include "graphics/picture_ex.h"
 #include "graphics/formats/safe_bitmap.h"
@@ -76,9 +78,22 @@ void TClipFilter::Apply(TPicture* Source, TPicture* Dest, TRect& ResultRect) {
   const TRect c = IsRectEmpty(FClipRect) ? ResultRect : FClipRect;
   TGraphic* g = Source->Graphic();
   const bool toBitmap = Transparent || !(FClipRect == ResultRect);
-  // Metafiles are kept whole until they can be drawn.
-  if (!toBitmap || !g || dynamic_cast<TMetafile*>(g) || IsRectEmpty(c)) {
+  if (!toBitmap || !g || IsRectEmpty(c)) {
     Dest->Assign(Source);
+    ResultRect = TRect{0, 0, Dest->Width(), Dest->Height()};
+    return;
+  }
+  if (dynamic_cast<TMetafile*>(g)) {
+    // A metafile's crop stays a metafile: its records clipped and moved.
+    auto out = std::make_unique<TMetafile>();
+    out->SetWidth(c.Width());
+    out->SetHeight(c.Height());
+    {
+      TMetafileCanvas canvas(out.get(), nullptr);
+      IntersectClipRect(canvas.Handle(), 0, 0, c.Width(), c.Height());
+      canvas.StretchDraw(TRect{-c.Left, -c.Top, Source->Width() - c.Left, Source->Height() - c.Top}, g);
+    }
+    Dest->SetGraphicOwned(std::move(out));
     ResultRect = TRect{0, 0, Dest->Width(), Dest->Height()};
     return;
   }

@@ -1,5 +1,8 @@
 #include "graphics/image_packs.h"
 
+#include "graphics/formats/metafile_canvas.h"
+#include "platform/vcl/draw_text.h"
+
 #include <algorithm>
 
 #include "base/picture_utils.h"
@@ -115,29 +118,28 @@ bool TImagePack::GetImageSafe(TPicture* Picture, int Index) {
 }
 
 const TPictureEx& GetImageErrorPicture() {
-  // Drawn once on a bitmap: metafiles cannot be drawn on here yet.
   static const TPictureEx* picture = [] {
     auto* p = new TPictureEx;
-    TSafetyBitmap& b = p->GetSafetyBitmap();
-    b.SetPixelFormat(pf24bit);
-    TCanvas& c = b.Canvas();
-    const AnsiString lines[] = {"イメージ処理"_sj, "エラー"_sj};
-    int w = 1, h = 0;
-    for (const AnsiString& l : lines) {
-      const TSize s = c.TextExtent(l);
-      w = std::max(w, s.cx);
-      h += s.cy;
+    const AnsiString text = "イメージ処理\r\nエラー"_sj;
+    const uint32_t format = DT_NOPREFIX | DT_NOCLIP | DT_CENTER;
+    TBitmap measure;
+    measure.Canvas().RequiredState();
+    TRect size{0, 0, 0, 0};
+    DrawText(measure.Canvas().Handle(), text, size, format | DT_CALCRECT);
+    auto meta = std::make_unique<TMetafile>();
+    meta->SetWidth(std::max(1, size.Width()));
+    meta->SetHeight(std::max(1, size.Height()));
+    {
+      TMetafileCanvas c(meta.get(), nullptr);
+      c.Brush().SetColor(clWhite);
+      c.FillRect(size);
+      c.Font().SetColor(TColor(0x0000FF));
+      c.RequiredState();
+      SetTextColor(c.Handle(), 0x0000FF);
+      SetBkColor(c.Handle(), 0xFFFFFF);
+      DrawText(c.Handle(), text, size, format);
     }
-    b.SetSize(w, std::max(h, 1));
-    c.Brush().SetColor(clWhite);
-    c.FillRect(TRect{0, 0, w, std::max(h, 1)});
-    c.Font().SetColor(TColor(0x0000FF));
-    int y = 0;
-    for (const AnsiString& l : lines) {
-      const TSize s = c.TextExtent(l);
-      c.TextOut((w - s.cx) / 2, y, l);
-      y += s.cy;
-    }
+    p->SetGraphicOwned(std::move(meta));
     return p;
   }();
   return *picture;

@@ -69,6 +69,9 @@ const TPicture& ThumbnailPlaceholder() {
       c.Font().SetCharset(SHIFTJIS_CHARSET);
       c.Font().SetHeight(-12);
       c.Font().SetColor(clBlack);
+      c.RequiredState();
+      SetTextColor(c.Handle(), 0);
+      SetBkMode(c.Handle(), TRANSPARENT);
       TRect r = Rect(0, 0, 150, 150);
       DrawText(c.Handle(), text, r, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
     }

@@ -220,35 +220,8 @@ class Recorder : public DrawRecorder {
     FW_.End();
   }
 
-  // The whole metafile: header, the records, end of file.
-  std::vector<uint8_t> Finish() {
-    Writer out;
-    out.Begin(EMR_HEADER);
-    out.Rect(TRect{0, 0, std::max(0, FW - 1), std::max(0, FH - 1)});
-    out.Rect(TRect{0, 0, int(int64_t(FW) * 2540 / 96), int(int64_t(FH) * 2540 / 96)});
-    out.U32(ENHMETA_SIGNATURE);
-    out.U32(0x10000);
-    out.U32(0);  // bytes, filled below
-    out.U32(0);  // records
-    out.U16(7);  // handles: two slots for each kind of object, and 0
-    out.U16(0);
-    out.U32(0), out.U32(0), out.U32(0);
-    out.I32(kRefPixels), out.I32(kRefPixels);
-    out.I32(kRefMillimeters), out.I32(kRefMillimeters);
-    out.U32(0), out.U32(0), out.U32(0);
-    out.I32(kRefMillimeters * 1000), out.I32(kRefMillimeters * 1000);
-    out.End();
-    Writer& r = FW_;
-    r.Begin(EMR_EOF);
-    r.U32(0), r.U32(16), r.U32(20);
-    r.End();
-    std::vector<uint8_t> data = std::move(out.Data());
-    data.insert(data.end(), r.Data().begin(), r.Data().end());
-    const uint32_t bytes = uint32_t(data.size()), records = 1 + r.Records();
-    std::memcpy(&data[48], &bytes, 4);
-    std::memcpy(&data[52], &records, 4);
-    return data;
-  }
+  // Two slots for each kind of object, and 0.
+  std::vector<uint8_t> Finish() { return CompleteEnhanced(FW_, FW, FH, 7); }
 
  private:
   // Records what changed in the context's state since the last drawing.
@@ -420,6 +393,34 @@ class Recorder : public DrawRecorder {
   TPoint FPos{0, 0};
   bool FPosKnown = true;  // playback starts at (0, 0)
 };
+
+std::vector<uint8_t> CompleteEnhanced(Writer& Records, int w, int h, uint16_t Handles) {
+  Writer out;
+  out.Begin(EMR_HEADER);
+  out.Rect(TRect{0, 0, std::max(0, w - 1), std::max(0, h - 1)});
+  out.Rect(TRect{0, 0, int(int64_t(w) * 2540 / 96), int(int64_t(h) * 2540 / 96)});
+  out.U32(ENHMETA_SIGNATURE);
+  out.U32(0x10000);
+  out.U32(0);  // bytes, filled below
+  out.U32(0);  // records
+  out.U16(Handles);
+  out.U16(0);
+  out.U32(0), out.U32(0), out.U32(0);
+  out.I32(kRefPixels), out.I32(kRefPixels);
+  out.I32(kRefMillimeters), out.I32(kRefMillimeters);
+  out.U32(0), out.U32(0), out.U32(0);
+  out.I32(kRefMillimeters * 1000), out.I32(kRefMillimeters * 1000);
+  out.End();
+  Records.Begin(EMR_EOF);
+  Records.U32(0), Records.U32(16), Records.U32(20);
+  Records.End();
+  std::vector<uint8_t> data = std::move(out.Data());
+  data.insert(data.end(), Records.Data().begin(), Records.Data().end());
+  const uint32_t bytes = uint32_t(data.size()), records = 1 + Records.Records();
+  std::memcpy(&data[48], &bytes, 4);
+  std::memcpy(&data[52], &records, 4);
+  return data;
+}
 
 }  // namespace vn::emf
 

@@ -133,6 +133,9 @@ class Writer {
   uint32_t FRecords = 0;
 };
 
+// A whole metafile of w x h reference pixels: header, the records, end of file.
+std::vector<uint8_t> CompleteEnhanced(Writer& Records, int w, int h, uint16_t Handles);
+
 [[noreturn]] inline void Damaged(const char* what) {
   throw EInvalidGraphic(AnsiString("Damaged metafile: ") + what);
 }

@@ -379,26 +379,7 @@ class Converter {
   }
 
   std::vector<uint8_t> Finish(int w, int h) {
-    Writer head;
-    head.Begin(EMR_HEADER);
-    head.Rect(TRect{0, 0, w - 1, h - 1});
-    head.Rect(TRect{0, 0, int(int64_t(w) * 2540 / 96), int(int64_t(h) * 2540 / 96)});
-    head.U32(ENHMETA_SIGNATURE), head.U32(0x10000), head.U32(0), head.U32(0);
-    head.U16(uint16_t(std::min<size_t>(FSlots.size() + 1, 65535))), head.U16(0);
-    head.U32(0), head.U32(0), head.U32(0);
-    head.I32(kRefPixels), head.I32(kRefPixels), head.I32(kRefMillimeters), head.I32(kRefMillimeters);
-    head.U32(0), head.U32(0), head.U32(0);
-    head.I32(kRefMillimeters * 1000), head.I32(kRefMillimeters * 1000);
-    head.End();
-    FOut.Begin(EMR_EOF);
-    FOut.U32(0), FOut.U32(16), FOut.U32(20);
-    FOut.End();
-    std::vector<uint8_t> data = std::move(head.Data());
-    data.insert(data.end(), FOut.Data().begin(), FOut.Data().end());
-    const uint32_t bytes = uint32_t(data.size()), records = 1 + FOut.Records();
-    std::memcpy(&data[48], &bytes, 4);
-    std::memcpy(&data[52], &records, 4);
-    return data;
+    return CompleteEnhanced(FOut, w, h, uint16_t(std::min<size_t>(FSlots.size() + 1, 65535)));
   }
 
   Reader FIn;
