@@ -32,6 +32,11 @@ class TPackSpeedButton : public TSpeedButton {
     const int w = cell.Right - cell.Left, h = cell.Bottom - cell.Top;
     const int x = (Width() - w) / 2 + (Down() ? 1 : 0), y = (Height() - h) / 2 + (Down() ? 1 : 0);
     FPack->StretchDraw(*Canvas(), TRect{x, y, x + w, y + h}, FCell);
+    if (!Enabled()) {
+      // Greyed as disabled glyphs are: every other pixel the face colour.
+      for (int py = y; py < y + h; ++py)
+        for (int px = x + (py & 1); px < x + w; px += 2) Canvas()->SetPixels(px, py, clBtnFace);
+    }
   }
 
  private:

@@ -7,8 +7,7 @@
 #include <filesystem>
 #include <set>
 
-#include "base/app_frame.h"
-#include "dialogs/dialogs_init.h"
+#include "dialogs/text/text_dialog_test.h"
 #include "platform/rtl/streams.h"
 #include "platform/storage/ole_stream.h"
 #include "platform/storage/storage_errors.h"
@@ -29,16 +28,8 @@ std::unique_ptr<TCoonsDistortion> Distortion(uint8_t id, int32_t announced = 1) 
   return d;
 }
 
-// The program's macros, as its data module sets them, unless a frame is there.
 AnsiString ShippedFile() {
-  InitializeDialogsModule();
-  if (!AppFrame()) {
-    static TAppFrame frame(nullptr);
-    TStringList macros;
-    FillDefaultMacroTable(macros);
-    frame.SetMacro(macros);
-    frame.Loaded();
-  }
+  vn::test::EnsureTextDialogWorld();
   return AppExpandMacros("$(CoonsDistortionData)");
 }
 

@@ -15,10 +15,30 @@
 #include "platform/registry/registry.h"
 #include "platform/vcl/buttons.h"
 #include "platform/vcl/forms.h"
+#include "platform/vcl/message_dialog.h"
 #include "support/shape_site.h"
 #include "support/widget_test.h"
 
 namespace vn::test {
+
+// The messages the program showed, answered with OK.
+inline std::vector<AnsiString>& ShownMessages() {
+  static std::vector<AnsiString> messages;
+  return messages;
+}
+
+// One macro of the program with another value while it lives.
+class TMacroOverride {
+ public:
+  TMacroOverride(const AnsiString& Name, const AnsiString& Value)
+      : FName(Name), FOld(AppFrame()->Macro().Values(Name)) {
+    AppFrame()->Macro().SetValues(Name, Value);
+  }
+  ~TMacroOverride() { AppFrame()->Macro().SetValues(FName, FOld); }
+
+ private:
+  AnsiString FName, FOld;
+};
 
 inline void EnsureTextDialogWorld() {
   EnsureApp();
@@ -32,10 +52,22 @@ inline void EnsureTextDialogWorld() {
       frame.SetMacro(macros);
       frame.Loaded();
     }
+    vn::vcl::SetMessageDlgHook([](const vn::vcl::TMessageDlgRequest& r) {
+      ShownMessages().push_back(r.Msg);
+      return mrOk;
+    });
+    AppFrame()->SetOnMessageBox([](const AnsiString& Message, const TBitBtnKinds&, int, int) {
+      ShownMessages().push_back(Message);
+      return mrOk;
+    });
     const auto dir = std::filesystem::temp_directory_path() / "text-dialogs";
     std::filesystem::create_directories(dir);
     vn::registry::SetStoreFile((dir / "settings").string());
     WriteSettingBool("UseColorSpecHistory", false);
+    // What earlier tests left queued (a report of a failed history) is
+    // shown here, through the recorder, not in a later dialog's loop.
+    Settle();
+    ShownMessages().clear();
     return true;
   }();
   (void)ready;
