@@ -7,7 +7,8 @@
 #include <filesystem>
 #include <set>
 
-#include "dialogs/text/text_dialog_test.h"
+#include "base/app_frame.h"
+#include "dialogs/dialog_test_support.h"
 #include "platform/rtl/streams.h"
 #include "platform/storage/ole_stream.h"
 #include "platform/storage/storage_errors.h"
@@ -28,18 +29,15 @@ std::unique_ptr<TCoonsDistortion> Distortion(uint8_t id, int32_t announced = 1) 
   return d;
 }
 
-AnsiString ShippedFile() {
-  vn::test::EnsureTextDialogWorld();
-  return AppExpandMacros("$(CoonsDistortionData)");
-}
-
 std::string TempFile(const char* name) {
   return (std::filesystem::temp_directory_path() / (std::string("cdd-") + name)).string();
 }
 
-TEST(CDDFile, ShippedPresetsAreSixtyFourDistinctDistortions) {
+class CDDFileTest : public vn::test::DialogTest {};
+
+TEST_F(CDDFileTest, ShippedPresetsAreSixtyFourDistinctDistortions) {
   TCDDFile file;
-  file.Open(ShippedFile());
+  file.Open(AppExpandMacros("$(CoonsDistortionData)"));
   ASSERT_EQ(file.Count(), 64);
   std::set<std::string> ids;
   for (int i = 0; i < file.Count(); ++i) {

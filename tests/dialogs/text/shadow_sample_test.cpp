@@ -158,20 +158,21 @@ TEST_F(TextShadowOutlineTest, LeavingWithoutOkRestoresTheTextByteForByte) {
   }
 }
 
-TEST(TextShadowOutlinePictures, BothDialogsAsTheUserSeesThem) {
-  EnsureTextDialogWorld();
+class TextShadowOutlinePictures : public TextDialogTest {};
+
+TEST_F(TextShadowOutlinePictures, BothDialogsAsTheUserSeesThem) {
   auto text = SampleText();
   {
     TfrmTextShadow dialog(nullptr);
     dialog.LoadFrom(text.get());
     dialog.Show();
-    SaveDialogPicture(&dialog, "frmTextShadow");
+    SaveDialogPicture(dialog.Handle(), "frmTextShadow");
   }
   {
     TfrmTextOutline dialog(nullptr);
     dialog.LoadFrom(text.get());
     dialog.Show();
-    SaveDialogPicture(&dialog, "frmTextOutline");
+    SaveDialogPicture(dialog.Handle(), "frmTextOutline");
   }
 }
 

@@ -1,18 +1,15 @@
 #pragma once
-// For the text dialogs' tests: the program's modules, skin and macros (the
-// content folder beside the test is the program's), a settings file of the
-// test's own, a text to edit, its stream bytes, and the three ways of
-// leaving a dialog without confirming it.
+// For the text dialogs' tests: messages recorded instead of shown, a text
+// to edit, a macro changed for a while, and the three ways of leaving a
+// dialog without confirming it.
 #include <gtest/gtest.h>
 
 #include <QTest>
 #include <filesystem>
 
 #include "base/app_frame.h"
-#include "dialogs/dialogs_init.h"
-#include "editor/program.h"
+#include "dialogs/dialog_test_support.h"
 #include "layout/text/profile_text.h"
-#include "platform/registry/registry.h"
 #include "platform/vcl/buttons.h"
 #include "platform/vcl/forms.h"
 #include "platform/vcl/message_dialog.h"
@@ -40,42 +37,30 @@ class TMacroOverride {
   AnsiString FName, FOld;
 };
 
-inline void EnsureTextDialogWorld() {
-  EnsureApp();
-  InitializeDialogsModule();
-  static bool ready = [] {
-    InstallSkin();
-    if (!AppFrame()) {
-      static TAppFrame frame(nullptr);
-      TStringList macros;
-      FillDefaultMacroTable(macros);
-      frame.SetMacro(macros);
-      frame.Loaded();
-    }
-    vn::vcl::SetMessageDlgHook([](const vn::vcl::TMessageDlgRequest& r) {
-      ShownMessages().push_back(r.Msg);
-      return mrOk;
-    });
-    AppFrame()->SetOnMessageBox([](const AnsiString& Message, const TBitBtnKinds&, int, int) {
-      ShownMessages().push_back(Message);
-      return mrOk;
-    });
-    const auto dir = std::filesystem::temp_directory_path() / "text-dialogs";
-    std::filesystem::create_directories(dir);
-    vn::registry::SetStoreFile((dir / "settings").string());
-    WriteSettingBool("UseColorSpecHistory", false);
-    // What earlier tests left queued (a report of a failed history) is
-    // shown here, through the recorder, not in a later dialog's loop.
-    Settle();
-    ShownMessages().clear();
-    return true;
-  }();
-  (void)ready;
-}
-
-class TextDialogTest : public ::testing::Test {
+// The dialogs' world, with every message recorded and answered with OK and
+// no fill history written.
+class TextDialogTest : public DialogTest {
  protected:
-  void SetUp() override { EnsureTextDialogWorld(); }
+  void SetUp() override {
+    DialogTest::SetUp();
+    static const bool once = [] {
+      vn::vcl::SetMessageDlgHook([](const vn::vcl::TMessageDlgRequest& r) {
+        ShownMessages().push_back(r.Msg);
+        return mrOk;
+      });
+      AppFrame()->SetOnMessageBox([](const AnsiString& Message, const TBitBtnKinds&, int, int) {
+        ShownMessages().push_back(Message);
+        return mrOk;
+      });
+      // What earlier tests left queued (a report of a failed history) is
+      // shown now, through the recorder, not in a later dialog's loop.
+      Settle();
+      return true;
+    }();
+    (void)once;
+    WriteSettingBool("UseColorSpecHistory", false);
+    ShownMessages().clear();
+  }
 };
 
 // A text of two lines with a shadow, an outline and a custom spacing.
@@ -99,13 +84,6 @@ inline std::unique_ptr<TLOTextVardelV3> SampleText() {
 inline void Press(TSpeedButton* Button) {
   Button->SetDown(true);
   Button->Click();
-}
-
-// The form's picture as build/test-output/dialogs/<name>.png ("@2x" at 200 %).
-inline void SaveDialogPicture(TForm* Form, const std::string& Name) {
-  std::filesystem::create_directories(std::filesystem::path(VN_TEST_OUTPUT_DIR) / "dialogs");
-  const QImage shot = Grab(Form->Handle());
-  SavePicture(shot, "dialogs/" + Name + (shot.devicePixelRatio() > 1.5 ? "@2x" : ""));
 }
 
 enum class TLeave { Cancel, Escape, CloseBox };

@@ -235,8 +235,9 @@ TEST_F(TransformChooserTest, OkReturnsTheSelectionAndDoubleClickIsOk) {
   EXPECT_EQ(other.ResultIndex(), 6);
 }
 
-TEST(TransformPictures, PageAndChooserAsTheUserSeesThem) {
-  EnsureTextDialogWorld();
+class TransformPictures : public TextDialogTest {};
+
+TEST_F(TransformPictures, PageAndChooserAsTheUserSeesThem) {
   auto text = SampleText();
   TfrmTransformProperty page(nullptr);
   TCoonsDistortion d;
@@ -244,11 +245,11 @@ TEST(TransformPictures, PageAndChooserAsTheUserSeesThem) {
   text->SetCoonsDistortion(d);
   page.LoadFrom(text.get());
   page.Show();
-  SaveDialogPicture(&page, "frmTransformProperty");
+  SaveDialogPicture(page.Handle(), "frmTransformProperty");
   TfrmTransform chooser(nullptr);
   chooser.StartIndex = 9;
   chooser.Show();
-  SaveDialogPicture(&chooser, "frmTransform");
+  SaveDialogPicture(chooser.Handle(), "frmTransform");
 }
 
 }  // namespace
