@@ -36,7 +36,8 @@ void TPictureEx::PasteFrom(TClipboard& Clipboard) {
   Clipboard.Open();
   try {
     for (uint16_t format : Clipboard.Formats()) {
-      if (format != CF_BITMAP && format != CF_DIB && format != CF_ENHMETAFILE) continue;
+      if (format != CF_BITMAP && format != CF_DIB && format != CF_ENHMETAFILE && format != CF_METAFILEPICT)
+        continue;
       const TClassInfo* cls = FindClipboardFormat(format);
       if (!cls || !cls->CanCreate()) continue;
       std::unique_ptr<TPersistent> made(cls->Create());

@@ -9,6 +9,7 @@
 #include "graphics/formats/safe_bitmap.h"
 #include "graphics/formats/stored_pictures.h"
 #include "platform/gdi/picture_formats_extra.h"
+#include "platform/vcl/clipboard.h"
 #include "platform/rtl/str_utils.h"
 
 namespace {
@@ -174,6 +175,8 @@ void InitializePictureFormats() {
   RegisterFileFormat("PNG", "Portable Network Graphics", TPNGImage::StaticClass());
   RegisterFileFormat("EMF", "Enhanced Metafiles", TMetafile::StaticClass());
   RegisterFileFormat("WMF", "Metafiles", TMetafile::StaticClass());
+  RegisterClipboardFormat(CF_ENHMETAFILE, TMetafile::StaticClass());
+  RegisterClipboardFormat(CF_METAFILEPICT, TMetafile::StaticClass());
   RegisterFileFormat("ICO", "Icons", TIcon::StaticClass());
   RegisterFileFormat("PCD", "PCD Bitmaps", TPCDBitmap::StaticClass());
 }

@@ -29,6 +29,20 @@ const char kMimePrefix[] = "application/x-valdernest-";
 const char kStandardPrefix[] = "application/x-valdernest.cf-";
 constexpr int kMaxNameBytes = 255;
 
+// The MIME types other programs put metafiles under; the first is written.
+const char* const kEmfMimes[] = {"image/emf", "image/x-emf"};
+const char* const kWmfMimes[] = {"image/wmf", "image/x-wmf"};
+
+// The outside MIME types of a standard metafile format (none for others).
+std::vector<QString> MetafileMimes(uint16_t format) {
+  std::vector<QString> out;
+  if (format == CF_ENHMETAFILE)
+    for (const char* m : kEmfMimes) out.push_back(QString::fromLatin1(m));
+  if (format == CF_METAFILEPICT)
+    for (const char* m : kWmfMimes) out.push_back(QString::fromLatin1(m));
+  return out;
+}
+
 QString MimeOf(uint16_t format) {
   if (format >= kFirstPrivate) {
     const std::string name = vn::SjisToUtf8(GetClipboardFormatName(format));
@@ -129,7 +143,11 @@ void TClipboard::Flush() {
       data->setText(QString::fromStdString(vn::SjisToUtf8(bytes)));
       continue;
     }
-    data->setData(MimeOf(format), QByteArray(bytes.data(), int(bytes.size())));
+    const QByteArray b(bytes.data(), int(bytes.size()));
+    data->setData(MimeOf(format), b);
+    // Other programs read metafiles under their own names.
+    const std::vector<QString> outside = MetafileMimes(format);
+    if (!outside.empty()) data->setData(outside.front(), b);
   }
   FPending.clear();
   FClearPending = false;
@@ -145,6 +163,9 @@ std::vector<uint16_t> TClipboard::Formats() const {
     for (const QString& mime : data->formats()) {
       uint16_t f = 0;
       if (FormatOfMime(mime, f)) add(f);
+      for (uint16_t m : {CF_ENHMETAFILE, CF_METAFILEPICT})
+        for (const QString& outside : MetafileMimes(m))
+          if (mime.compare(outside, Qt::CaseInsensitive) == 0) add(m);
     }
     if (data->hasImage()) add(CF_DIB_FORMAT);
     if (data->hasText()) add(CF_TEXT);
@@ -169,6 +190,12 @@ std::string TClipboard::GetAsBytes(uint16_t Format) const {
     QByteArray bytes = data->data(mime);
     return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
   }
+  for (const QString& outside : MetafileMimes(Format))
+    for (const QString& mime : data->formats())
+      if (mime.compare(outside, Qt::CaseInsensitive) == 0) {
+        const QByteArray bytes = data->data(mime);
+        return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
+      }
   if (Format == CF_DIB_FORMAT && data->hasImage()) return PackedDibOf(qvariant_cast<QImage>(data->imageData()));
   return std::string();
 }

@@ -2,7 +2,9 @@
 // The clipboard as the program uses it: formats by number, the standard ones
 // and private ones registered by name, each holding bytes. Private formats
 // travel as MIME types of their own; pictures of other programs appear as
-// packed DIBs (CF_DIB), text as Shift-JIS (CF_TEXT).
+// packed DIBs (CF_DIB), metafiles of other programs (image/emf, image/wmf
+// and their x- forms) as CF_ENHMETAFILE and CF_METAFILEPICT, text as
+// Shift-JIS (CF_TEXT).
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -12,6 +14,7 @@
 
 constexpr uint16_t CF_TEXT = 1;
 constexpr uint16_t CF_BITMAP = 2;
+constexpr uint16_t CF_METAFILEPICT = 3;  // the records of a WMF
 constexpr uint16_t CF_DIB_FORMAT = 8;  // also CF_DIB of the graphics module
 constexpr uint16_t CF_PALETTE = 9;
 constexpr uint16_t CF_ENHMETAFILE = 14;

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QImage>
+#include <QMimeData>
 #include <QPainter>
 #include <QSvgRenderer>
 #include <cstdlib>
@@ -11,6 +14,8 @@
 #include "graphics/formats/picture_registry.h"
 #include "graphics/formats/stored_pictures.h"
 #include "graphics/image_filters.h"
+#include "graphics/picture_ex.h"
+#include "platform/vcl/clipboard.h"
 #include "platform/gdi/dib_qt.h"
 #include "platform/gdi/gdi_path.h"
 #include "platform/gdi/picture_formats_extra.h"
@@ -422,6 +427,41 @@ TEST_F(MetafileTest, DamagedMetafilesAreRefusedWithAClearError) {
   // Unknown records are skipped by their size.
   auto fine = LoadMetafile(withRecord(Emr(0x1234, Bytes().u32(1).u32(2)).add(ok)));
   EXPECT_FALSE(fine->Empty());
+}
+
+TEST_F(MetafileTest, AMetafileOnTheClipboardPastesAsAMetafile) {
+  Bytes r;
+  r.add(Emr(39, Bytes().u32(1).u32(0).u32(0x0000FF).u32(0)));
+  r.add(Emr(37, Bytes().u32(1)));
+  r.add(Emr(43, Bytes().i32(0).i32(0).i32(20).i32(10)));
+  const std::string emf = EmfFile(20, 10, r);
+  const std::string wmf = WmfFile(300, 150, Wmr(0x041B, Bytes().i16(150).i16(300).i16(0).i16(0)), 0);
+  const struct {
+    const char* mime;
+    std::string data;
+    bool enhanced;
+  } cases[] = {{"image/emf", emf, true},
+               {"image/x-emf", emf, true},
+               {"image/wmf", wmf, false},
+               {"image/x-wmf", wmf, false}};
+  for (const auto& c : cases) {
+    auto* data = new QMimeData;
+    data->setData(c.mime, QByteArray(c.data.data(), int(c.data.size())));
+    // Another program's bitmap rendering beside it: the metafile wins.
+    data->setImageData(QImage(2, 2, QImage::Format_RGB32));
+    QGuiApplication::clipboard()->setMimeData(data);
+    TPictureEx picture;
+    picture.Assign(Clipboard());
+    auto* m = dynamic_cast<TMetafile*>(picture.Graphic());
+    ASSERT_NE(m, nullptr) << c.mime;
+    EXPECT_EQ(m->Enhanced(), c.enhanced) << c.mime;
+    EXPECT_EQ(m->Width(), 20) << c.mime;
+  }
+  // What the program puts there goes out under the outside name too.
+  Clipboard()->SetAsBytes(CF_ENHMETAFILE, emf);
+  const QByteArray out = QGuiApplication::clipboard()->mimeData()->data("image/emf");
+  EXPECT_EQ(std::string(out.constData(), size_t(out.size())), emf);
+  Clipboard()->Clear();
 }
 
 }  // namespace
