@@ -7,6 +7,8 @@ var VN_HELP_CONTEXTS = {
   5005: "picture-sources.html",
   5015: "environment.html",
   5019: "picture-sources.html",
+  5026: "papers.html",
+  5027: "papers.html",
   5030: "profiles.html",
   5054: "photo-frames.html",
   8010: "profile-csv.html",

@@ -7,6 +7,7 @@
 #include "editor/hosted_view.h"
 #include "editor/label_commands.h"
 #include "editor/main_form.h"
+#include "editor/paper_commands.h"
 #include "editor/print_commands.h"
 #include "editor/print_only_package.h"
 #include "editor/profile_csv_form.h"
@@ -162,6 +163,7 @@ const std::vector<TMainCommandWork>& MainCommandWork() {
       {"actUpdatePaper", [](TfrmMain&) { ShowUpdatePaper(*dataMain->Papers()); }, nullptr},
       {"actAdvancedURL", [](TfrmMain&) { EditUpdaterURL(); }, nullptr},
       {"actPrint", RunPrintCommand, nullptr},
+      {"actSelectPaper", RunSelectPaperCommand, nullptr},
       {"actPrinterSetup", RunPrinterSetupCommand, nullptr},
       {"actPaperInfoToPrinter", RunPaperInfoToPrinterCommand, nullptr},
       {"actAdvancedPaper", [](TfrmMain&) { AdvancedPaperMode = !AdvancedPaperMode; },

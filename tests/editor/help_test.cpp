@@ -12,6 +12,8 @@
 #include "editor_fixture.h"
 #include "graphics/resource_images.h"
 #include "platform/shell/shell.h"
+#include "printing/paper_editors.h"
+#include "printing/paper_select_dialog.h"
 
 namespace vn::test {
 namespace {
@@ -50,6 +52,10 @@ TEST_F(EditorTest, EveryHelpContextOfTheWindowsHasAPage) {
   CollectContexts(&message, contexts);
   TfrmEnvironment environment(nullptr, {});
   CollectContexts(&environment, contexts);
+  TfrmPaperSelect paperSelect(nullptr, *dataMain->Papers());
+  CollectContexts(&paperSelect, contexts);
+  TfrmPaperTypeSelect paperEditor(nullptr);
+  CollectContexts(&paperEditor, contexts);
   ASSERT_FALSE(contexts.empty());
   const std::map<int, std::string> pages = ContextPages();
   for (int context : contexts) {
