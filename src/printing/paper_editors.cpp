@@ -76,7 +76,7 @@ AnsiString TPaperEditor::ShapeCaption(int Shape) {
   if (Shape >= 0 && Shape < 4) return names[Shape];
   // The card-sized CD shapes keep the names of the face model.
   TStringList all;
-  all.SetText(TFaceInfo::GetShapeCaptions());
+  all.SetCommaText(TFaceInfo::GetShapeCaptions());
   return Shape < all.Count() ? all[Shape] : AnsiString();
 }
 

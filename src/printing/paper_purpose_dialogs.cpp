@@ -104,7 +104,7 @@ void TfrmEditPurpose::LoadPurposes(const TPurposeList& List) {
 void TfrmEditPurpose::ShowItem(int Index) {
   ++FHold;
   TStringList captions;
-  captions.SetText(TFaceInfo::GetShapeCaptions());
+  captions.SetCommaText(TFaceInfo::GetShapeCaptions());
   clbShapes->Items()->Assign(captions);
   const TPurposeInfo* p = Index >= 0 && Index < FList->Count() ? FList->GetItem(Index) : nullptr;
   edtID->SetText(p ? p->ID() : AnsiString());
