@@ -19,6 +19,12 @@
 
 namespace papertest {
 
+inline std::vector<AnsiString> Lines(const TStrings& s) {
+  std::vector<AnsiString> v;
+  for (int i = 0; i < s.Count(); ++i) v.push_back(s[i]);
+  return v;
+}
+
 inline void StoreMaker(TPapersV2& db, const AnsiString& name, const AnsiString& maker, const AnsiString& purpose = "") {
   TExPaperInfo ex;
   ex.SetPaperName(name);

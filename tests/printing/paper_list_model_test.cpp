@@ -5,11 +5,7 @@
 
 namespace {
 
-std::vector<AnsiString> Lines(const TStrings& s) {
-  std::vector<AnsiString> v;
-  for (int i = 0; i < s.Count(); ++i) v.push_back(s[i]);
-  return v;
-}
+using papertest::Lines;
 
 class PaperListModel : public PaperDialogTest {
  protected:
