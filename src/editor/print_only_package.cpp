@@ -159,7 +159,6 @@ void SavePrintOnlyPackage(TfrmMain& Main, const AnsiString& FileName) {
     blank.InitFields();
     copy->SetProfileInfo(blank);
     progress.StepIt();
-    TBitmap rendered;
     progress.BeginPhase(0, 2);
     for (int s = 0; s < 2 && s < doc->GetSheetCount() && s < copy->GetSheetCount(); ++s) {
       doc->SetCurrentSheetNo(s);
@@ -167,6 +166,9 @@ void SavePrintOnlyPackage(TfrmMain& Main, const AnsiString& FileName) {
       doc->SetCurrentLabelNo(s == keep.Sheet() ? keep.Label()
                                                : OtherSideLabelIndex(keep.Label(), doc->GetPaperInfo(), *doc));
       copy->SetCurrentLabelNo(0);
+      // A bitmap of its own for each side: the render draws over what a
+      // bitmap of the same size held.
+      TBitmap rendered;
       RenderPrintableLabel(Main, rendered, 360);
       PutRenderedLabel(*copy, rendered, doc->CurrentLabelNo());
       progress.StepIt();

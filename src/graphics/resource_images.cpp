@@ -64,8 +64,7 @@ AnsiString Key(const TResId& Id) { return Id.IsNumber() ? "#" + IntToStr(Id.Numb
 
 }  // namespace
 
-void LoadResFileEntry(TStream& Stream, const AnsiString& FileName, const TResId& ResType, const TResId& ResName) {
-  TFileStream file(FileName, fmOpenRead | fmShareDenyWrite);
+void LoadResStreamEntry(TStream& Stream, TStream& file, const TResId& ResType, const TResId& ResName) {
   const int64_t size = file.Size();
   int64_t start = 0;
   while (start + 8 <= size) {
@@ -85,6 +84,11 @@ void LoadResFileEntry(TStream& Stream, const AnsiString& FileName, const TResId&
     start = dataAt + Round4(dataSize);
   }
   NotFound(ResName);
+}
+
+void LoadResFileEntry(TStream& Stream, const AnsiString& FileName, const TResId& ResType, const TResId& ResName) {
+  TFileStream file(FileName, fmOpenRead | fmShareDenyWrite);
+  LoadResStreamEntry(Stream, file, ResType, ResName);
 }
 
 namespace vn::graphics {

@@ -24,6 +24,8 @@ struct TResId {
 // Copies the data of the entry of that type and name into Stream; raises
 // EResNotFound ("%s リソースが見つかりません") when none matches.
 void LoadResFileEntry(TStream& Stream, const AnsiString& FileName, const TResId& ResType, const TResId& ResName);
+// The same from a pack held in Pack.
+void LoadResStreamEntry(TStream& Stream, TStream& Pack, const TResId& ResType, const TResId& ResName);
 
 namespace vn::graphics {
 // The program's own resources.

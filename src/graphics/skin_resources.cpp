@@ -62,18 +62,20 @@ const SkinEntry* FindSkinEntry(const AnsiString& Name) {
 
 AnsiString DoubleSizeName(const AnsiString& Name) { return Name + "@2X"; }
 
-bool LoadProgramResources(const AnsiString& FileName) {
-  const AnsiString path = FileName.empty() ? vn::graphics::ModuleFolder() + ProgramResFile : FileName;
-  if (!FileExists(path)) return false;
-  // Read everything first, so that a damaged pack registers nothing.
+namespace {
+
+// Every entry of one pack file of the table, at both sizes, registered as a
+// module resource. Everything is read first, so that a damaged pack
+// registers nothing.
+bool RegisterPack(TStream& Pack, const char* PackFile) {
   std::vector<std::pair<const SkinEntry*, std::vector<uint8_t>>> found[2];
   try {
     for (const SkinEntry& e : SkinTable()) {
-      if (AnsiString(e.File) != ProgramResFile) continue;
+      if (AnsiString(e.File) != PackFile) continue;
       for (int twice = 0; twice < 2; ++twice) {
         TMemoryStream data;
-        LoadResFileEntry(data, path, IsBitmapType(e) ? TResId(2) : TResId(AnsiString(e.Type)),
-                         TResId(twice ? DoubleSizeName(e.Name) : e.Name));
+        LoadResStreamEntry(data, Pack, IsBitmapType(e) ? TResId(2) : TResId(AnsiString(e.Type)),
+                           TResId(twice ? DoubleSizeName(e.Name) : e.Name));
         const auto* bytes = static_cast<const uint8_t*>(data.Memory());
         found[twice].emplace_back(&e, std::vector<uint8_t>(bytes, bytes + data.Size()));
       }
@@ -88,6 +90,25 @@ bool LoadProgramResources(const AnsiString& FileName) {
                                            std::move(bytes));
     }
   return true;
+}
+
+}  // namespace
+
+bool LoadProgramResources(const AnsiString& FileName) {
+  const AnsiString path = FileName.empty() ? vn::graphics::ModuleFolder() + ProgramResFile : FileName;
+  if (!FileExists(path)) return false;
+  try {
+    TFileStream file(path, fmOpenRead | fmShareDenyWrite);
+    return RegisterPack(file, ProgramResFile);
+  } catch (const Exception&) {
+    return false;
+  }
+}
+
+bool LoadEmbeddedPack(const void* Data, size_t Size, const char* PackFile) {
+  TMemoryStream pack;
+  if (Size > 0) pack.WriteBuffer(Data, static_cast<int>(Size));
+  return RegisterPack(pack, PackFile);
 }
 
 }  // namespace vn::graphics::skin

@@ -89,5 +89,9 @@ constexpr const char* GlyphAll = "BBALL";
 // resource; FileName empty: ProgramResFile beside the program. A missing
 // or damaged pack registers nothing and answers false.
 bool LoadProgramResources(const AnsiString& FileName = AnsiString());
+// The entries of pack file PackFile (ImagesResFile or ProgramResFile) from a
+// copy compiled into the program, registered as module resources: the
+// pictures are found without the pack beside the program.
+bool LoadEmbeddedPack(const void* Data, size_t Size, const char* PackFile);
 
 }  // namespace vn::graphics::skin

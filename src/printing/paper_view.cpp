@@ -290,22 +290,25 @@ void TPaperSite::SetPaper(TPaperInfo* Value) {
     FPaper = Value;
     if (FPaper) FPaper->FreeNotification(this);
   }
-  if (FPaper) {
-    SetLogSize(FPaper->Width(), FPaper->Height());
-    if (TWinControl* parent = Parent()) {
-      const TRect client = parent->ClientRect();
-      int scale = GetFitScale(GetCanvas(), client, true, true);
-      Scaler()->SetScale(std::max(1, scale));
-      UpdateLayout();
-      if ((Width() > client.Width() || Height() > client.Height()) && scale > 1) {
-        Scaler()->SetScale(--scale);
-        UpdateLayout();
-      }
-      // A parent too small for any scale still gets a drawable one.
-      SetBounds((client.Width() - Width()) / 2, (client.Height() - Height()) / 2, Width(), Height());
-    }
-  }
+  FitToParent();
   RebuildFaces();
+}
+
+void TPaperSite::FitToParent() {
+  if (!FPaper) return;
+  SetLogSize(FPaper->Width(), FPaper->Height());
+  TWinControl* parent = Parent();
+  if (!parent) return;
+  const TRect client = parent->ClientRect();
+  int scale = GetFitScale(GetCanvas(), client, true, true);
+  Scaler()->SetScale(std::max(1, scale));
+  UpdateLayout();
+  if ((Width() > client.Width() || Height() > client.Height()) && scale > 1) {
+    Scaler()->SetScale(--scale);
+    UpdateLayout();
+  }
+  // A parent too small for any scale still gets a drawable one.
+  SetBounds((client.Width() - Width()) / 2, (client.Height() - Height()) / 2, Width(), Height());
 }
 
 void TPaperSite::RebuildFaces() {

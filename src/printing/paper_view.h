@@ -102,6 +102,8 @@ class TPaperSite : public TDrawSite {
 
   // Shows Paper fitted and centred in the parent; null shows no faces.
   void SetPaper(TPaperInfo* Value);
+  // Fits and centres the paper in the parent again (the parent was resized).
+  void FitToParent();
   int GetCheckedFaceIndex();
   bool FaceChecked(int Index);
   void SetFaceChecked(int Index, bool Value);

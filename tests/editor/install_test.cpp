@@ -21,7 +21,7 @@ TEST_F(EditorTest, TheInstallationHoldsTheProgramItsContentAndItsDesktopFiles) {
 
   const fs::path lib = prefix / "lib" / "valdernest";
   const fs::path built = vn::SysPath(vn::graphics::ModuleFolder());
-  for (const char* file : {"valdernest", "Images.res", "Program.res", "VN6Ex", "Data/valdernest.ppr",
+  for (const char* file : {"valdernest", "Images.res", "Program.res", "VN6Ex", "VN6Pr", "Data/valdernest.ppr",
                            "Data/help/index.html", "Data/help/contexts.js"}) {
     SCOPED_TRACE(file);
     EXPECT_TRUE(fs::is_regular_file(lib / file));
@@ -29,7 +29,7 @@ TEST_F(EditorTest, TheInstallationHoldsTheProgramItsContentAndItsDesktopFiles) {
   EXPECT_FALSE(fs::exists(lib / "Data" / "help" / ".copied"));
   // The stub keeps its appended table: it is the built one, byte for byte.
   EXPECT_EQ(ReadBytes(lib / "VN6Ex"), ReadBytes(built / "VN6Ex"));
-  for (const char* program : {"valdernest", "VN6Ex"})
+  for (const char* program : {"valdernest", "VN6Ex", "VN6Pr"})
     EXPECT_NE(fs::status(lib / program).permissions() & fs::perms::owner_exec, fs::perms::none) << program;
   ASSERT_TRUE(fs::is_symlink(prefix / "bin" / "valdernest"));
   EXPECT_EQ(fs::read_symlink(prefix / "bin" / "valdernest"), fs::path("../lib/valdernest/valdernest"));

@@ -12,6 +12,14 @@
 #include "base/self_extractor_builder.h"
 #include "base/zlib_container.h"
 #include "editor/editor_fixture.h"
+#include "printing/print_dialog.h"
+#include "printing/print_only_viewer.h"
+#include "printing/print_site.h"
+#include "printing/printer_fixtures.h"
+#include "platform/printing/printer_source.h"
+#include "platform/vcl/containers.h"
+#include "platform/vcl/screen.h"
+#include "platform/vcl/std_controls.h"
 #include "layout/objects/back_image.h"
 #include "layout/objects/rect_objects.h"
 #include "layout/site/designers.h"
@@ -171,6 +179,91 @@ TEST_F(PrintOnlyPackageTest, ThePackageHoldsTheReducedDocumentAndNoProfileData) 
       EXPECT_EQ(picture.Canvas().Pixels(x, y) & 0xFFFFFF, clRed & 0xFFFFFF);
     }
   }
+}
+
+// The main program's print of a sheet, through the print site with the
+// dialog's choices as they stand.
+void PrintSheetToPdf(TLabelData& Doc, int Sheet, const std::string& File) {
+  Doc.SetCurrentSheetNo(Sheet);
+  ScopedPdfFile answer(File);
+  TPrintSpec spec;
+  FillPrintSpec(spec);
+  TPrintSite site(&Doc, &spec, nullptr);
+  site.Print();
+}
+
+int DarkPixels(const QImage& Image) {
+  int n = 0;
+  for (int y = 0; y < Image.height(); ++y)
+    for (int x = 0; x < Image.width(); ++x) n += qGray(Image.pixel(x, y)) < 128;
+  return n;
+}
+
+TEST_F(PrintOnlyPackageTest, TheViewerPrintsBothSidesAsTheProgramDoes) {
+  auto source = std::make_unique<FakePrinterSource>();
+  source->Add(vn::printing::PdfPrinterName(), vn::printing::CreatePdfPrinter());
+  ScopedPrinters printers(std::move(source));
+  ASSERT_GE(doc->GetSheetCount(), 2);
+  for (int s = 0; s < 2; ++s) {
+    doc->SetCurrentSheetNo(s);
+    doc->SetSeparatelyDesign(false);
+    PutRects(0, {{s == 0 ? TRect{60, 60, 400, 250} : TRect{450, 300, 850, 500}, clBlack}});
+  }
+  doc->SetCurrentSheetNo(0);
+  doc->SetCurrentLabelNo(0);
+  const std::string target = (root / "cards.run").string();
+  SavePrintOnlyPackage(*main, vn::Utf8ToSjis(target));
+  ASSERT_TRUE(shown.empty());
+  const std::vector<TEntry> entries = PackageEntries(target);
+  ASSERT_EQ(entries.size(), 3u);
+  EXPECT_EQ(entries[1].Name, "VN6Pr");
+  const std::filesystem::path unpacked = root / "unpacked";
+  std::filesystem::create_directories(unpacked);
+  for (const TEntry& e : entries) std::ofstream(unpacked / e.Name, std::ios::binary) << e.Data;
+
+  TfrmPrintOnly viewer;
+  viewer.LoadDocument(vn::Utf8ToSjis((unpacked / "VN6Pr.kd6").string()));
+  viewer.Show();
+  EXPECT_EQ(viewer.tabSheets->Tabs()->Count(), doc->GetSheetCount());
+  for (int s = 0; s < 2; ++s) {
+    SCOPED_TRACE(s);
+    const std::string ours = (root / ("viewer" + std::to_string(s) + ".pdf")).string();
+    const std::string theirs = (root / ("program" + std::to_string(s) + ".pdf")).string();
+    PrintSheetToPdf(*doc, s, theirs);
+    viewer.ShowSheet(s);
+    EXPECT_EQ(viewer.LabelData()->CurrentSheetNo(), s);
+    {
+      ScopedPdfFile answer(ours);
+      WhenModal([&viewer] {
+        // The dialog belongs to the viewer's window.
+        auto* dialog = dynamic_cast<TfrmPrintPaper*>(viewer.FindComponent("frmPrintPaper"));
+        if (!dialog) {
+          ADD_FAILURE() << "no print dialog";
+          if (auto* f = Screen->ActiveForm()) f->SetModalResult(mrCancel);
+          return;
+        }
+        dialog->btnStart->Click();
+      });
+      EXPECT_TRUE(viewer.PrintSheet());
+    }
+    const QImage a = RenderPdfPage(ours, 1, 150), b = RenderPdfPage(theirs, 1, 150);
+    ASSERT_FALSE(a.isNull());
+    ASSERT_FALSE(b.isNull());
+    ASSERT_EQ(a.size(), b.size());
+    const QRect boxA = DarkBox(a), boxB = DarkBox(b);
+    ASSERT_FALSE(boxB.isEmpty());
+    // Within 0.5 mm at 150 dpi.
+    EXPECT_NEAR(boxA.left(), boxB.left(), 3);
+    EXPECT_NEAR(boxA.top(), boxB.top(), 3);
+    EXPECT_NEAR(boxA.right(), boxB.right(), 3);
+    EXPECT_NEAR(boxA.bottom(), boxB.bottom(), 3);
+    EXPECT_NEAR(DarkPixels(a), DarkPixels(b), DarkPixels(b) / 20);
+  }
+  viewer.ShowSheet(0);
+  const char* scale = std::getenv("QT_SCALE_FACTOR");
+  SavePicture(Grab(viewer.Handle()),
+              std::string("editor-print-only-viewer") + (scale && std::string(scale) == "2" ? "@2x" : ""));
+  viewer.Close();
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <QImage>
 
 #include "child_process.h"
+#include "editor/print_only_package.h"
 #include "editor_fixture.h"
 #include "graphics/resource_images.h"
 #include "layout/site/lo_interfaces.h"
@@ -93,7 +94,52 @@ std::vector<TManagedWindow> ManagedWindows(const std::string& display) {
   return out;
 }
 
-class RealProgram : public EditorTest {};
+class RealProgram : public EditorTest {
+ protected:
+  // A virtual display with openbox on it, and the environment of a program
+  // started there: folders of the test's own, so that nothing of the user's
+  // is touched. Fails the test when either does not start.
+  void StartSession() {
+    int fds[2];
+    ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
+    xvfb = std::make_unique<Child>(std::vector<std::string>{"Xvfb", "-displayfd", "3", "-screen", "0",
+                                                            "1024x768x24", "-dpi", "96", "-nolisten", "tcp"},
+                                   ChildEnvironment({}, {}), fds[1]);
+    ::close(fds[1]);
+    ASSERT_TRUE(xvfb->Started());
+    std::string number;
+    for (char c; ::read(fds[0], &c, 1) == 1 && c != '\n';) number += c;
+    ::close(fds[0]);
+    ASSERT_FALSE(number.empty()) << "Xvfb did not start";
+    display = ":" + number;
+    for (const char* d : {"home", "config", "data", "run"}) std::filesystem::create_directories(root / "x" / d);
+    std::filesystem::permissions(root / "x" / "run", std::filesystem::perms::owner_all);
+    // Under the sanitizers: what the desktop's libraries keep until the end
+    // is theirs; the program's own leaks still count.
+    const std::string leaks = (root / "x" / "leaks.supp").string();
+    { std::ofstream(leaks) << "leak:libfontconfig\nleak:libdbus-1\n"; }
+    programEnv =
+        ChildEnvironment({"DISPLAY=", "QT_QPA_PLATFORM=", "QT_SCALE_FACTOR=", "HOME=", "XDG_CONFIG_HOME=",
+                          "XDG_DATA_HOME=", "XDG_RUNTIME_DIR=", "LSAN_OPTIONS=", "TMPDIR="},
+                         {"DISPLAY=" + display, "QT_QPA_PLATFORM=xcb", "LSAN_OPTIONS=suppressions=" + leaks,
+                          "HOME=" + (root / "x" / "home").string(),
+                          "XDG_CONFIG_HOME=" + (root / "x" / "config").string(),
+                          "XDG_DATA_HOME=" + (root / "x" / "data").string(),
+                          "XDG_RUNTIME_DIR=" + (root / "x" / "run").string(), "TMPDIR=" + (root / "x").string()});
+    wm = std::make_unique<Child>(std::vector<std::string>{"openbox", "--sm-disable"}, programEnv);
+    ASSERT_TRUE(wm->Started());
+    // The window manager is there once it answers.
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (Output("DISPLAY=" + display + " wmctrl -m 2>/dev/null").empty() &&
+           std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(50ms);
+    ASSERT_FALSE(Output("DISPLAY=" + display + " wmctrl -m 2>/dev/null").empty()) << "openbox did not start";
+  }
+
+  std::unique_ptr<Child> xvfb, wm;
+  std::string display;
+  std::vector<std::string> programEnv;
+};
 
 TEST_F(RealProgram, OpensADocumentShowsItsWindowAndEndsOnTheCloseRequest) {
   for (const char* tool : {"Xvfb", "openbox", "wmctrl", "xwd"})
@@ -113,41 +159,9 @@ TEST_F(RealProgram, OpensADocumentShowsItsWindowAndEndsOnTheCloseRequest) {
   const std::string bytes = ReadBytes(document);
   ASSERT_FALSE(bytes.empty());
 
-  // The display, announced on the pipe it is given.
-  int fds[2];
-  ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
-  Child xvfb({"Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp"},
-             ChildEnvironment({}, {}), fds[1]);
-  ::close(fds[1]);
-  ASSERT_TRUE(xvfb.Started());
-  std::string number;
-  for (char c; ::read(fds[0], &c, 1) == 1 && c != '\n';) number += c;
-  ::close(fds[0]);
-  ASSERT_FALSE(number.empty()) << "Xvfb did not start";
-  const std::string display = ":" + number;
-
-  // The program's own folders, so that nothing of the user's is touched.
-  for (const char* d : {"home", "config", "data", "run"}) std::filesystem::create_directories(root / "x" / d);
-  std::filesystem::permissions(root / "x" / "run", std::filesystem::perms::owner_all);
-  // Under the sanitizers: what the desktop's libraries keep until the end is theirs.
-  const std::string leaks = (root / "x" / "leaks.supp").string();
-  { std::ofstream(leaks) << "leak:libfontconfig\nleak:libdbus-1\n"; }
-  const std::vector<std::string> programEnv =
-      ChildEnvironment({"DISPLAY=", "QT_QPA_PLATFORM=", "QT_SCALE_FACTOR=", "HOME=", "XDG_CONFIG_HOME=",
-                        "XDG_DATA_HOME=", "XDG_RUNTIME_DIR=", "LSAN_OPTIONS="},
-                       {"DISPLAY=" + display, "QT_QPA_PLATFORM=xcb", "HOME=" + (root / "x" / "home").string(),
-                        "XDG_CONFIG_HOME=" + (root / "x" / "config").string(),
-                        "XDG_DATA_HOME=" + (root / "x" / "data").string(),
-                        "XDG_RUNTIME_DIR=" + (root / "x" / "run").string(), "LSAN_OPTIONS=suppressions=" + leaks});
-
-  Child wm({"openbox", "--sm-disable"}, programEnv);
-  ASSERT_TRUE(wm.Started());
-  // The window manager is there once it answers.
+  StartSession();
+  if (HasFatalFailure()) return;
   const auto deadline = std::chrono::steady_clock::now() + 10s;
-  while (Output("DISPLAY=" + display + " wmctrl -m 2>/dev/null").empty() &&
-         std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(50ms);
-  ASSERT_FALSE(Output("DISPLAY=" + display + " wmctrl -m 2>/dev/null").empty()) << "openbox did not start";
 
   const std::string program = vn::SysPath(vn::graphics::ModuleFolder()) + "valdernest";
   Child valdernest({program, document}, programEnv);
@@ -264,36 +278,9 @@ TEST_F(RealProgram, PastesANameDragsItAndSavesIt) {
     dataMain = nullptr;
   }
 
-  int fds[2];
-  ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
-  Child xvfb({"Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24", "-dpi", "96", "-nolisten", "tcp"},
-             ChildEnvironment({}, {}), fds[1]);
-  ::close(fds[1]);
-  ASSERT_TRUE(xvfb.Started());
-  std::string number;
-  for (char c; ::read(fds[0], &c, 1) == 1 && c != '\n';) number += c;
-  ::close(fds[0]);
-  ASSERT_FALSE(number.empty()) << "Xvfb did not start";
-  const std::string display = ":" + number;
-  for (const char* d : {"home", "config", "data", "run"}) std::filesystem::create_directories(root / "x" / d);
-  std::filesystem::permissions(root / "x" / "run", std::filesystem::perms::owner_all);
-  // In the sanitizer build the clipboard's desktop libraries keep what they
-  // made until the end; the program's own leaks still count.
-  const std::string leaks = (root / "x" / "leaks.supp").string();
-  std::ofstream(leaks) << "leak:libdbus-1.so\nleak:libfontconfig.so\n";
-  const std::vector<std::string> programEnv = ChildEnvironment(
-      {"DISPLAY=", "QT_QPA_PLATFORM=", "QT_SCALE_FACTOR=", "HOME=", "XDG_CONFIG_HOME=", "XDG_DATA_HOME=",
-       "XDG_RUNTIME_DIR=", "LSAN_OPTIONS="},
-      {"DISPLAY=" + display, "QT_QPA_PLATFORM=xcb", "LSAN_OPTIONS=suppressions=" + leaks,
-       "HOME=" + (root / "x" / "home").string(), "XDG_CONFIG_HOME=" + (root / "x" / "config").string(),
-       "XDG_DATA_HOME=" + (root / "x" / "data").string(), "XDG_RUNTIME_DIR=" + (root / "x" / "run").string()});
-  Child wm({"openbox", "--sm-disable"}, programEnv);
-  ASSERT_TRUE(wm.Started());
+  StartSession();
+  if (HasFatalFailure()) return;
   const auto deadline = std::chrono::steady_clock::now() + 10s;
-  while (Output("DISPLAY=" + display + " wmctrl -m 2>/dev/null").empty() &&
-         std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(50ms);
-  ASSERT_FALSE(Output("DISPLAY=" + display + " wmctrl -m 2>/dev/null").empty()) << "openbox did not start";
 
   Child valdernest({vn::SysPath(vn::graphics::ModuleFolder()) + "valdernest", document}, programEnv);
   ASSERT_TRUE(valdernest.Started());
@@ -357,6 +344,53 @@ TEST_F(RealProgram, PastesANameDragsItAndSavesIt) {
   ASSERT_TRUE(moved);
   EXPECT_NEAR(moved->Left - pasted->Left, 100, 5);
   EXPECT_NEAR(moved->Top - pasted->Top, 0, 5);
+}
+
+// The folders the package's stub made in Dir.
+std::vector<std::string> UnpackFolders(const std::filesystem::path& Dir) {
+  std::vector<std::string> out;
+  for (const auto& e : std::filesystem::directory_iterator(Dir))
+    if (e.is_directory() && e.path().filename().string().rfind("VN6Ex-", 0) == 0) out.push_back(e.path().string());
+  return out;
+}
+
+TEST_F(RealProgram, APrintOnlyPackageStartsItsViewerAndCleansUp) {
+  for (const char* tool : {"Xvfb", "openbox", "wmctrl"})
+    if (!OnPath(tool))
+      GTEST_SKIP() << tool << " is not installed (scripts/setup installs it): the package is not tested";
+  const std::string package = (root / "cards.run").string();
+  {
+    TfrmMain& main = Start();
+    SavePrintOnlyPackage(main, vn::Utf8ToSjis(package));
+    ASSERT_TRUE(shown.empty());
+    delete dataMain;
+    dataMain = nullptr;
+  }
+  ASSERT_TRUE(std::filesystem::exists(package));
+  StartSession();
+  if (HasFatalFailure()) return;
+
+  Child run({package}, programEnv);
+  ASSERT_TRUE(run.Started());
+  const std::string title = Utf8("印刷専用ビューア - VN6Pr.kd6"_sj);
+  bool seen = false;
+  const auto deadline = std::chrono::steady_clock::now() + 30s;
+  while (!seen && std::chrono::steady_clock::now() < deadline && !run.Wait(0ms)) {
+    for (const TManagedWindow& w : ManagedWindows(display)) seen = seen || w.Title == title;
+    if (!seen) std::this_thread::sleep_for(100ms);
+  }
+  ASSERT_TRUE(seen) << "no window titled " << title;
+  const std::vector<std::string> unpacked = UnpackFolders(root / "x");
+  ASSERT_EQ(unpacked.size(), 1u);
+  for (const char* name : {"VN6Pr", "VN6Pr.kd6", "VN6Pr.ppr"})
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(unpacked[0]) / name)) << name;
+
+  Output("DISPLAY=" + display + " wmctrl -c '" + title + "'");
+  const std::optional<int> status = run.Wait(15s);
+  ASSERT_TRUE(status) << "the package did not end";
+  EXPECT_TRUE(WIFEXITED(*status));
+  EXPECT_EQ(WEXITSTATUS(*status), 0);
+  EXPECT_TRUE(UnpackFolders(root / "x").empty()) << "the unpacked files are gone";
 }
 
 }  // namespace
