@@ -99,6 +99,12 @@ void TLOBackImage::DrawOutline(TCanvas* Canvas) {
 void TLOBackImage::AssignTo(TPersistent* Dest) const {
   TLORectBase::AssignTo(Dest);
   if (auto* d = dynamic_cast<TLOBackImage*>(Dest)) {
+    // The face comes from the label, not from the stream: a copy (an undo
+    // step, a printed label) must keep it, or nothing of it is drawn.
+    d->FFaceInfo->Assign(FFaceInfo.get());
+    d->FEllipseClip = FEllipseClip;
+    d->FCenterClip = FCenterClip;
+    d->FCenterRadius = FCenterRadius;
     d->SetFillColor(FFillColor.get());
     d->SetFrameColor(FFrameColor.get());
     d->SetFrameWidth(FFrameWidth);

@@ -8,6 +8,7 @@
 #include "base/geometry_utils.h"
 #include "base/picture_utils.h"
 #include "layout/filer_bytes.h"
+#include "layout/site/undo.h"
 #include "layout/picture_objects_fixture.h"
 
 namespace {
@@ -41,6 +42,16 @@ TEST(BackImage, FollowsTheFaceShapeWithItsHole) {
   EXPECT_EQ(s.At(60, 70), clBlue);
   EXPECT_EQ(s.At(43, 13), clWhite);  // outside the disc, inside the object
   EXPECT_EQ(InkBox(s.Bitmap.Image()), (TRect{40, 10, 160, 130}));
+}
+
+TEST(BackImage, ACopyKeepsItsFaceAndDrawsTheSame) {
+  auto b = Background({40, 10, 160, 130}, fsDoughnut, clBlue);
+  std::unique_ptr<TDrawObject> copy(CopyDrawObject(b.get(), nullptr));
+  ShapeSite s;
+  s.Add(std::move(copy));
+  s.Render(100);
+  EXPECT_EQ(s.At(100, 70), clWhite);  // the centre hole
+  EXPECT_EQ(s.At(100, 20), clBlue);
 }
 
 TEST(BackImage, FrameBandRunsAlongTheOutline) {
