@@ -119,9 +119,8 @@ void AnswerWhenShown(TDialogExit How, std::function<void(TCustomForm*)> Step, in
   TCustomForm* form = ModalForm();
   if (!form) {
     if (TriesLeft > 0) {
-      QTimer::singleShot(5, qApp, [How, Step = std::move(Step), TriesLeft] {
-        AnswerWhenShown(How, Step, TriesLeft - 1);
-      });
+      QTimer::singleShot(5, qApp,
+                         [How, Step = std::move(Step), TriesLeft] { AnswerWhenShown(How, Step, TriesLeft - 1); });
       return;
     }
     ADD_FAILURE() << "no dialog showed";

@@ -36,8 +36,8 @@ TframeObjectPreview::TframeObjectPreview(TComponent* Owner) : TCustomPanel(Owner
   SetOffsets(spnlPreview->AlignOffset(), 8, 32, 8, 8);
   spnlPreview->SetAlign(alClient);
 
-  chkShowTrueSize = Place<TCheckBox>(spnlPreview, this, "chkShowTrueSize", 8, 8, 220, 20,
-                                     "実際の大きさで表示する(&Y)"_sj);
+  chkShowTrueSize =
+      Place<TCheckBox>(spnlPreview, this, "chkShowTrueSize", 8, 8, 220, 20, "実際の大きさで表示する(&Y)"_sj);
   chkShowTrueSize->SetOnClick([this](TObject*) { UpdatePreview(); });
 
   pnlxPreview = Place<TPanelEx>(spnlPreview, this, "pnlxPreview", 8, 32, 224, 200);
@@ -100,8 +100,7 @@ void TframeObjectPreview::UpdatePreview() {
   TControlScrollBar* h = scrBoxPreview->HorzScrollBar();
   TControlScrollBar* v = scrBoxPreview->VertScrollBar();
   const bool trueSize = chkShowTrueSize->Checked();
-  const int scale =
-      trueSize ? 100 : std::max(1, dsPreview->GetFitScale(dsPreview->Canvas(), area, true, true));
+  const int scale = trueSize ? 100 : std::max(1, dsPreview->GetFitScale(dsPreview->Canvas(), area, true, true));
   h->SetPosition(0);
   v->SetPosition(0);
   dsPreview->Scaler()->SetScale(scale);

@@ -79,8 +79,8 @@ TfrmPosition::TfrmPosition(TComponent* Owner) : TForm(Owner) {
   lblBlend = PlaceLabel(this, "lblBlend", c1, 136, "透過率(&E)"_sj);
   seBlend = PlaceEdit(this, "seBlend", e1 + 16, 132, ew - 16, 0, 100, 1, 1);
   lblBlendUnit = PlaceLabel(this, "lblBlendUnit", u1, 136, "%");
-  for (TControl* c : {static_cast<TControl*>(lblBlend), static_cast<TControl*>(seBlend),
-                      static_cast<TControl*>(lblBlendUnit)})
+  for (TControl* c :
+       {static_cast<TControl*>(lblBlend), static_cast<TControl*>(seBlend), static_cast<TControl*>(lblBlendUnit)})
     c->SetVisible(false);
   InitializeForm(this);
 }

@@ -151,7 +151,8 @@ TEST_F(EditorProtocol, AConfirmedChangeIsOneStepThatUndoesExactly) {
 TEST_F(EditorProtocol, AnErrorOfTheDialogLeavesTheObjectAndTheUndoListAlone) {
   const AnsiString before = StreamBytes(rect);
   TfrmTestShape::ThrowOnSave = true;
-  AnswerModal(TDialogExit::Ok, [](TCustomForm* f) { Type(static_cast<TfrmTestShape*>(f)->Position->esTop, "1.0"); });
+  AnswerModal(TDialogExit::Ok,
+              [](TCustomForm* f) { Type(static_cast<TfrmTestShape*>(f)->Position->esTop, "1.0"); });
   EXPECT_THROW(DODesignerList().EditObject(rect), Exception);
   EXPECT_EQ(StreamBytes(rect), before) << "what SaveTo wrote before it failed never reached the object";
 
@@ -207,14 +208,16 @@ TEST_F(EditorProtocol, ANewObjectGetsOnlyTheCreatorsStep) {
   site.Site.GetObjects(objects, false);
   EXPECT_EQ(objects.Count(), 1) << "a cancelled new object is discarded";
 
-  AnswerModal(TDialogExit::Ok, [](TCustomForm* f) { static_cast<TfrmTestShape*>(f)->Position->cbDontPrint->SetChecked(true); });
+  AnswerModal(TDialogExit::Ok,
+              [](TCustomForm* f) { static_cast<TfrmTestShape*>(f)->Position->cbDontPrint->SetChecked(true); });
   EXPECT_TRUE(InsertNewObject(&site.Site, new TLORect, true, false));
   ASSERT_EQ(UndoList.Count(), 1);
   EXPECT_EQ(UndoList.Actions(0)->Name(), "追加"_sj);
   objects.Clear();
   site.Site.GetObjects(objects, false);
   ASSERT_EQ(objects.Count(), 2);
-  EXPECT_TRUE(dynamic_cast<TLORect*>(objects.Items(0))->DontPrint()) << "the confirmed copy went into the new object";
+  EXPECT_TRUE(dynamic_cast<TLORect*>(objects.Items(0))->DontPrint())
+      << "the confirmed copy went into the new object";
 }
 
 TEST_F(EditorProtocol, TheTabPageIsRememberedAlsoAfterCancel) {
@@ -395,7 +398,8 @@ class FramePictures : public EditorProtocol {};
 
 TEST_F(FramePictures, TheTestDialogWithPreviewAndPositionPanel) {
   rect->SetFrameWidth(20);
-  Edit(rect, TDialogExit::Cancel, [](TfrmTestShape* f) { SaveDialogPicture(f->Handle()->window(), "frame_test_dialog"); });
+  Edit(rect, TDialogExit::Cancel,
+       [](TfrmTestShape* f) { SaveDialogPicture(f->Handle()->window(), "frame_test_dialog"); });
 }
 
 }  // namespace
