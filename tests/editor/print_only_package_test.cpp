@@ -111,7 +111,28 @@ TEST_F(PrintOnlyPackageTest, ThePackageHoldsTheReducedDocumentAndNoProfileData) 
   TProfileInfo2 profile;
   profile.InitFields();
   profile.SetValue(1, "Zebulon Quartermain-7731");
+  // A photo of stripes no rendering makes: its rows stand in the file as they are.
+  TBitmap photo;
+  photo.SetPixelFormat(pf24bit);
+  photo.SetSize(64, 8);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 64; ++x)
+      photo.Canvas().SetPixels(x, y, TColor((x * 37 + y * 11) % 251 * 0x010203 & 0xFFFFFF));
+  profile.FacePicture().Assign(&photo);
   doc->SetProfileInfo(profile);
+  const std::string original = (root / "original.kd6").string();
+  doc->SaveToFile(vn::Utf8ToSjis(original));
+  const std::string photoRow = [&] {
+    std::string row;
+    for (int x = 8; x < 40; ++x) {
+      const TColor c = photo.Canvas().Pixels(x, 3);
+      row += char(c >> 16 & 0xFF);
+      row += char(c >> 8 & 0xFF);
+      row += char(c & 0xFF);
+    }
+    return row;
+  }();
+  ASSERT_NE(ReadBytes(original).find(photoRow), std::string::npos) << "the document holds the photo as it is";
   doc->SetCurrentSheetNo(0);
   doc->SetSeparatelyDesign(true);
   PutRects(0, {{{0, 0, 300, 300}, clRed}});
@@ -139,7 +160,10 @@ TEST_F(PrintOnlyPackageTest, ThePackageHoldsTheReducedDocumentAndNoProfileData) 
   std::vector<std::string> names;
   for (const TEntry& e : entries) names.push_back(e.Name);
   EXPECT_EQ(names, (std::vector<std::string>{"VN6Ex.kd6", "VN6Ex", "VN6Ex.ppr"}));
-  for (const TEntry& e : entries) EXPECT_EQ(e.Data.find("Zebulon Quartermain-7731"), std::string::npos) << e.Name;
+  for (const TEntry& e : entries) {
+    EXPECT_EQ(e.Data.find("Zebulon Quartermain-7731"), std::string::npos) << e.Name;
+    EXPECT_EQ(e.Data.find(photoRow), std::string::npos) << e.Name;
+  }
 
   ASSERT_FALSE(entries.empty());
   const std::string kd6 = (root / "unpacked.kd6").string();
