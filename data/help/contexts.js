@@ -11,6 +11,7 @@ var VN_HELP_CONTEXTS = {
   5027: "papers.html",
   5030: "profiles.html",
   5054: "photo-frames.html",
+  5065: "printer-setting.html",
   8010: "profile-csv.html",
   8013: "picture-sources.html",
   8015: "profiles.html",

@@ -19,6 +19,7 @@
 #include "printing/print_site.h"
 #include "printing/printer_configuration.h"
 #include "printing/printer_setting_borderless.h"
+#include "printing/printer_setting_dialog.h"
 #include "printing/printing_init.h"
 
 namespace {
@@ -61,22 +62,42 @@ void PrintSiteGetProfile(TDOList& List, int Index) {
   if (MergeList()) MergeList()->FillObjects(List, Index);
 }
 
-void RunPrinterSetupCommand(TfrmMain&) {
+namespace {
+// The document's paper as the printer settings see it.
+bool PrintSettingDataOf(TfrmMain& Main, TPrintSettingData& Data) {
+  TLabelData* doc = Main.LabelData();
+  if (!doc || !doc->GetPaperInfo()) return false;
+  PrintSettingDataFromPaper(Data, *doc->GetPaperInfo());
+  if (const TExVardelInfo* card = doc->GetExVardelInfo()) {
+    Data.FullPaint = card->FullPaint();
+    Data.RollPaper = card->RollPaper();
+  }
+  return true;
+}
+
+// Borderless printing suits a paper of one label that reaches its edges.
+bool AllowsBorderless(const TPaperInfo& Paper) {
+  if (Paper.GetFaceCount() != 1) return false;
+  TRect bleed;
+  Paper.GetFaceBleedRect(0, bleed);
+  return bleed.Right - bleed.Left >= Paper.Width() || bleed.Bottom - bleed.Top >= Paper.Height();
+}
+}  // namespace
+
+void RunPrinterSetupCommand(TfrmMain& Main) {
   RefreshPrinterSelectionNow();
-  vn::printing::ExecutePrinterSetup();
+  TPrintSettingData data;
+  if (ReadSettingBool("UseSystemPrinterDialog", false) || !PrintSettingDataOf(Main, data)) {
+    vn::printing::ExecutePrinterSetup();
+    return;
+  }
+  ShowPrinterSetting(PaperPrintSetting(), data, AllowsBorderless(*Main.LabelData()->GetPaperInfo()));
 }
 
 void RunPaperInfoToPrinterCommand(TfrmMain& Main) {
-  TLabelData* doc = Main.LabelData();
-  if (!doc || !doc->GetPaperInfo()) return;
   IqPaperPrintSetting* setting = PaperPrintSetting();
-  if (!setting) return;
   TPrintSettingData data;
-  PrintSettingDataFromPaper(data, *doc->GetPaperInfo());
-  if (const TExVardelInfo* card = doc->GetExVardelInfo()) {
-    data.FullPaint = card->FullPaint();
-    data.RollPaper = card->RollPaper();
-  }
+  if (!setting || !PrintSettingDataOf(Main, data)) return;
   // A printer that takes none of it keeps what it had: failures are not the user's concern here.
   try {
     IPtr<IqPrinterConfiguration> config;

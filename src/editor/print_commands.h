@@ -8,8 +8,8 @@ class TfrmMain;
 
 // actPrint.
 void RunPrintCommand(TfrmMain& Main);
-// actPrinterSetup: the system's printer dialog (the papers issue brings the
-// program's own printer dialog behind "UseSystemPrinterDialog" off).
+// actPrinterSetup: the program's printer setting dialog for the document's
+// paper; the system's printer dialog when "UseSystemPrinterDialog" is on.
 void RunPrinterSetupCommand(TfrmMain& Main);
 
 // actPaperInfoToPrinter: the document's paper applied to the current printer

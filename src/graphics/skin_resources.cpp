@@ -33,6 +33,7 @@ const std::vector<SkinEntry>& SkinTable() {
       {BtnAutoZoom, ImagesResFile, "RT_BITMAP", "auto_zoom.svg", 24, 24},
       {AboutImage, ImagesResFile, "CBM", "about.svg", 404, 249},
       {Printing, ImagesResFile, "RT_BITMAP", "printing.svg", 320, 120},
+      {PrinterSetting, ImagesResFile, "RT_BITMAP", "printer_setting.svg", 192, 64, 3, 1},
       {TransformPattern, ProgramResFile, "RT_BITMAP", "transform_pattern.bmp", 376, 592, 4, 16, 0, 0, 0xFFFFFF},
       {Shadow, ProgramResFile, "RT_BITMAP", "shadow_directions.svg", 192, 96, 8, 4},
       {ProgressAnime, ProgramResFile, "RT_BITMAP", "progress_anime.svg", 96, 24, 4, 1},

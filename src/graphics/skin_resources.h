@@ -50,6 +50,8 @@ constexpr const char* TransformPattern = "TransformPattern";
 constexpr const char* Shadow = "SHADOW";
 constexpr const char* ProgressAnime = "PROGRESSANIME";
 constexpr const char* Printing = "PRINTING";
+// The printer setting dialog: a printer, a portrait page, a landscape page.
+constexpr const char* PrinterSetting = "PRINTERSETTING";
 // The profile window's button pictures by tag, and the progress popup's walker.
 constexpr const char* ProfileButtons = "PROFILEBUTTONS";
 constexpr const char* Progress = "PROGRESS";

@@ -223,13 +223,7 @@ class TPaperPrintSetting : public TAutoFreeInterface, public IqPaperPrintSetting
     CheckStatus(Config->ValidateDeviceMode());
     if (source == 257) {
       CheckStatus(epson->Reopen());
-      TEpdmFlags flags;
-      CheckStatus(epson->GetItem205(flags));
-      if (!(flags.Flags & 4)) {
-        flags.Flags |= 4;
-        CheckStatus(epson->SetItem205(flags));
-        CheckStatus(epson->UpdateDevMode());
-      }
+      MarkEpsonRollBorderless(epson.get());
     }
     return source;
   }

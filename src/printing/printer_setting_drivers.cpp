@@ -179,7 +179,7 @@ class TEPDI : public TAutoFreeInterface, public IqEpsonEPDI {
       }
       int level = 0;
       GetCommandLevel(vn::devices::EPDM_ITEM205, level);
-      if (target == 257 && level > 0) MarkBorderless();
+      if (target == 257 && level > 0) MarkEpsonRollBorderless(this);
     });
   }
   HRESULT IsBorderlessSource(bool& Borderless) override {
@@ -205,16 +205,6 @@ class TEPDI : public TAutoFreeInterface, public IqEpsonEPDI {
   HRESULT GetCommandLevel(int Item, int& Level) override {
     Level = FOpen ? FLibrary->CommandLevel(Item) : -1;
     return S_OK;
-  }
-
-  // Marks the roll paper's borderless source in item 205.
-  void MarkBorderless() {
-    TEpdmFlags flags;
-    CheckStatus(GetItem205(flags));
-    if (flags.Flags & kBorderlessFlag) return;
-    flags.Flags |= kBorderlessFlag;
-    CheckStatus(SetItem205(flags));
-    CheckStatus(UpdateDevMode());
   }
 
  protected:
@@ -324,14 +314,10 @@ class TCanonExtDDI : public TAutoFreeInterface, public IqCanonExtDDI {
     });
   }
   HRESULT GetValues(int Item, std::vector<int>& Values) override {
-    return SafeCall([&] { Values = List(Item, 4); });
+    return SafeCall([&] { Values = Item == vn::devices::BJDM_QUALITY ? Qualities() : List(Item, 4); });
   }
   HRESULT GetQualityValues(std::vector<int>& Values) override {
-    return SafeCall([&] {
-      Values.clear();
-      const std::vector<int> pairs = List(vn::devices::BJDM_QUALITY, 8);
-      for (std::size_t i = 0; i + 1 < pairs.size(); i += 2) Values.push_back(pairs[i]);
-    });
+    return SafeCall([&] { Values = Qualities(); });
   }
   HRESULT GetQualityNames(AnsiString& Text) override {
     return SafeCall([&] {
@@ -381,7 +367,7 @@ class TCanonExtDDI : public TAutoFreeInterface, public IqCanonExtDDI {
     return SafeCall([&] {
       OK = false;
       if (Check) {
-        const std::vector<int> values = List(Item, 4);
+        const std::vector<int> values = Item == vn::devices::BJDM_QUALITY ? Qualities() : List(Item, 4);
         if (std::find(values.begin(), values.end(), Value) == values.end()) return;
       }
       std::array<uint8_t, 4> buf{};
@@ -391,7 +377,7 @@ class TCanonExtDDI : public TAutoFreeInterface, public IqCanonExtDDI {
   }
   HRESULT IndexOfValue(int Item, int& Index) override {
     return SafeCall([&] {
-      const std::vector<int> values = List(Item, 4);
+      const std::vector<int> values = Item == vn::devices::BJDM_QUALITY ? Qualities() : List(Item, 4);
       const int current = Read32(vn::devices::BJDM_GET, Item);
       auto it = std::find(values.begin(), values.end(), current);
       Index = it == values.end() ? -1 : int(it - values.begin());
@@ -400,7 +386,7 @@ class TCanonExtDDI : public TAutoFreeInterface, public IqCanonExtDDI {
   HRESULT SetValueByIndex(int Item, int Index, bool& OK) override {
     return SafeCall([&] {
       OK = false;
-      const std::vector<int> values = List(Item, 4);
+      const std::vector<int> values = Item == vn::devices::BJDM_QUALITY ? Qualities() : List(Item, 4);
       if (Index >= 0 && Index < int(values.size()))
         CheckStatus(SetValue(Item, values[std::size_t(Index)], true, OK));
     });
@@ -432,6 +418,14 @@ class TCanonExtDDI : public TAutoFreeInterface, public IqCanonExtDDI {
     std::array<uint8_t, 4> buf{};
     if (!FCaller || FCaller->Call(Function, Item, buf.data(), 4) != 0) return 0;
     return int(vn::LoadLE32(buf.data()));
+  }
+  // The quality codes: the driver answers the quality item in pairs with
+  // their resolutions, so its buffer is twice that of other items.
+  std::vector<int> Qualities() const {
+    std::vector<int> out;
+    const std::vector<int> pairs = List(vn::devices::BJDM_QUALITY, 8);
+    for (std::size_t i = 0; i + 1 < pairs.size(); i += 2) out.push_back(pairs[i]);
+    return out;
   }
   // The values of a list item; Stride 8 for the quality pairs.
   std::vector<int> List(int Item, int Stride) const {
@@ -466,6 +460,15 @@ int EpsonBorderlessPartner(int Source) {
   for (auto [normal, borderless] : kSourcePairs)
     if (Source == normal || Source == borderless) return borderless;
   return 0;
+}
+
+void MarkEpsonRollBorderless(IqEpsonEPDI* EPDI) {
+  TEpdmFlags flags;
+  CheckStatus(EPDI->GetItem205(flags));
+  if (flags.Flags & kBorderlessFlag) return;
+  flags.Flags |= kBorderlessFlag;
+  CheckStatus(EPDI->SetItem205(flags));
+  CheckStatus(EPDI->UpdateDevMode());
 }
 
 void CreateEPDI(IqPrinterConfiguration* Config, IPtr<IqEpsonEPDI>& EPDI) { EPDI = new TEPDI(Config); }

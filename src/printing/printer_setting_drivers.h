@@ -58,6 +58,8 @@ class IqEpsonEPDI : public IUnknown {
 
 // Never fails for a printer without the library: the object is then not open.
 void CreateEPDI(IqPrinterConfiguration* Config, IPtr<IqEpsonEPDI>& EPDI);
+// The roll's borderless source (257) wants the flag of bit value 4 in item 205.
+void MarkEpsonRollBorderless(IqEpsonEPDI* EPDI);
 // The built-in name of a media code, else "不明な用紙種類(%d)".
 AnsiString EpsonBuiltInMediaName(int Code);
 // The borderless variant of a paper source (0 when it has none).

@@ -185,6 +185,7 @@ struct FakeEpsonState {
   TPoint PaperSize{2100, 2970};
   int Flags205 = 0;
   int Opens = 0;
+  int LastMedia = 0, LastQuality = 0;
   std::vector<AnsiString> OpenPorts;
 };
 
@@ -197,8 +198,9 @@ class FakeEpsonLibrary : public vn::devices::EpdmLibrary {
     std::vector<uint8_t> bytes = devMode;
     vn::printing::DevModeA dm(bytes);
     Source = dm.Short(vn::printing::dmoDefaultSource);
-    Media = dm.Short(vn::printing::dmoMediaType);
-    Quality = dm.Short(vn::printing::dmoPrintQuality);
+    // A mode the driver checked has lost the fields it does not know: the settings stay the driver's.
+    Media = dm.Short(vn::printing::dmoMediaType) ? dm.Short(vn::printing::dmoMediaType) : S->LastMedia;
+    Quality = dm.Short(vn::printing::dmoMediaType) ? dm.Short(vn::printing::dmoPrintQuality) : S->LastQuality;
     PaperCode = dm.Short(vn::printing::dmoPaperSize);
     ++S->Opens;
     return 0;
@@ -255,6 +257,8 @@ class FakeEpsonLibrary : public vn::devices::EpdmLibrary {
     dm.SetShort(vn::printing::dmoDefaultSource, int16_t(Source));
     dm.SetShort(vn::printing::dmoMediaType, int16_t(Media));
     dm.SetShort(vn::printing::dmoPrintQuality, int16_t(Quality));
+    S->LastMedia = Media;
+    S->LastQuality = Quality;
     return 0;
   }
 

@@ -102,14 +102,14 @@ TEST(PaperPrintSetting, CanonQualityMediaAndBorderless) {
   const Case cases[] = {
       {"fine where offered", {1, 2, 3}, false, false, 1, 0},
       {"fast when fine and standard are refused", {3}, false, false, 3, 0},
-      {"kept when all three are refused", {9}, false, false, 9, 0},
+      {"kept when all three are refused", {9}, false, false, 0, 0},
       {"borderless for a paper printed to its edges", {2}, true, false, 2, 1},
       {"never borderless on a roll", {2}, true, true, 2, 0},
   };
   for (const Case& c : cases) {
     auto canon = Canon();
     canon->Values[5] = c.Qualities;
-    canon->Current[5] = c.Qualities.front();
+    canon->Current[5] = 0;  // none of the codes, so that only a set shows
     canon->Current[21] = 1;
     vn::test::ScopedDriverFakes fakes(canon, nullptr);
     IPtr<FakeConfiguration> config(new FakeConfiguration(kA4Letter));
