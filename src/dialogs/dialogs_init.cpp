@@ -1,5 +1,6 @@
 #include "dialogs/dialogs_init.h"
 
+#include "dialogs/shapes/grid_dialog.h"
 #include "editor/program.h"
 
 void InitializeDialogsModule() {
@@ -20,4 +21,5 @@ void InitializeDialogsModule() {
   RegisterAlphaMaskEditor();
   RegisterQRCodeEditor();
   RegisterInsertionCreatorEditor();
+  InstallLayoutDialogs();
 }

@@ -81,6 +81,11 @@ bool ReadProfileRecord(int Index, TProfileInfo2& Record) {
 }
 }  // namespace
 
+TLayoutDialogHooks& LayoutDialogHooks() {
+  static TLayoutDialogHooks hooks;
+  return hooks;
+}
+
 TfrmLayout::TfrmLayout(TComponent* Owner) : THostedView(Owner) {
   // The window this one replaces closes only once this one is hosted.
   if (TComponent* replaced = Owner ? Owner->FindComponent("frmLayout") : nullptr) replaced->SetName("");
@@ -89,6 +94,8 @@ TfrmLayout::TfrmLayout(TComponent* Owner) : THostedView(Owner) {
   SetCaption("ラベル表示"_sj);
   SetClientSize(780, 540);
   SetHelpContext(hcLayoutWindow);
+  AskPosition = LayoutDialogHooks().AskPosition;
+  EditGrid = LayoutDialogHooks().EditGrid;
   IsMainWindowActive = [] {
     TCustomForm* main = Application->MainForm();
     return !main || Screen->ActiveForm() == main || Application->Active();

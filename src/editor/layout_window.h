@@ -312,3 +312,11 @@ class TfrmLayout : public THostedView {
   // One object per edit-first tool, made once, for asking the designers.
   std::map<AnsiString, std::unique_ptr<TDrawObject>> FToolSamples;
 };
+
+// The dialogs of the position and grid commands that every layout window
+// starts with; the dialogs module installs them at start-up.
+struct TLayoutDialogHooks {
+  std::function<bool(int& Choice)> AskPosition;
+  std::function<bool(TfrmLayout& Form)> EditGrid;
+};
+TLayoutDialogHooks& LayoutDialogHooks();

@@ -4,11 +4,16 @@
 #include <QTest>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
+#include <fstream>
+#include <regex>
 
 #include "base/app_frame.h"
 #include "dialogs/dialogs_init.h"
 #include "editor/program.h"
 #include "graphics/formats/picture_registry.h"
+#include "graphics/resource_images.h"
+#include "platform/shell/shell.h"
 #include "layout/site/undo.h"
 #include "platform/registry/registry.h"
 #include "platform/vcl/screen.h"
@@ -40,16 +45,19 @@ void DialogTest::SetUp() {
     InitializeDialogsModule();
     vn::graphics::InitializePictureFormats();
     InstallSkin();
-    if (!AppFrame()) {
-      static TAppFrame frame(nullptr);
-      TStringList macros;
-      FillDefaultMacroTable(macros);
-      frame.SetMacro(macros);
-      frame.Loaded();
-    }
     return true;
   }();
   (void)once;
+  // A test of the real main window takes its own frame along when it ends:
+  // the tests' frame comes back then.
+  static std::unique_ptr<TAppFrame> frame;
+  if (!AppFrame()) {
+    frame = std::make_unique<TAppFrame>(nullptr);
+    TStringList macros;
+    FillDefaultMacroTable(macros);
+    frame->SetMacro(macros);
+    frame->Loaded();
+  }
   root = std::filesystem::path(std::getenv("TMPDIR")) / ("dialog-" + TestName());
   std::filesystem::remove_all(root);
   std::filesystem::create_directories(root);
@@ -72,6 +80,18 @@ std::string DialogTest::TestName() {
   for (char& c : name)
     if (c == '/') c = '_';
   return name;
+}
+
+std::filesystem::path HelpPageOf(int Context) {
+  const std::filesystem::path folder =
+      std::filesystem::path(vn::SysPath(vn::graphics::ModuleFolder())) / "Data" / "help";
+  std::ifstream in(folder / "contexts.js");
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::regex line("(\\d+)\\s*:\\s*\"([^\"]+)\"");
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), line); it != std::sregex_iterator(); ++it)
+    if (std::stoi((*it)[1]) == Context && std::filesystem::is_regular_file(folder / (*it)[2].str()))
+      return folder / (*it)[2].str();
+  return {};
 }
 
 TCustomForm* ModalForm() {

@@ -49,6 +49,10 @@ class DialogTest : public ::testing::Test {
 vn::vcl::TMessageDlgHook RecordMessages(std::vector<vn::vcl::TMessageDlgRequest>& Into);
 
 
+// The help page the shipped contexts.js gives Context, when that page is
+// shipped too; empty otherwise.
+std::filesystem::path HelpPageOf(int Context);
+
 // The innermost form that is showing modally, null when none.
 TCustomForm* ModalForm();
 template <class T>
