@@ -3,6 +3,8 @@
 
 #include "dialogs/fill/color_spec_panel.h"
 #include "dialogs/text/text_dialog_test.h"
+
+#include <QTest>
 #include "dialogs/text/text_shadow_outline.h"
 
 namespace {
@@ -129,8 +131,8 @@ TEST_F(TextShadowOutlineTest, OutlineDialogSetsTheOutlineAndItsWidth) {
 }
 
 TEST_F(TextShadowOutlineTest, LeavingWithoutOkRestoresTheTextByteForByte) {
-  for (TLeave way : kLeaveWays) {
-    SCOPED_TRACE(LeaveName(way));
+  for (TDialogExit way : kLeaveWays) {
+    SCOPED_TRACE(ExitName(way));
     auto text = SampleText();
     const AnsiString before = StreamBytes(text.get());
     {
@@ -139,7 +141,7 @@ TEST_F(TextShadowOutlineTest, LeavingWithoutOkRestoresTheTextByteForByte) {
       WhenModal([&] {
         Press(dialog.frmShadow->Button(1));
         dialog.rbShadowOff->SetChecked(true);
-        Leave(&dialog, way);
+        LeaveModal(&dialog, way);
       });
       EXPECT_NE(dialog.ShowModal(), mrOk);
     }
@@ -150,7 +152,7 @@ TEST_F(TextShadowOutlineTest, LeavingWithoutOkRestoresTheTextByteForByte) {
       WhenModal([&] {
         dialog.spnWidth->SetText("7");
         dialog.rbOutlineOff->SetChecked(true);
-        Leave(&dialog, way);
+        LeaveModal(&dialog, way);
       });
       EXPECT_NE(dialog.ShowModal(), mrOk);
     }

@@ -1,10 +1,9 @@
 #pragma once
-// For the text dialogs' tests: messages recorded instead of shown, a text
-// to edit, a macro changed for a while, and the three ways of leaving a
-// dialog without confirming it.
+// For the text dialogs' tests: a text to edit, a speed button pressed, a
+// macro changed for a while, and the three ways of leaving a dialog without
+// confirming it.
 #include <gtest/gtest.h>
 
-#include <QTest>
 #include <filesystem>
 
 #include "base/app_frame.h"
@@ -12,17 +11,10 @@
 #include "layout/text/profile_text.h"
 #include "platform/vcl/buttons.h"
 #include "platform/vcl/forms.h"
-#include "platform/vcl/message_dialog.h"
 #include "support/shape_site.h"
 #include "support/widget_test.h"
 
 namespace vn::test {
-
-// The messages the program showed, answered with OK.
-inline std::vector<AnsiString>& ShownMessages() {
-  static std::vector<AnsiString> messages;
-  return messages;
-}
 
 // One macro of the program with another value while it lives.
 class TMacroOverride {
@@ -37,29 +29,12 @@ class TMacroOverride {
   AnsiString FName, FOld;
 };
 
-// The dialogs' world, with every message recorded and answered with OK and
-// no fill history written.
+// The dialogs' world without a fill history.
 class TextDialogTest : public DialogTest {
  protected:
   void SetUp() override {
     DialogTest::SetUp();
-    static const bool once = [] {
-      vn::vcl::SetMessageDlgHook([](const vn::vcl::TMessageDlgRequest& r) {
-        ShownMessages().push_back(r.Msg);
-        return mrOk;
-      });
-      AppFrame()->SetOnMessageBox([](const AnsiString& Message, const TBitBtnKinds&, int, int) {
-        ShownMessages().push_back(Message);
-        return mrOk;
-      });
-      // What earlier tests left queued (a report of a failed history) is
-      // shown now, through the recorder, not in a later dialog's loop.
-      Settle();
-      return true;
-    }();
-    (void)once;
     WriteSettingBool("UseColorSpecHistory", false);
-    ShownMessages().clear();
   }
 };
 
@@ -86,22 +61,7 @@ inline void Press(TSpeedButton* Button) {
   Button->Click();
 }
 
-enum class TLeave { Cancel, Escape, CloseBox };
-constexpr TLeave kLeaveWays[] = {TLeave::Cancel, TLeave::Escape, TLeave::CloseBox};
-inline const char* LeaveName(TLeave w) {
-  return w == TLeave::Cancel ? "Cancel" : w == TLeave::Escape ? "Escape" : "close box";
-}
-
-// Leaves the shown form the given way.
-inline void Leave(TForm* Form, TLeave Way) {
-  switch (Way) {
-    case TLeave::Cancel:
-      if (auto* b = dynamic_cast<TButton*>(Form->FindComponent("btnCancel")))
-        QTest::mouseClick(b->Handle(), Qt::LeftButton);
-      break;
-    case TLeave::Escape: QTest::keyClick(Form->Handle(), Qt::Key_Escape); break;
-    case TLeave::CloseBox: Form->Close(); break;
-  }
-}
+// Cancel, Escape and the close box.
+constexpr TDialogExit kLeaveWays[] = {TDialogExit::Cancel, TDialogExit::Escape, TDialogExit::CloseBox};
 
 }  // namespace vn::test

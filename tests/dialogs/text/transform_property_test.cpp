@@ -4,6 +4,8 @@
 #include "base/controls/image_pack_controls.h"
 #include "dialogs/text/cdd_file.h"
 #include "dialogs/text/text_dialog_test.h"
+
+#include <QTest>
 #include "dialogs/text/transform_chooser.h"
 
 namespace {
@@ -175,13 +177,12 @@ TEST_F(TransformPageTest, AnUnknownDistortionIsKeptUntilTheUserChangesTheTransfo
 }
 
 TEST_F(TransformPageTest, WithoutTheDistortionFileThePageStillOpens) {
-  ShownMessages().clear();
   std::unique_ptr<TfrmTransformProperty> bare;
   {
     TMacroOverride missing("CoonsDistortionData", "/nonexistent/valdernest.cdd");
     bare = std::make_unique<TfrmTransformProperty>(nullptr);
   }
-  EXPECT_EQ(ShownMessages().size(), 1u);
+  EXPECT_EQ(Messages.size(), 1u);
   text->SetCoonsDistortion(*Preset(3));
   const AnsiString before = StreamBytes(text.get());
   bare->LoadFrom(text.get());
