@@ -1,6 +1,7 @@
 #include "dialogs/text/bulk_insertion.h"
 
 #include <cmath>
+#include <map>
 #include <memory>
 
 #include "dialogs/text/text_pages.h"
@@ -18,10 +19,7 @@ namespace {
 // Frees the template objects however the insertion ends.
 struct TOwnedList {
   TDOList List;
-  ~TOwnedList() {
-    for (int i = 0; i < List.Count(); ++i) delete List.Items(i);
-    List.Clear();
-  }
+  ~TOwnedList() { List.FreeObjects(); }
 };
 
 TLOTextVardelV3* MatchingTemplate(const TDOList& List, const TLOTextVardelV3* Text) {
@@ -76,6 +74,11 @@ void InsertBulkFields(const TBulkTarget& Target, TfrmTextPropField& Page,
     }
   } groupEnd{site};
   if (GhostList()->Site() == site) GhostList()->CancelGhosts();
+  // The sizes the templates were made with: fitting scales fonts too, and
+  // the automatic size below scales from the template's own.
+  std::map<const TDrawObject*, int> templateSizes;
+  for (int i = 0; i < templates.List.Count(); ++i)
+    if (auto* t = dynamic_cast<TLOTextVardelV3*>(templates.List.Items(i))) templateSizes[t] = t->Font().Size();
   FitObjectsToRect(templates.List, templateRect, faceRect);
   const auto extent = [](const TRect& r, bool vertical) { return vertical ? r.Right - r.Left : r.Bottom - r.Top; };
   for (int no : Page.CheckedFields()) {
@@ -99,7 +102,7 @@ void InsertBulkFields(const TBulkTarget& Target, TfrmTextPropField& Page,
         if (from != 0) {
           TFont font;
           font.Assign(&text->Font());
-          font.SetSize(int(std::trunc(double(t->Font().Size()) * to / from + 0.5)));
+          font.SetSize(int(std::trunc(double(templateSizes[t]) * to / from + 0.5)));
           text->SetFont(font);
         }
       }

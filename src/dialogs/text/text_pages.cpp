@@ -229,6 +229,7 @@ void TfrmTextPropField::LoadFrom(TLOTextVardelV3* Text) {
   cmbFieldName->SetItemIndex(index < cmbFieldName->Items()->Count() ? index : -1);
   const bool offered = isNew && Layout.Offered();
   rgSelect->SetVisible(offered);
+  Notebook1->SetBounds(0, offered ? 52 : 0, kPageW, offered ? kPageH - 52 : kPageH);
   cbAutoSize->SetChecked(gMemory.AutoSize);
   cbAutoVertical->SetChecked(gMemory.AutoVertical);
   cbAutoHanToZen->SetChecked(gMemory.AutoHanToZen);
