@@ -98,7 +98,9 @@ TEST_F(TransformPageTest, EveryControlChangesTheText) {
     const int before = changes;
     s.act();
     EXPECT_TRUE(s.done()) << s.what;
-    if (s.tells) EXPECT_GT(changes, before) << s.what << ": the preview is told";
+    if (s.tells) {
+      EXPECT_GT(changes, before) << s.what << ": the preview is told";
+    }
   }
   ASSERT_GT(page->cmbFontName->Items()->Count(), 1);
   const int other = page->cmbFontName->ItemIndex() == 0 ? 1 : 0;
