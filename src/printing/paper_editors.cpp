@@ -13,26 +13,16 @@
 #include "platform/vcl/input.h"
 #include "platform/vcl/list_controls.h"
 #include "platform/vcl/std_controls.h"
+#include "printing/paper_dialog_parts.h"
 #include "printing/paper_ex_info_dialog.h"
 #include "printing/paper_view.h"
 
 namespace {
 
-template <class T>
-T* Make(TWinControl* Parent, TComponent* Owner, const char* Name, const AnsiString& Caption, int X, int Y, int W,
-        int H) {
-  auto* c = new T(Owner);
-  c->SetName(Name);
-  c->SetParent(Parent);
-  c->SetBounds(X, Y, W, H);
-  if constexpr (requires { c->SetCaption(Caption); }) c->SetCaption(Caption);
-  return c;
-}
+using vn::printing::MakeControl;
+using vn::printing::ShowHintOf;
 
-void ShowHintOf(TControl* Control, const AnsiString& Text) {
-  Control->SetHint(Text);
-  Control->SetShowHint(true);
-}
+
 
 // Two fields a row: a label, the field and its unit each.
 constexpr int kRow = 32, kLabelA = 8, kFieldA = 138, kLabelB = 262, kFieldB = 392, kFieldW = 80;
@@ -82,41 +72,41 @@ AnsiString TPaperEditor::ShapeCaption(int Shape) {
 
 TExSpinEdit* TPaperEditor::Spin(TWinControl* Parent, const char* Name, int X, int Y, int Min, int Max, int Ratio,
                                 const AnsiString& Unit) {
-  auto* label = Make<TLabel>(Parent, this, (AnsiString("lbl") + (Name + 2)).c_str(), "", X, Y + 4, 128, 18);
-  auto* s = Make<TExSpinEdit>(Parent, this, Name, "", X + 130, Y, kFieldW, 26);
+  auto* label = MakeControl<TLabel>(Parent, this, (AnsiString("lbl") + (Name + 2)).c_str(), "", X, Y + 4, 128, 18);
+  auto* s = MakeControl<TExSpinEdit>(Parent, this, Name, "", X + 130, Y, kFieldW, 26);
   s->SetMinValue(Min);
   s->SetMaxValue(Max);
   s->SetValueRatio(Ratio);
   s->SetIncrement(Ratio);
   s->SetDisplayFormat("%g");
   label->SetFocusControl(s);
-  Make<TLabel>(Parent, this, (AnsiString("lblUnit") + (Name + 2)).c_str(), Unit, X + 130 + kFieldW + 4, Y + 4, 30,
+  MakeControl<TLabel>(Parent, this, (AnsiString("lblUnit") + (Name + 2)).c_str(), Unit, X + 130 + kFieldW + 4, Y + 4, 30,
                18);
   return s;
 }
 
 void TPaperEditor::BuildCommon(int FaceTop) {
-  Make<TLabel>(this, this, "lblPaperName", "用紙名(&N)"_sj, kLabelA, 12, 128, 18);
-  edtPaperName = Make<TEdit>(this, this, "edtPaperName", "", kFieldA, 8, 374, 26);
-  Make<TLabel>(this, this, "lblMaker", "用紙メーカー(&M)"_sj, kLabelA, 12 + kRow, 128, 18);
-  cmbMaker = Make<TComboBox>(this, this, "cmbMaker", "", kFieldA, 8 + kRow, 374, 26);
+  MakeControl<TLabel>(this, this, "lblPaperName", "用紙名(&N)"_sj, kLabelA, 12, 128, 18);
+  edtPaperName = MakeControl<TEdit>(this, this, "edtPaperName", "", kFieldA, 8, 374, 26);
+  MakeControl<TLabel>(this, this, "lblMaker", "用紙メーカー(&M)"_sj, kLabelA, 12 + kRow, 128, 18);
+  cmbMaker = MakeControl<TComboBox>(this, this, "cmbMaker", "", kFieldA, 8 + kRow, 374, 26);
   cmbMaker->SetStyle(csDropDown);
-  Make<TLabel>(this, this, "lblPaper", "台紙(&P)"_sj, kLabelA, 12 + 2 * kRow, 128, 18);
-  cmbPaper = Make<TComboBox>(this, this, "cmbPaper", "", kFieldA, 8 + 2 * kRow, 374, 26);
+  MakeControl<TLabel>(this, this, "lblPaper", "台紙(&P)"_sj, kLabelA, 12 + 2 * kRow, 128, 18);
+  cmbPaper = MakeControl<TComboBox>(this, this, "cmbPaper", "", kFieldA, 8 + 2 * kRow, 374, 26);
   cmbPaper->SetStyle(csDropDownList);
   cmbPaper->SetDropDownCount(16);
   ShowHintOf(cmbPaper, "ﾗﾍﾞﾙｼｰﾄの台紙のｻｲｽﾞを指定します"_sj);
   esPaperWidth = Spin(this, "esPaperWidth", kLabelA, 8 + 3 * kRow, 500, 10000);
   esPaperHeight = Spin(this, "esPaperHeight", kLabelB, 8 + 3 * kRow, 500, 10000);
   (void)FaceTop;
-  cmbFacePurpose = Make<TComboBox>(this, this, "cmbFacePurpose", "", 0, 0, 100, 26);
+  cmbFacePurpose = MakeControl<TComboBox>(this, this, "cmbFacePurpose", "", 0, 0, 100, 26);
   cmbFacePurpose->SetStyle(csDropDownList);
   cmbFacePurpose->SetVisible(false);
   ShowHintOf(cmbFacePurpose, "ﾗﾍﾞﾙ面の用途はﾃﾝﾌﾟﾚｰﾄ呼出しに関係します"_sj);
-  cbReadOnly = Make<TCheckBox>(this, this, "cbReadOnly", "ReadOnly", kLabelA, kEditorH - 30, 200, 22);
+  cbReadOnly = MakeControl<TCheckBox>(this, this, "cbReadOnly", "ReadOnly", kLabelA, kEditorH - 30, 200, 22);
   cbReadOnly->SetVisible(false);
 
-  pnlPreview = Make<TPanel>(this, this, "pnlPreview", "", kPreviewX, 8, kPreviewSize, kPreviewSize);
+  pnlPreview = MakeControl<TPanel>(this, this, "pnlPreview", "", kPreviewX, 8, kPreviewSize, kPreviewSize);
   pnlPreview->SetBevelOuter(bvLowered);
   pnlPreview->SetColor(clWindow);
   DrawSite1 = new TDrawSite(this);
@@ -280,8 +270,8 @@ TfrmEditMatrixPaper::TfrmEditMatrixPaper(TComponent* Owner, TPaperForms Forms)
   esBottomMargin = Spin(this, "esBottomMargin", kLabelB, y, 0, 10000);
   y += kRow;
   esFaceMargin = Spin(this, "esFaceMargin", kLabelA, y, 0, 10000);
-  Make<TLabel>(this, this, "lblFaceShape", "形状(&T)"_sj, kLabelB, y + 4, 128, 18);
-  cmbFaceShape = Make<TComboBox>(this, this, "cmbFaceShape", "", kFieldB, y, 120, 26);
+  MakeControl<TLabel>(this, this, "lblFaceShape", "形状(&T)"_sj, kLabelB, y + 4, 128, 18);
+  cmbFaceShape = MakeControl<TComboBox>(this, this, "cmbFaceShape", "", kFieldB, y, 120, 26);
   cmbFaceShape->SetStyle(csDropDownList);
   ShowHintOf(cmbFaceShape, "ﾗﾍﾞﾙ面の形状は表示に関係します"_sj);
   cmbFacePurpose->SetName("cmbFacePurpose0");
@@ -407,15 +397,15 @@ TfrmEditFreePaper::TfrmEditFreePaper(TComponent* Owner, TPaperForms Forms)
   esTopOffset = Spin(this, "esTopOffset", kLabelB, y, 0, 10000);
   y += kRow;
   esFaceMargin = Spin(this, "esFaceMargin", kLabelA, y, 0, 10000);
-  Make<TLabel>(this, this, "lblFaceShape", "形状(&T)"_sj, kLabelB, y + 4, 128, 18);
-  cmbFaceShape = Make<TComboBox>(this, this, "cmbFaceShape", "", kFieldB, y, 120, 26);
+  MakeControl<TLabel>(this, this, "lblFaceShape", "形状(&T)"_sj, kLabelB, y + 4, 128, 18);
+  cmbFaceShape = MakeControl<TComboBox>(this, this, "cmbFaceShape", "", kFieldB, y, 120, 26);
   cmbFaceShape->SetStyle(csDropDownList);
   ShowHintOf(cmbFaceShape, "ﾗﾍﾞﾙ面の種類はﾃﾝﾌﾟﾚｰﾄ呼出しに関係します"_sj);
   ShowHintOf(esFaceMargin, "実際のﾗﾍﾞﾙよりひと回り大きいﾗﾍﾞﾙを印刷したいときに指定します"_sj);
   y += kRow + 8;
-  btnAddFace = Make<TButton>(this, this, "btnAddFace", "ラベル追加(&A)"_sj, kLabelA, y, 120, 30);
-  btnDeleteFace = Make<TButton>(this, this, "btnDeleteFace", "ラベル削除(&D)"_sj, kLabelA + 128, y, 120, 30);
-  chkDontMove = Make<TCheckBox>(this, this, "chkDontMove", "マウス移動禁止"_sj, kLabelB + 130, y + 4, 150, 22);
+  btnAddFace = MakeControl<TButton>(this, this, "btnAddFace", "ラベル追加(&A)"_sj, kLabelA, y, 120, 30);
+  btnDeleteFace = MakeControl<TButton>(this, this, "btnDeleteFace", "ラベル削除(&D)"_sj, kLabelA + 128, y, 120, 30);
+  chkDontMove = MakeControl<TCheckBox>(this, this, "chkDontMove", "マウス移動禁止"_sj, kLabelB + 130, y + 4, 150, 22);
   chkDontMove->SetVisible(false);
   btnAddFace->SetOnClick([this](TObject*) { AddFaceClick(); });
   btnDeleteFace->SetOnClick([this](TObject*) { DeleteFaceClick(); });
@@ -610,24 +600,24 @@ TfrmPaperTypeSelect::TfrmPaperTypeSelect(TComponent* Owner, TPaperForms Forms) :
   SetKeyPreview(true);
   const int w = kEditorW + 16 + 116;
   SetClientSize(w, kEditorH + 52);
-  rbMatrix = Make<TRadioButton>(this, this, "rbMatrix", "繰り返しラベル(&M)"_sj, 16, 12, 200, 22);
+  rbMatrix = MakeControl<TRadioButton>(this, this, "rbMatrix", "繰り返しラベル(&M)"_sj, 16, 12, 200, 22);
   ShowHintOf(rbMatrix, "同じｻｲｽﾞのﾗﾍﾞﾙが規則的に並んでいるとき選択します"_sj);
-  rbFree = Make<TRadioButton>(this, this, "rbFree", "フリーラベル(&F)"_sj, 224, 12, 200, 22);
+  rbFree = MakeControl<TRadioButton>(this, this, "rbFree", "フリーラベル(&F)"_sj, 224, 12, 200, 22);
   ShowHintOf(rbFree, "いろいろなｻｲｽﾞのﾗﾍﾞﾙがあるときに選択します"_sj);
-  FormPanel1 = Make<TFormPanel>(this, this, "FormPanel1", "", 8, 42, kEditorW, kEditorH);
+  FormPanel1 = MakeControl<TFormPanel>(this, this, "FormPanel1", "", 8, 42, kEditorW, kEditorH);
   FormPanel1->SetBevelOuter(bvNone);
   const int bx = w - 108;
-  btnOK = Make<TButton>(this, this, "btnOK", "OK", bx, 42, 100, 30);
+  btnOK = MakeControl<TButton>(this, this, "btnOK", "OK", bx, 42, 100, 30);
   btnOK->SetOnClick([this](TObject*) {
     if (btnOKClick()) SetModalResult(mrOk);
   });
-  btnCancel = Make<TButton>(this, this, "btnCancel", "キャンセル"_sj, bx, 78, 100, 30);
+  btnCancel = MakeControl<TButton>(this, this, "btnCancel", "キャンセル"_sj, bx, 78, 100, 30);
   btnCancel->SetModalResult(mrCancel);
   btnCancel->SetCancel(true);
-  btnExInfo = Make<TButton>(this, this, "btnExInfo", "拡張情報..."_sj, bx, 114, 100, 30);
+  btnExInfo = MakeControl<TButton>(this, this, "btnExInfo", "拡張情報..."_sj, bx, 114, 100, 30);
   btnExInfo->SetVisible(false);
   btnExInfo->SetOnClick([this](TObject*) { ExInfoClick(); });
-  btnHelp = Make<TSpeedButton>(this, this, "btnHelp", "ヘルプ"_sj, bx, 150, 100, 30);
+  btnHelp = MakeControl<TSpeedButton>(this, this, "btnHelp", "ヘルプ"_sj, bx, 150, 100, 30);
   frmEditMatrixPaper = new TfrmEditMatrixPaper(this, Forms);
   frmEditFreePaper = new TfrmEditFreePaper(this, Forms);
   rbMatrix->SetOnClick([this](TObject*) { ShowEditor(true); });

@@ -11,19 +11,9 @@
 #include "platform/vcl/dialogs.h"
 #include "platform/vcl/list_controls.h"
 #include "platform/vcl/std_controls.h"
+#include "printing/paper_dialog_parts.h"
 
-namespace {
-template <class T>
-T* Make(TWinControl* Parent, TComponent* Owner, const char* Name, const AnsiString& Caption, int X, int Y, int W,
-        int H) {
-  auto* c = new T(Owner);
-  c->SetName(Name);
-  c->SetParent(Parent);
-  c->SetBounds(X, Y, W, H);
-  if constexpr (requires { c->SetCaption(Caption); }) c->SetCaption(Caption);
-  return c;
-}
-}  // namespace
+using vn::printing::MakeControl;
 
 VN_PUBLISHED(TfrmPaperExFunc) {}
 
@@ -33,41 +23,41 @@ TfrmPaperExFunc::TfrmPaperExFunc(TComponent* Owner) : TForm(Owner) {
   SetBorderStyle(bsDialog);
   SetPosition(poMainFormCenter);
   SetClientSize(560, 300);
-  auto* ex = Make<TGroupBox>(this, this, "gbExInfo", "拡張情報"_sj, 8, 8, 264, 240);
-  Make<TLabel>(ex, this, "lblMaker", "メーカー名"_sj, 12, 28, 200, 18);
-  edtMaker = Make<TEdit>(ex, this, "edtMaker", "", 12, 48, 240, 26);
-  Make<TLabel>(ex, this, "lblPurpose", "用紙用途"_sj, 12, 80, 200, 18);
-  edtPurpose = Make<TEdit>(ex, this, "edtPurpose", "", 12, 100, 240, 26);
-  Make<TLabel>(ex, this, "lblRoundSize", "角丸サイズ(直径:mm)"_sj, 12, 136, 150, 18);
-  esRoundSize = Make<TExSpinEdit>(ex, this, "esRoundSize", "", 166, 132, 86, 26);
+  auto* ex = MakeControl<TGroupBox>(this, this, "gbExInfo", "拡張情報"_sj, 8, 8, 264, 240);
+  MakeControl<TLabel>(ex, this, "lblMaker", "メーカー名"_sj, 12, 28, 200, 18);
+  edtMaker = MakeControl<TEdit>(ex, this, "edtMaker", "", 12, 48, 240, 26);
+  MakeControl<TLabel>(ex, this, "lblPurpose", "用紙用途"_sj, 12, 80, 200, 18);
+  edtPurpose = MakeControl<TEdit>(ex, this, "edtPurpose", "", 12, 100, 240, 26);
+  MakeControl<TLabel>(ex, this, "lblRoundSize", "角丸サイズ(直径:mm)"_sj, 12, 136, 150, 18);
+  esRoundSize = MakeControl<TExSpinEdit>(ex, this, "esRoundSize", "", 166, 132, 86, 26);
   esRoundSize->SetMinValue(1);
   esRoundSize->SetMaxValue(1000);
   esRoundSize->SetValueRatio(10);
   esRoundSize->SetIncrement(10);
-  btnAddPattern = Make<TButton>(ex, this, "btnAddPattern", "用紙柄追加"_sj, 12, 176, 116, 30);
-  btnDeletePattern = Make<TButton>(ex, this, "btnDeletePattern", "用紙柄削除"_sj, 136, 176, 116, 30);
+  btnAddPattern = MakeControl<TButton>(ex, this, "btnAddPattern", "用紙柄追加"_sj, 12, 176, 116, 30);
+  btnDeletePattern = MakeControl<TButton>(ex, this, "btnDeletePattern", "用紙柄削除"_sj, 136, 176, 116, 30);
   btnAddPattern->SetOnClick([this](TObject*) { AddPatternClick(); });
   btnDeletePattern->SetOnClick([this](TObject*) { DeletePatternClick(); });
   btnDeletePattern->SetEnabled(false);
 
-  auto* vardel = Make<TGroupBox>(this, this, "gbVardelInfo", "ヴァルデル拡張情報"_sj, 280, 8, 272, 240);
-  Make<TLabel>(vardel, this, "lblFrontPaper", "表面用紙名"_sj, 12, 28, 90, 18);
-  edtFrontPaper = Make<TEdit>(vardel, this, "edtFrontPaper", "", 104, 24, 156, 26);
-  Make<TLabel>(vardel, this, "lblBackPaper", "裏面用紙名"_sj, 12, 60, 90, 18);
-  edtBackPaper = Make<TEdit>(vardel, this, "edtBackPaper", "", 104, 56, 156, 26);
-  Make<TLabel>(vardel, this, "lblPaperMemo", "用紙種類"_sj, 12, 90, 90, 18);
-  mmPaperMemo = Make<TMemo>(vardel, this, "mmPaperMemo", "", 12, 110, 248, 88);
+  auto* vardel = MakeControl<TGroupBox>(this, this, "gbVardelInfo", "ヴァルデル拡張情報"_sj, 280, 8, 272, 240);
+  MakeControl<TLabel>(vardel, this, "lblFrontPaper", "表面用紙名"_sj, 12, 28, 90, 18);
+  edtFrontPaper = MakeControl<TEdit>(vardel, this, "edtFrontPaper", "", 104, 24, 156, 26);
+  MakeControl<TLabel>(vardel, this, "lblBackPaper", "裏面用紙名"_sj, 12, 60, 90, 18);
+  edtBackPaper = MakeControl<TEdit>(vardel, this, "edtBackPaper", "", 104, 56, 156, 26);
+  MakeControl<TLabel>(vardel, this, "lblPaperMemo", "用紙種類"_sj, 12, 90, 90, 18);
+  mmPaperMemo = MakeControl<TMemo>(vardel, this, "mmPaperMemo", "", 12, 110, 248, 88);
   mmPaperMemo->SetScrollBars(ssVertical);
-  chkFullPaint = Make<TCheckBox>(vardel, this, "chkFullPaint", "全面"_sj, 12, 206, 100, 22);
-  chkRollPaper = Make<TCheckBox>(vardel, this, "chkRollPaper", "ロール紙"_sj, 120, 206, 120, 22);
+  chkFullPaint = MakeControl<TCheckBox>(vardel, this, "chkFullPaint", "全面"_sj, 12, 206, 100, 22);
+  chkRollPaper = MakeControl<TCheckBox>(vardel, this, "chkRollPaper", "ロール紙"_sj, 120, 206, 120, 22);
 
-  btnOK = Make<TButton>(this, this, "btnOK", "OK", 344, 260, 100, 30);
+  btnOK = MakeControl<TButton>(this, this, "btnOK", "OK", 344, 260, 100, 30);
   btnOK->SetDefault(true);
   btnOK->SetOnClick([this](TObject*) {
     btnOKClick();
     SetModalResult(mrOk);
   });
-  btnCancel = Make<TButton>(this, this, "btnCancel", "キャンセル"_sj, 452, 260, 100, 30);
+  btnCancel = MakeControl<TButton>(this, this, "btnCancel", "キャンセル"_sj, 452, 260, 100, 30);
   btnCancel->SetCancel(true);
   btnCancel->SetModalResult(mrCancel);
   InitializeForm(this);

@@ -1,5 +1,8 @@
 #include "printing/paper_forms.h"
 
+#include <algorithm>
+
+#include "platform/rtl/mbcs.h"
 #include "printing/printer_configuration.h"
 
 TPaperForms::TPaperForms() {
@@ -19,7 +22,10 @@ TPaperForms::TPaperForms() {
       if (FAILED(forms->GetForm(i, form)) || !form || FAILED(form->GetName(item.Name)) ||
           FAILED(form->GetSize(size)) || FAILED(form->GetID(id)))
         continue;
-      if (item.Name.size() > 64) item.Name.resize(64);
+      // At most 64 characters, never half of one.
+      size_t bytes = 0;
+      for (int chars = 0; chars < 64 && bytes < item.Name.size(); ++chars) bytes += vn::SjisCharLen(item.Name, bytes);
+      item.Name.resize(std::min(bytes, item.Name.size()));
       item.Width = size.X;
       item.Height = size.Y;
       item.PaperID = static_cast<uint16_t>(id);

@@ -8,17 +8,11 @@
 #include "platform/vcl/list_controls.h"
 #include "platform/vcl/range_controls.h"
 #include "platform/vcl/std_controls.h"
+#include "printing/paper_dialog_parts.h"
 
 namespace {
-template <class T>
-T* Make(TWinControl* Parent, const char* Name, const AnsiString& Caption, int X, int Y, int W, int H) {
-  auto* c = new T(Parent);
-  c->SetName(Name);
-  c->SetParent(Parent);
-  c->SetBounds(X, Y, W, H);
-  if constexpr (requires { c->SetCaption(Caption); }) c->SetCaption(Caption);
-  return c;
-}
+
+using vn::printing::MakeControl;
 
 bool SameID(const AnsiString& A, const AnsiString& B) { return AnsiCompareText(A, B) == 0; }
 }  // namespace
@@ -32,21 +26,21 @@ TfrmEditPurpose::TfrmEditPurpose(TComponent* Owner) : TForm(Owner), FList(std::m
   SetBorderStyle(bsDialog);
   SetPosition(poMainFormCenter);
   SetClientSize(520, 340);
-  Make<TLabel>(this, "lblOrder", "表示順"_sj, 8, 8, 120, 18);
-  lstPurpose = Make<TListBox>(this, "lstPurpose", "", 8, 28, 200, 256);
-  btnUp = Make<TButton>(this, "btnUp", "↑"_sj, 212, 28, 32, 30);
-  btnDown = Make<TButton>(this, "btnDown", "↓"_sj, 212, 62, 32, 30);
-  btnAdd = Make<TButton>(this, "btnAdd", "追加"_sj, 8, 294, 96, 30);
-  btnDelete = Make<TButton>(this, "btnDelete", "削除"_sj, 112, 294, 96, 30);
-  Make<TLabel>(this, "lblID", "用途ＩＤ"_sj, 256, 8, 120, 18);
-  edtID = Make<TEdit>(this, "edtID", "", 256, 28, 252, 26);
-  Make<TLabel>(this, "lblDisplayName", "表示名"_sj, 256, 60, 120, 18);
-  edtDisplayName = Make<TEdit>(this, "edtDisplayName", "", 256, 80, 252, 26);
-  Make<TLabel>(this, "lblShapes", "選択可能な形状"_sj, 256, 112, 160, 18);
-  clbShapes = Make<TCheckListBox>(this, "clbShapes", "", 256, 132, 252, 120);
-  btnCheck = Make<TButton>(this, "btnCheck", "用途IDチェック"_sj, 256, 260, 140, 30);
-  btnOK = Make<TButton>(this, "btnOK", "OK", 300, 300, 100, 30);
-  btnCancel = Make<TButton>(this, "btnCancel", "キャンセル"_sj, 408, 300, 100, 30);
+  MakeControl<TLabel>(this, this, "lblOrder", "表示順"_sj, 8, 8, 120, 18);
+  lstPurpose = MakeControl<TListBox>(this, this, "lstPurpose", "", 8, 28, 200, 256);
+  btnUp = MakeControl<TButton>(this, this, "btnUp", "↑"_sj, 212, 28, 32, 30);
+  btnDown = MakeControl<TButton>(this, this, "btnDown", "↓"_sj, 212, 62, 32, 30);
+  btnAdd = MakeControl<TButton>(this, this, "btnAdd", "追加"_sj, 8, 294, 96, 30);
+  btnDelete = MakeControl<TButton>(this, this, "btnDelete", "削除"_sj, 112, 294, 96, 30);
+  MakeControl<TLabel>(this, this, "lblID", "用途ＩＤ"_sj, 256, 8, 120, 18);
+  edtID = MakeControl<TEdit>(this, this, "edtID", "", 256, 28, 252, 26);
+  MakeControl<TLabel>(this, this, "lblDisplayName", "表示名"_sj, 256, 60, 120, 18);
+  edtDisplayName = MakeControl<TEdit>(this, this, "edtDisplayName", "", 256, 80, 252, 26);
+  MakeControl<TLabel>(this, this, "lblShapes", "選択可能な形状"_sj, 256, 112, 160, 18);
+  clbShapes = MakeControl<TCheckListBox>(this, this, "clbShapes", "", 256, 132, 252, 120);
+  btnCheck = MakeControl<TButton>(this, this, "btnCheck", "用途IDチェック"_sj, 256, 260, 140, 30);
+  btnOK = MakeControl<TButton>(this, this, "btnOK", "OK", 300, 300, 100, 30);
+  btnCancel = MakeControl<TButton>(this, this, "btnCancel", "キャンセル"_sj, 408, 300, 100, 30);
   btnCancel->SetModalResult(mrCancel);
   btnCancel->SetCancel(true);
   btnOK->SetOnClick([this](TObject*) {
@@ -180,18 +174,18 @@ TfrmCheckPurpose::TfrmCheckPurpose(TComponent* Owner) : TForm(Owner) {
   SetBorderStyle(bsDialog);
   SetPosition(poMainFormCenter);
   SetClientSize(420, 320);
-  lblInfo = Make<TLabel>(this, "lblInfo", "情報"_sj, 8, 8, 404, 18);
-  Memo1 = Make<TMemo>(this, "Memo1", "", 8, 30, 404, 210);
+  lblInfo = MakeControl<TLabel>(this, this, "lblInfo", "情報"_sj, 8, 8, 404, 18);
+  Memo1 = MakeControl<TMemo>(this, this, "Memo1", "", 8, 30, 404, 210);
   Memo1->SetScrollBars(ssBoth);
   Memo1->SetReadOnly(true);
-  ProgressBar1 = Make<TProgressBar>(this, "ProgressBar1", "", 8, 248, 404, 18);
+  ProgressBar1 = MakeControl<TProgressBar>(this, this, "ProgressBar1", "", 8, 248, 404, 18);
   ProgressBar1->SetVisible(false);
-  btnCheck = Make<TButton>(this, "btnCheck", "チェック"_sj, 96, 280, 100, 30);
+  btnCheck = MakeControl<TButton>(this, this, "btnCheck", "チェック"_sj, 96, 280, 100, 30);
   btnCheck->SetDefault(true);
   btnCheck->SetOnClick([this](TObject*) { CheckClick(); });
-  btnAbort = Make<TButton>(this, "btnAbort", "中断"_sj, 204, 280, 100, 30);
+  btnAbort = MakeControl<TButton>(this, this, "btnAbort", "中断"_sj, 204, 280, 100, 30);
   btnAbort->SetEnabled(false);
-  btnClose = Make<TButton>(this, "btnClose", "閉じる"_sj, 312, 280, 100, 30);
+  btnClose = MakeControl<TButton>(this, this, "btnClose", "閉じる"_sj, 312, 280, 100, 30);
   btnClose->SetModalResult(mrCancel);
   btnClose->SetCancel(true);
   InitializeForm(this);

@@ -6,23 +6,27 @@
 #include "base/controls/watch_cursor.h"
 #include "base/japanese_conversion.h"
 #include "base/misc_utils.h"
-#include "platform/rtl/str_utils.h"
 #include "graphics/skin_resources.h"
 #include "label/document.h"
 #include "paper/advanced_paper_mode.h"
 #include "platform/rtl/format.h"
+#include "platform/rtl/str_utils.h"
 #include "platform/vcl/buttons.h"
 #include "platform/vcl/containers.h"
 #include "platform/vcl/ext_controls.h"
 #include "platform/vcl/list_controls.h"
 #include "platform/vcl/std_controls.h"
 #include "platform/vcl/views.h"
+#include "printing/paper_dialog_parts.h"
 #include "printing/paper_editors.h"
 #include "printing/paper_forms.h"
 #include "printing/paper_maintenance.h"
 #include "printing/paper_view.h"
 
 namespace {
+
+using vn::printing::MakeControl;
+using vn::printing::ShowHintOf;
 
 // Longer names stand before the shorter ones they begin with.
 const AnsiString* MakerPrefixes() {
@@ -49,21 +53,7 @@ std::unique_ptr<T> Typed(std::unique_ptr<TExtraPaperInfo> Info) {
   return nullptr;
 }
 
-template <class T>
-T* Make(TWinControl* Parent, TComponent* Owner, const char* Name, const AnsiString& Caption, int X, int Y, int W,
-        int H) {
-  auto* c = new T(Owner);
-  c->SetName(Name);
-  c->SetParent(Parent);
-  c->SetBounds(X, Y, W, H);
-  if constexpr (requires { c->SetCaption(Caption); }) c->SetCaption(Caption);
-  return c;
-}
 
-void ShowHintOf(TControl* Control, const AnsiString& Text) {
-  Control->SetHint(Text);
-  Control->SetShowHint(true);
-}
 
 // The number before the first "面"; 0 when it is none.
 int FaceCountOf(const AnsiString& Text) {
@@ -161,8 +151,8 @@ void TfrmPaperSelect::Build() {
   Constraints()->SetMinWidth(685);
   Constraints()->SetMinHeight(480);
 
-  Make<TLabel>(this, this, "lblGenre", "用紙ジャンル(&J)"_sj, 12, 12, 150, 18);
-  cmbGenre = Make<TComboBox>(this, this, "cmbGenre", "", 12, 32, 240, 26);
+  MakeControl<TLabel>(this, this, "lblGenre", "用紙ジャンル(&J)"_sj, 12, 12, 150, 18);
+  cmbGenre = MakeControl<TComboBox>(this, this, "cmbGenre", "", 12, 32, 240, 26);
   cmbGenre->SetStyle(csDropDownList);
   for (const AnsiString& g : {"★最近使った用紙★"_sj, "名刺用紙"_sj, "ユーザー定義"_sj}) cmbGenre->Items()->Add(g);
   ShowHintOf(cmbGenre, "用紙ジャンルを選択します"_sj);
@@ -171,8 +161,8 @@ void TfrmPaperSelect::Build() {
   cmbGenre->SetOnChange([this](TObject*) {
     if (!FGenreGuard) RefreshFilters(true);
   });
-  Make<TLabel>(this, this, "lblMaker", "用紙メーカー(&M)"_sj, 264, 12, 150, 18);
-  lstMaker = Make<TComboBox>(this, this, "lstMaker", "", 264, 32, 252, 26);
+  MakeControl<TLabel>(this, this, "lblMaker", "用紙メーカー(&M)"_sj, 264, 12, 150, 18);
+  lstMaker = MakeControl<TComboBox>(this, this, "lstMaker", "", 264, 32, 252, 26);
   lstMaker->SetStyle(csDropDownList);
   lstMaker->SetDropDownCount(16);
   ShowHintOf(lstMaker, "用紙メーカーを選びます"_sj);
@@ -180,12 +170,12 @@ void TfrmPaperSelect::Build() {
     RebuildList();
     if (ListView1->ItemCount() > 0) ListView1->SetSelected(ListView1->Items(0));
   });
-  cmbGroup = Make<TComboBox>(this, this, "cmbGroup", "", 12, 0, 100, 26);
+  cmbGroup = MakeControl<TComboBox>(this, this, "cmbGroup", "", 12, 0, 100, 26);
   cmbGroup->SetStyle(csDropDownList);
   cmbGroup->SetVisible(false);
 
-  Make<TLabel>(this, this, "lblPaperName", "用紙名(&N)"_sj, 12, 66, 150, 18);
-  ListView1 = Make<TListView>(this, this, "ListView1", "", 12, 86, 504, 380);
+  MakeControl<TLabel>(this, this, "lblPaperName", "用紙名(&N)"_sj, 12, 66, 150, 18);
+  ListView1 = MakeControl<TListView>(this, this, "ListView1", "", 12, 86, 504, 380);
   ListView1->SetViewStyle(vsReport);
   ListView1->SetReadOnly(true);
   ListView1->SetHideSelection(false);
@@ -207,7 +197,7 @@ void TfrmPaperSelect::Build() {
   });
 
   const int rx = 532, rw = 236;
-  auto* paperPanel = Make<TPanel>(this, this, "pnlPaper", "", rx, 12, rw, 226);
+  auto* paperPanel = MakeControl<TPanel>(this, this, "pnlPaper", "", rx, 12, rw, 226);
   paperPanel->SetBevelOuter(bvLowered);
   paperPanel->SetColor(clWindow);
   PaperSite1 = new TPaperSite(this);
@@ -234,7 +224,7 @@ void TfrmPaperSelect::Build() {
   }
   auto button = [&](TWinControl* parent, const char* name, const AnsiString& caption, int tag, int group, int x,
                     int y, int w, const AnsiString& hint) {
-    auto* b = Make<TSpeedButton>(parent, this, name, caption, x, y, w, 30);
+    auto* b = MakeControl<TSpeedButton>(parent, this, name, caption, x, y, w, 30);
     b->SetGroupIndex(group);
     b->SetTag(tag);
     ShowHintOf(b, hint);
@@ -245,7 +235,7 @@ void TfrmPaperSelect::Build() {
     }
     return b;
   };
-  auto* direction = Make<TGroupBox>(this, this, "gbDirection", "用紙方向"_sj, rx, 244, rw, 62);
+  auto* direction = MakeControl<TGroupBox>(this, this, "gbDirection", "用紙方向"_sj, rx, 244, rw, 62);
   btnPaperVertical = button(direction, "btnPaperVertical", "縦長"_sj, 2, 1, 10, 22, 104,
                             "用紙方向を縦長（正立）にします"_sj);
   btnPaperHorizontal = button(direction, "btnPaperHorizontal", "横長"_sj, 3, 1, 122, 22, 104,
@@ -253,8 +243,8 @@ void TfrmPaperSelect::Build() {
   btnPaperVertical->SetDown(true);
   for (TSpeedButton* b : {btnPaperVertical, btnPaperHorizontal}) b->SetOnClick([this](TObject*) { UpdatePreview(); });
 
-  auto* design = Make<TGroupBox>(this, this, "gbDesign", "デザイン"_sj, rx, 312, rw, 96);
-  pnlDesignStyle = Make<TPanel>(design, this, "pnlDesignStyle", "", 8, 20, rw - 16, 70);
+  auto* design = MakeControl<TGroupBox>(this, this, "gbDesign", "デザイン"_sj, rx, 312, rw, 96);
+  pnlDesignStyle = MakeControl<TPanel>(design, this, "pnlDesignStyle", "", 8, 20, rw - 16, 70);
   pnlDesignStyle->SetBevelOuter(bvNone);
   btnPaperSeparatelyOff = button(pnlDesignStyle, "btnPaperSeparatelyOff", "全てのラベルを同じにする"_sj, 0, 2, 0,
                                  2, rw - 16, "すべてのラベルを同じデザインにします"_sj);
@@ -262,18 +252,18 @@ void TfrmPaperSelect::Build() {
                                 rw - 16, "ラベルごとに別々にデザインします"_sj);
   btnPaperSeparatelyOff->SetDown(true);
 
-  auto* details = Make<TGroupBox>(this, this, "gbPaperKind", "用紙種類"_sj, rx, 414, rw, 52);
-  mmPaperDetails = Make<TLabel>(details, this, "mmPaperDetails", "", 8, 20, rw - 16, 28);
+  auto* details = MakeControl<TGroupBox>(this, this, "gbPaperKind", "用紙種類"_sj, rx, 414, rw, 52);
+  mmPaperDetails = MakeControl<TLabel>(details, this, "mmPaperDetails", "", 8, 20, rw - 16, 28);
   mmPaperDetails->SetAutoSize(false);
   mmPaperDetails->SetWordWrap(true);
   mmPaperDetails->SetBounds(8, 20, rw - 16, 28);
   ShowHintOf(mmPaperDetails, "用紙の詳細情報が表示されます"_sj);
 
   const int y = 480;
-  chkDefault = Make<TCheckBox>(this, this, "chkDefault", "標準の用紙にする(&S)"_sj, 12, y + 4, 180, 22);
-  btnNew = Make<TButton>(this, this, "btnNew", "新規登録"_sj, 196, y, 84, 30);
-  btnEdit = Make<TButton>(this, this, "btnEdit", "用紙編集"_sj, 284, y, 84, 30);
-  btnDelete = Make<TButton>(this, this, "btnDelete", "用紙削除"_sj, 372, y, 84, 30);
+  chkDefault = MakeControl<TCheckBox>(this, this, "chkDefault", "標準の用紙にする(&S)"_sj, 12, y + 4, 180, 22);
+  btnNew = MakeControl<TButton>(this, this, "btnNew", "新規登録"_sj, 196, y, 84, 30);
+  btnEdit = MakeControl<TButton>(this, this, "btnEdit", "用紙編集"_sj, 284, y, 84, 30);
+  btnDelete = MakeControl<TButton>(this, this, "btnDelete", "用紙削除"_sj, 372, y, 84, 30);
   btnDelete->SetVisible(false);
   btnNew->SetOnClick([this](TObject*) { EditPaper(true); });
   btnEdit->SetOnClick([this](TObject*) { EditPaper(false); });
@@ -284,14 +274,14 @@ void TfrmPaperSelect::Build() {
   framePaperSelectExFunc1->SetBounds(460, y, 96, 30);
   framePaperSelectExFunc1->SetVisible(false);
 
-  btnOK = Make<TBitBtn>(this, this, "btnOK", "", 560, y, 100, 30);
+  btnOK = MakeControl<TBitBtn>(this, this, "btnOK", "", 560, y, 100, 30);
   btnOK->SetKind(bkOK);
   btnOK->SetModalResult(mrNone);
   btnOK->SetEnabled(false);
   btnOK->SetOnClick([this](TObject*) {
     if (btnOKClick()) SetModalResult(mrOk);
   });
-  btnCancel = Make<TButton>(this, this, "btnCancel", "キャンセル"_sj, 668, y, 100, 30);
+  btnCancel = MakeControl<TButton>(this, this, "btnCancel", "キャンセル"_sj, 668, y, 100, 30);
   btnCancel->SetCancel(true);
   btnCancel->SetModalResult(mrCancel);
 

@@ -5,18 +5,9 @@
 #include "base/controls/spin_edit.h"
 #include "paper/papers.h"
 #include "platform/vcl/std_controls.h"
+#include "printing/paper_dialog_parts.h"
 
-namespace {
-template <class T>
-T* Make(TWinControl* Parent, const char* Name, const AnsiString& Caption, int X, int Y, int W, int H) {
-  auto* c = new T(Parent);
-  c->SetName(Name);
-  c->SetParent(Parent);
-  c->SetBounds(X, Y, W, H);
-  if constexpr (requires { c->SetCaption(Caption); }) c->SetCaption(Caption);
-  return c;
-}
-}  // namespace
+using vn::printing::MakeControl;
 
 VN_PUBLISHED(TfrmPaperUpdateInfo) {}
 
@@ -26,18 +17,18 @@ TfrmPaperUpdateInfo::TfrmPaperUpdateInfo(TComponent* Owner) : TForm(Owner) {
   SetBorderStyle(bsDialog);
   SetPosition(poMainFormCenter);
   SetClientSize(340, 124);
-  auto* no = Make<TLabel>(this, "lblPPRNo", "パターン番号(&P)"_sj, 12, 16, 120, 18);
-  esPPRNo = Make<TExSpinEdit>(this, "esPPRNo", "", 136, 12, 100, 26);
+  auto* no = MakeControl<TLabel>(this, this, "lblPPRNo", "パターン番号(&P)"_sj, 12, 16, 120, 18);
+  esPPRNo = MakeControl<TExSpinEdit>(this, this, "esPPRNo", "", 136, 12, 100, 26);
   no->SetFocusControl(esPPRNo);
-  auto* last = Make<TLabel>(this, "lblLastUpdate", "最終更新時間(&T)"_sj, 12, 50, 120, 18);
-  edtLastUpdate = Make<TEdit>(this, "edtLastUpdate", "", 136, 46, 192, 26);
+  auto* last = MakeControl<TLabel>(this, this, "lblLastUpdate", "最終更新時間(&T)"_sj, 12, 50, 120, 18);
+  edtLastUpdate = MakeControl<TEdit>(this, this, "edtLastUpdate", "", 136, 46, 192, 26);
   last->SetFocusControl(edtLastUpdate);
-  btnOK = Make<TButton>(this, "btnOK", "OK", 120, 84, 100, 30);
+  btnOK = MakeControl<TButton>(this, this, "btnOK", "OK", 120, 84, 100, 30);
   btnOK->SetDefault(true);
   btnOK->SetOnClick([this](TObject*) {
     if (btnOKClick()) SetModalResult(mrOk);
   });
-  btnCancel = Make<TButton>(this, "btnCancel", "キャンセル"_sj, 228, 84, 100, 30);
+  btnCancel = MakeControl<TButton>(this, this, "btnCancel", "キャンセル"_sj, 228, 84, 100, 30);
   btnCancel->SetCancel(true);
   btnCancel->SetModalResult(mrCancel);
   InitializeForm(this);
