@@ -33,13 +33,22 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Removed at exit, after everything that writes into it.
+struct TempFolder {
+  fs::path Path;
+  ~TempFolder() {
+    std::error_code ignored;
+    fs::remove_all(Path, ignored);
+  }
+};
+
 fs::path Folder() {
-  static const fs::path dir = [] {
+  static const TempFolder dir{[] {
     fs::path d = fs::temp_directory_path() / ("vn-bench-merge-" + std::to_string(getpid()));
     fs::create_directories(d);
     return d;
-  }();
-  return dir;
+  }()};
+  return dir.Path;
 }
 
 // The printers are the PDF printer only, writing into one file.
@@ -157,7 +166,12 @@ void BM_MergeCardsToPdf(benchmark::State& state) {
     const auto start = std::chrono::steady_clock::now();
     TPrintSite site(s.doc.get(), &spec, nullptr);
     site.SetOnFillProfile([&](TDOList& l, int i) { s.merge->FillObjects(l, i); });
-    site.Print();
+    try {
+      site.Print();
+    } catch (const Exception& e) {
+      state.SkipWithError(e.Message().c_str());
+      return;
+    }
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
   const double runs = double(std::max<int64_t>(1, state.iterations()));
