@@ -5,10 +5,12 @@
 #include <cups/cups.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 
 #include "base/interface_base.h"
+#include "platform/gdi/graphic.h"
 #include "platform/gdi/text_api.h"
 #include "platform/printing/devmode.h"
 #include "platform/printing/printer.h"
@@ -126,6 +128,33 @@ TEST(PrintingJob, TextKeptAsTextInThePdfStaysInsideItsClip) {
   EXPECT_LE(second.bottom() + 1, 383 + 1) << "cut to the clip's band";
   EXPECT_GT(whole.right(), 200) << "both letters, uncut";
   EXPECT_NE(vn::test::RunOutput("pdftotext '" + out + "' -").find("WW"), std::string::npos);
+}
+
+TEST(PrintingJob, APictureIsEmbeddedOnceUntilAPixelOfItChanges) {
+  const auto dir = vn::test::TestFolder("vn-pdf-pictures");
+  Printers printers(dir);
+  const std::string out = (dir / "pictures.pdf").string();
+  ScopedPdfFile file(out);
+  TBitmap picture;
+  picture.SetPixelFormat(pf24bit);
+  picture.SetSize(301, 203);
+  for (int y = 0; y < picture.Height(); ++y) {
+    uint8_t* row = picture.ScanLine(y);
+    for (int x = 0; x < 3 * picture.Width(); ++x) row[x] = uint8_t(x * 7 + y);
+  }
+  Printer()->BeginDoc();
+  TCanvas* canvas = Printer()->Canvas();
+  canvas->Draw(0, 0, &picture);
+  canvas->Draw(400, 0, &picture);
+  picture.ScanLine(101)[3 * 151 + 1] ^= 0x80;  // one byte in the middle
+  canvas->Draw(800, 0, &picture);
+  canvas->Draw(1200, 0, &picture);
+  Printer()->EndDoc();
+  const std::string uses = vn::test::RunOutput("pdfimages -list '" + out + "' | tail -n +3");
+  const std::string objects =
+      vn::test::RunOutput("pdfimages -list '" + out + "' | tail -n +3 | awk '{print $11}' | sort -u");
+  EXPECT_EQ(std::count(uses.begin(), uses.end(), '\n'), 4);
+  EXPECT_EQ(std::count(objects.begin(), objects.end(), '\n'), 2) << uses;
 }
 
 TEST(PrintingJob, ALandscapePdfHasWidePages) {

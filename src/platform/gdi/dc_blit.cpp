@@ -52,8 +52,9 @@ QImage DeviceImage(const Dib& dib, const QRect& part, bool mirrorX, bool mirrorY
     QImage Image;
   };
   constexpr std::size_t kEntries = 16;
-  // Both copies of every entry together: bands of a whole sheet pass through here.
-  constexpr std::size_t kCacheBytes = 48u << 20;
+  // Both copies of every entry together: bands of a whole sheet pass through
+  // here too. A picture of a 64 MB image still shares.
+  constexpr std::size_t kCacheBytes = 192u << 20, kLargest = 128u << 20;
   thread_local std::vector<Entry> recent;
   thread_local std::size_t held = 0;
   auto cost = [](const Entry& e) { return e.Source.ImageSize() + std::size_t(e.Image.sizeInBytes()); };
@@ -69,10 +70,9 @@ QImage DeviceImage(const Dib& dib, const QRect& part, bool mirrorX, bool mirrorY
   QImage image = DibToImage(dib);
   if (part != image.rect()) image = image.copy(part);
   if (mirrorX || mirrorY) image = image.mirrored(mirrorX, mirrorY);
-  Entry e{hash, dib, part, mirrorX, mirrorY, image};
-  if (cost(e) > kCacheBytes / 2) return image;
-  held += cost(e);
-  recent.insert(recent.begin(), std::move(e));
+  if (dib.ImageSize() + std::size_t(image.sizeInBytes()) > kLargest) return image;
+  recent.insert(recent.begin(), Entry{hash, dib, part, mirrorX, mirrorY, image});
+  held += cost(recent.front());
   while (recent.size() > kEntries || held > kCacheBytes) {
     held -= cost(recent.back());
     recent.pop_back();
