@@ -36,8 +36,10 @@ bool SameBits(const Dib& a, const Dib& b) {
          a.TopDown() == b.TopDown() && a.Stride() == b.Stride() && a.RedMask() == b.RedMask() &&
          a.GreenMask() == b.GreenMask() && a.BlueMask() == b.BlueMask() && a.ImageSize() == b.ImageSize() &&
          a.ColorTable().size() == b.ColorTable().size() &&
-         std::memcmp(a.ColorTable().data(), b.ColorTable().data(), a.ColorTable().size() * sizeof(RGBQUAD)) == 0 &&
-         std::memcmp(a.Bits(), b.Bits(), a.ImageSize()) == 0;
+         // Empty tables and pictures may have no storage to point at.
+         (a.ColorTable().empty() ||
+          std::memcmp(a.ColorTable().data(), b.ColorTable().data(), a.ColorTable().size() * sizeof(RGBQUAD)) == 0) &&
+         (a.ImageSize() == 0 || std::memcmp(a.Bits(), b.Bits(), a.ImageSize()) == 0);
 }
 
 // The part of a picture a device without pixels gets. The same picture drawn
