@@ -108,17 +108,9 @@ TfrmTextProperty::TfrmTextProperty(TComponent* AOwner) : TForm(AOwner) {
   btnHelp->SetOnClick([this](TObject*) { AppHelpCommand(vn::shell::HELP_CONTEXT, HelpContext()); });
 
   // Each colour panel colours the copy, and marks its colour as the user's.
-  auto colour = [this](TfrmColorSpec* Panel, int Index, void (TLOText::*Set)(const TColorSpec&)) {
-    Panel->OnChange = [this, Index, Set](TColorSpec* Spec) {
-      if (!FCopy || FLoading) return;
-      (FCopy->*Set)(*Spec);
-      FColorTouched[Index] = true;
-      UpdatePreview();
-    };
-  };
-  colour(frmTextColor, 0, &TLOText::SetTextColor);
-  colour(frmShadowColor, 1, &TLOText::SetShadowColor);
-  colour(frmOutlineColor, 2, &TLOText::SetOutlineColor);
+  frmTextColor->OnChange = [this](TColorSpec* Spec) { ColorChanged(0, Spec); };
+  frmShadowColor->OnChange = [this](TColorSpec* Spec) { ColorChanged(1, Spec); };
+  frmOutlineColor->OnChange = [this](TColorSpec* Spec) { ColorChanged(2, Spec); };
   frmTransform->OnTextChanged = [this] { UpdatePreview(); };
   frmShadow->OnChange = [this](int, int X, int Y) {
     if (!FCopy || FLoading) return;
@@ -136,7 +128,21 @@ TfrmTextProperty::TfrmTextProperty(TComponent* AOwner) : TForm(AOwner) {
   RestorePage(Notebook1, TabbedPanel1, gPage);
 }
 
-TfrmTextProperty::~TfrmTextProperty() { StorePage(Notebook1, gPage); }
+TfrmTextProperty::~TfrmTextProperty() {
+  StorePage(Notebook1, gPage);
+  // The hosted pages outlive this body: nothing of theirs may call back here.
+  for (TfrmColorSpec* panel : {frmTextColor, frmShadowColor, frmOutlineColor}) panel->OnChange = nullptr;
+  frmTransform->OnTextChanged = nullptr;
+  frmShadow->OnChange = nullptr;
+  frmPosition->OnChange = nullptr;
+  if (FTextPage) FTextPage->OnTextChange = nullptr;
+  if (FFieldPage) {
+    FFieldPage->OnOptionsChanged = nullptr;
+    FFieldPage->OnSaveTo = nullptr;
+    FFieldPage->OnFontAvailable = nullptr;
+    FFieldPage->OnConfirm = nullptr;
+  }
+}
 
 void TfrmTextProperty::ShowPage(int Page) {
   Notebook1->SetPageIndex(Page);
@@ -280,6 +286,15 @@ void TfrmTextProperty::OkClicked() {
     }
   }
   SetModalResult(mrOk);
+}
+
+void TfrmTextProperty::ColorChanged(int Which, TColorSpec* Spec) {
+  if (!FCopy || FLoading) return;
+  if (Which == 0) FCopy->SetTextColor(*Spec);
+  if (Which == 1) FCopy->SetShadowColor(*Spec);
+  if (Which == 2) FCopy->SetOutlineColor(*Spec);
+  FColorTouched[Which] = true;
+  UpdatePreview();
 }
 
 void TfrmTextProperty::OutlineClicked() {

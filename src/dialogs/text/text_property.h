@@ -12,6 +12,7 @@
 #include "platform/vcl/forms.h"
 #include "platform/vcl/std_controls.h"
 
+class TColorSpec;
 class TDrawObject;
 class TLOTextVardelV3;
 class TTextPage;
@@ -52,6 +53,8 @@ class TfrmTextProperty : public TForm {
   void ShadowClicked();
   void PositionChanged();
   void FieldOptionsChanged();
+  // Text colour 0, shadow 1, outline 2.
+  void ColorChanged(int Which, TColorSpec* Spec);
 
   TTabbedPanel* TabbedPanel1;
   TNotebook* Notebook1;

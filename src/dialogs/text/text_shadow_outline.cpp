@@ -94,7 +94,11 @@ TfrmTextShadow::TfrmTextShadow(TComponent* AOwner) : TForm(AOwner) {
   rbShadowOff->SetOnClick([this](TObject*) { ShadowClicked(); });
 }
 
-TfrmTextShadow::~TfrmTextShadow() = default;
+TfrmTextShadow::~TfrmTextShadow() {
+  // The hosted panels outlive this body: nothing of theirs may call back here.
+  frmColor->OnChange = nullptr;
+  frmShadow->OnChange = nullptr;
+}
 
 void TfrmTextShadow::LoadFrom(TLOText* Text) {
   FText = nullptr;
@@ -159,7 +163,7 @@ TfrmTextOutline::TfrmTextOutline(TComponent* AOwner) : TForm(AOwner) {
   spnWidth->SetOnChange([this](TObject*) { WidthChanged(); });
 }
 
-TfrmTextOutline::~TfrmTextOutline() = default;
+TfrmTextOutline::~TfrmTextOutline() { frmColor->OnChange = nullptr; }
 
 void TfrmTextOutline::LoadFrom(TLOText* Text) {
   FText = nullptr;
