@@ -64,6 +64,16 @@ void TLOInsertionCreator::FillQRUrl(TLOProfileQR* QR) {
   FillQRFields(QR, {{QR->QRUrlTitleID(), &TLOProfileQR::SetQRUrlTitle}, {QR->QRUrlID(), &TLOProfileQR::SetQRUrl}});
 }
 
+void TLOInsertionCreator::AssignTo(TPersistent* Dest) const {
+  TLORect::AssignTo(Dest);
+  auto* d = dynamic_cast<TLOInsertionCreator*>(Dest);
+  if (!d) return;
+  d->FInsertionKind = FInsertionKind;
+  d->FFieldNumber = FFieldNumber;
+  d->FAlign = FAlign;
+  d->FFont->Assign(FFont.get());
+}
+
 TLabelObject* TLOInsertionCreator::Expand() {
   std::unique_ptr<TLabelObject> made;
   switch (FInsertionKind) {

@@ -49,6 +49,8 @@ class TLOInsertionCreator : public TLORect, public IDOAlign, public IDOFont {
 
  protected:
   bool GetInterface(const GUID& iid, void** obj) override;
+  // The kind, field, alignment and font too, so that copies and undo keep them.
+  void AssignTo(TPersistent* Dest) const override;
 
  private:
   TInsertionKind FInsertionKind = ikString;
