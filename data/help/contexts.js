@@ -22,5 +22,6 @@ var VN_HELP_CONTEXTS = {
   8015: "profiles.html",
   8019: "profiles.html",
   8020: "profiles.html",
+  8023: "profile-items.html",
   8024: "profile-items.html",
 };
