@@ -233,26 +233,8 @@ void ProfileToCSVRow(const TProfileInfo2& Record, TStrings& Fields) {
 
 namespace {
 void WriteWholeFile(const AnsiString& FileName, const AnsiString& Text) {
-  const std::string target = vn::SysPath(FileName);
-  std::string temp;
-  const int fd = vn::CreateReplacementFile(target, temp);
-  if (fd < 0) throw EFCreateError("Cannot create file \"" + FileName + "\". " + std::strerror(errno));
-  int err = 0;
-  for (std::size_t done = 0; done < Text.size() && !err;) {
-    const ssize_t n = ::write(fd, Text.data() + done, Text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0)
-      err = n < 0 ? errno : EIO;
-    else
-      done += static_cast<std::size_t>(n);
-  }
-  if (!err && ::fsync(fd) != 0) err = errno;
-  if (::close(fd) != 0 && !err) err = errno;
-  if (!err) err = vn::CommitReplacement(temp, target);
-  if (err) {
-    ::unlink(temp.c_str());
+  if (const int err = vn::WriteFileReplacing(vn::SysPath(FileName), Text))
     throw EFCreateError("Cannot write file \"" + FileName + "\". " + std::strerror(err));
-  }
 }
 }  // namespace
 

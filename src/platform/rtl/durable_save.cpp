@@ -71,6 +71,26 @@ int CopyFileReplacing(const std::string& sysSource, const std::string& sysTarget
   return err;
 }
 
+int WriteFileReplacing(const std::string& sysTarget, const std::string& data) {
+  std::string temp;
+  const int fd = CreateReplacementFile(sysTarget, temp);
+  if (fd < 0) return errno;
+  int err = 0;
+  for (size_t done = 0; done < data.size() && !err;) {
+    const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0)
+      err = n < 0 ? errno : EIO;
+    else
+      done += size_t(n);
+  }
+  if (!err && ::fdatasync(fd) != 0) err = errno;
+  if (::close(fd) != 0 && !err) err = errno;
+  if (!err) err = CommitReplacement(temp, sysTarget);
+  if (err) ::unlink(temp.c_str());
+  return err;
+}
+
 bool SyncFolderOf(const std::string& sysPath) {
   const size_t slash = sysPath.rfind('/');
   const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : sysPath.substr(0, slash);

@@ -20,6 +20,9 @@ int CommitReplacement(const std::string& sysTemp, const std::string& sysTarget);
 // the target, flushed and renamed over it. 0, or the errno of the failure
 // (the target is then as it was).
 int CopyFileReplacing(const std::string& sysSource, const std::string& sysTarget);
+// Writes data as the whole new content of sysTarget the same way. 0, or the
+// errno of the failure (the target is then as it was).
+int WriteFileReplacing(const std::string& sysTarget, const std::string& data);
 // Flushes the folder holding sysPath, so that a new or renamed name in it
 // reaches the disk. False when the folder cannot be flushed.
 bool SyncFolderOf(const std::string& sysPath);
