@@ -3,6 +3,8 @@
 // and the hosted window's canvas after the splash, ends on the window
 // manager's close request and leaves the document as it was. Skipped when
 // Xvfb is missing.
+#include <sys/file.h>
+
 #include <cstdint>
 
 #include <QImage>
@@ -100,6 +102,18 @@ class RealProgram : public EditorTest {
   // started there: folders of the test's own, so that nothing of the user's
   // is touched. Fails the test when either does not start.
   void StartSession() {
+    // One display starts at a time: Xvfb picks its number by trying, and two
+    // starting together can take the same one.
+    // (Every test program has a temporary folder of its own: the lock is the machine's.)
+    const std::string lockFile = "/tmp/vn-xvfb-" + std::to_string(::getuid()) + ".lock";
+    const int lock = ::open(lockFile.c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
+    if (lock >= 0) ::flock(lock, LOCK_EX);
+    struct TUnlock {
+      int Fd;
+      ~TUnlock() {
+        if (Fd >= 0) ::close(Fd);
+      }
+    } unlock{lock};
     int fds[2];
     ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
     xvfb = std::make_unique<Child>(std::vector<std::string>{"Xvfb", "-displayfd", "3", "-screen", "0",
@@ -128,8 +142,8 @@ class RealProgram : public EditorTest {
                           "XDG_RUNTIME_DIR=" + (root / "x" / "run").string(), "TMPDIR=" + (root / "x").string()});
     wm = std::make_unique<Child>(std::vector<std::string>{"openbox", "--sm-disable"}, programEnv);
     ASSERT_TRUE(wm->Started());
-    // The window manager is there once it answers.
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    // The window manager is there once it answers (slowly on a busy machine).
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
     while (Output("DISPLAY=" + display + " wmctrl -m 2>/dev/null").empty() &&
            std::chrono::steady_clock::now() < deadline)
       std::this_thread::sleep_for(50ms);
