@@ -67,6 +67,20 @@ TEST(EpsonExtension, MediaNamesQualityProbeAndBorderlessSources) {
   }
 }
 
+TEST(EpsonExtension, AConfigurationWithoutAPortOpensOnTheSpoolersPort) {
+  auto state = std::make_shared<vn::test::FakeEpsonState>();
+  vn::test::ScopedDriverFakes fakes(nullptr, state);
+  vn::test::FilePrinterDriver driver("Fake", PpdFile::FromText(vn::test::LabelPrinterPpd()),
+                                     std::make_shared<vn::test::FileJob>());
+  IPtr<FakeConfiguration> config(new FakeConfiguration(kA4, true, &driver));
+  config->Port = "";
+  IPtr<IqEpsonEPDI> e = Epson(config.get(), 7);
+  bool open = false;
+  e->IsOpen(open);
+  EXPECT_TRUE(open);
+  EXPECT_EQ(state->OpenPorts, (std::vector<AnsiString>{"", "FILE:"}));
+}
+
 TEST(EpsonExtension, APrinterWithoutTheLibraryIsNotOpen) {
   vn::test::ScopedDriverFakes fakes(nullptr, nullptr);
   IPtr<FakeConfiguration> config(new FakeConfiguration(kA4));

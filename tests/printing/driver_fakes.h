@@ -43,8 +43,8 @@ class FakeConfiguration : public TInterfacedObjectEx, public IqPrinterConfigurat
     Name = "Fake";
     return S_OK;
   }
-  HRESULT GetPort(AnsiString& Port) override {
-    Port = "FILE:";
+  HRESULT GetPort(AnsiString& P) override {
+    P = Port;
     return S_OK;
   }
   HRESULT GetHandle(void*& Handle) override {
@@ -84,6 +84,7 @@ class FakeConfiguration : public TInterfacedObjectEx, public IqPrinterConfigurat
   }
 
   std::vector<Form> FormList;
+  AnsiString Port = "FILE:";
   bool AddsForms;
   vn::printing::PrinterDriver* Driver;
   IPtr<IqDeviceMode> Mode;

@@ -21,8 +21,8 @@ class PaperEditors : public PaperDialogTest {
   void SetUp() override {
     PaperDialogTest::SetUp();
     // A4 and A5, and no other form.
-    form = std::make_unique<TfrmPaperTypeSelect>(
-        nullptr, TPaperForms({{"A4", 2100, 2970, 9}, {"A5", 1480, 2100, 11}}));
+    form = std::make_unique<TfrmPaperTypeSelect>(nullptr,
+                                                 TPaperForms({{"A4", 2100, 2970, 9}, {"A5", 1480, 2100, 11}}));
   }
   void TearDown() override {
     form.reset();
@@ -126,8 +126,9 @@ TEST_F(PaperEditors, EveryCheckBeforeOk) {
   EXPECT_FALSE(form->btnOKClick()) << "another paper's name";
   e.edtPaperName->SetText("new card");
   EXPECT_TRUE(form->btnOKClick());
-  EXPECT_EQ(Texts(), (std::vector<AnsiString>{"この用紙名は、すでに登録されています"_sj, "用紙名を入力してください"_sj,
-                                              "この用紙名は、すでに登録されています"_sj}));
+  EXPECT_EQ(Texts(),
+            (std::vector<AnsiString>{"この用紙名は、すでに登録されています"_sj, "用紙名を入力してください"_sj,
+                                     "この用紙名は、すでに登録されています"_sj}));
   EXPECT_EQ(form->GetExPaperInfo()->PaperName(), "new card");
   EXPECT_EQ(form->GetExPaperInfo()->Company(), "エーワン"_sj);
 

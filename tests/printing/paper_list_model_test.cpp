@@ -53,9 +53,11 @@ TEST_F(PaperListModel, MakerAndGroupListsFollowTheDatabaseOrder) {
   TStringList list;
   m.GetMakers(list, "すべてのメーカー"_sj, "");
   // The database's own list first, the rest in the order of their first paper.
-  EXPECT_EQ(Lines(list), (std::vector<AnsiString>{"すべてのメーカー"_sj, "ヒサゴ"_sj, "エーワン"_sj, "その他"_sj}));
+  EXPECT_EQ(Lines(list),
+            (std::vector<AnsiString>{"すべてのメーカー"_sj, "ヒサゴ"_sj, "エーワン"_sj, "その他"_sj}));
   m.GetMakersOfGenre(list, "すべてのメーカー"_sj, 1, "");
-  EXPECT_EQ(Lines(list), (std::vector<AnsiString>{"すべてのメーカー"_sj, "ヒサゴ"_sj, "エーワン"_sj, "その他"_sj}));
+  EXPECT_EQ(Lines(list),
+            (std::vector<AnsiString>{"すべてのメーカー"_sj, "ヒサゴ"_sj, "エーワン"_sj, "その他"_sj}));
   m.GetMakersOfGenre(list, "H", 0, "");
   EXPECT_EQ(Lines(list), std::vector<AnsiString>{"H"}) << "a genre without papers";
   m.GetGroupsOfGenre(list, "", -1, "");

@@ -153,8 +153,8 @@ TEST_F(PaperMaintenance, PurposesAreEditedAndChecked) {
   TfrmCheckPurpose check(nullptr);
   check.Load(papers.get());
   check.CheckClick();
-  EXPECT_EQ(Lines(*check.Memo1->Lines()), (std::vector<AnsiString>{"A-101:[Gone]", "H-201:[]", "X-301:[]", "CD-1:[]",
-                                                                    "mine:[]", "A-101B:[]"}));
+  EXPECT_EQ(Lines(*check.Memo1->Lines()),
+            (std::vector<AnsiString>{"A-101:[Gone]", "H-201:[]", "X-301:[]", "CD-1:[]", "mine:[]", "A-101B:[]"}));
   EXPECT_EQ(check.lblInfo->Caption(), "情報"_sj);
   EXPECT_FALSE(check.ProgressBar1->Visible());
   check.Show();

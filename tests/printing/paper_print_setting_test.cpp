@@ -4,6 +4,12 @@
 // the settings text.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/rtl/str_utils.h"
+
 #include "printing/driver_fakes.h"
 #include "printing/paper_print_setting.h"
 #include "printing/printer_setting_drivers.h"
@@ -203,6 +209,36 @@ TEST(PaperPrintSetting, EpsonSourceAndMedia) {
     EXPECT_EQ(dm.Short(dmoPaperSize), 9) << c.What;
     EXPECT_EQ(epson->Flags205, c.Source == 257 ? 4 : 0) << c.What;
   }
+}
+
+// The shipped rules name a media for every shipped paper on both makers' printers.
+TEST(PaperPrintSetting, EveryShippedPaperHasAMediaRule) {
+  auto read = [](const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+  };
+  TStringList lines;
+  lines.SetText(vn::Utf8ToSjis(read(VN_SOURCE_DIR "/data/papers/printer_setting.ini")));
+  const TPrintSettingIni ini(lines);
+  int papers = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(VN_SOURCE_DIR "/data/papers")) {
+    if (entry.path().extension() != ".txt") continue;
+    std::istringstream source(read(entry.path().string()));
+    for (std::string line; std::getline(source, line);) {
+      if (line.rfind("paper: ", 0) != 0) continue;
+      const AnsiString name = vn::Utf8ToSjis(line.substr(7));
+      ++papers;
+      for (const char* maker : {"Epson", "Canon"}) {
+        const AnsiString media = ini.ReadString(AnsiString(maker) + ".Paper.0", name, "");
+        EXPECT_FALSE(media.empty()) << maker << ": " << line;
+        EXPECT_GT(StrToIntDef(ini.ReadString(AnsiString(maker) + ".Paper.ID", media, ""), -1), 0)
+            << maker << ": " << line;
+      }
+    }
+  }
+  EXPECT_GT(papers, 30);
 }
 
 TEST(PaperPrintSetting, FlagsLeaveTheMakersAlone) {

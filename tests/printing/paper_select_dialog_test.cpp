@@ -26,7 +26,7 @@ TEST(PaperSelectNames, SplitMakerPrefix) {
   };
   const Case cases[] = {
       {"エーワン 12345"_sj, "エーワン"_sj, "12345"},
-      {"A-ONE 51002", "Ａ－ＯＮＥ"_sj, "51002"},  // half-width match, full-width maker
+      {"A-ONE 51002", "Ａ－ＯＮＥ"_sj, "51002"},                      // half-width match, full-width maker
       {"エイブリィデニソン 777"_sj, "エイブリィデニソン"_sj, "777"},  // the longer entry wins
       {"ｴｰﾜﾝ 1"_sj, "エーワン"_sj, "1"},
       {"nana 3", "nana", "3"},
@@ -218,11 +218,13 @@ TEST_F(PaperSelect, OkAsksBeforeLabelsAreLostOrMoved) {
   Select("H-201");
   answer = mrNo;
   EXPECT_FALSE(form->btnOKClick());
-  EXPECT_EQ(Texts(), std::vector<AnsiString>{"選択された用紙に入りきらないラベルデータは削除されます\r\nよろしいですか？"_sj});
+  EXPECT_EQ(Texts(), std::vector<AnsiString>{
+                         "選択された用紙に入りきらないラベルデータは削除されます\r\nよろしいですか？"_sj});
   Select("A-101");
   answer = mrYes;
   EXPECT_TRUE(form->btnOKClick()) << "the same paper";
-  EXPECT_EQ(shown.back().Text, "選択されたラベルに入りきらないデータは位置関係が変わります\r\nよろしいですか？"_sj);
+  EXPECT_EQ(shown.back().Text,
+            "選択されたラベルに入りきらないデータは位置関係が変わります\r\nよろしいですか？"_sj);
 
   // One face, or a free paper, gives every label its own design.
   Select("X-301");

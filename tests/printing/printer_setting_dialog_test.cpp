@@ -146,6 +146,14 @@ TEST_F(PrinterSettingDialog, ListsThePrintersAndShowsTheMakersPage) {
   Picture("printer_setting_epson");
 }
 
+TEST_F(PrinterSettingDialog, CanonsExtensionCanBeSwitchedOff) {
+  WriteSettingBool("EnableExtDDI", false);
+  Open();
+  Pick("Canon");
+  EXPECT_EQ(Form->Notebook1->ActivePage(), "Other");
+  EXPECT_TRUE(Canon->Sets.empty());
+}
+
 TEST_F(PrinterSettingDialog, ARollPaperHidesOnlyCanonsBorderlessBox) {
   Open(true, true);
   Pick("Canon");
