@@ -221,6 +221,7 @@ TEST_F(AdjusterPrinting, OnlyThePrinterContextIsCorrectedUntilRelease) {
   EXPECT_EQ(GetDeviceCaps(printer, PHYSICALOFFSETX), offsetX);
   EXPECT_EQ(GetDeviceCaps(printer, LOGPIXELSX), dpi);
   EXPECT_EQ(GetDeviceCapsImport().Target(), GetDeviceCapsImport().SystemProc());
+  ReleaseDC(nullptr, screen);
 }
 
 }  // namespace

@@ -8,8 +8,10 @@
 #include <unistd.h>
 
 extern "C" const char* __lsan_default_suppressions() {
-  // fontconfig keeps its caches for the life of the process.
-  return "leak:libfontconfig\n";
+  // fontconfig keeps its caches for the life of the process; so does libcups
+  // its PPD cache (options made by cupsAddOption, seen no deeper: libcups
+  // has no frame pointers) when Qt's print support opens a Gutenprint queue.
+  return "leak:libfontconfig\nleak:cupsAddOption\n";
 }
 
 int main(int argc, char** argv) {
