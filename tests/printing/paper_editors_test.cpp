@@ -115,6 +115,19 @@ TEST_F(PaperEditors, FieldsSizesAndShapes) {
   EXPECT_EQ(e.Paper().FacePurpose(), "Round");
 }
 
+TEST_F(PaperEditors, AShapeThePurposeDoesNotOfferGivesWayToTheFirstOffered) {
+  TPurposeList purposes;
+  purposes.Assign(&papers->PurposeList());
+  purposes.GetItem(0)->SetShapeMask({fsEllipse, fsRectCD});
+  papers->SetPurposeList(&purposes);
+  form->LoadPaper(papers->GetPaper(papers->IndexOfPaper("A-101")), papers.get(), false);
+  EXPECT_EQ(Shapes(Matrix()), (std::vector<AnsiString>{"丸ラベル"_sj, "名刺CDラベル"_sj}));
+  EXPECT_EQ(Matrix().Paper().FaceShape(), fsEllipse);
+  Matrix().cmbFaceShape->SetItemIndex(1);
+  Matrix().cmbFaceShape->DoChange();
+  EXPECT_EQ(Matrix().Paper().FaceShape(), fsRectCD) << "the card-sized CD shape keeps its own value";
+}
+
 TEST_F(PaperEditors, EveryCheckBeforeOk) {
   form->LoadPaper(papers->GetPaper(papers->IndexOfPaper("A-101")), papers.get(), true);
   TfrmEditMatrixPaper& e = Matrix();
