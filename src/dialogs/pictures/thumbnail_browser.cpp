@@ -232,6 +232,11 @@ TfrmImageBrowser::TfrmImageBrowser(TComponent* Owner)
   });
   FListener = std::make_unique<TListener>([this](TObject*, const GUID& Kind) { SourceNotify(Kind); });
   FFileInfo = std::make_unique<TExFileInfo>();
+  SetOnActivate([this](TObject*) {
+    TWinControl* host = Parent();
+    TCustomForm* form = host ? GetParentForm(host) : nullptr;
+    if (form && form->Visible() && form->Enabled() && ListView1->CanFocus()) ListView1->SetFocus();
+  });
   FSavedMargins.Assign(&shdwPanelBase->AlignOffset());
   FSavedColor = shdwPanelBase->Color();
   InitializeForm(this);
@@ -447,9 +452,9 @@ void TfrmImageBrowser::AddReportColumns() {
     int Width;
     TAlignment Alignment;
   };
-  const Column columns[] = {{"名前"_sj, 220, taLeftJustify},
-                            {"サイズ"_sj, 80, taRightJustify},
-                            {"種類"_sj, 140, taLeftJustify},
+  const Column columns[] = {{"名前"_sj, 180, taLeftJustify},
+                            {"サイズ"_sj, 70, taRightJustify},
+                            {"種類"_sj, 110, taLeftJustify},
                             {"更新日時"_sj, 140, taLeftJustify}};
   for (const Column& c : columns) {
     TListColumn* col = ListView1->AddColumn();

@@ -180,7 +180,6 @@ TEST_F(ThumbnailBrowser, ThumbnailsFirstShowThePlaceholderThenTheirPictures) {
   EXPECT_GT(GetRValue(CentreOf(jpeg)), 200);
   EXPECT_EQ(CentreOf(meta), clBlue);
   EXPECT_EQ(CentreOf(small), clLime);
-  vn::test::SaveDialogPicture(browser->Handle(), "ThumbnailBrowserPictures");
 }
 
 TEST_F(ThumbnailBrowser, AFailedLoadKeepsThePlaceholderUntilRefreshedWithoutThread) {
@@ -262,7 +261,28 @@ TEST_F(ThumbnailBrowser, DetailsSortBySizeTwiceReverses) {
   EXPECT_EQ(order(), "bca");
   browser->SetSelectedIndex(2);
   EXPECT_EQ(browser->GetSelectedIndex(), 2);
-  vn::test::SaveDialogPicture(browser->Handle(), "ThumbnailBrowserDetailsPictures");
+}
+
+using ThumbnailBrowserPictures = ThumbnailBrowser;
+
+TEST_F(ThumbnailBrowserPictures, ThumbnailsWithASelectionAndTheDetailsView) {
+  MixedPictures pictures(7);
+  pictures.Attach(*source);
+  browser->SetImagePack(source);
+  browser->SetThumbnailSize(100);
+  browser->UpdateItems();
+  browser->Show();
+  ASSERT_TRUE(AllLoaded(7));
+  browser->SetSelectedIndex(4);
+  vn::test::SaveDialogPicture(browser->Handle(), "ThumbnailBrowser");
+  browser->OnGetImageName = [this](int Index, AnsiString& Name) {
+    Name = (root / ("picture" + std::to_string(Index) + ".bmp")).string();
+  };
+  for (int i = 0; i < 7; ++i)
+    std::ofstream(root / ("picture" + std::to_string(i) + ".bmp")) << std::string(size_t(i) * 700, 'x');
+  browser->SetReportView(true);
+  browser->UpdateItems();
+  vn::test::SaveDialogPicture(browser->Handle(), "ThumbnailBrowserDetails");
 }
 
 }  // namespace
