@@ -145,6 +145,24 @@ TEST_F(ThumbnailBrowser, CaptionsAreCutAtWholeCharactersWithDots) {
   EXPECT_LE(c.TextWidth(cut), c.TextWidth(text) / 2);
 }
 
+TEST_F(ThumbnailBrowser, NamedItemsShowTheirNameCutToTheCellAndTheWholeNameAsTheirTip) {
+  MixedPictures pictures(2);
+  pictures.Attach(*source);
+  browser->SetImagePack(source);
+  browser->SetThumbnailSize(50);
+  TStringList names;
+  names.Add("a.jpg");
+  names.Add("ずいぶん長い名前の写真ファイル.jpg"_sj);
+  browser->SetItemNames(&names);
+  ASSERT_EQ(browser->ListView1->ItemCount(), 2);
+  EXPECT_EQ(browser->ListView1->Items(0)->Caption(), "a.jpg");
+  EXPECT_EQ(browser->InfoTip(browser->ListView1->Items(0)), "");
+  const AnsiString cut = browser->ListView1->Items(1)->Caption();
+  EXPECT_LT(cut.size(), names[1].size());
+  EXPECT_EQ(cut.substr(cut.size() - 3), "...");
+  EXPECT_EQ(browser->InfoTip(browser->ListView1->Items(1)), names[1]);
+}
+
 TEST_F(ThumbnailBrowser, AnEmptyPackGivesAnEmptyList) {
   MixedPictures pictures(0);
   pictures.Attach(*source);
