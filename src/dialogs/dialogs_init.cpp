@@ -1,5 +1,6 @@
 #include "dialogs/dialogs_init.h"
 
+#include "dialogs/pictures/source_dialogs.h"
 #include "dialogs/shapes/grid_dialog.h"
 #include "editor/program.h"
 
@@ -22,4 +23,5 @@ void InitializeDialogsModule() {
   RegisterQRCodeEditor();
   RegisterInsertionCreatorEditor();
   InstallLayoutDialogs();
+  InstallPhotoCDDialog();
 }

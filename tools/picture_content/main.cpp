@@ -218,7 +218,8 @@ void DrawFrame(Image& img, const std::string& variant, const Shape& window, doub
       mask[std::size_t(y) * w + x] = int(
           std::lround(255 * Coverage(window, x, y, w * margin, h * margin, w * (1 - margin), h * (1 - margin))));
   if (variant == "blur") mask = Blur(mask, w, h, std::max(1, std::min(w, h) / 40));
-  const RGB hole = variant == "thumb" ? RGB{0x60, 0x70, 0x90} : RGB{255, 255, 255};
+  // The thumbnails' see-through colour is $607090 as the browser names colours ($BBGGRR).
+  const RGB hole = variant == "thumb" ? RGB{0x90, 0x70, 0x60} : RGB{255, 255, 255};
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
       const double t = mask[std::size_t(y) * w + x] / 255.0;

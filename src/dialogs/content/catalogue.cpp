@@ -57,6 +57,18 @@ int RunNumber(const TStringList& Parts, int Index) {
   return v;
 }
 
+// The name of the file in Folder that is Name but for ASCII case; empty for none.
+AnsiString NameInFolder(const AnsiString& Folder, const AnsiString& Name) {
+  AnsiString found;
+  TSearchRec rec;
+  if (Name.empty() || FindFirst(Folder + "*.*", faAnyFile & ~faDirectory, rec) != 0) return found;
+  do {
+    if (SameText(rec.Name, Name)) found = rec.Name;
+  } while (found.empty() && FindNext(rec) == 0);
+  FindClose(rec);
+  return found;
+}
+
 }  // namespace
 
 AnsiString ContentLocatorName(const AnsiString& ContentPath) {
@@ -82,7 +94,13 @@ AnsiString LocateContentFolderFile(const AnsiString& Folder) {
 
 bool ContentFolderHoldsFile(const AnsiString& Folder, const AnsiString& FileName) {
   const AnsiString found = LocateContentFolderFile(Folder);
-  return !found.empty() && IsInDataFolder(FileName, found);
+  if (found.empty()) return false;
+  if (IsInDataFolder(FileName, found)) return true;
+  // A name stored on another system may differ in case from the file here.
+  const AnsiString slashed = Backslashes(FileName);
+  const std::size_t nameAt = AfterLastDelimiter(slashed);
+  const AnsiString here = NameInFolder(ExtractFilePath(found), FileName.substr(nameAt));
+  return !here.empty() && IsInDataFolder(FileName.substr(0, nameAt) + here, found);
 }
 
 // ---- TBackGroundList ----

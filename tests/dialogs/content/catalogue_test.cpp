@@ -111,6 +111,7 @@ TEST_F(Catalogue, ContentPathsReachTheLocatorInItsOwnForm) {
   EXPECT_EQ(LocateContentFolderFile("Data\\ILLUST\\onepoint"), file);
   EXPECT_EQ(LocateContentFolderFile("Data\\Illust\\OnePoint\\"), file);
   EXPECT_TRUE(ContentFolderHoldsFile("Data\\Illust\\OnePoint", file));
+  EXPECT_TRUE(ContentFolderHoldsFile("Data\\Illust\\OnePoint", (data / "Illust/OnePoint/A.PNG").string()));
   EXPECT_FALSE(ContentFolderHoldsFile("Data\\Illust\\Panel", file));
 }
 

@@ -8,13 +8,10 @@
 #include <map>
 #include <set>
 
-#include "base/app_frame_fixture.h"
 #include "dialogs/content/catalogue.h"
-#include "dialogs/dialogs_init.h"
 #include "dialogs/content/shade.h"
 #include "graphics/picture_ex.h"
 #include "graphics/picture_files.h"
-#include "graphics/formats/picture_registry.h"
 #include "platform/rtl/file_utils.h"
 #include "platform/rtl/str_utils.h"
 #include "dialogs/dialog_test_support.h"
@@ -23,15 +20,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class ShippedContent : public AppFrameTest {
+// The frame shared by the dialogs' tests sees the content beside the program.
+class ShippedContent : public vn::test::DialogTest {
  protected:
-  void SetUp() override {
-    InitializeDialogsModule();
-    vn::graphics::InitializePictureFormats();
-    AppFrameTest::SetUp();
-    frame->SetBuiltInMacros(fs::read_symlink("/proc/self/exe").string());
-  }
-
   // Loads every picture of the located folder that ids gives an ID; the IDs
   // must not repeat across the whole collection.
   void CheckFile(const AnsiString& path, TImageIDList* ids, bool needsID = true) {

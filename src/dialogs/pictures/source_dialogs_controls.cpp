@@ -1,0 +1,46 @@
+#include "dialogs/pictures/source_dialogs_controls.h"
+
+#include "base/app_frame.h"
+#include "platform/vcl/containers.h"
+#include "platform/vcl/ext_controls.h"
+#include "platform/vcl/std_controls.h"
+
+namespace vn::dialogs {
+
+TRadioGroup* PutThumbnailSizeGroup(TWinControl* Parent, TComponent* Owner) {
+  auto* group = PutControl<TRadioGroup>(Parent, Owner, "rgSize", 0, 0, 370, 52, "サイズ"_sj);
+  group->SetAlign(alBottom);
+  group->SetColumns(4);
+  for (const char* s : {"50x50", "100x100", "150x150", "200x200"}) group->Items()->Add(s);
+  group->SetItemIndex(1);
+  return group;
+}
+
+int ThumbnailSizeOf(const TRadioGroup* Group) {
+  static const int sizes[] = {50, 100, 150, 200};
+  const int i = Group->ItemIndex();
+  return sizes[i >= 0 && i < 4 ? i : 1];
+}
+
+TPanel* PutWarningPanel(TWinControl* Parent, TComponent* Owner, const AnsiString& FirstLine) {
+  auto* panel = PutControl<TPanel>(Parent, Owner, "pnlWarning", 0, 0, 200, 100);
+  panel->SetAlign(alClient);
+  panel->SetBevelOuter(bvNone);
+  panel->SetCaption(AnsiString());
+  auto* text = PutControl<TLabel>(panel, Owner, "lblWarning", 0, 0, 200, 100);
+  text->SetAlign(alClient);
+  text->SetAlignment(taCenter);
+  text->SetLayout(tlCenter);
+  text->SetWordWrap(true);
+  text->SetCaption(AppExpandMacros(FirstLine + "\r\n\r\n$(AppName)の\r\nCDを正しくセットしてください。"_sj));
+  return panel;
+}
+
+TPanel* PutTopRow(TWinControl* Parent, TComponent* Owner, const AnsiString& Name) {
+  auto* row = PutControl<TPanel>(Parent, Owner, Name, 0, 0, 200, 34);
+  row->SetAlign(alTop);
+  row->SetBevelOuter(bvNone);
+  return row;
+}
+
+}  // namespace vn::dialogs
