@@ -8,6 +8,8 @@
 #include "dialogs/text/cdd_file.h"
 #include "dialogs/text/shadow_sample.h"
 #include "dialogs/text/text_dialog_test.h"
+
+#include <QTest>
 #include "dialogs/text/text_pages.h"
 #include "dialogs/text/transform_property.h"
 #include "layout/profiles/profile_fields.h"
@@ -254,6 +256,25 @@ TEST_F(TextPropertyPictures, EveryPageAsTheUserSeesIt) {
     d->ShowPage(tpText);
     SaveDialogPicture(d->Handle(), "frmTextProperty_field");
   });
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TextPropertyTest, EnterInTheMemoIsALineBreak) {
+  EXPECT_TRUE(Edit(text, TDialogExit::Ok, [](TfrmTextProperty* d) {
+    d->ShowPage(tpText);
+    TMemo* memo = d->TextPage()->Memo1;
+    memo->SetFocus();
+    vn::test::Settle();
+    const int lines = memo->Lines()->Count();
+    QTest::keyClick(memo->Handle(), Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(memo->Handle(), Qt::Key_Return);
+    EXPECT_EQ(d->ModalResult(), mrNone) << "the memo takes the key";
+    EXPECT_EQ(memo->Lines()->Count(), lines + 1);
+  }));
+  EXPECT_EQ(text->Text().Count(), 3);
 }
 
 }  // namespace
