@@ -36,6 +36,8 @@ const std::vector<SkinEntry>& SkinTable() {
       {PrinterSetting, ImagesResFile, "RT_BITMAP", "printer_setting.svg", 192, 64, 3, 1},
       {TransformPattern, ProgramResFile, "RT_BITMAP", "transform_pattern.bmp", 376, 592, 4, 16, 0, 0, 0xFFFFFF},
       {Shadow, ProgramResFile, "RT_BITMAP", "shadow_directions.svg", 192, 96, 8, 4},
+      {FillGlyphs, ProgramResFile, "PNG", "fill_glyphs.svg", 32, 16, 2, 1},
+      {GradationKinds, ProgramResFile, "PNG", "gradation_kinds.svg", 192, 48, 4, 1},
       {ProgressAnime, ProgramResFile, "RT_BITMAP", "progress_anime.svg", 96, 24, 4, 1},
       {ProfileButtons, ImagesResFile, "RT_BITMAP", "profile_buttons.svg", 160, 16, 10, 1},
       {Progress, ImagesResFile, "RT_BITMAP", "progress.svg", 96, 24, 4, 1},

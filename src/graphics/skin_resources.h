@@ -48,6 +48,10 @@ constexpr const char* BtnProfileSelect = "BTNPROFILESELECT";
 constexpr const char* BtnPaperSelect = "BTNPAPERSELECT";
 constexpr const char* TransformPattern = "TransformPattern";
 constexpr const char* Shadow = "SHADOW";
+// The fill panel's button glyphs (sample gradations, reversal) and the four
+// gradation kinds its kind samples show for a gradation of one colour.
+constexpr const char* FillGlyphs = "FILLGLYPHS";
+constexpr const char* GradationKinds = "GRADATIONKINDS";
 constexpr const char* ProgressAnime = "PROGRESSANIME";
 constexpr const char* Printing = "PRINTING";
 // The printer setting dialog: a printer, a portrait page, a landscape page.

@@ -1,6 +1,8 @@
 #include "dialogs/fill/gradation_page.h"
 
+#include "dialogs/fill/fill_artwork.h"
 #include "dialogs/fill/grade_pattern.h"
+#include "graphics/skin_resources.h"
 
 namespace {
 
@@ -103,18 +105,23 @@ TGradationPage::TGradationPage(TComponent* Owner, TColorSpec& Spec, const THints
   ExSpinEdit1->SetHint(Hints.Angle);
   AddLabel(this, "度"_sj, 284, 144);
 
-  btnColorSample = new TButton(this);
+  btnColorSample = new TBitBtn(this);
   btnColorSample->SetName("btnColorSample");
   btnColorSample->SetParent(this);
   btnColorSample->SetCaption("色サンプル..."_sj);
   btnColorSample->SetHint("サンプル一覧からグラデーションを指定できます"_sj);
   btnColorSample->SetBounds(8, 170, 110, 24);
-  btnColorReverse = new TButton(this);
+  btnColorReverse = new TBitBtn(this);
   btnColorReverse->SetName("btnColorReverse");
   btnColorReverse->SetParent(this);
   btnColorReverse->SetCaption("色を反転"_sj);
   btnColorReverse->SetHint("グラテーションの向きを反転させます"_sj);
   btnColorReverse->SetBounds(124, 170, 96, 24);
+  TBitmap glyph;
+  if (LoadFillArtwork(vn::graphics::skin::names::FillGlyphs, 0, 16, 16, 1.0, clBtnFace, glyph))
+    btnColorSample->SetGlyph(&glyph);
+  if (LoadFillArtwork(vn::graphics::skin::names::FillGlyphs, 1, 16, 16, 1.0, clBtnFace, glyph))
+    btnColorReverse->SetGlyph(&glyph);
 
   spnColorCount->SetOnChange([this](TObject*) {
     if (!FLoading && !IsSpinEditValueInvalid(spnColorCount)) SetColorCount(spnColorCount->Value());
@@ -291,6 +298,17 @@ void TGradationPage::RepaintKindPanels() {
 }
 
 void TGradationPage::PaintKind(TPaintBox* Box) {
+  // A gradation of one colour shows nothing of its kind: the kind's picture does.
+  bool one = true;
+  for (int i = 1; i < FSpec.GetGradColNum(); ++i) one = one && FSpec.GetGradColor(i) == FSpec.GetGradColor(0);
+  const int cell[] = {0, 1, -1, 2, -1, 3};
+  TBitmap art;
+  if (one && Box->Tag() >= 0 && Box->Tag() < 6 && cell[Box->Tag()] >= 0 &&
+      LoadFillArtwork(vn::graphics::skin::names::GradationKinds, cell[Box->Tag()], 48, 48, ScreenPixelRatio(),
+                      clBtnFace, art)) {
+    Box->Canvas()->StretchDraw(Box->ClientRect(), &art);
+    return;
+  }
   TColorSpec sample;
   sample.Assign(&FSpec);
   sample.SetKind(cskGradation);

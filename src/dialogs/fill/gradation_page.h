@@ -34,8 +34,8 @@ class TGradationPage : public TPanel {
   TShape* shpFocus;
   TTrackBar* TrackBar1;
   TExSpinEdit* ExSpinEdit1;
-  TButton* btnColorSample;
-  TButton* btnColorReverse;
+  TBitBtn* btnColorSample;
+  TBitBtn* btnColorReverse;
 
   static constexpr std::array<TColor, 7> kDefaultWorkColors = {0xFFFFFF, 0x000000, 0x0000FF, 0x00FFFF,
                                                                0x00FF00, 0xFFFFFF, 0xFFFF00};

@@ -4,6 +4,7 @@
 
 #include "dialogs/dialog_test_support.h"
 #include "dialogs/fill/color_popup.h"
+#include "support/widget_test.h"
 
 namespace {
 
@@ -92,6 +93,26 @@ TEST_F(GradationSelectorPictures, Panel) {
   selector->Gradation->ApplyPattern({0x7F3FBF, 0xFFBF7F, 0xBFFF7F, 0x7FBFFF});
   selector->Show();
   vn::test::SaveDialogPicture(selector->Handle(), "gradation_selector");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GradationSelectorPictures, AOneColourGradationShowsItsKindsPictures) {
+  auto white = std::make_unique<TColorSpec>();
+  white->SetKind(cskGradation);
+  white->SetGradColor(0, clWhite);
+  white->SetGradColor(1, clWhite);
+  selector->SetColorSpec(white.get());
+  selector->Show();
+  const QImage shot = vn::test::Grab(selector->Handle());
+  vn::test::SaveDialogPicture(shot, "gradation_selector_one_colour");
+  // The box-to-rim sample shows the kind's blue rings, not white.
+  TPaintBox* box = selector->Gradation->imgKind[1];
+  const double r = shot.devicePixelRatio();
+  const QColor rim = shot.pixelColor(int((box->Left() + 3) * r), int((box->Top() + 24) * r));
+  EXPECT_LT(rim.red(), 200) << "the kind picture is missing";
 }
 
 }  // namespace
