@@ -49,7 +49,10 @@ VN_PUBLISHED(TfrmColorSpec) {}
 void SetColorSpecPictureHooks(TColorSpecPictureHooks Hooks) { gPictureHooks = std::move(Hooks); }
 
 TfrmColorSpec::TfrmColorSpec(TComponent* Owner) : TForm(Owner), FSpec(std::make_unique<TColorSpec>()) {
-  SetName("frmColorSpec");
+  // A dialog may host several panels; each gets a name of its own.
+  AnsiString name = "frmColorSpec";
+  for (int i = 2; Owner && Owner->FindComponent(name); ++i) name = "frmColorSpec" + std::to_string(i);
+  SetName(name);
   SetCaption("色の選択"_sj);
   SetBorderStyle(bsNone);
   SetShowHint(true);
