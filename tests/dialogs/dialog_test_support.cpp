@@ -156,7 +156,11 @@ void AnswerModal(TDialogExit How, std::function<void(TCustomForm*)> Step) {
   WhenModal([How, Step = std::move(Step)] { AnswerWhenShown(How, Step, 1000); });
 }
 
-TScopedDesigner::TScopedDesigner(TDODesigner* Designer) : FDesigner(Designer) { DODesignerList().Add(Designer); }
+TScopedDesigner::TScopedDesigner(TDODesigner* Designer) : FDesigner(Designer) {
+  // The program's editors first, so that this one is asked before them.
+  InitializeDialogsModule();
+  DODesignerList().Add(Designer);
+}
 TScopedDesigner::~TScopedDesigner() { DODesignerList().Remove(FDesigner); }
 
 }  // namespace vn::test
