@@ -1,5 +1,6 @@
 #include "dialogs/dialogs_init.h"
 
+#include "dialogs/content/document_browser.h"
 #include "dialogs/pictures/source_dialogs.h"
 #include "dialogs/shapes/grid_dialog.h"
 #include "editor/program.h"
@@ -24,4 +25,5 @@ void InitializeDialogsModule() {
   RegisterInsertionCreatorEditor();
   InstallLayoutDialogs();
   InstallPhotoCDDialog();
+  InstallDocumentBrowser();
 }

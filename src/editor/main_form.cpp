@@ -25,6 +25,7 @@
 #include "platform/shell/shell.h"
 #include "platform/vcl/placement.h"
 #include "platform/vcl/screen.h"
+#include "printing/printing_init.h"
 
 VN_PUBLISHED(TfrmMain) {}
 
@@ -146,6 +147,11 @@ TfrmMain::TfrmMain(TComponent* Owner) : TForm(Owner) {
   ilCommand = new TImageList(this);
   ilCommand->SetName("ilCommand");
   CreateMainActions(*this);
+  // A changed printer list that moved the selection gets the paper's
+  // settings again.
+  SetPrinterSelectionChangedHandler([this] {
+    if (TAction* a = FindAction("actPaperInfoToPrinter")) a->Execute();
+  });
   CreateMainMenus(*this);
   hmOpenFile = new THistoryManager(this);
   hmOpenFile->SetName("hmOpenFile");
@@ -219,6 +225,7 @@ TfrmMain::~TfrmMain() {
   FormPanel1->SetForm(nullptr);
   if (frmMain == this) {
     frmMain = nullptr;
+    SetPrinterSelectionChangedHandler(nullptr);
     SetProfilePictureService(nullptr);
     CurrentDocumentProfile() = nullptr;
   }
