@@ -177,8 +177,9 @@ Fixture& TheFixture() {
   return f;
 }
 
-// Asks for every thumbnail, a screenful (6 x 5 cells) every 20 ms as
-// scrolling would, and runs the window's event loop (its idle turns collect
+// Asks for every thumbnail, a screenful (6 x 5 cells) every 4 ms (faster
+// than the loading, so that the loading sets the pace) as scrolling would,
+// and runs the window's event loop (its idle turns collect
 // the thumbnails) until all are in; the longest gap between the ticks of a
 // 5 ms timer is the longest stall. Answers seconds.
 double LoadAll(TfrmImageBrowser& browser, std::vector<std::atomic<bool>>& loaded, double& stallMs) {
@@ -199,7 +200,7 @@ double LoadAll(TfrmImageBrowser& browser, std::vector<std::atomic<bool>>& loaded
         if (!loaded[size_t(i)]) loader.Request(i);
   });
   tick.start(5);
-  scroll.start(20);
+  scroll.start(4);
   clock.start();
   sinceTick.start();
   while (!(asked == kFiles && all() && loader.PendingRequests() == 0 && loader.PendingResults() == 0) &&
