@@ -29,8 +29,8 @@ void ApplyPaper(TfrmMain& Main, const TPaperInfo* Paper, const TExPaperInfo* ExP
                 const TImagePaperInfo* ImagePaperInfo, const TExVardelInfo* ExVardelInfo, bool SeparatelyDesign) {
   TLabelData* doc = Main.LabelData();
   if (!doc || !Paper) return;
-  const auto set = [doc, SeparatelyDesign](const TPaperInfo* P, const TExPaperInfo* Ex, const TImagePaperInfo* Image,
-                                           const TExVardelInfo* Vardel) {
+  const auto set = [doc, SeparatelyDesign](const TPaperInfo* P, const TExPaperInfo* Ex,
+                                           const TImagePaperInfo* Image, const TExVardelInfo* Vardel) {
     doc->SetPaperInfo(P);
     doc->SetSeparatelyDesign(SeparatelyDesign);
     doc->SetExPaperInfo(Ex);

@@ -23,7 +23,6 @@ using vn::printing::MakeControl;
 using vn::printing::ShowHintOf;
 
 
-
 // Two fields a row: a label, the field and its unit each.
 constexpr int kRow = 32, kLabelA = 8, kFieldA = 138, kLabelB = 262, kFieldB = 392, kFieldW = 80;
 constexpr int kPreviewX = 524, kPreviewSize = 248, kEditorW = kPreviewX + kPreviewSize + 8, kEditorH = 332;
@@ -80,8 +79,8 @@ TExSpinEdit* TPaperEditor::Spin(TWinControl* Parent, const char* Name, int X, in
   s->SetIncrement(Ratio);
   s->SetDisplayFormat("%g");
   label->SetFocusControl(s);
-  MakeControl<TLabel>(Parent, this, (AnsiString("lblUnit") + (Name + 2)).c_str(), Unit, X + 130 + kFieldW + 4, Y + 4, 30,
-               18);
+  MakeControl<TLabel>(Parent, this, (AnsiString("lblUnit") + (Name + 2)).c_str(), Unit, X + 130 + kFieldW + 4,
+                      Y + 4, 30, 18);
   return s;
 }
 
@@ -218,7 +217,8 @@ void TPaperEditor::LayoutPreview() {
   DrawSite1->Scaler()->SetScale(std::max(1, DrawSite1->GetFitScale(DrawSite1->GetCanvas(), room, true, true)));
   DrawSite1->UpdateLayout();
   DrawSite1->SetBounds(room.Left + (room.Width() - DrawSite1->Width()) / 2,
-                       room.Top + (room.Height() - DrawSite1->Height()) / 2, DrawSite1->Width(), DrawSite1->Height());
+                       room.Top + (room.Height() - DrawSite1->Height()) / 2, DrawSite1->Width(),
+                       DrawSite1->Height());
   UpdatePaperChoice(dynamic_cast<TfrmEditFreePaper*>(this) != nullptr);
   DrawSite1->Invalidate();
 }
@@ -276,11 +276,17 @@ TfrmEditMatrixPaper::TfrmEditMatrixPaper(TComponent* Owner, TPaperForms Forms)
   ShowHintOf(cmbFaceShape, "ﾗﾍﾞﾙ面の形状は表示に関係します"_sj);
   cmbFacePurpose->SetName("cmbFacePurpose0");
   ShowHintOf(esFaceMargin, "実際のﾗﾍﾞﾙよりひと回り大きいﾗﾍﾞﾙを印刷したいときに指定します"_sj);
-  const std::pair<TExSpinEdit*, AnsiString> captions[] = {
-      {esPaperWidth, "横(&W)"_sj}, {esPaperHeight, "縦(&H)"_sj}, {esFaceCountX, "横(&Z)"_sj}, {esFaceCountY, "縦(&V)"_sj},
-      {esFaceWidth, "幅(&D)"_sj}, {esFaceHeight, "高(&E)"_sj}, {esLeftOffset, "用紙の左端から(&L)"_sj},
-      {esTopOffset, "用紙の上端から(&S)"_sj}, {esRightMargin, "ラベルの左右間隔(&R)"_sj},
-      {esBottomMargin, "ラベルの上下間隔(&B)"_sj}, {esFaceMargin, "塗り足し(&Y)"_sj}};
+  const std::pair<TExSpinEdit*, AnsiString> captions[] = {{esPaperWidth, "横(&W)"_sj},
+                                                          {esPaperHeight, "縦(&H)"_sj},
+                                                          {esFaceCountX, "横(&Z)"_sj},
+                                                          {esFaceCountY, "縦(&V)"_sj},
+                                                          {esFaceWidth, "幅(&D)"_sj},
+                                                          {esFaceHeight, "高(&E)"_sj},
+                                                          {esLeftOffset, "用紙の左端から(&L)"_sj},
+                                                          {esTopOffset, "用紙の上端から(&S)"_sj},
+                                                          {esRightMargin, "ラベルの左右間隔(&R)"_sj},
+                                                          {esBottomMargin, "ラベルの上下間隔(&B)"_sj},
+                                                          {esFaceMargin, "塗り足し(&Y)"_sj}};
   for (auto [edit, caption] : captions) {
     if (auto* l = dynamic_cast<TLabel*>(FindComponent(AnsiString("lbl") + (edit->Name().c_str() + 2))))
       l->SetCaption(caption);
@@ -338,10 +344,10 @@ void TfrmEditMatrixPaper::LoadPaper(const TPaperInfo* Paper, TPapersV2* Papers, 
 void TfrmEditMatrixPaper::ShowFields() {
   ++FHold;
   const std::pair<TExSpinEdit*, int32_t> values[] = {
-      {esTopOffset, FPaper->TopOffset()},     {esLeftOffset, FPaper->LeftOffset()},
+      {esTopOffset, FPaper->TopOffset()},       {esLeftOffset, FPaper->LeftOffset()},
       {esBottomMargin, FPaper->BottomMargin()}, {esRightMargin, FPaper->RightMargin()},
-      {esFaceCountX, FPaper->FaceCountX()},   {esFaceCountY, FPaper->FaceCountY()},
-      {esFaceWidth, FPaper->FaceWidth()},     {esFaceHeight, FPaper->FaceHeight()},
+      {esFaceCountX, FPaper->FaceCountX()},     {esFaceCountY, FPaper->FaceCountY()},
+      {esFaceWidth, FPaper->FaceWidth()},       {esFaceHeight, FPaper->FaceHeight()},
       {esFaceMargin, FPaper->FaceMargin()}};
   for (auto [edit, value] : values) edit->SetValue(value);
   --FHold;
@@ -404,15 +410,20 @@ TfrmEditFreePaper::TfrmEditFreePaper(TComponent* Owner, TPaperForms Forms)
   ShowHintOf(esFaceMargin, "実際のﾗﾍﾞﾙよりひと回り大きいﾗﾍﾞﾙを印刷したいときに指定します"_sj);
   y += kRow + 8;
   btnAddFace = MakeControl<TButton>(this, this, "btnAddFace", "ラベル追加(&A)"_sj, kLabelA, y, 120, 30);
-  btnDeleteFace = MakeControl<TButton>(this, this, "btnDeleteFace", "ラベル削除(&D)"_sj, kLabelA + 128, y, 120, 30);
-  chkDontMove = MakeControl<TCheckBox>(this, this, "chkDontMove", "マウス移動禁止"_sj, kLabelB + 130, y + 4, 150, 22);
+  btnDeleteFace =
+      MakeControl<TButton>(this, this, "btnDeleteFace", "ラベル削除(&D)"_sj, kLabelA + 128, y, 120, 30);
+  chkDontMove =
+      MakeControl<TCheckBox>(this, this, "chkDontMove", "マウス移動禁止"_sj, kLabelB + 130, y + 4, 150, 22);
   chkDontMove->SetVisible(false);
   btnAddFace->SetOnClick([this](TObject*) { AddFaceClick(); });
   btnDeleteFace->SetOnClick([this](TObject*) { DeleteFaceClick(); });
-  const std::pair<TExSpinEdit*, AnsiString> captions[] = {
-      {esPaperWidth, "横(&W)"_sj}, {esPaperHeight, "縦(&H)"_sj}, {esFaceWidth, "ラベルの幅(&I)"_sj},
-      {esFaceHeight, "ラベルの高さ(&E)"_sj}, {esLeftOffset, "用紙の左端から(&L)"_sj}, {esTopOffset, "用紙の上端から(&S)"_sj},
-      {esFaceMargin, "塗り足し(&Y)"_sj}};
+  const std::pair<TExSpinEdit*, AnsiString> captions[] = {{esPaperWidth, "横(&W)"_sj},
+                                                          {esPaperHeight, "縦(&H)"_sj},
+                                                          {esFaceWidth, "ラベルの幅(&I)"_sj},
+                                                          {esFaceHeight, "ラベルの高さ(&E)"_sj},
+                                                          {esLeftOffset, "用紙の左端から(&L)"_sj},
+                                                          {esTopOffset, "用紙の上端から(&S)"_sj},
+                                                          {esFaceMargin, "塗り足し(&Y)"_sj}};
   for (auto [edit, caption] : captions) {
     if (auto* l = dynamic_cast<TLabel*>(FindComponent(AnsiString("lbl") + (edit->Name().c_str() + 2))))
       l->SetCaption(caption);
@@ -669,7 +680,8 @@ void TfrmPaperTypeSelect::LoadPaper(const TPaperInfo* Paper, TPapersV2* Papers, 
   frmEditFreePaper->LoadPaper(Paper, Papers, IsNew);
   std::unique_ptr<TExtraPaperInfo> ex = Papers ? Papers->GetExtraPaperInfo("ExtraInfos", name) : nullptr;
   auto* typed = dynamic_cast<TExPaperInfo*>(ex.get());
-  for (TPaperEditor* e : {static_cast<TPaperEditor*>(frmEditMatrixPaper), static_cast<TPaperEditor*>(frmEditFreePaper)}) {
+  for (TPaperEditor* e :
+       {static_cast<TPaperEditor*>(frmEditMatrixPaper), static_cast<TPaperEditor*>(frmEditFreePaper)}) {
     e->cmbMaker->Items()->Assign(FMakerChoices);
     e->cmbMaker->SetText(typed ? typed->Company() : "その他"_sj);
   }

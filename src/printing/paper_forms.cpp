@@ -24,7 +24,8 @@ TPaperForms::TPaperForms() {
         continue;
       // At most 64 characters, never half of one.
       size_t bytes = 0;
-      for (int chars = 0; chars < 64 && bytes < item.Name.size(); ++chars) bytes += vn::SjisCharLen(item.Name, bytes);
+      for (int chars = 0; chars < 64 && bytes < item.Name.size(); ++chars)
+        bytes += vn::SjisCharLen(item.Name, bytes);
       item.Name.resize(std::min(bytes, item.Name.size()));
       item.Width = size.X;
       item.Height = size.Y;

@@ -56,7 +56,8 @@ class TPapersUI {
 
  private:
   void Build();
-  void ValuesOfGenre(TStrings& Strings, const AnsiString& Head, int32_t Genre, int Kind, const AnsiString& Tail) const;
+  void ValuesOfGenre(TStrings& Strings, const AnsiString& Head, int32_t Genre, int Kind,
+                     const AnsiString& Tail) const;
 
   std::vector<std::unique_ptr<TPaperInfoUI>> FItems;
   int32_t FSystemGenre = -1;

@@ -17,7 +17,8 @@ namespace {
 // The same file, however the two paths spell it.
 bool SameFile(const AnsiString& A, const AnsiString& B) {
   std::error_code ec;
-  const bool same = std::filesystem::equivalent(std::filesystem::path(vn::SjisToUtf8(A)), std::filesystem::path(vn::SjisToUtf8(B)), ec);
+  const bool same = std::filesystem::equivalent(std::filesystem::path(vn::SjisToUtf8(A)),
+                                                std::filesystem::path(vn::SjisToUtf8(B)), ec);
   return !ec && same;
 }
 

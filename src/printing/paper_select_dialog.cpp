@@ -30,13 +30,38 @@ using vn::printing::ShowHintOf;
 
 // Longer names stand before the shorter ones they begin with.
 const AnsiString* MakerPrefixes() {
-  static const AnsiString list[] = {
-      "エイブリィデニソンマクセル"_sj, "エイブリィデニソン"_sj, "サンワサプライ"_sj, "ナナクリエイト"_sj,
-      "ＳＡＮＷＡ"_sj, "サンワ"_sj, "Ａ－ＯＮＥ"_sj, "エーワン"_sj, "ナナ"_sj, "nana", "ＨＩＳＡＧＯ"_sj,
-      "ヒサゴ"_sj, "ＥＬＥＣＯＭ"_sj, "エレコム"_sj, "エイブリイ"_sj, "AVERY", "エイブリィ"_sj,
-      "ソフマップ"_sj, "Sofmap", "ＫＯＫＵＹＯ"_sj, "コクヨ"_sj, "ＮＩＣＨＩＢＡＮ"_sj, "ニチバン"_sj,
-      "ＰＬＵＳ"_sj, "プラス"_sj, "アルプス"_sj, "三菱化学"_sj, "ライオン事務機"_sj, "RISO", "花王"_sj,
-      "キヤノン"_sj, ""};
+  static const AnsiString list[] = {"エイブリィデニソンマクセル"_sj,
+                                    "エイブリィデニソン"_sj,
+                                    "サンワサプライ"_sj,
+                                    "ナナクリエイト"_sj,
+                                    "ＳＡＮＷＡ"_sj,
+                                    "サンワ"_sj,
+                                    "Ａ－ＯＮＥ"_sj,
+                                    "エーワン"_sj,
+                                    "ナナ"_sj,
+                                    "nana",
+                                    "ＨＩＳＡＧＯ"_sj,
+                                    "ヒサゴ"_sj,
+                                    "ＥＬＥＣＯＭ"_sj,
+                                    "エレコム"_sj,
+                                    "エイブリイ"_sj,
+                                    "AVERY",
+                                    "エイブリィ"_sj,
+                                    "ソフマップ"_sj,
+                                    "Sofmap",
+                                    "ＫＯＫＵＹＯ"_sj,
+                                    "コクヨ"_sj,
+                                    "ＮＩＣＨＩＢＡＮ"_sj,
+                                    "ニチバン"_sj,
+                                    "ＰＬＵＳ"_sj,
+                                    "プラス"_sj,
+                                    "アルプス"_sj,
+                                    "三菱化学"_sj,
+                                    "ライオン事務機"_sj,
+                                    "RISO",
+                                    "花王"_sj,
+                                    "キヤノン"_sj,
+                                    ""};
   return list;
 }
 
@@ -52,7 +77,6 @@ std::unique_ptr<T> Typed(std::unique_ptr<TExtraPaperInfo> Info) {
   }
   return nullptr;
 }
-
 
 
 // The number before the first "面"; 0 when it is none.
@@ -113,14 +137,12 @@ std::unique_ptr<TPaperInfo> ConvertPaper(const TPapers& Papers, const TPaperInfo
 
 int ComparePaperRows(TListItem* Item1, TListItem* Item2, int Column) {
   switch (Column) {
-    case 0:
-      return Ordinal(Item1->Caption(), Item2->Caption());
+    case 0: return Ordinal(Item1->Caption(), Item2->Caption());
     case 1: {
       const int a = FaceCountOf(SubItem(Item1, 0)), b = FaceCountOf(SubItem(Item2, 0));
       return a < b ? -1 : a > b ? 1 : 0;
     }
-    default:
-      return Ordinal(SubItem(Item1, Column - 1), SubItem(Item2, Column - 1));
+    default: return Ordinal(SubItem(Item1, Column - 1), SubItem(Item2, Column - 1));
   }
 }
 
@@ -179,8 +201,10 @@ void TfrmPaperSelect::Build() {
   ListView1->SetViewStyle(vsReport);
   ListView1->SetReadOnly(true);
   ListView1->SetHideSelection(false);
-  const std::pair<AnsiString, int> columns[] = {
-      {" 用紙品番"_sj, 154}, {" 面数"_sj, 60}, {" 用紙サイズ"_sj, 110}, {" メーカー名"_sj, 150}};
+  const std::pair<AnsiString, int> columns[] = {{" 用紙品番"_sj, 154},
+                                                {" 面数"_sj, 60},
+                                                {" 用紙サイズ"_sj, 110},
+                                                {" メーカー名"_sj, 150}};
   for (const auto& [caption, width] : columns) {
     TListColumn* c = ListView1->AddColumn();
     c->SetCaption(caption);
@@ -236,12 +260,13 @@ void TfrmPaperSelect::Build() {
     return b;
   };
   auto* direction = MakeControl<TGroupBox>(this, this, "gbDirection", "用紙方向"_sj, rx, 244, rw, 62);
-  btnPaperVertical = button(direction, "btnPaperVertical", "縦長"_sj, 2, 1, 10, 22, 104,
-                            "用紙方向を縦長（正立）にします"_sj);
+  btnPaperVertical =
+      button(direction, "btnPaperVertical", "縦長"_sj, 2, 1, 10, 22, 104, "用紙方向を縦長（正立）にします"_sj);
   btnPaperHorizontal = button(direction, "btnPaperHorizontal", "横長"_sj, 3, 1, 122, 22, 104,
                               "用紙方向を横長（左90度回転）にします"_sj);
   btnPaperVertical->SetDown(true);
-  for (TSpeedButton* b : {btnPaperVertical, btnPaperHorizontal}) b->SetOnClick([this](TObject*) { UpdatePreview(); });
+  for (TSpeedButton* b : {btnPaperVertical, btnPaperHorizontal})
+    b->SetOnClick([this](TObject*) { UpdatePreview(); });
 
   auto* design = MakeControl<TGroupBox>(this, this, "gbDesign", "デザイン"_sj, rx, 312, rw, 96);
   pnlDesignStyle = MakeControl<TPanel>(design, this, "pnlDesignStyle", "", 8, 20, rw - 16, 70);
@@ -371,7 +396,8 @@ void TfrmPaperSelect::RefreshFilters(bool Rebuild) {
   TStringList makers, groups;
   FModel->GetMakersOfGenre(makers, "すべてのメーカー"_sj, genre, "");
   FModel->GetGroupsOfGenre(groups, "すべての用途"_sj, genre, "");
-  for (auto [list, items, remembered] : {std::tuple{lstMaker, &makers, maker}, std::tuple{cmbGroup, &groups, group}}) {
+  for (auto [list, items, remembered] :
+       {std::tuple{lstMaker, &makers, maker}, std::tuple{cmbGroup, &groups, group}}) {
     list->Items()->Assign(*items);
     list->SetEnabled(items->Count() > 0);
     const int at = list->Items()->IndexOf(remembered);

@@ -103,8 +103,9 @@ TEST(ShippedPapers, FileHoldsTheDatabaseLayout) {
   TStringList storages;
   raw.GetStorageNames(storages);
   storages.Sort();
-  EXPECT_EQ(storages.CommaText(),
-            "CompanyList,ExtraInfos,ExtraVardelInfo,GlobalInfo,GroupList,PaperImages,Papers,PurposeList,UpdateInfo");
+  EXPECT_EQ(
+      storages.CommaText(),
+      "CompanyList,ExtraInfos,ExtraVardelInfo,GlobalInfo,GroupList,PaperImages,Papers,PurposeList,UpdateInfo");
   for (const char* path : {"CompanyList\\CompanyList", "GroupList\\GroupList", "PurposeList\\PurposeList",
                            "UpdateInfo\\UpdateInfo", "Papers\\$00000001", "GlobalInfo\\PrinterSetting"})
     EXPECT_TRUE(raw.StreamExists(path)) << path;

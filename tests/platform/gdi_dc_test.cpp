@@ -273,7 +273,7 @@ TEST(GdiDc, StraightEdgedShapesGiveOneRectanglePerBand) {
   // A frame taller than one scratch strip: its rows join across the strips,
   // and the region is the one rectangle arithmetic makes (clip paths of
   // printed labels are written from these rectangles).
-  const TPoint frame[8] = {{0, 0}, {3000, 0}, {3000, 5000}, {0, 5000},
+  const TPoint frame[8] = {{0, 0},       {3000, 0},    {3000, 5000}, {0, 5000},
                            {1000, 1000}, {2000, 1000}, {2000, 4000}, {1000, 4000}};
   const int counts[2] = {4, 4};
   const vn::Region r = CreatePolyPolygonRgn(frame, counts, 2, ALTERNATE);

@@ -25,7 +25,8 @@ inline std::vector<AnsiString> Lines(const TStrings& s) {
   return v;
 }
 
-inline void StoreMaker(TPapersV2& db, const AnsiString& name, const AnsiString& maker, const AnsiString& purpose = "") {
+inline void StoreMaker(TPapersV2& db, const AnsiString& name, const AnsiString& maker,
+                       const AnsiString& purpose = "") {
   TExPaperInfo ex;
   ex.SetPaperName(name);
   ex.SetCompany(maker);

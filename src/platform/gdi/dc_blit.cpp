@@ -37,8 +37,8 @@ bool SameBits(const Dib& a, const Dib& b) {
          a.GreenMask() == b.GreenMask() && a.BlueMask() == b.BlueMask() && a.ImageSize() == b.ImageSize() &&
          a.ColorTable().size() == b.ColorTable().size() &&
          // Empty tables and pictures may have no storage to point at.
-         (a.ColorTable().empty() ||
-          std::memcmp(a.ColorTable().data(), b.ColorTable().data(), a.ColorTable().size() * sizeof(RGBQUAD)) == 0) &&
+         (a.ColorTable().empty() || std::memcmp(a.ColorTable().data(), b.ColorTable().data(),
+                                                a.ColorTable().size() * sizeof(RGBQUAD)) == 0) &&
          (a.ImageSize() == 0 || std::memcmp(a.Bits(), b.Bits(), a.ImageSize()) == 0);
 }
 

@@ -87,7 +87,8 @@ class CupsSpoolOutput : public JobOutput {
     bool ok = job > 0;
     if (!ok) failed();
     bool complete = false;
-    if (ok && cupsStartDocument(http, queue.c_str(), job, title8.c_str(), CUPS_FORMAT_AUTO, 1) != HTTP_STATUS_CONTINUE)
+    if (ok &&
+        cupsStartDocument(http, queue.c_str(), job, title8.c_str(), CUPS_FORMAT_AUTO, 1) != HTTP_STATUS_CONTINUE)
       ok = failed();
     if (ok) {
       std::vector<char> buffer(64 * 1024);

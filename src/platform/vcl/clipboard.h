@@ -15,7 +15,7 @@
 constexpr uint16_t CF_TEXT = 1;
 constexpr uint16_t CF_BITMAP = 2;
 constexpr uint16_t CF_METAFILEPICT = 3;  // the records of a WMF
-constexpr uint16_t CF_DIB_FORMAT = 8;  // also CF_DIB of the graphics module
+constexpr uint16_t CF_DIB_FORMAT = 8;    // also CF_DIB of the graphics module
 constexpr uint16_t CF_PALETTE = 9;
 constexpr uint16_t CF_ENHMETAFILE = 14;
 

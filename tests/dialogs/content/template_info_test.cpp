@@ -167,7 +167,8 @@ TEST_F(TemplateInfoTest, FavouritesKeepOneOfEachAndFollowTheirCollection) {
 }
 
 TEST_F(TemplateInfoTest, TheCollectionIndexNamesItsFoldersPerPurpose) {
-  Put("Template/Template.dat", "[Vardel]\r\nDir=01 biz,02 pop\\cards\r\nName=ビジネス/シンプル|H,カジュアル|V\r\n"_sj);
+  Put("Template/Template.dat",
+      "[Vardel]\r\nDir=01 biz,02 pop\\cards\r\nName=ビジネス/シンプル|H,カジュアル|V\r\n"_sj);
   TTemplateGroup group("Data\\Template\\Template.dat");
   ASSERT_FALSE(group.NotFound());
   TStringList names;
