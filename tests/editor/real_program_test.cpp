@@ -342,10 +342,16 @@ TEST_F(RealProgram, PastesANameDragsItAndSavesIt) {
   // Beside the turning grip at the very centre.
   const int cx = (l + r) / 2 - 6, cy = (t + b) / 2 + 4;
   keys("mousemove " + std::to_string(cx) + " " + std::to_string(cy));
-  keys("mousedown 1");
-  keys("mousemove " + std::to_string(cx + 19) + " " + std::to_string(cy));
-  keys("mousemove " + std::to_string(cx + 38) + " " + std::to_string(cy));
-  keys("mouseup 1");
+  // A pause after each step: on a busy machine the program may still be
+  // taking the last move when the button comes up.
+  const auto step = [&](const std::string& what) {
+    keys(what);
+    std::this_thread::sleep_for(400ms);
+  };
+  step("mousedown 1");
+  step("mousemove " + std::to_string(cx + 19) + " " + std::to_string(cy));
+  step("mousemove " + std::to_string(cx + 38) + " " + std::to_string(cy));
+  step("mouseup 1");
   keys("key ctrl+s");
   keys("key alt+v");
   keys("key s");
