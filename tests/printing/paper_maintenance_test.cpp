@@ -90,6 +90,7 @@ TEST_F(PaperMaintenance, GroupsAndMakersAreEditedAsLines) {
     auto* d = Dialog<TfrmEditPaperMaker>();
     if (!d) return;
     EXPECT_EQ(Lines(*d->Memo1->Lines()), (std::vector<AnsiString>{"ヒサゴ"_sj, "エーワン"_sj, "その他"_sj}));
+    Picture(d, "paper_makers");
     d->btnCancel->Click();
   });
   frame->MakersClick();

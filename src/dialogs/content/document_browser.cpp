@@ -8,6 +8,7 @@
 #include "base/controls/watch_cursor.h"
 #include "base/recent_history.h"
 #include "base/system_info.h"
+#include "dialogs/pictures/source_dialogs_controls.h"
 #include "dialogs/pictures/thumbnail_browser.h"
 #include "editor/main_form.h"
 #include "graphics/image_packs.h"
@@ -27,8 +28,6 @@ VN_PUBLISHED(TfrmLabelDataBrowser) {}
 VN_PUBLISHED(TfrmOpenFile) {}
 
 namespace {
-
-constexpr int kSizes[] = {50, 100, 150, 200};
 
 // Enter reads the typed folder instead of closing the dialog.
 class TFolderEdit : public TEdit {
@@ -115,15 +114,7 @@ TfrmLabelDataBrowser::TfrmLabelDataBrowser(TComponent* Owner) : TForm(Owner) {
   });
   btnHistory->SetEnabled(HistoryManager1->GetItems().Count() > 0);
 
-  rgSize = new TRadioGroup(this);
-  rgSize->SetName("rgSize");
-  rgSize->SetParent(this);
-  rgSize->SetCaption("サイズ"_sj);
-  rgSize->SetColumns(4);
-  for (const char* s : {"50x50", "100x100", "150x150", "200x200"}) rgSize->Items()->Add(s);
-  rgSize->SetItemIndex(1);
-  rgSize->SetBounds(8, 332, 584, 44);
-  rgSize->SetAnchors({akLeft, akRight, akBottom});
+  rgSize = vn::dialogs::PutThumbnailSizeGroup(this, this);
   rgSize->SetOnClick([this](TObject*) { ApplySize(); });
 
   MatrixImagePack1 = new TMatrixImagePack(this);
@@ -140,7 +131,7 @@ TfrmLabelDataBrowser::TfrmLabelDataBrowser(TComponent* Owner) : TForm(Owner) {
   fpnlBrowser = new TFormPanel(this);
   fpnlBrowser->SetName("fpnlBrowser");
   fpnlBrowser->SetParent(this);
-  fpnlBrowser->SetBounds(8, 40, 584, 286);
+  fpnlBrowser->SetBounds(8, 40, 584, 284);
   fpnlBrowser->SetAnchors({akLeft, akTop, akRight, akBottom});
   frmBrowser = new TfrmImageBrowser(this);
   fpnlBrowser->SetForm(frmBrowser);
@@ -171,10 +162,7 @@ void TfrmLabelDataBrowser::Paint() {
   }
 }
 
-void TfrmLabelDataBrowser::ApplySize() {
-  const int i = rgSize->ItemIndex();
-  frmBrowser->SetThumbnailSize(kSizes[i >= 0 && i < 4 ? i : 1]);
-}
+void TfrmLabelDataBrowser::ApplySize() { frmBrowser->SetThumbnailSize(vn::dialogs::ThumbnailSizeOf(rgSize)); }
 
 bool TfrmLabelDataBrowser::HasSelection() const { return GetSelected() != nullptr; }
 

@@ -37,15 +37,15 @@ TfrmOnePointBrowser::TfrmOnePointBrowser(TComponent* Owner) : TForm(Owner) {
   SetBorderStyle(bsNone);
   SetClientSize(500, 360);
   auto* top = PutTopRow(this, this, "pnlGenre");
-  lblGenre = PutControl<TLabel>(top, this, "lblGenre", 8, 9, 52, 18, "ジャンル"_sj);
-  cmbGenre = PutControl<TComboBox>(top, this, "cmbGenre", 64, 5, 200, 24);
+  lblGenre = Place<TLabel>(top, this, "lblGenre", 8, 9, 52, 18, "ジャンル"_sj);
+  cmbGenre = Place<TComboBox>(top, this, "cmbGenre", 64, 5, 200, 24);
   cmbGenre->SetStyle(csOwnerDrawFixed);
   cmbGenre->SetItemHeight(16);
   cmbGenre->SetOnDrawItem([this](TWinControl*, int Index, const TRect& R, TOwnerDrawState State) {
     DrawGenre(Index, R, State.Contains(odSelected));
   });
   cmbGenre->SetOnChange([this](TObject*) { cmbGenreChange(); });
-  btnChangeColor = PutControl<TSpeedButton>(top, this, "btnChangeColor", 276, 4, 110, 26, "色の変更"_sj);
+  btnChangeColor = Place<TSpeedButton>(top, this, "btnChangeColor", 276, 4, 110, 26, "色の変更"_sj);
   btnChangeColor->SetGroupIndex(1);
   btnChangeColor->SetAllowAllUp(true);
   btnChangeColor->SetOnClick([this](TObject*) { btnChangeColorClick(); });
@@ -54,7 +54,7 @@ TfrmOnePointBrowser::TfrmOnePointBrowser(TComponent* Owner) : TForm(Owner) {
   rgSize->SetOnClick([this](TObject*) { rgSizeClick(); });
 
   pnlWarning = PutWarningPanel(this, this, "イラスト集が見つかりません。"_sj);
-  FormPanel1 = PutControl<TFormPanel>(this, this, "FormPanel1", 0, 34, 500, 274);
+  FormPanel1 = Place<TFormPanel>(this, this, "FormPanel1", 0, 34, 500, 274);
   FormPanel1->SetAlign(alClient);
 
   FGenres = ReadOnePointGenres();

@@ -39,14 +39,14 @@ TfrmFrameBrowser::TfrmFrameBrowser(TComponent* Owner) : TForm(Owner) {
   SetBorderStyle(bsNone);
   SetClientSize(500, 360);
   auto* top = PutTopRow(this, this, "pnlTop");
-  lblGenre = PutControl<TLabel>(top, this, "lblGenre", 8, 9, 36, 18, "種類"_sj);
-  cmbGenre = PutControl<TComboBox>(top, this, "cmbGenre", 48, 5, 200, 24);
+  lblGenre = Place<TLabel>(top, this, "lblGenre", 8, 9, 36, 18, "種類"_sj);
+  cmbGenre = Place<TComboBox>(top, this, "cmbGenre", 48, 5, 200, 24);
   cmbGenre->SetStyle(csDropDownList);
   cmbGenre->SetDropDownCount(20);
   cmbGenre->SetHint("フレームのジャンルを選んで下さい"_sj);
   cmbGenre->SetShowHint(true);
   cmbGenre->SetOnChange([this](TObject*) { cmbGenreChange(); });
-  cbShade = PutControl<TCheckBox>(top, this, "cbShade", 264, 7, 140, 22, "フチをぼかす"_sj);
+  cbShade = Place<TCheckBox>(top, this, "cbShade", 264, 7, 140, 22, "フチをぼかす"_sj);
   cbShade->SetEnabled(false);
   cbShade->SetOnClick([this](TObject*) { cbShadeClick(); });
 
@@ -54,7 +54,7 @@ TfrmFrameBrowser::TfrmFrameBrowser(TComponent* Owner) : TForm(Owner) {
   rgSize->SetOnClick([this](TObject*) { rgSizeClick(); });
 
   pnlWarning = PutWarningPanel(this, this, "フレームデータが見つかりません。"_sj);
-  FormPanel1 = PutControl<TFormPanel>(this, this, "FormPanel1", 0, 34, 500, 274);
+  FormPanel1 = Place<TFormPanel>(this, this, "FormPanel1", 0, 34, 500, 274);
   FormPanel1->SetAlign(alClient);
 
   actClick = new TAction(this);
@@ -183,22 +183,22 @@ TfrmSelectFrame::TfrmSelectFrame(TComponent* Owner) : TForm(Owner) {
   SetClientSize(526, 431);
   Constraints()->SetMinWidth(526);
   Constraints()->SetMinHeight(431);
-  FormPanel1 = PutControl<TFormPanel>(this, this, "FormPanel1", 8, 8, 510, 375);
+  FormPanel1 = Place<TFormPanel>(this, this, "FormPanel1", 8, 8, 510, 375);
   FormPanel1->SetAnchors({akLeft, akTop, akRight, akBottom});
   actOK = new TAction(this);
   actOK->SetName("actOK");
   actOK->SetCaption("OK");
   actOK->SetOnUpdate([this](TObject*) { actOK->SetEnabled(FrameBrowser->HasSelection()); });
   actOK->SetOnExecute([this](TObject*) { SetModalResult(mrOk); });
-  btnClear = PutControl<TButton>(this, this, "btnClear", 8, 395, 110, 28, "フレームなし"_sj);
+  btnClear = Place<TButton>(this, this, "btnClear", 8, 395, 110, 28, "フレームなし"_sj);
   btnClear->SetAnchors({akLeft, akBottom});
   btnClear->SetOnClick([this](TObject*) { btnClearClick(); });
-  btnOK = PutControl<TBitBtn>(this, this, "btnOK", 318, 395, 96, 28);
+  btnOK = Place<TBitBtn>(this, this, "btnOK", 318, 395, 96, 28);
   btnOK->SetKind(bkOK);
   btnOK->SetModalResult(mrNone);
   btnOK->SetAction(actOK);
   btnOK->SetAnchors({akRight, akBottom});
-  btnCancel = PutControl<TButton>(this, this, "btnCancel", 422, 395, 96, 28, "キャンセル"_sj);
+  btnCancel = Place<TButton>(this, this, "btnCancel", 422, 395, 96, 28, "キャンセル"_sj);
   btnCancel->SetCancel(true);
   btnCancel->SetModalResult(mrCancel);
   btnCancel->SetAnchors({akRight, akBottom});

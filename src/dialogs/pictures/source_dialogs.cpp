@@ -103,7 +103,7 @@ TfrmPictureSource::TfrmPictureSource(TComponent* Owner, bool WithClipArt)
   FPages.insert(FPages.end(), {spFile, spClipboard, spTwain});
   if (plugin.Create) FPages.push_back(spPlugin);
 
-  TabbedPanel1 = PutControl<TTabbedPanel>(this, this, "TabbedPanel1", 8, 8, pageW, 28);
+  TabbedPanel1 = Place<TTabbedPanel>(this, this, "TabbedPanel1", 8, 8, pageW, 28);
   TabbedPanel1->SetAnchors({akLeft, akTop, akRight});
   TabbedPanel1->SetHint("取り込むイラストの種類を切替えます"_sj);
   TStringList tabs, pages;
@@ -116,14 +116,14 @@ TfrmPictureSource::TfrmPictureSource(TComponent* Owner, bool WithClipArt)
   TabbedPanel1->SetTabs(tabs);
   TabbedPanel1->SetUnSelectedColor(TColor(0xE6E6E6));
   TabbedPanel1->OnChange = [this](TObject*) { TabbedPanel1Change(); };
-  Notebook1 = PutControl<TNotebook>(this, this, "Notebook1", 8, 36, pageW, pageH);
+  Notebook1 = Place<TNotebook>(this, this, "Notebook1", 8, 36, pageW, pageH);
   Notebook1->SetAnchors({akLeft, akTop, akRight, akBottom});
   Notebook1->SetPages(&pages);
   Notebook1->SetColor(clWindow);
 
   auto page = [this](TPictureSourcePage p) { return Notebook1->Page(TabOfPage(p)); };
   auto hosted = [&](TPictureSourcePage p, const char* name) {
-    auto* panel = PutControl<TFormPanel>(page(p), this, name, 0, 0, pageW, pageH);
+    auto* panel = Place<TFormPanel>(page(p), this, name, 0, 0, pageW, pageH);
     panel->SetAlign(alClient);
     return panel;
   };
@@ -135,12 +135,12 @@ TfrmPictureSource::TfrmPictureSource(TComponent* Owner, bool WithClipArt)
   pnlFile = hosted(spFile, "pnlFile");
   FileBrowser = new TfrmImageFileBrowser(this);
   pnlFile->SetForm(FileBrowser);
-  imgPanel = PutControl<TImagePanel>(page(spClipboard), this, "imgPanel", 8, 8, pageW - 16, pageH - 16);
+  imgPanel = Place<TImagePanel>(page(spClipboard), this, "imgPanel", 8, 8, pageW - 16, pageH - 16);
   imgPanel->SetAnchors({akLeft, akTop, akRight, akBottom});
-  btnTwain = PutControl<TButton>(page(spTwain), this, "btnTwain", 8, 8, 120, 28, "取り込み"_sj);
+  btnTwain = Place<TButton>(page(spTwain), this, "btnTwain", 8, 8, 120, 28, "取り込み"_sj);
   btnTwain->SetHint("ﾃﾞｼﾞｶﾒなどのTWAIN機器からｲﾒｰｼﾞを取込みます"_sj);
   btnTwain->SetOnClick([this](TObject*) { btnTwainClick(); });
-  ipTwain = PutControl<TImagePanel>(page(spTwain), this, "ipTwain", 8, 44, pageW - 16, pageH - 52);
+  ipTwain = Place<TImagePanel>(page(spTwain), this, "ipTwain", 8, 44, pageW - 16, pageH - 52);
   ipTwain->SetAnchors({akLeft, akTop, akRight, akBottom});
   pnlPlugin = nullptr;
   if (plugin.Create) {
@@ -155,16 +155,16 @@ TfrmPictureSource::TfrmPictureSource(TComponent* Owner, bool WithClipArt)
   actOK->SetOnUpdate([this](TObject*) { actOK->SetEnabled(OKEnabled()); });
   actOK->SetOnExecute([this](TObject*) { actOKExecute(); });
   const int x = width - 8 - 96;
-  btnOK = PutControl<TBitBtn>(this, this, "btnOK", x, 36, 96, 28);
+  btnOK = Place<TBitBtn>(this, this, "btnOK", x, 36, 96, 28);
   btnOK->SetKind(bkOK);
   btnOK->SetModalResult(mrNone);
   btnOK->SetAction(actOK);
   btnOK->SetAnchors({akTop, akRight});
-  btnCancel = PutControl<TButton>(this, this, "btnCancel", x, 70, 96, 28, "キャンセル"_sj);
+  btnCancel = Place<TButton>(this, this, "btnCancel", x, 70, 96, 28, "キャンセル"_sj);
   btnCancel->SetCancel(true);
   btnCancel->SetModalResult(mrCancel);
   btnCancel->SetAnchors({akTop, akRight});
-  btnHelp = PutControl<TSpeedButton>(this, this, "btnHelp", x, 104, 96, 28, "ヘルプ"_sj);
+  btnHelp = Place<TSpeedButton>(this, this, "btnHelp", x, 104, 96, 28, "ヘルプ"_sj);
   btnHelp->SetAnchors({akTop, akRight});
   btnHelp->SetHint("この項目のヘルプを呼び出します"_sj);
   for (TFormPanel* host : {pnlOnePoint, pnlFile}) {
@@ -343,27 +343,27 @@ TfrmPhotoCD::TfrmPhotoCD(TComponent* Owner)
   SetHelpContext(kPhotoCDHelp);
   SetBorderStyle(bsDialog);
   SetClientSize(560, 330);
-  rgSize = PutControl<TRadioGroup>(this, this, "rgSize", 8, 8, 180, 100, "サイズ(&S)"_sj);
+  rgSize = Place<TRadioGroup>(this, this, "rgSize", 8, 8, 180, 100, "サイズ(&S)"_sj);
   for (const AnsiString& s : {"小 192x128"_sj, "中 384x256"_sj, "大 768x512"_sj}) rgSize->Items()->Add(s);
-  rgColor = PutControl<TRadioGroup>(this, this, "rgColor", 8, 116, 180, 100, "色数(&C)"_sj);
+  rgColor = Place<TRadioGroup>(this, this, "rgColor", 8, 116, 180, 100, "色数(&C)"_sj);
   for (const AnsiString& s : {"256色グレースケール"_sj, "256色カラー"_sj, "16M色フルカラー"_sj})
     rgColor->Items()->Add(s);
-  auto* rotateLabel = PutControl<TLabel>(this, this, "lblRotate", 12, 228, 70, 18, "回転(&R)"_sj);
-  cmbRotate = PutControl<TComboBox>(this, this, "cmbRotate", 86, 224, 102, 24);
+  auto* rotateLabel = Place<TLabel>(this, this, "lblRotate", 12, 228, 70, 18, "回転(&R)"_sj);
+  cmbRotate = Place<TComboBox>(this, this, "cmbRotate", 86, 224, 102, 24);
   rotateLabel->SetFocusControl(cmbRotate);
   cmbRotate->SetStyle(csDropDownList);
   for (const AnsiString& s : {"しない"_sj, AnsiString("90"), AnsiString("180"), AnsiString("270")})
     cmbRotate->Items()->Add(s);
   cmbRotate->SetItemIndex(0);
-  cbVert = PutControl<TCheckBox>(this, this, "cbVert", 12, 256, 176, 22, "垂直反転(&V)"_sj);
-  cbHorz = PutControl<TCheckBox>(this, this, "cbHorz", 12, 282, 176, 22, "水平反転(&H)"_sj);
-  auto* sample = PutControl<TGroupBox>(this, this, "gbSample", 200, 8, 248, 314, "サンプル"_sj);
-  ipnlView = PutControl<TImagePanel>(sample, this, "ipnlView", 10, 22, 228, 282);
-  btnOK = PutControl<TBitBtn>(this, this, "btnOK", 456, 14, 96, 28);
+  cbVert = Place<TCheckBox>(this, this, "cbVert", 12, 256, 176, 22, "垂直反転(&V)"_sj);
+  cbHorz = Place<TCheckBox>(this, this, "cbHorz", 12, 282, 176, 22, "水平反転(&H)"_sj);
+  auto* sample = Place<TGroupBox>(this, this, "gbSample", 200, 8, 248, 314, "サンプル"_sj);
+  ipnlView = Place<TImagePanel>(sample, this, "ipnlView", 10, 22, 228, 282);
+  btnOK = Place<TBitBtn>(this, this, "btnOK", 456, 14, 96, 28);
   btnOK->SetKind(bkOK);
   btnOK->SetModalResult(mrNone);
   btnOK->SetOnClick([this](TObject*) { btnOKClick(); });
-  btnCancel = PutControl<TButton>(this, this, "btnCancel", 456, 48, 96, 28, "キャンセル"_sj);
+  btnCancel = Place<TButton>(this, this, "btnCancel", 456, 48, 96, 28, "キャンセル"_sj);
   btnCancel->SetCancel(true);
   btnCancel->SetModalResult(mrCancel);
   rgSize->SetOnClick([this](TObject*) { Render(); });

@@ -8,7 +8,7 @@
 namespace vn::dialogs {
 
 TRadioGroup* PutThumbnailSizeGroup(TWinControl* Parent, TComponent* Owner) {
-  auto* group = PutControl<TRadioGroup>(Parent, Owner, "rgSize", 0, 0, 370, 52, "サイズ"_sj);
+  auto* group = Place<TRadioGroup>(Parent, Owner, "rgSize", 0, 0, 370, 52, "サイズ"_sj);
   group->SetAlign(alBottom);
   group->SetColumns(4);
   for (const char* s : {"50x50", "100x100", "150x150", "200x200"}) group->Items()->Add(s);
@@ -23,11 +23,11 @@ int ThumbnailSizeOf(const TRadioGroup* Group) {
 }
 
 TPanel* PutWarningPanel(TWinControl* Parent, TComponent* Owner, const AnsiString& FirstLine) {
-  auto* panel = PutControl<TPanel>(Parent, Owner, "pnlWarning", 0, 0, 200, 100);
+  auto* panel = Place<TPanel>(Parent, Owner, "pnlWarning", 0, 0, 200, 100);
   panel->SetAlign(alClient);
   panel->SetBevelOuter(bvNone);
   panel->SetCaption(AnsiString());
-  auto* text = PutControl<TLabel>(panel, Owner, "lblWarning", 0, 0, 200, 100);
+  auto* text = Place<TLabel>(panel, Owner, "lblWarning", 0, 0, 200, 100);
   text->SetAlign(alClient);
   text->SetAlignment(taCenter);
   text->SetLayout(tlCenter);
@@ -37,7 +37,7 @@ TPanel* PutWarningPanel(TWinControl* Parent, TComponent* Owner, const AnsiString
 }
 
 TPanel* PutTopRow(TWinControl* Parent, TComponent* Owner, const AnsiString& Name) {
-  auto* row = PutControl<TPanel>(Parent, Owner, Name, 0, 0, 200, 34);
+  auto* row = Place<TPanel>(Parent, Owner, Name, 0, 0, 200, 34);
   row->SetAlign(alTop);
   row->SetBevelOuter(bvNone);
   return row;

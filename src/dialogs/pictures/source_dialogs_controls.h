@@ -1,24 +1,14 @@
 #pragma once
-// Parts the picture choosers and their browsers build alike: a named
-// control at a place, the thumbnail-size group, and the warning shown
+// Parts the picture choosers and their browsers build alike (controls are
+// placed with Place of dialog_build.h): the thumbnail-size group, and the warning shown
 // where a collection is missing.
+#include "dialogs/frame/dialog_build.h"
 #include "platform/vcl/controls.h"
 
 class TPanel;
 class TRadioGroup;
 
 namespace vn::dialogs {
-
-template <class T>
-T* PutControl(TWinControl* Parent, TComponent* Owner, const AnsiString& Name, int L, int T_, int W, int H,
-              const AnsiString& Caption = AnsiString()) {
-  auto* c = new T(Owner);
-  c->SetName(Name);
-  c->SetParent(Parent);
-  c->SetBounds(L, T_, W, H);
-  if (!Caption.empty()) c->SetCaption(Caption);
-  return c;
-}
 
 // "サイズ" with 50x50 ... 200x200 in four columns, 100x100 chosen; aligned
 // to the bottom of Parent.
