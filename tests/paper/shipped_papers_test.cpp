@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -12,7 +14,7 @@ using namespace papertest;
 
 namespace {
 
-const char* const kSources[] = {"cards.txt", "address.txt", "media.txt", "free.txt"};
+const char* const kSources[] = {"cards.txt", "address.txt", "media.txt", "free.txt", "postcards.txt"};
 
 TPaperSource ReadSources() {
   TPaperSource source;
@@ -44,7 +46,7 @@ TEST(ShippedPapers, DatabaseListsItsPapersWithTheirFaces) {
   Register();
   TPapersV2 db(VN_SHIPPED_PAPERS, true);
   db.AddStandardExtraInfos();
-  ASSERT_GE(db.GetCount(), 30);
+  ASSERT_GE(db.GetCount(), 60);
   std::set<AnsiString> makers;
   for (int i = 0; i < db.GetCount(); ++i) {
     const TPaperInfo* p = db.GetPaper(i);
@@ -194,6 +196,54 @@ TEST(ShippedPapers, SourceHoldsEveryKindWithItsGeometry) {
   EXPECT_GE(mixed, 3);
   for (int width : {2100, 1820})
     for (int n : {12, 18, 21, 24, 44}) EXPECT_TRUE(labels.count({width, n})) << width << " " << n;
+}
+
+// Sheets a user looks for by size: B5, postcards (also as a card sheet), portrait cards.
+TEST(ShippedPapers, SourceHoldsB5PostcardAndPortraitCardSheets) {
+  Register();
+  TPaperSource source = ReadSources();
+  std::set<std::pair<int, int>> sheets, faces;
+  for (const auto& p : source.Papers) {
+    sheets.insert({p->Width(), p->Height()});
+    for (int i = 0; i < p->GetFaceCount(); ++i) {
+      TFaceInfo f;
+      p->GetFaceInfo(i, f);
+      faces.insert({f.Rect().Width(), f.Rect().Height()});
+      if (p->Width() == 1000 && p->Height() == 1480 && f.Rect().Width() == 910) faces.insert({-1, -1});
+    }
+  }
+  EXPECT_TRUE(sheets.count({1820, 2570}));
+  EXPECT_TRUE(sheets.count({1000, 1480}));
+  EXPECT_TRUE(faces.count({1000, 1480})) << "a whole postcard";
+  EXPECT_TRUE(faces.count({550, 910})) << "portrait business cards";
+  EXPECT_TRUE(faces.count({-1, -1})) << "business cards on a postcard";
+}
+
+// Every paper has its media in each maker's first rule, and no rule names a paper that is not shipped
+// (a renamed paper would silently print on the default media).
+TEST(ShippedPapers, EveryPaperHasItsPrinterMediaRule) {
+  Register();
+  TPaperSource source = ReadSources();
+  std::set<std::string> names;
+  for (const auto& p : source.Papers) names.insert(vn::SjisToUtf8(p->PaperName()));
+  std::ifstream in(VN_SOURCE_DIR "/data/papers/printer_setting.ini");
+  ASSERT_TRUE(in);
+  std::map<std::string, std::set<std::string>> rules;
+  std::string section;
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == ';') continue;
+    if (line[0] == '[') {
+      section = line.substr(1, line.find(']') - 1);
+      continue;
+    }
+    if (section.find(".Paper.") == std::string::npos || section.find(".Paper.ID") != std::string::npos) continue;
+    const std::string key = line.substr(0, line.find('='));
+    rules[section].insert(key);
+    if (key != "@@default") EXPECT_TRUE(names.count(key)) << section << ": " << key;
+  }
+  for (const char* first : {"Epson.Paper.0", "Canon.Paper.0"}) {
+    for (const auto& n : names) EXPECT_TRUE(rules[first].count(n)) << first << ": " << n;
+  }
 }
 
 TEST(ShippedPapers, SourceErrorsNameTheLine) {
