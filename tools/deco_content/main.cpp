@@ -186,6 +186,105 @@ Shape Pattern(const std::string& name, double w, double h) {
       if (r < h * 0.12) return 2;
       return r < h * (0.22 + 0.18 * std::abs(std::cos(2.5 * a))) ? 1 : 0;
     };
+  if (name == "seigaiha")
+    return [=](double x, double y) {
+      // rows of concentric half rings, each ring resting on the two below
+      const double p = w / 4, r = p / 2;
+      for (int k = 0; k < 2; ++k) {
+        const double cx = (std::floor(x / p - k * 0.5) + 0.5 + k * 0.5) * p, cy = h * (k ? 0.95 : 0.55);
+        const double d = std::hypot(x - cx, y - cy) / r;
+        if (d < 1 && y < cy) return int(std::floor(d * 3)) % 2 == 0 ? 1 : 2;
+      }
+      return 0;
+    };
+  if (name == "chevrons")
+    return [=](double x, double y) {
+      const double p = w / 4, t = Frac(x / p) * p, dy = std::abs(y - h / 2);
+      if (dy > h * 0.35) return 0;
+      const double d = t - dy * 0.8;
+      return d > p * 0.2 && d < p * 0.45 ? 1 : d > p * 0.55 && d < p * 0.7 ? 2 : 0;
+    };
+  if (name == "beads")
+    return [=](double x, double y) {
+      const double p = w / 4, t = Frac(x / p) * p, dy = y - h / 2;
+      if (std::abs(dy) < h * 0.04) return 2;
+      const double big = std::hypot(t - p * 0.3, dy), small = std::hypot(t - p * 0.8, dy);
+      return big < h * 0.3 || small < h * 0.14 ? 1 : 0;
+    };
+  if (name == "ribbon")
+    return [=](double x, double y) {
+      const double a = h / 2 + h * 0.3 * std::sin(2 * pi * x / (w / 2));
+      const double b = h / 2 - h * 0.3 * std::sin(2 * pi * x / (w / 2));
+      const bool front = Frac(x / (w / 2)) < 0.5;
+      const bool inA = std::abs(y - a) < h * 0.1, inB = std::abs(y - b) < h * 0.1;
+      if (inA && inB) return front ? 1 : 2;
+      return inA ? 1 : inB ? 2 : 0;
+    };
+  if (name == "lace")
+    return [=](double x, double y) {
+      const double p = w / 6, cx = (std::floor(x / p) + 0.5) * p;
+      if (y < h * 0.22) return y > h * 0.06 ? 1 : 0;
+      const double r = std::hypot(x - cx, y - h * 0.22) / (p * 0.5);
+      const double hole = std::hypot(x - cx, y - h * 0.42) / (p * 0.16);
+      return hole < 1 ? 0 : r < 0.8 ? 2 : r < 1 ? 1 : 0;
+    };
+  if (name == "bamboo")
+    return [=](double x, double y) {
+      const double p = w / 3, t = Frac(x / p);
+      if (y < h * 0.25 || y > h * 0.75) return 0;
+      if (t < 0.06 || t > 0.94) return 1;
+      return std::abs(y - h * 0.5) < h * 0.08 && t > 0.2 && t < 0.8 ? 1 : 2;
+    };
+  if (name == "sakura")
+    return [=](double x, double y) {
+      const double p = w / 3, cx = (std::floor(x / p) + 0.5) * p;
+      const double dx = x - cx, dy = y - h / 2, r = std::hypot(dx, dy) / (h * 0.42);
+      const double a = std::atan2(dy, dx) + pi / 2;
+      const double petal = std::abs(std::cos(2.5 * a));
+      const double notch = std::pow(std::abs(std::sin(5 * a)), 0.5) * 0.12;
+      if (r < 0.18) return 2;
+      return r < 0.45 + 0.55 * std::pow(petal, 0.6) - notch * (petal > 0.9 ? 1 : 0) ? 1 : 0;
+    };
+  if (name == "stitch")
+    return [=](double x, double y) {
+      const double p = w / 8, t = Frac(x / p);
+      if (std::abs(y - h / 2) < h * 0.07 && t < 0.6) return 1;
+      return std::abs(y - h * 0.18) < h * 0.05 || std::abs(y - h * 0.82) < h * 0.05 ? 2 : 0;
+    };
+  if (name == "bunting")
+    return [=](double x, double y) {
+      const double p = w / 4, t = Frac(x / p) * p;
+      if (y < h * 0.1) return 0;
+      if (y < h * 0.16) return 2;
+      const double depth = (y - h * 0.16) / (h * 0.74);
+      const double half = p * 0.42 * (1 - depth);
+      if (depth > 1) return 0;
+      return std::abs(t - p / 2) < half ? (int(std::floor(x / p)) % 2 == 0 ? 1 : 2) : 0;
+    };
+  if (name == "clouds")
+    return [=](double x, double y) {
+      const double p = w / 4, cx = (std::floor(x / p) + 0.5) * p;
+      const double a = std::hypot(x - cx, y - h * 0.55) / (p * 0.36);
+      const double b = std::hypot(x - cx + p * 0.5, y - h * 0.62) / (p * 0.26);
+      const double c = std::hypot(x - cx - p * 0.5, y - h * 0.62) / (p * 0.26);
+      const double m = std::min({a, b, c});
+      if (y > h * 0.8) return 0;
+      return m < 0.8 ? 2 : m < 1 ? 1 : 0;
+    };
+  if (name == "crosses")
+    return [=](double x, double y) {
+      const double p = w / 4, cx = (std::floor(x / p) + 0.5) * p;
+      const double dx = std::abs(x - cx), dy = std::abs(y - h / 2), arm = h * 0.32, bar = h * 0.09;
+      if ((dx < bar && dy < arm) || (dy < bar && dx < arm)) return 1;
+      const double mx = std::abs(Frac(x / p) * p - 0), my = dy;
+      return std::hypot(std::min(mx, p - mx), my) < h * 0.08 ? 2 : 0;
+    };
+  if (name == "dashdot")
+    return [=](double x, double y) {
+      const double p = w / 4, t = Frac(x / p) * p;
+      if (std::abs(y - h / 2) < h * 0.12 && t < p * 0.6) return 1;
+      return std::hypot(t - p * 0.8, y - h / 2) < h * 0.14 ? 2 : 0;
+    };
   throw std::runtime_error("unknown pattern " + name);
 }
 
@@ -244,6 +343,20 @@ int CellShape(const std::string& style, double u, double v) {
     return d < 0.28 ? 2 : d < 0.52 ? 1 : 0;
   }
   if (style == "outline") return u > 0.18 && u < 0.82 && v > 0.18 && v < 0.82 ? 2 : 1;
+  if (style == "round") {
+    const double dx = std::max(std::abs(u - 0.5) - 0.22, 0.0), dy = std::max(std::abs(v - 0.5) - 0.22, 0.0);
+    const double r = std::hypot(dx, dy);
+    return r < 0.1 ? (u + v < 0.8 ? 2 : 1) : r < 0.24 ? 1 : 0;
+  }
+  if (style == "stripe") return u > 0.04 && u < 0.96 && v > 0.04 && v < 0.96 ? (int(v * 4) % 2 == 0 ? 1 : 2) : 0;
+  if (style == "bubble") {
+    const double r = std::hypot(u - 0.5, v - 0.5), hl = std::hypot(u - 0.36, v - 0.34);
+    return hl < 0.1 ? 2 : r < 0.47 ? 1 : 0;
+  }
+  if (style == "stitchx") {
+    const double a = std::abs(u - v), b = std::abs(u + v - 1);
+    return (a < 0.18 || b < 0.18) && u > 0.08 && u < 0.92 && v > 0.08 && v < 0.92 ? (a < b ? 1 : 2) : 0;
+  }
   throw std::runtime_error("unknown style " + style);
 }
 

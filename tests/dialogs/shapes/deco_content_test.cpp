@@ -36,7 +36,7 @@ class DecoContent : public vn::test::DialogTest {};
 TEST_F(DecoContent, TilesOnTheTransparentColourJoinSeamlessly) {
   std::set<fs::path> tiles;
   for (const auto& e : fs::directory_iterator(DataFolder() / "DecoLine")) tiles.insert(e.path());
-  ASSERT_GE(tiles.size(), 12u);
+  ASSERT_GE(tiles.size(), 24u);
   for (const fs::path& t : tiles) {
     auto b = Load(t);
     ASSERT_GT(b->Width(), 2) << t;
@@ -69,7 +69,7 @@ TEST_F(DecoContent, EveryFontIsSixtyFourGlyphsOfOneHeightAndNothingElse) {
     EXPECT_EQ(heights.size(), 1u) << e.path();
     ++fonts;
   }
-  EXPECT_GE(fonts, 4);
+  EXPECT_GE(fonts, 8);
   ReleaseImageFontPack();
   EXPECT_EQ(ImageFontPack().GetCount(), fonts * 64);
   for (int n = 1; n <= fonts; ++n) {

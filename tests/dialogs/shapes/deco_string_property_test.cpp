@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+
 #include "base/controls/spin_edit.h"
 #include "dialogs/dialog_test_support.h"
 #include "dialogs/frame/position_panel.h"
+#include "graphics/resource_images.h"
 #include "layout/site/designers.h"
 #include "layout/site/undo.h"
 #include "layout/text/deco_string.h"
@@ -51,7 +55,13 @@ TEST_F(DecoStringProperty, OnlyLettersWithPicturesPass) {
 TEST_F(DecoStringProperty, TheDialogShowsTheStringAndOKWritesItBack) {
   EXPECT_TRUE(Edit(str, TDialogExit::Ok, [](TfrmDecoString* f) {
     ASSERT_NE(f, nullptr);
-    EXPECT_EQ(f->FontNumbers(), (std::vector<int32_t>{1, 2, 3, 4}));
+    // Every shipped font, in number order.
+    std::vector<int32_t> shipped;
+    for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(vn::graphics::ModuleFolder()) /
+                                                             "Data" / "Font"))
+      shipped.push_back(std::atoi(e.path().filename().c_str()));
+    std::sort(shipped.begin(), shipped.end());
+    EXPECT_EQ(f->FontNumbers(), shipped);
     EXPECT_EQ(f->edtDecoString->Text(), "Ab 12");
     EXPECT_EQ(f->cmbFont->ItemIndex(), 1);
     EXPECT_EQ(f->cmbAlign->ItemIndex(), 1);
