@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/gdi/dib.h"
 #include "platform/gdi/graphic.h"
 #include "platform/gdi/graphics_errors.h"
 
@@ -58,8 +59,30 @@ class TMetafile : public TRawDataGraphic {
   std::vector<uint8_t> FConverted;
 };
 
+// An icon file's images (sizes and depths, each with its mask, or PNG);
+// it draws the one that fits the target best.
 class TIcon : public TRawDataGraphic {
   VN_CLASS(TIcon, TRawDataGraphic)
+ public:
+  void Assign(const TPersistent* Source) override;
+  void LoadFromStream(TStream& Stream) override;
+  void Draw(TCanvas& Canvas, const TRect& r) override;
+
+  int ImageCount() const;
+  // Width and height of image Index as its directory entry gives them.
+  TSize ImageSize(int Index) const;
+  // The image that fits W x H best: the smallest at least that large, else
+  // the largest; the deepest of equal sizes.
+  int BestImage(int W, int H) const;
+  // Image Index as 24-bit colours and a 1-bit mask (1 = transparent);
+  // EInvalidGraphic for damaged data.
+  void DecodeImage(int Index, vn::Dib& Colors, vn::Dib& Mask) const;
+
  protected:
   int64_t MeasureData(TStream& Stream, int64_t Available) override;
+
+ private:
+  // The last image drawn, decoded.
+  mutable int FCachedIndex = -1;
+  mutable vn::Dib FCachedColors, FCachedMask;
 };
