@@ -1,6 +1,7 @@
 #include "dialogs/dialogs_init.h"
 
 #include "dialogs/content/document_browser.h"
+#include "dialogs/pictures/acquisition.h"
 #include "dialogs/pictures/source_dialogs.h"
 #include "dialogs/shapes/grid_dialog.h"
 #include "editor/program.h"
@@ -26,4 +27,5 @@ void InitializeDialogsModule() {
   InstallLayoutDialogs();
   InstallPhotoCDDialog();
   InstallDocumentBrowser();
+  InstallAcquisition();
 }

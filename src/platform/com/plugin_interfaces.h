@@ -46,6 +46,31 @@ class IQXClientV1 : public IUnknown {
   virtual HRESULT ExpandMacros(const WideString& Text, WideString& Result) = 0;
 };
 
+// A stream the host hands to a plug-in; what the plug-in writes lands in
+// the host's memory. Origin: 0 from the start, 1 from the position, 2 from
+// the end. A write past the host's limit fails (STG_E_MEDIUMFULL).
+class IPluginStream : public IUnknown {
+ public:
+  static constexpr GUID IID = vn::MakeGUID("{A204873A-431D-4D93-A380-8E3078C539B3}");
+  virtual HRESULT Read(void* Data, uint32_t Count, uint32_t* Done) = 0;
+  virtual HRESULT Write(const void* Data, uint32_t Count, uint32_t* Done) = 0;
+  virtual HRESULT Seek(int64_t Offset, uint32_t Origin, uint64_t* Position) = 0;
+};
+
+// A plug-in that makes a picture. Its first operation is IPluginObject's;
+// Execute runs the plug-in's own dialog and answers whether a picture was
+// made; SaveImage writes it as a whole BMP file. The host calls no other.
+class IImageImportPlugin : public IUnknown {
+ public:
+  static constexpr GUID IID = vn::MakeGUID("{0D01349C-343D-490A-A363-64130FB91C83}");
+  virtual HRESULT Initialize(IUnknown* Host) = 0;
+  virtual HRESULT Execute(int32_t& HasImage) = 0;
+  virtual HRESULT Reserved3() = 0;
+  virtual HRESULT Reserved4() = 0;
+  virtual HRESULT Reserved5() = 0;
+  virtual HRESULT SaveImage(IPluginStream* Stream) = 0;
+};
+
 namespace vn::plugin {
 // Categories of plug-in servers.
 constexpr GUID CATID_ImageImport = vn::MakeGUID("{0D01349C-343D-490A-A363-64130FB91C83}");

@@ -63,6 +63,9 @@ class PictureSources : public BrowserTest {
  protected:
   void SetUp() override {
     BrowserTest::SetUp();
+    // These tests bring their own scanner and plug-in page, or none.
+    SetAcquisitionHooks({});
+    SetPluginPageHooks({});
     Clipboard()->Clear();
     Put("Illust/Illust.dat", "[a]\nName=イラスト\nDir=Data\\Illust\\OnePoint\n"_sj);
     clipArt = PutBitmap("Illust/OnePoint/OP001.bmp", 6, 4);
