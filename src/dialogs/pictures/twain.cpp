@@ -235,6 +235,7 @@ void TTwainManager::CancelReading() {
 void TTwainManager::ApplySettings(SaneDevice& Device, const TScanSettings& S) {
   if (!S.Mode.empty()) Device.SetString(SANE_NAME_SCAN_MODE, S.Mode);
   if (!S.Source.empty()) Device.SetString(SANE_NAME_SCAN_SOURCE, S.Source);
+  for (const auto& [name, value] : S.Options) Device.SetText(name.c_str(), value);
   Device.SetBool(SANE_NAME_PREVIEW, S.Preview);
   // Every scan sets its resolution: a device keeps the last one otherwise,
   // a preview's too.
@@ -318,7 +319,26 @@ void TTwainManager::RunScan(const TScanSettings& Settings, bool Multiple) {
           FReading = nullptr;
         }
         if (st != SANE_STATUS_GOOD) break;
-        ToWindowThread(guard, [target, page] { target->Transfer(&page->Image, false); });
+        // The file is written here, so that the window only reads it.
+        AnsiString file;
+        try {
+          file = CreateTempFileName("mtf");
+          TFileStream out(file, fmCreate);
+          vn::graphics::WriteBmp(page->Image, out);
+        } catch (const Exception& e) {
+          if (!file.empty()) DeleteFile(file);
+          error = e.Message();
+          st = SANE_STATUS_IO_ERROR;
+          break;
+        }
+        ToWindowThread(alive, [target, guard, file] {
+          // The file goes also when its window went meanwhile.
+          struct TRemove {
+            AnsiString Name;
+            ~TRemove() { DeleteFile(Name); }
+          } remove{file};
+          if (!guard.expired()) target->TransferFile(file);
+        });
         // Without multiple transfers the pages a feeder still holds are reset.
         if (!Multiple) break;
       }
@@ -372,16 +392,21 @@ void TTwain::Transfer(const vn::Dib* Image, bool Cancelled) {
   const AnsiString name = CreateTempFileName("mtf");
   try {
     {
-      TFileStream stream(name, fmCreate);
-      vn::graphics::WriteBmp(*Image, stream);
-      stream.SetPosition(0);
-      if (OnTransferFromStream) OnTransferFromStream(this, &stream, false);
+      TFileStream out(name, fmCreate);
+      vn::graphics::WriteBmp(*Image, out);
     }
-    DeleteFile(name);
+    TransferFile(name);
   } catch (...) {
     DeleteFile(name);
     throw;
   }
+  DeleteFile(name);
+}
+
+void TTwain::TransferFile(const AnsiString& FileName) {
+  if (FCloseRequested) return;
+  TFileStream stream(FileName, fmOpenRead);
+  if (OnTransferFromStream) OnTransferFromStream(this, &stream, false);
 }
 
 void TTwain::Finished(TTransferResult Result, int Status, const AnsiString& Error) {

@@ -40,6 +40,9 @@ struct TScanSettings {
   bool HasArea = false;
   double Left = 0, Top = 0, Right = 0, Bottom = 0;
   bool Preview = false;
+  // Further device options by their SANE names, set in this order after
+  // the mode and the source.
+  std::vector<std::pair<std::string, std::string>> Options;
 };
 
 using TTransferFromStream = std::function<void(TObject* Sender, TStream* Stream, bool bCanceled)>;
@@ -139,6 +142,8 @@ class TTwain : public TComponent {
   friend class TTwainManager;
   // One picture (or the cancellation) on the window thread.
   void Transfer(const vn::Dib* Image, bool Cancelled);
+  // A picture the device thread wrote as a BMP file.
+  void TransferFile(const AnsiString& FileName);
   void Finished(TTransferResult Result, int Status, const AnsiString& Error);
 
   bool FMultipleTransfer = false, FAutoClose = true, FCloseRequested = false;

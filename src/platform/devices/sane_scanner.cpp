@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -206,6 +207,22 @@ bool SaneDevice::SetBool(const char* Name, bool Value) {
   if (i < 0 || d->type != SANE_TYPE_BOOL || !SANE_OPTION_IS_SETTABLE(d->cap)) return false;
   SANE_Bool b = Value ? SANE_TRUE : SANE_FALSE;
   return FLib.control_option(FHandle, i, SANE_ACTION_SET_VALUE, &b, nullptr) == SANE_STATUS_GOOD;
+}
+
+bool SaneDevice::SetText(const char* Name, const std::string& Value) {
+  const SANE_Option_Descriptor* d = nullptr;
+  if (FindOption(Name, &d) < 0) return false;
+  switch (d->type) {
+    case SANE_TYPE_BOOL: return SetBool(Name, Value == "true" || Value == "1");
+    case SANE_TYPE_INT:
+    case SANE_TYPE_FIXED: {
+      char* end = nullptr;
+      const double v = std::strtod(Value.c_str(), &end);
+      return end && *end == '\0' && !Value.empty() && SetNumber(Name, v);
+    }
+    case SANE_TYPE_STRING: return SetString(Name, Value);
+    default: return false;
+  }
 }
 
 SANE_Status SaneDevice::ReadImage(Dib& Image, const std::function<void(int64_t, int64_t)>& Progress) {

@@ -96,6 +96,9 @@ class SaneDevice {
   bool SetNumber(const char* Name, double Value);
   bool SetBool(const char* Name, bool Value);
   bool GetNumber(const char* Name, double& Value) const;
+  // Any scalar option from text: "true"/"false" for a switch, a number, or
+  // the string itself.
+  bool SetText(const char* Name, const std::string& Value);
 
   // Reads one image (all its frames): GOOD with Image filled, or the
   // status that ended it (CANCELLED, NO_DOCS, EOF for an empty image, an
