@@ -110,8 +110,10 @@ void ToWindowThread(std::weak_ptr<void> Guard, std::function<void()> Fn) {
       Qt::QueuedConnection);
 }
 
+}  // namespace
+
 // At most one progress report per interval reaches the window.
-class TProgressThrottle {
+class TTwainManager::TProgressThrottle {
  public:
   bool Due() {
     const auto now = std::chrono::steady_clock::now();
@@ -123,8 +125,6 @@ class TProgressThrottle {
  private:
   std::chrono::steady_clock::time_point FLast{};
 };
-
-}  // namespace
 
 // ---- the manager ----
 
@@ -261,27 +261,35 @@ void TTwainManager::Preview(const TScanSettings& Settings, std::weak_ptr<void> G
     AnsiString error;
     if (FDevice) {
       ApplySettings(*FDevice, Settings);
-      {
-        std::lock_guard<std::mutex> hold(FReadLock);
-        FReading = FDevice.get();
-      }
       TProgressThrottle throttle;
-      try {
-        st = FDevice->ReadImage(*image, [&](int64_t done, int64_t total) {
-          if (Progress && throttle.Due()) ToWindowThread(Guard, [Progress, done, total] { Progress(done, total); });
-        });
-      } catch (const Exception& e) {
-        error = e.Message();
-      }
+      st = ReadOne(*image, error, throttle, Guard, Progress);
       FDevice->Reset();
-      std::lock_guard<std::mutex> hold(FReadLock);
-      FReading = nullptr;
     }
     ToWindowThread(alive, [this] { FInCall = false; });
     ToWindowThread(Guard, [image, st, error, Done] {
       Done(st == SANE_STATUS_GOOD && error.empty() ? image.get() : nullptr, st, error);
     });
   });
+}
+
+SANE_Status TTwainManager::ReadOne(vn::Dib& Image, AnsiString& Error, TProgressThrottle& Throttle,
+                                   const std::weak_ptr<void>& Guard, const TScanProgress& Progress) {
+  {
+    std::lock_guard<std::mutex> hold(FReadLock);
+    FReading = FDevice.get();
+  }
+  SANE_Status st = SANE_STATUS_INVAL;
+  try {
+    st = FDevice->ReadImage(Image, [&](int64_t done, int64_t total) {
+      if (Progress && Throttle.Due()) ToWindowThread(Guard, [Progress, done, total] { Progress(done, total); });
+    });
+  } catch (const Exception& e) {
+    Error = e.Message();
+    st = SANE_STATUS_INVAL;
+  }
+  std::lock_guard<std::mutex> hold(FReadLock);
+  FReading = nullptr;
+  return st;
 }
 
 struct TTwainManager::TPage {
@@ -302,22 +310,7 @@ void TTwainManager::RunScan(const TScanSettings& Settings, bool Multiple) {
       TProgressThrottle throttle;
       for (;;) {
         auto page = std::make_shared<TPage>();
-        {
-          std::lock_guard<std::mutex> hold(FReadLock);
-          FReading = FDevice.get();
-        }
-        try {
-          st = FDevice->ReadImage(page->Image, [&](int64_t done, int64_t total) {
-            if (progress && throttle.Due()) ToWindowThread(guard, [progress, done, total] { progress(done, total); });
-          });
-        } catch (const Exception& e) {
-          error = e.Message();
-          st = SANE_STATUS_INVAL;
-        }
-        {
-          std::lock_guard<std::mutex> hold(FReadLock);
-          FReading = nullptr;
-        }
+        st = ReadOne(page->Image, error, throttle, guard, progress);
         if (st != SANE_STATUS_GOOD) break;
         // The file is written here, so that the window only reads it.
         AnsiString file;

@@ -96,10 +96,15 @@ class TTwainManager : public TObject {
  private:
   friend class TTwain;
   class TWorker;
+  class TProgressThrottle;
   struct TPage;
   void Post(std::function<void()> Job);
   void RunScan(const TScanSettings& Settings, bool Multiple);
   static void ApplySettings(vn::devices::SaneDevice& Device, const TScanSettings& Settings);
+  // One picture from the open device, on the device thread; a picture
+  // error comes back in Error.
+  SANE_Status ReadOne(vn::Dib& Image, AnsiString& Error, TProgressThrottle& Throttle, const std::weak_ptr<void>& Guard,
+                      const TScanProgress& Progress);
 
   AnsiString FProductName;
   bool FProductNameSet = false;

@@ -31,9 +31,9 @@ const double kCommonResolutions[] = {50, 75, 100, 150, 200, 300, 400, 600, 1200}
 AnsiString FromUtf8(const std::string& Utf8) { return vn::Utf8ToSjis(Utf8); }
 
 AnsiString DeviceCaption(const SaneDeviceInfo& D) {
-  std::string s = D.Vendor.empty() && D.Model.empty() ? D.Name : D.Vendor + " " + D.Model;
-  if (!D.Type.empty()) s += " (" + D.Type + ")";
-  return FromUtf8(s);
+  // Two devices of one model differ by their names.
+  if (D.Vendor.empty() && D.Model.empty()) return FromUtf8(D.Name);
+  return FromUtf8(D.Vendor + " " + D.Model + " (" + D.Name + ")");
 }
 
 AnsiString NumberText(double V) {
@@ -85,6 +85,7 @@ TfrmTwain::TfrmTwain(TComponent* Owner) : TForm(Owner), FPicture(std::make_uniqu
   lblMsg = Place<TLabel>(this, this, "lblMsg", 8, 318, 644, 36);
   lblMsg->SetAutoSize(false);
   lblMsg->SetWordWrap(true);
+  lblMsg->SetBounds(8, 318, 644, 36);
   lblMsg->SetCaption("TWAINソースから画像を取込中です。\r\nTWAIN機器のドライバ画面で画像を選択してください。"_sj);
   pbProgress = Place<TProgressBar>(this, this, "pbProgress", 8, 358, 644, 18);
   pbProgress->SetMax(1000);
