@@ -1,10 +1,15 @@
 // Builds the picture collections from their readable sources:
-//   vn_picture_content SOURCE_DIR OUTPUT_DIR
-// SOURCE_DIR/pictures.txt lists one picture a line ("path WxH figure
-// arguments..."), drawn here into 24-bit BMP files; every *.dat and *.ids
-// beside it is an index, written below OUTPUT_DIR in Shift-JIS at the path
-// its first line ("; path: ...") names. Same sources, same bytes.
+//   vn_picture_content PICTURES_DIR CLIPART_DIR OUTPUT_DIR
+// PICTURES_DIR/pictures.txt lists one picture a line ("path WxH figure
+// arguments..."), drawn here into BMP, PNG or JPEG files by the path's
+// extension; every *.dat and *.ids beside it is an index, written below
+// OUTPUT_DIR in Shift-JIS at the path its first line ("; path: ...") names.
+// Every CLIPART_DIR/*.txt is a genre of vector clip art (clipart.cpp).
+// Same sources, same bytes.
 #include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <thread>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -16,34 +21,20 @@
 #include <string>
 #include <vector>
 
+#include "clipart.h"
+#include "raster.h"
+#include "graphics/formats/jpeg_image.h"
+#include "graphics/formats/png_image.h"
+#include "platform/rtl/streams.h"
 #include "platform/rtl/ansi_string.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct RGB {
-  int r = 0, g = 0, b = 0;
-};
-
-RGB Hex(const std::string& s) {
-  if (s.size() != 6) throw std::runtime_error("colour RRGGBB expected: " + s);
-  const unsigned long v = std::stoul(s, nullptr, 16);
-  return {int(v >> 16 & 255), int(v >> 8 & 255), int(v & 255)};
-}
-
-RGB Mix(RGB a, RGB b, double t) {
-  t = std::clamp(t, 0.0, 1.0);
-  auto m = [t](int x, int y) { return int(std::lround(x + (y - x) * t)); };
-  return {m(a.r, b.r), m(a.g, b.g), m(a.b, b.b)};
-}
-
-struct Image {
-  int w, h;
-  std::vector<RGB> px;
-  Image(int W, int H, RGB fill = {}) : w(W), h(H), px(std::size_t(W) * H, fill) {}
-  RGB& at(int x, int y) { return px[std::size_t(y) * w + x]; }
-};
+using vn::content::Hex;
+using vn::content::Image;
+using vn::content::Mix;
+using vn::content::RGB;
 
 void WriteBmp(const Image& img, const fs::path& path) {
   const int row = (img.w * 3 + 3) & ~3;
@@ -63,6 +54,39 @@ void WriteBmp(const Image& img, const fs::path& path) {
     }
   fs::create_directories(path.parent_path());
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(out.data()), std::streamsize(size));
+}
+
+// The picture in the format its extension names: BMP; PNG for the tiles and
+// frames; JPEG for the photographic backgrounds, which would be large else.
+void WritePicture(const Image& img, const fs::path& path) {
+  std::string ext = path.extension().string();
+  for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
+  if (ext == ".bmp") {
+    WriteBmp(img, path);
+  } else {
+    vn::Dib dib(img.w, img.h, 24);
+    for (int y = 0; y < img.h; ++y) {
+      uint8_t* row = dib.ScanLine(y);
+      for (int x = 0; x < img.w; ++x) {
+        const RGB& c = img.px[std::size_t(y) * img.w + x];
+        row[x * 3] = uint8_t(c.b), row[x * 3 + 1] = uint8_t(c.g), row[x * 3 + 2] = uint8_t(c.r);
+      }
+    }
+    std::vector<uint8_t> bytes;
+    if (ext == ".png") {
+      TMemoryStream stream;
+      vn::graphics::WritePNG(dib, false, stream);
+      const auto* data = static_cast<const uint8_t*>(stream.Memory());
+      bytes.assign(data, data + stream.Size());
+    } else if (ext == ".jpg") {
+      bytes = vn::graphics::EncodeJPEG(dib, 90);
+    } else {
+      throw std::runtime_error("unknown picture format: " + ext);
+    }
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  }
+  vn::content::NoteWritten(path);
 }
 
 // Shapes on u, v in [-1, 1]: inside when the function says so.
@@ -113,6 +137,14 @@ Shape NamedShape(const std::string& name) {
 
 // The share of a pixel's 4 x 4 samples inside the shape on the box [x0,x1) x [y0,y1).
 double Coverage(const Shape& s, int x, int y, double x0, double y0, double x1, double y1) {
+  auto inside = [&](double px, double py) {
+    const double u = (px - x0) / (x1 - x0) * 2 - 1, v = (py - y0) / (y1 - y0) * 2 - 1;
+    return std::fabs(u) <= 1 && std::fabs(v) <= 1 && s(u, v);
+  };
+  // Away from an edge the corners and the centre agree: no need to sample.
+  const bool c = inside(x + 0.5, y + 0.5);
+  if (inside(x, y) == c && inside(x + 1, y) == c && inside(x, y + 1) == c && inside(x + 1, y + 1) == c)
+    return c ? 1 : 0;
   int in = 0;
   for (int j = 0; j < 4; ++j)
     for (int i = 0; i < 4; ++i) {
@@ -123,23 +155,25 @@ double Coverage(const Shape& s, int x, int y, double x0, double y0, double x1, d
   return in / 16.0;
 }
 
-// Three box blurs of radius r over a mask of 0..255: a soft, Gaussian-like edge.
+// Three box blurs of radius r over a mask of 0..255: a soft, Gaussian-like
+// edge. Running sums keep it cheap on pictures of print size.
 std::vector<int> Blur(std::vector<int> m, int w, int h, int r) {
+  std::vector<int> line;
   for (int pass = 0; pass < 3; ++pass)
     for (int dir = 0; dir < 2; ++dir) {
-      std::vector<int> o(m.size());
-      const int n = dir ? h : w, lines = dir ? w : h;
-      for (int l = 0; l < lines; ++l)
+      const int n = dir ? h : w, lines = dir ? w : h, cnt = 2 * r + 1;
+      auto at = [&](int l, int k) -> int& { return dir ? m[std::size_t(k) * w + l] : m[std::size_t(l) * w + k]; };
+      for (int l = 0; l < lines; ++l) {
+        line.resize(std::size_t(n));
+        for (int k = 0; k < n; ++k) line[std::size_t(k)] = at(l, k);
+        auto get = [&](int k) { return line[std::size_t(std::clamp(k, 0, n - 1))]; };
+        int sum = 0;
+        for (int d = -r; d <= r; ++d) sum += get(d);
         for (int k = 0; k < n; ++k) {
-          int sum = 0, cnt = 0;
-          for (int d = -r; d <= r; ++d) {
-            const int q = std::clamp(k + d, 0, n - 1);
-            sum += dir ? m[std::size_t(q) * w + l] : m[std::size_t(l) * w + q];
-            ++cnt;
-          }
-          (dir ? o[std::size_t(k) * w + l] : o[std::size_t(l) * w + k]) = (sum + cnt / 2) / cnt;
+          at(l, k) = (sum + cnt / 2) / cnt;
+          sum += get(k + r + 1) - get(k - r);
         }
-      m.swap(o);
+      }
     }
   return m;
 }
@@ -195,6 +229,15 @@ void DrawPattern(Image& img, const std::string& figure, Args& a) {
         const double c = Coverage(s, cx, cy, spacing * 0.2, spacing * 0.2, spacing * 0.8, spacing * 0.8);
         img.at(x, y) = Mix(bg, fg, c);
       }
+  } else if (figure == "wagara") {  // name fg bg line-width
+    const std::string name = a.Str();
+    const RGB fg = a.Col(), bg = a.Col();
+    if (!vn::content::DrawWagara(img, name, fg, bg, std::stod(a.Str())))
+      throw std::runtime_error("unknown pattern: " + name);
+  } else if (figure == "texture") {  // name c1 c2 seed
+    const std::string name = a.Str();
+    const RGB c1 = a.Col(), c2 = a.Col();
+    if (!vn::content::DrawTexture(img, name, c1, c2, a.Int())) throw std::runtime_error("unknown texture: " + name);
   } else {
     throw std::runtime_error("unknown figure: " + figure);
   }
@@ -210,8 +253,22 @@ void DrawShape(Image& img, const Shape& s, RGB fg, double margin) {
 // A frame: the picture's band around a window of a shape. "plain" paints the
 // band over white, "thumb" the same with the window in the thumbnails'
 // see-through colour, "blur" the window's mask with soft edges (white inside).
-void DrawFrame(Image& img, const std::string& variant, const Shape& window, double margin, RGB band, RGB band2) {
-  const int w = img.w, h = img.h;
+// The band's share of its second colour: "check" (small squares), "stripe"
+// (diagonal), "dots" or "solid".
+double Band(const std::string& style, int x, int y, int cell) {
+  if (style == "check") return double((x / cell + y / cell) % 2) * 0.5;
+  if (style == "stripe") return (x + y) / cell % 2 ? 1.0 : 0.0;
+  if (style == "dots") {
+    const double u = x % (2 * cell) - cell + 0.5, v = y % (2 * cell) - cell + 0.5;
+    return u * u + v * v <= cell * cell * 0.36 ? 1.0 : 0.0;
+  }
+  if (style == "solid") return 0;
+  throw std::runtime_error("unknown band style: " + style);
+}
+
+void DrawFrame(Image& img, const std::string& variant, const Shape& window, double margin, RGB band, RGB band2,
+               const std::string& style) {
+  const int w = img.w, h = img.h, cell = std::max(3, std::min(w, h) / 40);
   std::vector<int> mask(std::size_t(w) * h);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x)
@@ -227,7 +284,7 @@ void DrawFrame(Image& img, const std::string& variant, const Shape& window, doub
         img.at(x, y) = Mix({0, 0, 0}, {255, 255, 255}, t);
       } else {
         // A hard edge: the window is found by its exact colour.
-        img.at(x, y) = t >= 0.5 ? hole : Mix(band, band2, double((x / 6 + y / 6) % 2) * 0.5);
+        img.at(x, y) = t >= 0.5 ? hole : Mix(band, band2, Band(style, x, y, cell));
       }
     }
 }
@@ -240,7 +297,7 @@ void Build(const fs::path& out, const std::string& line) {
   const std::size_t x = size.find('x');
   if (x == std::string::npos) throw std::runtime_error("size WxH expected: " + size);
   const int w = std::stoi(size.substr(0, x)), h = std::stoi(size.substr(x + 1));
-  if (w < 8 || h < 8 || w > 2000 || h > 2000) throw std::runtime_error("size out of range: " + size);
+  if (w < 8 || h < 8 || w > 3000 || h > 3000) throw std::runtime_error("size out of range: " + size);
   Image img(w, h, {0xF0, 0xF0, 0xF0});
   if (figure == "clipart") {  // shape colour [background]: on the clip art's see-through colour
     const Shape s = NamedShape(a.Str());
@@ -255,11 +312,29 @@ void Build(const fs::path& out, const std::string& line) {
     const std::string variant = a.Str();
     const Shape s = NamedShape(a.Str());
     const RGB band = a.Col(), band2 = a.Col();
-    DrawFrame(img, variant, s, a.next < a.v.size() ? a.Int() / 100.0 : 0.1, band, band2);
+    const double margin = a.next < a.v.size() ? a.Int() / 100.0 : 0.1;
+    DrawFrame(img, variant, s, margin, band, band2, a.next < a.v.size() ? a.Str() : "check");
   } else {
     DrawPattern(img, figure, a);
   }
-  WriteBmp(img, out / path);
+  WritePicture(img, out / path);
+}
+
+// Pictures of the collections' folders that this run did not write are left
+// from older sources; a browser would still list them.
+void RemoveStalePictures(const fs::path& out) {
+  for (const char* folder : {"BackGrnd", "Illust"}) {
+    if (!fs::exists(out / folder)) continue;
+    std::vector<fs::path> stale;
+    for (const auto& e : fs::recursive_directory_iterator(out / folder)) {
+      std::string ext = e.path().extension().string();
+      for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
+      if (e.is_regular_file() && (ext == ".bmp" || ext == ".png" || ext == ".jpg" || ext == ".emf") &&
+          !vn::content::Written().count(fs::weakly_canonical(e.path()).string()))
+        stale.push_back(e.path());
+    }
+    for (const fs::path& p : stale) fs::remove(p);
+  }
 }
 
 // An index source: UTF-8 text whose first line names its output path.
@@ -286,31 +361,59 @@ void WriteIndex(const fs::path& out, const fs::path& source) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: %s SOURCE_DIR OUTPUT_DIR\n", argv[0]);
+  if (argc != 4) {
+    std::fprintf(stderr, "usage: %s PICTURES_DIR CLIPART_DIR OUTPUT_DIR\n", argv[0]);
     return 2;
   }
-  const fs::path src = argv[1], out = argv[2];
+  const fs::path src = argv[1], clipart = argv[2], out = argv[3];
   int count = 0, lineNo = 0;
   try {
     std::ifstream list(src / "pictures.txt");
     if (!list) throw std::runtime_error("cannot read pictures.txt");
+    std::vector<std::pair<int, std::string>> lines;
     for (std::string line; std::getline(list, line);) {
       ++lineNo;
       const std::size_t start = line.find_first_not_of(" \t\r");
       if (start == std::string::npos || line[start] == '#') continue;
-      Build(out, line);
-      ++count;
+      lines.emplace_back(lineNo, line);
     }
-    lineNo = 0;
+    // Every picture stands alone, so they are drawn side by side; the bytes
+    // do not depend on the order.
+    std::atomic<std::size_t> next{0};
+    std::mutex failed;
+    std::string failure;
+    auto work = [&] {
+      for (std::size_t i; (i = next++) < lines.size();) {
+        try {
+          Build(out, lines[i].second);
+        } catch (const std::exception& e) {
+          std::lock_guard<std::mutex> lock(failed);
+          if (failure.empty()) failure = "pictures.txt:" + std::to_string(lines[i].first) + ": " + e.what();
+          next = lines.size();
+        }
+      }
+    };
+    std::vector<std::thread> threads;
+    const unsigned n = std::clamp(std::thread::hardware_concurrency(), 1u, 16u);
+    for (unsigned t = 0; t < n; ++t) threads.emplace_back(work);
+    for (std::thread& t : threads) t.join();
+    if (!failure.empty()) throw std::runtime_error(failure);
+    count = int(lines.size());
     std::vector<fs::path> indexes;
     for (const auto& e : fs::directory_iterator(src))
       if (e.path().extension() == ".dat" || e.path().extension() == ".ids") indexes.push_back(e.path());
     std::sort(indexes.begin(), indexes.end());
     for (const fs::path& p : indexes) WriteIndex(out, p);
-    std::printf("%s: %d pictures, %zu indexes\n", argv[2], count, indexes.size());
+    std::vector<fs::path> genres;
+    for (const auto& e : fs::directory_iterator(clipart))
+      if (e.path().extension() == ".txt") genres.push_back(e.path());
+    std::sort(genres.begin(), genres.end());
+    int figures = 0;
+    for (const fs::path& g : genres) figures += vn::content::BuildClipArt(g, out);
+    RemoveStalePictures(out);
+    std::printf("%s: %d pictures, %d clip-art figures, %zu indexes\n", argv[3], count, figures, indexes.size());
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "%s: pictures.txt:%d: %s\n", argv[0], lineNo, e.what());
+    std::fprintf(stderr, "%s: %s\n", argv[0], e.what());
     return 1;
   }
   return 0;

@@ -1,5 +1,6 @@
 // The collections shipped beside the program: every index entry names a
-// picture that exists and loads, and every picture has an ID of its own.
+// picture that exists and loads, every picture has an ID of its own, and
+// nothing lies in the collections' folders that no index or folder reaches.
 #include <QImage>
 #include <QPainter>
 #include <cstdlib>
@@ -8,8 +9,12 @@
 #include <map>
 #include <set>
 
+#include "base/app_frame.h"
 #include "dialogs/content/catalogue.h"
 #include "dialogs/content/shade.h"
+#include "graphics/formats/stored_pictures.h"
+#include "platform/gdi/dib_qt.h"
+#include "graphics/image_packs.h"
 #include "graphics/picture_ex.h"
 #include "graphics/picture_files.h"
 #include "platform/rtl/file_utils.h"
@@ -20,18 +25,86 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// A picture as one of the collections offers it.
+struct Shipped {
+  AnsiString Path;
+  AnsiString Group;  // genre or folder, for the contact sheets
+  bool Tiled = false;
+};
+
 // The frame shared by the dialogs' tests sees the content beside the program.
 class ShippedContent : public vn::test::DialogTest {
  protected:
-  // Loads every picture of the located folder that ids gives an ID; the IDs
-  // must not repeat across the whole collection.
-  void CheckFile(const AnsiString& path, TImageIDList* ids, bool needsID = true) {
+  // Every picture the indexes and the folders they name reach, each loaded
+  // when Load is set; the IDs must not repeat within an ID list.
+  void Collect(bool Load) {
+    load = Load;
+    {
+      TBackGroundList list(LocateContent("Data\\BackGrnd\\BackGrnd.dat"));
+      TImageIDList ids(LocateContent("Data\\BackGrnd\\BackGrnd.ids"));
+      ASSERT_EQ(list.GenreCount(), 3);
+      EXPECT_EQ(list.FindGenreByName("横"_sj), 0);
+      EXPECT_EQ(list.FindGenreByName("縦"_sj), 1);
+      EXPECT_EQ(list.FindGenreByName("CD"), 2) << "the round genre answers every other name";
+      for (int g = 0; g < list.GenreCount(); ++g) {
+        const TBackGroundInfo& info = list.Genres(g);
+        std::vector<TBackGroundGenre> folders;
+        if (info.SubGenreCount() == 0) folders.push_back({info.Caption, info.Genre, false});
+        for (int s = 0; s < info.SubGenreCount(); ++s) folders.push_back(info.SubGenres(s));
+        for (const TBackGroundGenre& folder : folders) {
+          const auto files = FolderFiles(folder.Folder);
+          EXPECT_GE(files.size(), 3u) << folder.Folder;
+          for (const AnsiString& f : files) {
+            CheckFile(f, &ids, info.Caption + "/" + folder.Name, folder.Tile);
+            int genre = -1, sub = -1;
+            EXPECT_TRUE(list.FindFile(f, genre, sub)) << f;
+            EXPECT_EQ(genre, g) << f;
+          }
+        }
+      }
+    }
+    const std::size_t backgrounds = pictures.size();
+    CheckShadeIndex("Data\\BackGrnd\\BackFram.dat", "Data\\BackGrnd\\BackFram.ids");
+    const std::size_t overlays = pictures.size();
+    CheckShadeIndex("Data\\Illust\\IlstFram.dat", "Data\\Illust\\IlstFram.ids");
+    const std::size_t frames = pictures.size();
+    {
+      TIniFile illust(LocateContent("Data\\Illust\\Illust.dat"));
+      TImageIDList ids(LocateContent("Data\\Illust\\Illust.ids"));
+      TStringList genres;
+      illust.ReadSections(genres);
+      EXPECT_EQ(illust.ReadInteger("Panel", "SwapColor", -1), 0x0000FF);
+      int full = 0;
+      for (int g = 0; g < genres.Count(); ++g) {
+        const auto files = FolderFiles(illust.ReadString(genres[g], "Dir", ""));
+        full += files.size() >= 12;
+        for (const AnsiString& f : files) {
+          CheckFile(f, &ids, illust.ReadString(genres[g], "Name", ""));
+          if (!load) continue;
+          // Clip art is drawn as vectors, clean at any size.
+          EXPECT_NE(dynamic_cast<TMetafile*>(last.Graphic()), nullptr) << f;
+        }
+      }
+      EXPECT_GE(full, 8) << "genres of at least 12 figures";
+    }
+    EXPECT_GE(backgrounds, 40u);
+    EXPECT_GE((overlays - backgrounds) / 2, 12u) << "overlay frames (thumbnail and frame at least)";
+    EXPECT_GE((frames - overlays) / 2, 12u) << "photo frames";
+    EXPECT_GE(pictures.size() - frames, 120u) << "clip art";
+    clipArtFrom = frames;
+    backgroundsTo = backgrounds;
+  }
+
+  void CheckFile(const AnsiString& path, TImageIDList* ids, const AnsiString& group, bool tiled = false,
+                 bool needsID = true) {
     SCOPED_TRACE(path);
     ASSERT_TRUE(FileExists(path));
-    TPictureEx picture;
-    ASSERT_TRUE(LoadPictureFile(nullptr, &picture, path));
-    EXPECT_GT(picture.Width(), 0);
-    pictures.push_back(path);
+    pictures.push_back({path, group, tiled});
+    if (load) {
+      last.SetGraphic(nullptr);
+      ASSERT_TRUE(LoadPictureFile(nullptr, &last, path));
+      EXPECT_GT(last.Width(), 0);
+    }
     if (!needsID) return;
     const AnsiString id = ids->FindIDByFile(path);
     EXPECT_FALSE(id.empty());
@@ -47,11 +120,16 @@ class ShippedContent : public vn::test::DialogTest {
       if (c == '/') c = '\\';
     return folder;
   }
+  // The pictures of a folder as the browsers list it: a folder pack over the
+  // located folder, kept to the picture extensions.
   std::vector<AnsiString> FolderFiles(const AnsiString& folder) {
     const AnsiString any = LocateContentFolderFile(folder);
+    if (any.empty()) return {};
+    TFolderImagePack pack;
+    pack.SetFileMask(ExtractFilePath(any) + "*.*");
+    pack.FilterByExtensions(AnsiUpperCase(AppExpandMacros("$(ImageFileExtentions)")));
     std::vector<AnsiString> out;
-    if (any.empty()) return out;
-    for (const auto& e : fs::directory_iterator(ExtractFilePath(any))) out.push_back(e.path().string());
+    for (int i = 0; i < pack.FileList().Count(); ++i) out.push_back(pack.FileList()[i]);
     std::sort(out.begin(), out.end());
     return out;
   }
@@ -66,69 +144,102 @@ class ShippedContent : public vn::test::DialogTest {
       ASSERT_FALSE(folder.empty()) << list.Items(g).Folder();
       for (int i = 0; i < list.Items(g).Count(); ++i) {
         const TShadeFile f = list.Items(g).Items(i);
-        CheckFile(folder + f.ThumbName, &ids);
-        if (!f.PlainName.empty()) CheckFile(folder + f.PlainName, &ids, false);
-        if (!f.BlurName.empty()) CheckFile(folder + f.BlurName, &ids, false);
+        CheckFile(folder + f.ThumbName, &ids, list.Items(g).Folder());
+        if (!f.PlainName.empty()) CheckFile(folder + f.PlainName, &ids, "", false, false);
+        if (!f.BlurName.empty()) CheckFile(folder + f.BlurName, &ids, "", false, false);
       }
     }
   }
 
-  std::vector<AnsiString> pictures;
+  bool load = true;
+  TPictureEx last;
+  std::vector<Shipped> pictures;
+  std::size_t clipArtFrom = 0, backgroundsTo = 0;
   std::map<TImageIDList*, std::set<AnsiString>> seenIDs;
 };
 
-TEST_F(ShippedContent, EveryIndexEntryNamesAPictureThatLoadsWithAnIDOfItsOwn) {
+TEST_F(ShippedContent, EveryIndexEntryNamesAPictureThatLoadsWithAnIDOfItsOwn) { Collect(true); }
+
+TEST_F(ShippedContent, NothingElseLiesInTheCollectionsFolders) {
+  Collect(false);
+  std::set<AnsiString> reached;
+  for (const Shipped& p : pictures) reached.insert(AnsiUpperCase(p.Path));
+  for (const char* index : {"Data\\BackGrnd\\BackGrnd.dat", "Data\\BackGrnd\\BackGrnd.ids",
+                            "Data\\BackGrnd\\BackFram.dat", "Data\\BackGrnd\\BackFram.ids",
+                            "Data\\Illust\\Illust.dat", "Data\\Illust\\Illust.ids",
+                            "Data\\Illust\\IlstFram.dat", "Data\\Illust\\IlstFram.ids"})
+    reached.insert(AnsiUpperCase(LocateContent(index)));
+  EXPECT_EQ(reached.size(), pictures.size() + 8) << "a picture reached twice";
+  const fs::path data = fs::path(ExtractFilePath(LocateContent("Data\\Illust\\Illust.dat"))).parent_path().parent_path();
+  for (const char* folder : {"BackGrnd", "Illust"})
+    for (const auto& e : fs::recursive_directory_iterator(data / folder))
+      if (!e.is_directory()) EXPECT_TRUE(reached.count(AnsiUpperCase(e.path().string()))) << e.path();
+}
+
+// Sheets of every background and every clip-art figure, for a person to look at.
+class ShippedContentSheets : public ShippedContent {
+ protected:
+  static QImage Rendered(const AnsiString& path, int w, int h, TColor back) {
+    TPictureEx picture;
+    LoadPictureFile(nullptr, &picture, path);
+    TBitmap b;
+    b.SetPixelFormat(pf24bit);
+    b.SetSize(w, h);
+    b.Canvas().Brush().SetColor(back);
+    b.Canvas().FillRect(Rect(0, 0, w, h));
+    b.Canvas().StretchDraw(Rect(0, 0, w, h), picture.Graphic());
+    vn::Dib copy = b.Image();
+    return vn::DibView(copy).copy();
+  }
+  static void Save(const QImage& sheet, const char* name) {
+    const fs::path dir = fs::path(VN_TEST_OUTPUT_DIR) / "content";
+    fs::create_directories(dir);
+    EXPECT_TRUE(sheet.save(QString::fromStdString((dir / name).string())));
+  }
+};
+
+TEST_F(ShippedContentSheets, BackgroundsAndClipArt) {
+  Collect(false);
   {
-    TBackGroundList list(LocateContent("Data\\BackGrnd\\BackGrnd.dat"));
-    TImageIDList ids(LocateContent("Data\\BackGrnd\\BackGrnd.ids"));
-    EXPECT_EQ(list.FindGenreByName("横"_sj), 0);
-    EXPECT_EQ(list.FindGenreByName("縦"_sj), 1);
-    ASSERT_EQ(list.GenreCount(), 3);
-    for (int g = 0; g < list.GenreCount(); ++g) {
-      const TBackGroundInfo& info = list.Genres(g);
-      std::vector<AnsiString> folders;
-      if (info.SubGenreCount() == 0) folders.push_back(info.Genre);
-      for (int s = 0; s < info.SubGenreCount(); ++s) folders.push_back(info.SubGenres(s).Folder);
-      for (const AnsiString& folder : folders) {
-        const auto files = FolderFiles(folder);
-        EXPECT_GE(files.size(), 3u) << folder;
-        for (const AnsiString& f : files) {
-          CheckFile(f, &ids);
-          int genre = -1, sub = -1;
-          EXPECT_TRUE(list.FindFile(f, genre, sub)) << f;
-          EXPECT_EQ(genre, g) << f;
-        }
+    // Backgrounds at their aspect in 200-pixel cells; tiled ones repeated.
+    const int cell = 210, columns = 8;
+    const int n = int(backgroundsTo);
+    QImage sheet(columns * cell, (n + columns - 1) / columns * cell, QImage::Format_RGB32);
+    sheet.fill(QColor(0xEE, 0xEE, 0xEE));
+    QPainter p(&sheet);
+    for (int i = 0; i < n; ++i) {
+      const QImage img(QString::fromStdString(vn::SjisToUtf8(pictures[i].Path)));
+      const QRect box(i % columns * cell + 5, i / columns * cell + 5, cell - 10, cell - 10);
+      if (pictures[i].Tiled) {
+        const QImage tile = img.scaled(img.width() / 2, img.height() / 2, Qt::IgnoreAspectRatio,
+                                       Qt::SmoothTransformation);
+        p.fillRect(box, QBrush(tile));
+      } else {
+        const QImage fit = img.scaled(box.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        p.drawImage(box.topLeft() + QPoint((box.width() - fit.width()) / 2, (box.height() - fit.height()) / 2), fit);
       }
     }
+    p.end();
+    Save(sheet, "backgrounds.png");
   }
-  CheckShadeIndex("Data\\BackGrnd\\BackFram.dat", "Data\\BackGrnd\\BackFram.ids");
-  CheckShadeIndex("Data\\Illust\\IlstFram.dat", "Data\\Illust\\IlstFram.ids");
   {
-    TIniFile illust(LocateContent("Data\\Illust\\Illust.dat"));
-    TImageIDList ids(LocateContent("Data\\Illust\\Illust.ids"));
-    TStringList genres;
-    illust.ReadSections(genres);
-    ASSERT_EQ(genres.Count(), 2);
-    EXPECT_EQ(illust.ReadInteger(genres[1], "SwapColor", -1), 0x0000FF);
-    for (int g = 0; g < genres.Count(); ++g) {
-      const auto files = FolderFiles(illust.ReadString(genres[g], "Dir", ""));
-      EXPECT_GE(files.size(), 4u) << genres[g];
-      for (const AnsiString& f : files) CheckFile(f, &ids);
+    // Each figure at 240 pixels from a 384-dpi drawing, and beside it as a
+    // 48-pixel thumbnail drawn as the browser draws it.
+    const int big = 240, cellW = big + 64, cellH = big + 10, columns = 6;
+    const int n = int(pictures.size() - clipArtFrom);
+    QImage sheet(columns * cellW, (n + columns - 1) / columns * cellH, QImage::Format_RGB32);
+    sheet.fill(QColor(0xEE, 0xEE, 0xEE));
+    QPainter p(&sheet);
+    for (int i = 0; i < n; ++i) {
+      const AnsiString& path = pictures[clipArtFrom + i].Path;
+      const int x = i % columns * cellW + 5, y = i / columns * cellH + 5;
+      const QImage large = Rendered(path, big * 2, big * 2, clWhite);
+      p.drawImage(x, y, large.scaled(big, big, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+      p.drawImage(x + big + 6, y, Rendered(path, 48, 48, TColor(0xEEEEEE)));
     }
+    p.end();
+    Save(sheet, "clipart.png");
   }
-
-  // A sheet of everything, for a person to look at.
-  const int cell = 110, columns = 12;
-  QImage sheet(columns * cell, int((pictures.size() + columns - 1) / columns) * cell, QImage::Format_RGB32);
-  sheet.fill(QColor(0xEE, 0xEE, 0xEE));
-  QPainter p(&sheet);
-  for (std::size_t i = 0; i < pictures.size(); ++i) {
-    QImage img(QString::fromStdString(vn::SjisToUtf8(pictures[i])));
-    p.drawImage(QRect(int(i % columns) * cell + 5, int(i / columns) * cell + 5, cell - 10, cell - 10),
-                img.scaled(cell - 10, cell - 10, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-  }
-  p.end();
-  vn::test::SaveDialogPicture(sheet, "shipped_content");
 }
 
 // The builder draws the same bytes again from the same sources.
@@ -136,7 +247,7 @@ TEST(ShippedContentBuilder, DrawsTheSameBytesAgain) {
   const fs::path out = fs::path(std::getenv("TMPDIR")) / "picture_content_again";
   fs::remove_all(out);
   const std::string command = std::string(VN_BINARY_DIR) + "/tools/vn_picture_content " + VN_SOURCE_DIR +
-                              "/data/pictures " + out.string() + " > /dev/null";
+                              "/data/pictures " + VN_SOURCE_DIR + "/data/clipart " + out.string() + " > /dev/null";
   ASSERT_EQ(std::system(command.c_str()), 0);
   const fs::path shipped = fs::read_symlink("/proc/self/exe").parent_path() / "Data";
   int files = 0;
