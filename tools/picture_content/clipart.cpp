@@ -2,7 +2,7 @@
 // metafile canvas into an EMF. The source is a small language of shapes on
 // a 100 x 100 box (y downwards):
 //   folder PATH                  where the genre's files go (below the content folder)
-//   size W H                     the metafiles' size in 96-dpi pixels (default 120 120)
+//   size W H                     in a figure: its size in 96-dpi pixels (default 120 120)
 //   col NAME RRGGBB              a named colour
 //   def NAME ... end             a reusable group of lines; "use NAME" draws it
 //   fig FILE [title...]          starts a figure (FILE without extension)
@@ -96,38 +96,62 @@ class Drawer {
   explicit Drawer(HDC dc) : FDC(dc) {}
 
   void Shape(std::vector<Figure> figures, const Xf& xf, const Paint& paint, bool open) {
-    if (!paint.pen && (!paint.fill || open)) return;
-    // Pen widths scale with the transform's mean scale.
-    const double scale = std::sqrt(std::fabs(xf.a * xf.d - xf.b * xf.c));
-    SelectObject(FDC, paint.fill && !open ? CreateSolidBrush(paint.fillColor) : GetStockBrush(NULL_BRUSH));
-    if (paint.pen) {
-      LOGBRUSH lb;
-      lb.lbColor = paint.penColor;
-      const int w = std::max(1, int(std::lround(paint.penWidth * scale * kLogical)));
-      SelectObject(FDC, ExtCreatePen(PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_ROUND | PS_JOIN_ROUND, w, lb));
-    } else {
+    if (paint.fill && !open) {
+      SelectObject(FDC, CreateSolidBrush(paint.fillColor));
       SelectObject(FDC, GetStockPen(NULL_PEN));
-    }
-    BeginPath(FDC);
-    for (const Figure& f : figures) {
-      const TPoint s = L(xf(f.start));
-      MoveToEx(FDC, s.X, s.Y, nullptr);
-      std::vector<TPoint> pts;
-      for (const Pt& p : f.cubic) pts.push_back(L(xf(p)));
-      if (!pts.empty()) PolyBezierTo(FDC, pts.data(), int(pts.size()));
-      if (f.closed && !open) CloseFigure(FDC);
-    }
-    EndPath(FDC);
-    if (open || !paint.fill)
-      StrokePath(FDC);
-    else if (paint.pen)
-      StrokeAndFillPath(FDC);
-    else
+      BeginPath(FDC);
+      for (const Figure& f : figures) {
+        const TPoint s = L(xf(f.start));
+        MoveToEx(FDC, s.X, s.Y, nullptr);
+        std::vector<TPoint> pts;
+        for (const Pt& p : f.cubic) pts.push_back(L(xf(p)));
+        if (!pts.empty()) PolyBezierTo(FDC, pts.data(), int(pts.size()));
+        CloseFigure(FDC);
+      }
+      EndPath(FDC);
       FillPath(FDC);
+    }
+    if (!paint.pen) return;
+    // A stroke is drawn as what it covers: a band for every piece of the
+    // flattened line and a disc for every joint and end, each filled on its
+    // own, so bends show neither seams nor overlaps on any renderer.
+    const double scale = std::sqrt(std::fabs(xf.a * xf.d - xf.b * xf.c));
+    const double r = std::max(0.5, paint.penWidth * scale * kLogical / 2);
+    SelectObject(FDC, CreateSolidBrush(paint.penColor));
+    SelectObject(FDC, GetStockPen(NULL_PEN));
+    for (const Figure& f : figures) {
+      std::vector<Pt> pts{Logical(xf(f.start))};
+      Pt from = f.start;
+      for (std::size_t i = 0; i + 2 < f.cubic.size(); i += 3) {
+        const Pt &a = f.cubic[i], &b = f.cubic[i + 1], &c = f.cubic[i + 2];
+        const bool straight = std::fabs((a.x - from.x) * (c.y - from.y) - (a.y - from.y) * (c.x - from.x)) < 1e-9 &&
+                              std::fabs((b.x - from.x) * (c.y - from.y) - (b.y - from.y) * (c.x - from.x)) < 1e-9;
+        const int steps = straight ? 1 : 24;
+        for (int k = 1; k <= steps; ++k) {
+          const double t = double(k) / steps, u = 1 - t;
+          pts.push_back(Logical(xf({u * u * u * from.x + 3 * u * u * t * a.x + 3 * u * t * t * b.x + t * t * t * c.x,
+                                u * u * u * from.y + 3 * u * u * t * a.y + 3 * u * t * t * b.y + t * t * t * c.y})));
+        }
+        from = c;
+      }
+      if (f.closed && !open) pts.push_back(pts.front());
+      for (std::size_t i = 0; i + 1 < pts.size(); ++i) {
+        const Pt p = pts[i], q = pts[i + 1];
+        const double len = std::hypot(q.x - p.x, q.y - p.y);
+        if (len < 1e-9) continue;
+        const double nx = -(q.y - p.y) / len * r, ny = (q.x - p.x) / len * r;
+        const TPoint band[4] = {I({p.x + nx, p.y + ny}), I({q.x + nx, q.y + ny}), I({q.x - nx, q.y - ny}),
+                                I({p.x - nx, p.y - ny})};
+        Polygon(FDC, band, 4);
+      }
+      for (const Pt& p : pts) ::Ellipse(FDC, I({p.x - r, 0}).X, I({0, p.y - r}).Y, I({p.x + r, 0}).X, I({0, p.y + r}).Y);
+    }
   }
 
  private:
-  static TPoint L(Pt p) { return {int(std::lround(p.x * kLogical)), int(std::lround(p.y * kLogical))}; }
+  static Pt Logical(Pt p) { return {p.x * kLogical, p.y * kLogical}; }
+  static TPoint I(Pt p) { return {int(std::lround(p.x)), int(std::lround(p.y))}; }
+  static TPoint L(Pt p) { return I(Logical(p)); }
   HDC FDC;
 };
 
@@ -187,6 +211,7 @@ class Genre {
           defBody.clear();
         } else if (word == "fig") {
           flush();
+          FW = FH = 120;
           ls >> currentFig;
           if (FFolder.empty()) throw std::runtime_error("fig before folder");
         } else if (currentFig.empty()) {

@@ -33,6 +33,7 @@ namespace {
 namespace fs = std::filesystem;
 using vn::content::Hex;
 using vn::content::Image;
+using vn::content::Len;
 using vn::content::Mix;
 using vn::content::RGB;
 
@@ -95,7 +96,7 @@ using Shape = std::function<bool(double u, double v)>;
 Shape Star(int points, double inner) {
   return [=](double u, double v) {
     const double pi = 3.14159265358979323846;
-    double a = std::atan2(u, -v), r = std::hypot(u, v);
+    double a = std::atan2(u, -v), r = Len(u, v);
     const double sector = 2 * pi / points;
     double t = std::fmod(a + 2 * pi, sector) / sector;  // 0..1 across one point
     t = std::fabs(t - 0.5) * 2;                         // 1 at a tip, 0 between
@@ -120,7 +121,7 @@ Shape NamedShape(const std::string& name) {
   if (name == "star") return Star(5, 0.42);
   if (name == "flower")
     return [](double u, double v) {
-      const double r = std::hypot(u, v), a = std::atan2(v, u);
+      const double r = Len(u, v), a = std::atan2(v, u);
       return r <= 0.62 + 0.36 * std::cos(5 * a);
     };
   if (name == "drop")
@@ -200,7 +201,7 @@ void DrawPattern(Image& img, const std::string& figure, Args& a) {
         double t = dir == "h"   ? double(x) / (w - 1)
                    : dir == "v" ? double(y) / (h - 1)
                    : dir == "d" ? double(x + y) / (w + h - 2)
-                                : std::hypot(x - (w - 1) / 2.0, y - (h - 1) / 2.0) / std::hypot(w / 2.0, h / 2.0);
+                                : Len(x - (w - 1) / 2.0, y - (h - 1) / 2.0) / Len(w / 2.0, h / 2.0);
         img.at(x, y) = Mix(c1, c2, t);
       }
   } else if (figure == "stripes" || figure == "checks" || figure == "rings" || figure == "waves") {
@@ -214,7 +215,7 @@ void DrawPattern(Image& img, const std::string& figure, Args& a) {
         else if (figure == "checks")
           on = (x / period + y / period) % 2 == 0;
         else if (figure == "rings")
-          on = int(std::hypot(x - w / 2.0, y - h / 2.0)) / (period / 2) % 2 == 0;
+          on = int(Len(x - w / 2.0, y - h / 2.0)) / (period / 2) % 2 == 0;
         else
           on = std::sin((y + 6 * std::sin(x * 6.2831853 / (period * 2))) * 6.2831853 / period) > 0;
         img.at(x, y) = on ? c1 : c2;

@@ -12,6 +12,9 @@ struct RGB {
   int r = 0, g = 0, b = 0;
 };
 
+// std::hypot guards against overflow that these sizes never reach, slowly.
+inline double Len(double x, double y) { return std::sqrt(x * x + y * y); }
+
 inline RGB Hex(const std::string& s) {
   if (s.size() != 6) throw std::runtime_error("colour RRGGBB expected: " + s);
   const unsigned long v = std::stoul(s, nullptr, 16);

@@ -20,7 +20,7 @@ double Frac(double v) { return v - std::floor(v); }
 double SegDist(double px, double py, double ax, double ay, double bx, double by) {
   const double dx = bx - ax, dy = by - ay, len = dx * dx + dy * dy;
   const double t = len > 0 ? std::clamp(((px - ax) * dx + (py - ay) * dy) / len, 0.0, 1.0) : 0;
-  return std::hypot(px - (ax + t * dx), py - (ay + t * dy));
+  return Len(px - (ax + t * dx), py - (ay + t * dy));
 }
 
 // Paints every pixel with the average of 4 x 4 samples of ink(x, y), which
@@ -47,7 +47,7 @@ int Seigaiha(double x, double y, double W, double H, double lw) {
   for (int j = j0; j >= j0 - 4; --j) {
     const double cy = j * half, shift = (j & 1) ? R : 0;
     const double cx = std::round((x - shift) / W) * W + shift;
-    const double d = std::hypot(x - cx, y - cy);
+    const double d = Len(x - cx, y - cy);
     if (d >= R || y > cy) continue;
     const double band = R / 4, t = d / band;
     if (R - d < lw || Frac(t) > 1 - lw / band) return 1;
@@ -111,7 +111,7 @@ int Shippo(double x, double y, double s, double lw) {
   const int ir = int(std::floor(x / s)), jr = int(std::floor(y / s));
   for (int j = jr - 1; j <= jr + 2; ++j)
     for (int i = ir - 1; i <= ir + 2; ++i) {
-      const double d = std::hypot(x - i * s, y - j * s);
+      const double d = Len(x - i * s, y - j * s);
       inside += d < r;
       line = std::min(line, std::fabs(d - r));
     }
@@ -153,6 +153,7 @@ int Sayagata(double x, double y, double W, double lw, int p, int q, double arm, 
   for (int i = int(std::floor(m0)) - 2; i <= int(std::floor(m0)) + 3; ++i)
     for (int j = int(std::floor(n0)) - 2; j <= int(std::floor(n0)) + 3; ++j) {
       const double cx = i * p - j * q, cy = i * q + j * p;
+      if (std::fabs(gx - cx) > arm + 1 || std::fabs(gy - cy) > arm + 1) continue;  // out of this 卍's reach
       for (const auto& sg : segs)
         best = std::min(best, SegDist(gx - cx, gy - cy, sg[0], sg[1], sg[2], sg[3]));
     }

@@ -179,9 +179,14 @@ TEST_F(ShippedContent, NothingElseLiesInTheCollectionsFolders) {
 // Sheets of every background and every clip-art figure, for a person to look at.
 class ShippedContentSheets : public ShippedContent {
  protected:
+  // The picture drawn at its aspect into a box of w x h.
   static QImage Rendered(const AnsiString& path, int w, int h, TColor back) {
     TPictureEx picture;
     LoadPictureFile(nullptr, &picture, path);
+    if (picture.Width() > picture.Height())
+      h = std::max(1, h * picture.Height() / picture.Width());
+    else
+      w = std::max(1, w * picture.Width() / std::max(1, picture.Height()));
     TBitmap b;
     b.SetPixelFormat(pf24bit);
     b.SetSize(w, h);
@@ -234,7 +239,8 @@ TEST_F(ShippedContentSheets, BackgroundsAndClipArt) {
       const AnsiString& path = pictures[clipArtFrom + i].Path;
       const int x = i % columns * cellW + 5, y = i / columns * cellH + 5;
       const QImage large = Rendered(path, big * 2, big * 2, clWhite);
-      p.drawImage(x, y, large.scaled(big, big, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+      p.drawImage(x, y, large.scaled(large.width() / 2, large.height() / 2, Qt::IgnoreAspectRatio,
+                                     Qt::SmoothTransformation));
       p.drawImage(x + big + 6, y, Rendered(path, 48, 48, TColor(0xEEEEEE)));
     }
     p.end();

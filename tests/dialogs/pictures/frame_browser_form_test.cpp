@@ -129,7 +129,7 @@ TEST_F(FrameBrowserPictures, TheDialogOverTheShippedFrames) {
   UseShippedContent();
   TfrmSelectFrame dialog(nullptr);
   dialog.FrameBrowser->SelectFile(
-      (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "Data/Illust/Frame/Shape/IF201P.bmp")
+      (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "Data/Illust/Frame/Shape/IF201P.png")
           .string());
   dialog.Show();
   ASSERT_TRUE(WaitForThumbnails(dialog.FrameBrowser->ImageBrowser));
