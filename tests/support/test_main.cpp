@@ -7,6 +7,8 @@
 #include <string>
 #include <unistd.h>
 
+#include "support/help_contexts.h"
+
 extern "C" const char* __lsan_default_suppressions() {
   // fontconfig keeps its caches for the life of the process; so does libcups
   // its PPD cache (options made by cupsAddOption, seen no deeper: libcups
@@ -30,6 +32,7 @@ int main(int argc, char** argv) {
   const char* qpa = std::getenv("VN_TEST_QPA_PLATFORM");
   setenv("QT_QPA_PLATFORM", qpa ? qpa : "offscreen", 1);
   ::testing::InitGoogleTest(&argc, argv);
+  vn::test::AddHelpContextCheck();
   int rc = RUN_ALL_TESTS();
   std::error_code ec;
   fs::remove_all(root, ec);

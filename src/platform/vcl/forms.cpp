@@ -290,16 +290,29 @@ void TCustomForm::PlaceForShow() {
 
 // --- showing and closing --------------------------------------------------------------
 
+namespace {
+vn::vcl::TFormVisibilityObserver& VisibilityObserver() {
+  static vn::vcl::TFormVisibilityObserver observer;
+  return observer;
+}
+}  // namespace
+
+void vn::vcl::SetFormVisibilityObserver(TFormVisibilityObserver observer) {
+  VisibilityObserver() = std::move(observer);
+}
+
 void TCustomForm::SetVisible(bool Value) {
   if (Value == Visible()) {
     if (Value) BringToFront();
     return;
   }
   FormWindow* w = Window();
+  if (!Value && VisibilityObserver()) VisibilityObserver()(this);
   if (Value) {
     PlaceForShow();
     TWinControl::SetVisible(true);
     DoShow();
+    if (VisibilityObserver()) VisibilityObserver()(this);
     if (w && (w->isWindow() || Parent())) {
       if (w->isWindow()) {
         vn::vcl::ApplyGeometry(this);

@@ -198,4 +198,8 @@ std::vector<TCustomForm*> DisableTaskWindows(TCustomForm* keep);
 void EnableTaskWindows(const std::vector<TCustomForm*>& forms);
 // Runs the forms' action updates (the application's idle pass calls it).
 void UpdateFormActions();
+// Called with each form as it is shown and as it is hidden (the help check
+// of the tests reads the contexts a window passes); empty detaches.
+using TFormVisibilityObserver = std::function<void(TCustomForm* form)>;
+void SetFormVisibilityObserver(TFormVisibilityObserver observer);
 }  // namespace vn::vcl

@@ -114,7 +114,7 @@ TEST_F(FormSetup, FormPanelHostsWithoutFrameMergesTheMenuAndLendsHelp) {
   TMainMenu sheetMenu(&sheet);
   sheetMenu.SetAutoMerge(true);
   sheet.SetMenu(&sheetMenu);
-  sheet.SetHelpContext(120);
+  sheet.SetHelpContext(5001);
   int activated = 0;
   sheet.SetOnActivate([&](TObject* s) { activated += s == &sheet; });
   panel->SetForm(&sheet);
@@ -125,7 +125,7 @@ TEST_F(FormSetup, FormPanelHostsWithoutFrameMergesTheMenuAndLendsHelp) {
   EXPECT_TRUE(sheet.Visible());
   EXPECT_EQ(activated, 1);
   EXPECT_EQ(hostMenu.Merged(), &sheetMenu);
-  EXPECT_EQ(host.HelpContext(), 120);
+  EXPECT_EQ(host.HelpContext(), 5001);
   // Another form: the first goes away and its help context with it.
   TForm layout;
   panel->SetForm(&layout);
