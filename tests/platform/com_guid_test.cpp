@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <vector>
 
 #include "platform/com/hresult.h"
 #include "platform/com/unknown.h"
@@ -43,6 +44,32 @@ TEST(ComGuid, CreateGivesDistinctVersion4Values) {
     seen.insert(g);
   }
   EXPECT_EQ(seen.size(), 100u);
+}
+
+TEST(ComGuid, ASeedGivesTheSameSequenceUntilCleared) {
+  auto draw = [](int n) {
+    std::vector<GUID> out;
+    for (int i = 0; i < n; ++i) out.push_back(CreateGUID());
+    return out;
+  };
+  vn::SetGUIDSeed(7);
+  const auto first = draw(3);
+  vn::SetGUIDSeed(7);
+  const auto again = draw(3);
+  vn::SetGUIDSeed(8);
+  const auto other = draw(3);
+  vn::ClearGUIDSeed();
+  const auto random = draw(3);
+  vn::SetGUIDSeed(7);
+  const auto replay = draw(1);
+  vn::ClearGUIDSeed();
+  EXPECT_EQ(first, again);
+  EXPECT_NE(first, other);
+  EXPECT_NE(first, random);
+  EXPECT_EQ(replay[0], first[0]);
+  EXPECT_NE(first[0], first[1]);
+  EXPECT_EQ(first[0].D3 >> 12, 4) << "still a version 4 GUID";
+  EXPECT_EQ(first[0].D4[0] & 0xC0, 0x80);
 }
 
 TEST(ComHresult, SuccessAndFailure) {

@@ -5,6 +5,8 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <optional>
 #include <random>
 
 #include "platform/rtl/sysutils.h"
@@ -51,10 +53,44 @@ GUID StringToGUID(const AnsiString& text) {
   throw EConvertError("'" + text + "' is not a valid GUID value");
 }
 
+namespace {
+std::mutex gSeedLock;
+std::optional<uint64_t> gSeedState;
+
+// splitmix64: small, and every seed gives a full-period sequence.
+uint64_t NextSeeded(uint64_t& State) {
+  uint64_t z = (State += 0x9E3779B97F4A7C15ull);
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  return z ^ (z >> 31);
+}
+
+bool SeededBytes(uint8_t (&Bytes)[16]) {
+  std::lock_guard<std::mutex> hold(gSeedLock);
+  if (!gSeedState) return false;
+  for (int i = 0; i < 16; i += 8) {
+    const uint64_t v = NextSeeded(*gSeedState);
+    std::memcpy(Bytes + i, &v, 8);
+  }
+  return true;
+}
+}  // namespace
+
+void vn::SetGUIDSeed(uint64_t Seed) {
+  std::lock_guard<std::mutex> hold(gSeedLock);
+  gSeedState = Seed;
+}
+
+void vn::ClearGUIDSeed() {
+  std::lock_guard<std::mutex> hold(gSeedLock);
+  gSeedState.reset();
+}
+
 GUID CreateGUID() {
   // The kernel's generator; a seeded engine only if it is unavailable.
   uint8_t bytes[16];
-  if (::getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) {
+  if (SeededBytes(bytes)) {
+  } else if (::getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) {
     static thread_local std::mt19937_64 gen{std::random_device{}()};
     for (int i = 0; i < 16; i += 8) {
       uint64_t v = gen();

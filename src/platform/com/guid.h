@@ -33,6 +33,13 @@ std::optional<GUID> TryStringToGUID(const AnsiString& text);
 GUID CreateGUID();
 
 namespace vn {
+// Content builders draw every new GUID from a seeded sequence, so that the
+// same source writes the same bytes; ClearGUIDSeed goes back to the kernel.
+void SetGUIDSeed(uint64_t Seed);
+void ClearGUIDSeed();
+}  // namespace vn
+
+namespace vn {
 // A GUID from its text at compile time: vn::MakeGUID("{...}").
 // A bad digit stops compilation when the text is a constant.
 constexpr uint8_t HexNibble(char c) {
