@@ -42,15 +42,19 @@ std::string TrimBlanks(const std::string& s) {
   return s.substr(b, s.find_last_not_of(" \t\r") - b + 1);
 }
 
-// Words split at blanks; "..." keeps blanks (and a "#" inside) in one word.
+// Words split at blanks; "..." keeps blanks (and a "#" inside) in one word,
+// and "\n" in it starts a new line.
 std::vector<std::string> Tokens(const std::string& Line, const std::string& Origin, int No) {
   std::vector<std::string> out;
   std::string word;
   bool quoted = false, any = false;
-  for (char c : Line) {
+  for (size_t i = 0; i < Line.size(); ++i) {
+    const char c = Line[i];
     if (quoted) {
       if (c == '"')
         quoted = false;
+      else if (c == '\\' && i + 1 < Line.size() && Line[i + 1] == 'n')
+        word += '\n', ++i;
       else
         word += c;
     } else if (c == '"') {
@@ -101,11 +105,14 @@ TColor Colour(const ObjectSpec& O, const std::string& Key, const std::string& Or
   return TColor((rgb >> 16 & 0xFF) | (rgb & 0xFF00) | (rgb & 0xFF) << 16);
 }
 
-int FieldByName(const std::string& Utf8, const std::string& Origin, int Line) {
-  const AnsiString name = vn::Utf8ToSjis(Utf8);
+int FieldBySjisName(const AnsiString& Name, const std::string& Origin, int Line) {
   for (int i = 0; i < kProfileFieldCount; ++i)
-    if (ProfileFieldInfo(i).AllName == name) return i;
-  Fail(Origin, Line, "no profile field " + Utf8);
+    if (ProfileFieldInfo(i).AllName == Name) return i;
+  Fail(Origin, Line, "no profile field " + vn::SjisToUtf8(Name));
+}
+
+int FieldByName(const std::string& Utf8, const std::string& Origin, int Line) {
+  return FieldBySjisName(vn::Utf8ToSjis(Utf8), Origin, Line);
 }
 
 const std::string kKnownOptions[] = {"fill",   "line",  "width",  "round",    "color", "field",
@@ -153,10 +160,10 @@ TDrawObject* MakeObject(const ObjectSpec& O, const std::string& Origin, TDrawSit
   auto* t = new TLOTextVardelV3(Site);
   const std::string field = O.Option("field");
   if (field.empty() == O.Literal.empty()) Fail(Origin, O.Line, "a text takes a field or its own words");
-  const std::string face = O.Option("font", "ＭＳ Ｐゴシック");
+  const std::string face = O.Option("font");
   TFont font;
   font.Assign(&t->Font());
-  font.SetName(vn::Utf8ToSjis(face));
+  font.SetName(face.empty() ? "ＭＳ Ｐゴシック"_sj : vn::Utf8ToSjis(face));
   if (!IsMappedFace(font.Name())) Fail(Origin, O.Line, "the font layer maps no face " + face);
   font.SetCharset(SHIFTJIS_CHARSET);
   font.SetSize(Number(O.Option("size", "9"), Origin, O.Line));
@@ -307,56 +314,55 @@ bool IsMappedFace(const AnsiString& Name) {
 }
 
 void FillSampleProfile(TProfileInfo2& Profile) {
+  // The sample person is one record wherever it appears.
+  Profile.SetGuid(vn::MakeGUID("{5A3C1E2B-7D4F-4B6A-9C8E-1F2A3B4C5D6E}"));
   Profile.InitFields();
   for (int i = 0; i < Profile.GetValueCount(); ++i) Profile.SetValue(i, "");
-  static const struct {
-    const char* Field;
-    const char* Value;
-  } values[] = {
-      {"差込", "1"},
-      {"氏名", "春日 陽菜"},
-      {"ふりがな", "かすが ひな"},
-      {"ローマ字", "Hina Kasuga"},
-      {"ニックネーム", "ひな"},
-      {"郵便番号", "123-4567"},
-      {"住所１", "東京都花見台市桜町2-14-8"},
-      {"住所２", "コーポ若葉 203"},
-      {"TEL", "03-1234-5678"},
-      {"FAX", "03-1234-5679"},
-      {"携帯電話", "090-1234-5678"},
-      {"E-Mail(パソコン)", "hina@example.com"},
-      {"URL(パソコン)", "https://www.example.com/"},
-      {"ZIP(Personal)", "123-4567"},
-      {"Address1(Personal)", "2-14-8 Sakuracho, Hanamidai-shi"},
-      {"Address2(Personal)", "Tokyo, Japan"},
-      {"TEL(Personal)", "+81-3-1234-5678"},
-      {"Mobile(Personal)", "+81-90-1234-5678"},
-      {"会社名", "株式会社ルミナ企画"},
-      {"部署名１", "クリエイティブ部"},
-      {"部署名２", "デザイン課"},
-      {"役職", "アートディレクター"},
-      {"会社郵便番号", "123-0045"},
-      {"会社住所１", "東京都花見台市本町1-5-3"},
-      {"会社住所２", "ルミナビル 7F"},
-      {"会社TEL1", "03-9876-5432"},
-      {"会社TEL2", "03-9876-5433"},
-      {"会社FAX", "03-9876-5434"},
-      {"会社携帯電話", "080-9876-5432"},
-      {"会社E-Mail(パソコン)", "kasuga@lumina.example.com"},
-      {"会社URL(パソコン)", "https://lumina.example.com/"},
-      {"Company Name", "Lumina Planning Inc."},
-      {"Department", "Creative Division"},
-      {"Section", "Design Section"},
-      {"Position", "Art Director"},
-      {"ZIP(Company)", "123-0045"},
-      {"Address1(Company)", "1-5-3 Honcho, Hanamidai-shi"},
-      {"Address2(Company)", "Tokyo, Japan"},
-      {"TEL1(Company)", "+81-3-9876-5432"},
-      {"FAX(Company)", "+81-3-9876-5434"},
-      {"Mobile(Company)", "+81-80-9876-5432"},
-      {"自由項目1", "趣味：写真・山歩き"},
+  static const std::pair<const AnsiString*, const AnsiString*> values[] = {
+      {&"差込"_sj, &"1"_sj},
+      {&"氏名"_sj, &"春日 陽菜"_sj},
+      {&"ふりがな"_sj, &"かすが ひな"_sj},
+      {&"ローマ字"_sj, &"Hina Kasuga"_sj},
+      {&"ニックネーム"_sj, &"ひな"_sj},
+      {&"郵便番号"_sj, &"123-4567"_sj},
+      {&"住所１"_sj, &"東京都花見台市桜町2-14-8"_sj},
+      {&"住所２"_sj, &"コーポ若葉 203"_sj},
+      {&"TEL"_sj, &"03-1234-5678"_sj},
+      {&"FAX"_sj, &"03-1234-5679"_sj},
+      {&"携帯電話"_sj, &"090-1234-5678"_sj},
+      {&"E-Mail(パソコン)"_sj, &"hina@example.com"_sj},
+      {&"URL(パソコン)"_sj, &"https://www.example.com/"_sj},
+      {&"ZIP(Personal)"_sj, &"123-4567"_sj},
+      {&"Address1(Personal)"_sj, &"2-14-8 Sakuracho, Hanamidai-shi"_sj},
+      {&"Address2(Personal)"_sj, &"Tokyo, Japan"_sj},
+      {&"TEL(Personal)"_sj, &"+81-3-1234-5678"_sj},
+      {&"Mobile(Personal)"_sj, &"+81-90-1234-5678"_sj},
+      {&"会社名"_sj, &"株式会社ルミナ企画"_sj},
+      {&"部署名１"_sj, &"クリエイティブ部"_sj},
+      {&"部署名２"_sj, &"デザイン課"_sj},
+      {&"役職"_sj, &"アートディレクター"_sj},
+      {&"会社郵便番号"_sj, &"123-0045"_sj},
+      {&"会社住所１"_sj, &"東京都花見台市本町1-5-3"_sj},
+      {&"会社住所２"_sj, &"ルミナビル 7F"_sj},
+      {&"会社TEL1"_sj, &"03-9876-5432"_sj},
+      {&"会社TEL2"_sj, &"03-9876-5433"_sj},
+      {&"会社FAX"_sj, &"03-9876-5434"_sj},
+      {&"会社携帯電話"_sj, &"080-9876-5432"_sj},
+      {&"会社E-Mail(パソコン)"_sj, &"kasuga@lumina.example.com"_sj},
+      {&"会社URL(パソコン)"_sj, &"https://lumina.example.com/"_sj},
+      {&"Company Name"_sj, &"Lumina Planning Inc."_sj},
+      {&"Department"_sj, &"Creative Division"_sj},
+      {&"Section"_sj, &"Design Section"_sj},
+      {&"Position"_sj, &"Art Director"_sj},
+      {&"ZIP(Company)"_sj, &"123-0045"_sj},
+      {&"Address1(Company)"_sj, &"1-5-3 Honcho, Hanamidai-shi"_sj},
+      {&"Address2(Company)"_sj, &"Tokyo, Japan"_sj},
+      {&"TEL1(Company)"_sj, &"+81-3-9876-5432"_sj},
+      {&"FAX(Company)"_sj, &"+81-3-9876-5434"_sj},
+      {&"Mobile(Company)"_sj, &"+81-80-9876-5432"_sj},
+      {&"自由項目1"_sj, &"趣味：写真・山歩き"_sj},
   };
-  for (const auto& v : values) Profile.SetValue(FieldByName(v.Field, "sample", 0), vn::Utf8ToSjis(v.Value));
+  for (const auto& [field, value] : values) Profile.SetValue(FieldBySjisName(*field, "sample", 0), *value);
 
   // A drawn portrait (a head and shoulders on a soft ground) and a round mark.
   auto portrait = std::make_unique<TBitmap>();
@@ -472,6 +478,8 @@ std::vector<std::string> CheckDesign(TLabelData& Document, const TProfileInfo2& 
   // The content alone, laid out on a site and drawn twice, on white and on
   // black, so that ink of any colour shows in one of the two.
   constexpr int kScale = 100;
+  // The clamping ring a drive holds round the hole: 6 mm.
+  constexpr int kHubRing = 60;
   TDOList objects;
   Document.ReadLabelObjects(0, objects);
   TDrawSite site;
@@ -503,7 +511,7 @@ std::vector<std::string> CheckDesign(TLabelData& Document, const TProfileInfo2& 
   const bool round = shape == fsDoughnut || shape == fsEllipse;
   double hub = 0;
   if (shape == fsDoughnut || shape == fsRectCD || shape == fsBarrelCD)
-    hub = std::max(410, std::max(face.CutCenterWidth(), face.CutCenterHeight())) / 2.0 + Margin;
+    hub = std::max(face.CutCenterWidth(), face.CutCenterHeight()) / 2.0 + kHubRing + Margin;
   int outside = 0, inHub = 0;
   TPoint firstOutside{}, firstHub{};
   for (int y = 0; y < onWhite.Height(); ++y) {

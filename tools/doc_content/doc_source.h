@@ -4,7 +4,8 @@
 // with deterministic bytes, and the checks a design must pass.
 //
 // A source holds "key: value" lines for the document, then one object a line.
-// "#" starts a comment; a value with blanks is written in double quotes.
+// "#" starts a comment; a value with blanks is written in double quotes, in
+// which "\n" starts a new line.
 //   paper: NAME           a shipped paper (data/papers) by name, or
 //   face: W H [BLEED]     a paper of one rectangular face of W x H
 //   turned: yes           the sheet in landscape view (its faces turn too)
@@ -98,9 +99,9 @@ void WriteDocument(TLabelData& Document, const std::string& FileName);
 
 // The design of label 0 of the current sheet, filled from Profile and laid
 // out on a site: where its texts, photos and codes put ink that lies outside
-// the face's shape shrunk by Margin (0.1 mm), or inside the hub ring of a
-// disc (the hole and Margin round it, at least 41 mm across). Decoration
-// may run to the bleed. Empty when the design is sound.
+// the face's shape shrunk by Margin (0.1 mm), or on the hub ring of a disc
+// (6 mm round the hole, and Margin beyond). Decoration may run to the bleed.
+// Empty when the design is sound.
 std::vector<std::string> CheckDesign(TLabelData& Document, const TProfileInfo2& Profile, int Margin);
 
 // The faces the font layer maps onto installed fonts.

@@ -105,6 +105,8 @@ int main(int argc, char** argv) {
       vn::content::BeginDeterministicBuild(SeedOf(rel.generic_string()));
       const auto source = vn::content::DocumentSource::Load(file.string());
       auto doc = vn::content::BuildDocument(source, papers, sample);
+      if (!pictures.empty())
+        DrawDesign(*doc, fs::path(pictures) / (rel.parent_path().string() + "_" + rel.stem().string() + ".png"));
       const auto problems = vn::content::CheckDesign(*doc, sample, kSafeMargin);
       for (const std::string& p : problems) std::fprintf(stderr, "%s: %s\n", file.c_str(), p.c_str());
       if (!problems.empty()) {
@@ -114,8 +116,6 @@ int main(int argc, char** argv) {
       fs::create_directories(target.parent_path());
       vn::content::WriteDocument(*doc, target.string());
       written.insert(target);
-      if (!pictures.empty())
-        DrawDesign(*doc, fs::path(pictures) / (rel.parent_path().string() + "_" + rel.stem().string() + ".png"));
       folders.insert(target.parent_path());
     }
     for (const fs::path& folder : folders)

@@ -1,6 +1,7 @@
 #include "dialogs/text/text_property.h"
 
 #include "base/app_frame.h"
+#include "dialogs/content/catalogue.h"
 #include "dialogs/dialogs_init.h"
 #include "dialogs/fill/color_spec_panel.h"
 #include "dialogs/frame/dialog_build.h"
@@ -196,8 +197,8 @@ void TfrmTextProperty::LoadFrom(TDrawObject* Obj) {
       return frmTransform->cmbFontName->Items()->IndexOf(Name) >= 0;
     };
     FFieldPage->OnConfirm = [this](TObject*) { OkClicked(); };
-    FFieldPage->Layout.Load(AppFrame() ? AppFrame()->LocateContentFile("Data\\Template\\LAYOUT.DAT", "")
-                                       : AnsiString());
+    // The content path in the locator's form, so that it is found on this file system.
+    FFieldPage->Layout.Load(LocateContent("Data\\Template\\LAYOUT.DAT"));
     FFieldPage->Profile = CurrentDocumentProfile() ? CurrentDocumentProfile()() : nullptr;
     FFieldPage->LoadFrom(text);
     SetHelpContext(kFieldTextHelpContext);

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include "dialogs/content/catalogue.h"
 #include "dialogs/dialog_test_support.h"
 #include "dialogs/text/bulk_insertion.h"
 #include "dialogs/text/text_pages.h"
@@ -51,7 +52,7 @@ class ShippedLayoutsPictures : public DialogTest {
     vn::content::FillSampleProfile(profile);
     document.SetProfileInfo(profile);
     TfrmTextPropField page(nullptr);
-    page.Layout.Load(AppFrame()->LocateContentFile("Data\\Template\\LAYOUT.DAT", ""));
+    page.Layout.Load(LocateContent("Data\\Template\\LAYOUT.DAT"));
     ASSERT_TRUE(page.Layout.Offered());
     const AnsiString file = page.Layout.TemplateFile(Group, Vertical, Tall);
     ASSERT_TRUE(FileExists(file)) << file;
