@@ -160,6 +160,39 @@ class ShippedContent : public vn::test::DialogTest {
 
 TEST_F(ShippedContent, EveryIndexEntryNamesAPictureThatLoadsWithAnIDOfItsOwn) { Collect(true); }
 
+// How much a picture changes across its wrap from the last row (column) to
+// the first, against how much it changes between neighbours inside.
+double WrapJump(const QImage& img, bool rows) {
+  const int n = rows ? img.height() : img.width(), m = rows ? img.width() : img.height();
+  auto diff = [&](int a, int b) {
+    double sum = 0;
+    for (int k = 0; k < m; ++k) {
+      const QColor p = rows ? img.pixelColor(k, a) : img.pixelColor(a, k);
+      const QColor q = rows ? img.pixelColor(k, b) : img.pixelColor(b, k);
+      sum += std::abs(p.red() - q.red()) + std::abs(p.green() - q.green()) + std::abs(p.blue() - q.blue());
+    }
+    return sum / m;
+  };
+  double inside = 0;
+  for (int i = 0; i + 1 < n; ++i) inside = std::max(inside, diff(i, i + 1));
+  return diff(n - 1, 0) - inside;
+}
+
+TEST_F(ShippedContent, TiledBackgroundsMeetWithoutASeam) {
+  Collect(false);
+  int tiled = 0;
+  for (std::size_t i = 0; i < backgroundsTo; ++i) {
+    if (!pictures[i].Tiled) continue;
+    ++tiled;
+    SCOPED_TRACE(pictures[i].Path);
+    const QImage img(QString::fromStdString(vn::SjisToUtf8(pictures[i].Path)));
+    ASSERT_FALSE(img.isNull());
+    EXPECT_LE(WrapJump(img, true), 1.0) << "a seam between the bottom and the top";
+    EXPECT_LE(WrapJump(img, false), 1.0) << "a seam between the right and the left";
+  }
+  EXPECT_GE(tiled, 16);
+}
+
 TEST_F(ShippedContent, NothingElseLiesInTheCollectionsFolders) {
   Collect(false);
   std::set<AnsiString> reached;
