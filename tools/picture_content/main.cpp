@@ -251,9 +251,6 @@ void DrawShape(Image& img, const Shape& s, RGB fg, double margin) {
     for (int x = 0; x < img.w; ++x) img.at(x, y) = Mix(img.at(x, y), fg, Coverage(s, x, y, x0, y0, x1, y1));
 }
 
-// A frame: the picture's band around a window of a shape. "plain" paints the
-// band over white, "thumb" the same with the window in the thumbnails'
-// see-through colour, "blur" the window's mask with soft edges (white inside).
 // The band's share of its second colour: "check" (small squares), "stripe"
 // (diagonal), "dots" or "solid".
 double Band(const std::string& style, int x, int y, int cell) {
@@ -267,26 +264,57 @@ double Band(const std::string& style, int x, int y, int cell) {
   throw std::runtime_error("unknown band style: " + style);
 }
 
-void DrawFrame(Image& img, const std::string& variant, const Shape& window, double margin, RGB band, RGB band2,
-               const std::string& style) {
-  const int w = img.w, h = img.h, cell = std::max(3, std::min(w, h) / 40);
+// The window's coverage, 0..255 a pixel; softened for the blurred variants.
+std::vector<int> WindowMask(const Image& img, const Shape& window, double margin, bool blurred) {
+  const int w = img.w, h = img.h;
   std::vector<int> mask(std::size_t(w) * h);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x)
       mask[std::size_t(y) * w + x] = int(
           std::lround(255 * Coverage(window, x, y, w * margin, h * margin, w * (1 - margin), h * (1 - margin))));
-  if (variant == "blur") mask = Blur(mask, w, h, std::max(1, std::min(w, h) / 40));
-  // The thumbnails' see-through colour is $607090 as the browser names colours ($BBGGRR).
-  const RGB hole = variant == "thumb" ? RGB{0x90, 0x70, 0x60} : RGB{255, 255, 255};
+  return blurred ? Blur(mask, w, h, std::max(1, std::min(w, h) / 40)) : mask;
+}
+
+// A photo frame around a window of a shape. "plain" paints the band and
+// leaves the window in the colour the picture shows through ($F0F0F0);
+// "thumb" the same with the window in the thumbnails' see-through colour
+// ($607090 as the browser names colours, $BBGGRR); "blur" is the opacity
+// map used in place of the frame: white where the picture shows, black
+// where it is gone, soft between.
+void DrawFrame(Image& img, const std::string& variant, const Shape& window, double margin, RGB band, RGB band2,
+               const std::string& style) {
+  const int w = img.w, h = img.h, cell = std::max(3, std::min(w, h) / 40);
+  if (variant != "thumb" && variant != "plain" && variant != "blur")
+    throw std::runtime_error("frame thumb, plain or blur expected: " + variant);
+  const std::vector<int> mask = WindowMask(img, window, margin, variant == "blur");
+  const RGB hole = variant == "thumb" ? RGB{0x90, 0x70, 0x60} : RGB{0xF0, 0xF0, 0xF0};
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
       const double t = mask[std::size_t(y) * w + x] / 255.0;
-      if (variant == "blur") {
+      if (variant == "blur")
         img.at(x, y) = Mix({0, 0, 0}, {255, 255, 255}, t);
-      } else {
-        // A hard edge: the window is found by its exact colour.
+      else  // a hard edge: the window is found by its exact colour
         img.at(x, y) = t >= 0.5 ? hole : Mix(band, band2, Band(style, x, y, cell));
-      }
+    }
+}
+
+// An overlay frame of a background: a grey map through which the frame
+// colour the user picks mixes in, white on the band (light grey where its
+// pattern is), black in the window, where the background stays as it is;
+// "blur" softens the window's edge; "thumb" shows the frame as it first
+// appears, black at half strength over white.
+void DrawOverlay(Image& img, const std::string& variant, const Shape& window, double margin,
+                 const std::string& style) {
+  const int w = img.w, h = img.h, cell = std::max(3, std::min(w, h) / 40);
+  if (variant != "thumb" && variant != "plain" && variant != "blur")
+    throw std::runtime_error("overlay thumb, plain or blur expected: " + variant);
+  const std::vector<int> mask = WindowMask(img, window, margin, variant == "blur");
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const double t = mask[std::size_t(y) * w + x] / 255.0;
+      const RGB level = Mix({255, 255, 255}, {0x90, 0x90, 0x90}, Band(style, x, y, cell));
+      const RGB map = Mix(level, {0, 0, 0}, t);
+      img.at(x, y) = variant == "thumb" ? Mix({255, 255, 255}, {0, 0, 0}, map.r / 255.0 * 0.5) : map;
     }
 }
 
@@ -309,12 +337,17 @@ void Build(const fs::path& out, const std::string& line) {
     const Shape s = NamedShape(a.Str());
     const RGB colour = a.Col();
     DrawShape(img, s, colour, a.Int() / 100.0);
-  } else if (figure == "frame") {  // variant shape band band2 [margin %]
+  } else if (figure == "frame") {  // variant shape band band2 [margin % [style]]
     const std::string variant = a.Str();
     const Shape s = NamedShape(a.Str());
     const RGB band = a.Col(), band2 = a.Col();
     const double margin = a.next < a.v.size() ? a.Int() / 100.0 : 0.1;
     DrawFrame(img, variant, s, margin, band, band2, a.next < a.v.size() ? a.Str() : "check");
+  } else if (figure == "overlay") {  // variant shape margin % style
+    const std::string variant = a.Str();
+    const Shape s = NamedShape(a.Str());
+    const double margin = a.Int() / 100.0;
+    DrawOverlay(img, variant, s, margin, a.Str());
   } else {
     DrawPattern(img, figure, a);
   }

@@ -193,6 +193,46 @@ TEST_F(ShippedContent, TiledBackgroundsMeetWithoutASeam) {
   EXPECT_GE(tiled, 16);
 }
 
+// Frames read as their users read them: an overlay frame of a background is
+// a grey map (white where the frame colour mixes in, black in the window,
+// where the background stays); a photo frame's window is the colour the
+// photo shows through, its thumbnail's window the browsers' see-through
+// colour, and its blurred variant an opacity map, white where the photo shows.
+TEST_F(ShippedContent, FramesHaveTheirWindowsInTheColoursTheirUsersLookFor) {
+  auto centre = [](const QImage& img) { return img.pixelColor(img.width() / 2, img.height() / 2); };
+  auto corner = [](const QImage& img) { return img.pixelColor(1, 1); };
+  auto open = [](const AnsiString& folder, const AnsiString& name) {
+    const QImage img(QString::fromStdString(vn::SjisToUtf8(folder + name)));
+    EXPECT_FALSE(img.isNull()) << folder + name;
+    return img.convertToFormat(QImage::Format_RGB32);
+  };
+  for (const bool overlay : {true, false}) {
+    TShadeList list(LocateContent(overlay ? "Data\\BackGrnd\\BackFram.dat" : "Data\\Illust\\IlstFram.dat"));
+    ASSERT_GT(list.Count(), 0);
+    for (int g = 0; g < list.Count(); ++g) {
+      const AnsiString folder = ExtractFilePath(LocateContentFolderFile(list.Items(g).Folder()));
+      for (int i = 0; i < list.Items(g).Count(); ++i) {
+        const TShadeFile f = list.Items(g).Items(i);
+        SCOPED_TRACE(folder + f.ThumbName);
+        const QImage plain = open(folder, f.PlainName);
+        if (plain.isNull()) continue;
+        if (overlay) {
+          EXPECT_EQ(centre(plain), QColor(Qt::black));
+          EXPECT_GE(qGray(corner(plain).rgb()), 0x90);
+        } else {
+          EXPECT_EQ(centre(plain), QColor(0xF0, 0xF0, 0xF0));
+          EXPECT_NE(corner(plain), QColor(0xF0, 0xF0, 0xF0));
+          EXPECT_EQ(centre(open(folder, f.ThumbName)), QColor(0x90, 0x70, 0x60));
+        }
+        if (f.BlurName.empty()) continue;
+        const QImage blur = open(folder, f.BlurName);
+        EXPECT_EQ(qGray(centre(blur).rgb()), overlay ? 0 : 255);
+        EXPECT_EQ(qGray(corner(blur).rgb()), overlay ? 255 : 0);
+      }
+    }
+  }
+}
+
 TEST_F(ShippedContent, NothingElseLiesInTheCollectionsFolders) {
   Collect(false);
   std::set<AnsiString> reached;
