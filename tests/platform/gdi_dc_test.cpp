@@ -374,6 +374,38 @@ TEST(GdiDc, TernaryOperationsOnEveryDepth) {
   }
 }
 
+TEST(GdiDc, TernaryOperationsAlongColourRows) {
+  // Every pixel and channel differs, widths cover whole eight-byte steps and
+  // their ends, and the copy starts off the rows' first pixels.
+  const uint8_t codes[] = {0x88, 0xEE, 0x66, 0x33, 0xBB, 0x44, 0x11, 0xC0, 0xE2, 0x1E, 0xB8};
+  for (int bits : {24, 32})
+    for (int width : {1, 2, 3, 8, 9, 17}) {
+      for (uint8_t code : codes) {
+        Canvas d(width + 2, 2, bits), s(width + 1, 2, bits);
+        for (int y = 0; y < 2; ++y)
+          for (int x = 0; x < width + 2; ++x) {
+            // Bits past the colour in 32-bit pixels too: the source's are no colour.
+            d.bits->SetPixel(x, y, 0x9A000000u * (bits == 32) + uint32_t(x * 0x0B1D07 + y * 0x310F23) % 0xFFFFFF);
+            if (x <= width) s.bits->SetPixel(x, y, 0x5C000000u * (bits == 32) + uint32_t(x * 0x2A0713 + y * 0x07C3E1 + 0x123456) % 0xFFFFFF);
+          }
+        const vn::Dib before = *d.bits;
+        const COLORREF brush = RGB(0x3C, 0xA5, 0x69);
+        SelectObject(*d, CreateSolidBrush(brush));
+        BitBlt(*d, 1, 0, width + 4, 2, *s, 1, 0, uint32_t(code) << 16);  // clipped by the source's width
+        const uint32_t p = d.bits->ColorToValue(brush);
+        for (int y = 0; y < 2; ++y)
+          for (int x = 0; x < width + 2; ++x) {
+            const uint32_t old = before.Pixel(x, y);
+            const uint32_t want = x >= 1 && x <= width
+                                      ? vn::Rop3(code, p, s.bits->Pixel(x, y) & 0xFFFFFF, old) & d.bits->ValueMask()
+                                      : old;
+            ASSERT_EQ(d.bits->Pixel(x, y), want) << std::hex << int(code) << std::dec << " " << bits << " w" << width
+                                                 << " @" << x << "," << y;
+          }
+      }
+    }
+}
+
 TEST(GdiDc, MonoAndColourConvertThroughContextColours) {
   Canvas mono(2, 1, 1), colour(2, 1, 24);
   mono.bits->SetPixel(0, 0, 0);

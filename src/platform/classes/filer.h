@@ -5,6 +5,7 @@
 // nesting depth against the stream. A damaged stream raises EReadError.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/classes/component.h"
@@ -71,7 +72,9 @@ class TFiler {
 
  protected:
   TStream& FStream;
-  std::vector<uint8_t> FBuffer;
+  // Bytes are read or written before they are used: no clearing.
+  std::unique_ptr<uint8_t[]> FBuffer;
+  int FBufSize = 0;
   int FBufPos = 0;
   int FBufEnd = 0;
   TComponent* FRoot = nullptr;

@@ -102,7 +102,7 @@ void TReader::SetPosition(int64_t Value) {
 }
 
 void TReader::FillBuffer() {
-  int n = FStream.Read(FBuffer.data(), static_cast<int>(FBuffer.size()));
+  int n = FStream.Read(FBuffer.get(), FBufSize);
   if (n <= 0) ReadError(SReadError);
   FStreamPos += n;
   FBufPos = 0;
@@ -115,7 +115,7 @@ void TReader::Read(void* buffer, int count) {
   while (count > 0) {
     if (FBufPos == FBufEnd) FillBuffer();
     int n = std::min(count, FBufEnd - FBufPos);
-    std::memcpy(p, FBuffer.data() + FBufPos, static_cast<std::size_t>(n));
+    std::memcpy(p, FBuffer.get() + FBufPos, static_cast<std::size_t>(n));
     FBufPos += n;
     p += n;
     count -= n;

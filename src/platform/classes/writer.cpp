@@ -28,7 +28,9 @@ struct StateGuard {
 }  // namespace
 
 TFiler::TFiler(TStream& stream, int bufSize)
-    : FStream(stream), FBuffer(static_cast<std::size_t>(std::max(bufSize, 16))) {}
+    : FStream(stream),
+      FBuffer(std::make_unique_for_overwrite<uint8_t[]>(static_cast<std::size_t>(std::max(bufSize, 16)))),
+      FBufSize(std::max(bufSize, 16)) {}
 
 TWriter::TWriter(TStream& stream, int bufSize) : TFiler(stream, bufSize) {}
 
@@ -44,9 +46,9 @@ TWriter::~TWriter() {
 void TWriter::Write(const void* buffer, int count) {
   const uint8_t* p = static_cast<const uint8_t*>(buffer);
   while (count > 0) {
-    if (FBufPos == static_cast<int>(FBuffer.size())) FlushBuffer();
-    int n = std::min(count, static_cast<int>(FBuffer.size()) - FBufPos);
-    std::memcpy(FBuffer.data() + FBufPos, p, static_cast<std::size_t>(n));
+    if (FBufPos == FBufSize) FlushBuffer();
+    int n = std::min(count, FBufSize - FBufPos);
+    std::memcpy(FBuffer.get() + FBufPos, p, static_cast<std::size_t>(n));
     FBufPos += n;
     p += n;
     count -= n;
@@ -57,7 +59,7 @@ void TWriter::FlushBuffer() {
   if (FBufPos == 0) return;
   int n = FBufPos;
   FBufPos = 0;
-  FStream.WriteBuffer(FBuffer.data(), n);
+  FStream.WriteBuffer(FBuffer.get(), n);
 }
 
 void TWriter::WriteValue(TValueType value) {

@@ -274,6 +274,69 @@ void CopyColourBytes(uint8_t* row, int db, const uint8_t* srow, int sb, int x, c
     CopyColourBytes<4, 3>(out, srow, cols, n, srcW);
 }
 
+// A ternary operation along a row of equal 24- or 32-bit pixels under one
+// pattern value. It works bit by bit, so eight bytes go at once; a 32-bit
+// source's fourth byte is no colour and counts as 0.
+template <class Op>
+void RopRow(uint8_t* out, const uint8_t* in, std::size_t pixels, int bpp, uint32_t pattern, Op op) {
+  if (bpp == 3) {
+    uint8_t pb[24];
+    for (int i = 0; i < 24; ++i) pb[i] = uint8_t(pattern >> (8 * (i % 3)));
+    uint64_t pw[3];
+    std::memcpy(pw, pb, sizeof pw);
+    const std::size_t n = pixels * 3;
+    std::size_t i = 0;
+    for (; i + 24 <= n; i += 24)
+      for (int k = 0; k < 3; ++k) {
+        uint64_t sv, dv;
+        std::memcpy(&sv, in + i + 8 * k, 8);
+        std::memcpy(&dv, out + i + 8 * k, 8);
+        const uint64_t r = op(pw[k], sv, dv);
+        std::memcpy(out + i + 8 * k, &r, 8);
+      }
+    for (; i < n; ++i) out[i] = uint8_t(op(uint64_t(pb[i % 3]), uint64_t(in[i]), uint64_t(out[i])));
+    return;
+  }
+  const uint64_t pw = uint64_t(pattern) | uint64_t(pattern) << 32, colour = 0x00FFFFFF00FFFFFFull;
+  std::size_t x = 0;
+  for (; x + 2 <= pixels; x += 2) {
+    uint64_t sv, dv;
+    std::memcpy(&sv, in + 4 * x, 8);
+    std::memcpy(&dv, out + 4 * x, 8);
+    const uint64_t r = op(pw, sv & colour, dv);
+    std::memcpy(out + 4 * x, &r, 8);
+  }
+  if (x < pixels) {
+    uint32_t sv, dv;
+    std::memcpy(&sv, in + 4 * x, 4);
+    std::memcpy(&dv, out + 4 * x, 4);
+    const uint32_t r = uint32_t(op(uint64_t(pattern), uint64_t(sv & 0xFFFFFF), uint64_t(dv)));
+    std::memcpy(out + 4 * x, &r, 4);
+  }
+}
+
+void RopRow(uint8_t code, uint8_t* out, const uint8_t* in, std::size_t pixels, int bpp, uint32_t pattern) {
+  using W = uint64_t;
+  switch (code) {
+    case 0x88: return RopRow(out, in, pixels, bpp, pattern, [](W, W s, W d) { return s & d; });
+    case 0xEE: return RopRow(out, in, pixels, bpp, pattern, [](W, W s, W d) { return s | d; });
+    case 0x66: return RopRow(out, in, pixels, bpp, pattern, [](W, W s, W d) { return s ^ d; });
+    case 0x33: return RopRow(out, in, pixels, bpp, pattern, [](W, W s, W) { return ~s; });
+    case 0xBB: return RopRow(out, in, pixels, bpp, pattern, [](W, W s, W d) { return ~s | d; });
+    case 0x44: return RopRow(out, in, pixels, bpp, pattern, [](W, W s, W d) { return s & ~d; });
+    case 0x11: return RopRow(out, in, pixels, bpp, pattern, [](W, W s, W d) { return ~(s | d); });
+    case 0xC0: return RopRow(out, in, pixels, bpp, pattern, [](W p, W s, W) { return p & s; });
+    case 0xE2: return RopRow(out, in, pixels, bpp, pattern, [](W p, W s, W d) { return ((p ^ d) & s) ^ d; });
+    default:
+      return RopRow(out, in, pixels, bpp, pattern, [code](W p, W s, W d) {
+        W r = 0;
+        for (int i = 0; i < 8; ++i)
+          if ((code >> i) & 1) r |= ((i & 4) ? p : ~p) & ((i & 2) ? s : ~s) & ((i & 1) ? d : ~d);
+        return r;
+      });
+  }
+}
+
 bool BlitRaster(Dib* dibp, const Region& area, const DcState& st, const Source& src, int64_t dx, int64_t dy,
                 int64_t dw, int64_t dh, int64_t sx, int64_t sy, int64_t sw, int64_t sh, uint8_t rop) {
   Dib* dib = dibp;
@@ -289,6 +352,12 @@ bool BlitRaster(Dib* dibp, const Region& area, const DcState& st, const Source& 
   // A stretched copy moves each pixel's value, between 24- and 32-bit rows its colour bytes.
   const bool copy = rop == 0xCC && source;
   const bool bytes = (bits == 24 || bits == 32) && (srcBits == 24 || srcBits == 32);
+  // Unstretched rows of another bitmap of the same 24- or 32-bit depth under
+  // one pattern value take the operation row by row.
+  uint32_t rowPattern = 0;
+  const bool rows = source && !copy && sw == dw && bits == srcBits && (bits == 24 || bits == 32) &&
+                    src.Bits != dib && (!pattern || sampler.Empty() || sampler.Solid());
+  if (rows && pattern) sampler.At(0, 0, rowPattern);
   std::vector<int64_t> columns;
   for (const TRect& r : area.Rects()) {
     columns.resize(std::size_t(r.Width()));
@@ -331,6 +400,15 @@ bool BlitRaster(Dib* dibp, const Region& area, const DcState& st, const Source& 
               SetRowPixel(row, bits, x, (*convert)(RowPixel(srow, srcBits, int(sxx))) & mask);
           }
         }
+        continue;
+      }
+      if (rows) {
+        const int64_t from = std::max<int64_t>(columns.front(), 0),
+                      to = std::min<int64_t>(columns.back() + 1, srcW);
+        const int bpp = bits / 8;
+        if (from < to)
+          RopRow(rop, row + (r.Left + (from - columns.front())) * bpp, srow + from * bpp, std::size_t(to - from),
+                 bpp, rowPattern);
         continue;
       }
       for (int x = r.Left; x < r.Right; ++x) {

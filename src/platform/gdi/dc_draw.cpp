@@ -87,6 +87,8 @@ class Coverage {
       : FBox(box), FStride((box.width() + 3) & ~3), FV(std::size_t(FStride) * box.height(), 0) {}
   const QRect& Box() const { return FBox; }
   uint8_t At(int x, int y) const { return FV[std::size_t(y - FBox.top()) * FStride + (x - FBox.left())]; }
+  // Row y, from the box's left column.
+  const uint8_t* Row(int y) const { return FV.data() + std::size_t(y - FBox.top()) * FStride; }
   void Plot(int x, int y, uint8_t v) {
     if (!FBox.contains(x, y)) return;
     uint8_t& c = FV[std::size_t(y - FBox.top()) * FStride + (x - FBox.left())];
@@ -229,22 +231,33 @@ bool Render(HDC dc, const Figure& fig, const PenInfo& pen) {
     const vn::BrushSampler brush(*dib, st.Brush, st, false);
     const uint32_t penValue = vn::DeviceValue(*dib, pen.Color), gapValue = vn::DeviceValue(*dib, st.BkColor);
     const uint32_t mask = dib->ValueMask();
+    const int bits = dib->BitCount();
+    // A solid brush has one value; the copying pen on colour rows stores bytes.
+    uint32_t solidValue = 0;
+    const bool solid = brush.Solid() && brush.At(0, 0, solidValue);
+    const bool gaps = st.BkMode == OPAQUE, stores = st.Rop2 == R2_COPYPEN && (bits == 24 || bits == 32);
     for (const TRect& r : visible.Rects()) {
       const QRect part = box.intersected(QRect(r.Left, r.Top, r.Width(), r.Height()));
-      const int bits = dib->BitCount();
       for (int y = part.top(); y <= part.bottom(); ++y) {
         uint8_t* row = dib->ScanLine(y);
+        const uint8_t *pens = penCov.Row(y), *fills = fillCov.Row(y);
         for (int x = part.left(); x <= part.right(); ++x) {
-          const uint8_t p = penCov.At(x, y);
+          const uint8_t p = pens[x - box.left()];
           uint32_t value;
           if (p == 255)
             value = penValue;
-          else if (p == 1 && st.BkMode == OPAQUE)
+          else if (p == 1 && gaps)
             value = gapValue;
-          else if (p == 0 && fill && fillCov.At(x, y) && brush.At(x, y, value)) {
+          else if (p == 0 && fill && fills[x - box.left()] && (solid ? (value = solidValue, true) : brush.At(x, y, value))) {
           } else
             continue;
-          vn::SetRowPixel(row, bits, x, vn::Rop2(st.Rop2, value, vn::RowPixel(row, bits, x)) & mask);
+          if (stores) {
+            uint8_t* out = row + std::size_t(x) * std::size_t(bits / 8);
+            out[0] = uint8_t(value), out[1] = uint8_t(value >> 8), out[2] = uint8_t(value >> 16);
+            if (bits == 32) out[3] = uint8_t(value >> 24);
+          } else {
+            vn::SetRowPixel(row, bits, x, vn::Rop2(st.Rop2, value, vn::RowPixel(row, bits, x)) & mask);
+          }
         }
       }
     }
