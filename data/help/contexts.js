@@ -5,6 +5,7 @@ var VN_HELP_CONTEXTS = {
   5002: "sheet-window.html",
   5003: "layout-window.html",
   5005: "picture-sources.html",
+  5009: "templates.html",
   5012: "arrange.html",
   5013: "arrange.html",
   5015: "environment.html",

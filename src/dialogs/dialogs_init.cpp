@@ -1,6 +1,7 @@
 #include "dialogs/dialogs_init.h"
 
 #include "dialogs/content/document_browser.h"
+#include "dialogs/content/template_command.h"
 #include "dialogs/pictures/acquisition.h"
 #include "dialogs/pictures/source_dialogs.h"
 #include "dialogs/shapes/grid_dialog.h"
@@ -28,4 +29,5 @@ void InitializeDialogsModule() {
   InstallPhotoCDDialog();
   InstallDocumentBrowser();
   InstallAcquisition();
+  InstallTemplateCommand();
 }

@@ -146,7 +146,14 @@ TEnvironmentHost EnvironmentHost(TfrmMain& Main) {
   return host;
 }
 
+std::function<void(TfrmMain&)>& TemplateCommand() {
+  static std::function<void(TfrmMain&)> command;
+  return command;
+}
+
 }  // namespace
+
+void SetTemplateCommand(std::function<void(TfrmMain& Main)> Command) { TemplateCommand() = std::move(Command); }
 
 const std::vector<TMainCommandWork>& MainCommandWork() {
   static const std::vector<TMainCommandWork> table = {
@@ -164,6 +171,11 @@ const std::vector<TMainCommandWork>& MainCommandWork() {
       {"actAdvancedURL", [](TfrmMain&) { EditUpdaterURL(); }, nullptr},
       {"actPrint", RunPrintCommand, nullptr},
       {"actSelectPaper", RunSelectPaperCommand, nullptr},
+      {"actTemplate",
+       [](TfrmMain& m) {
+         if (TemplateCommand()) TemplateCommand()(m);
+       },
+       [](TfrmMain& m, TAction& a) { a.SetEnabled(TemplateCommand() && m.LabelData()); }},
       {"actPrinterSetup", RunPrinterSetupCommand, nullptr},
       {"actPaperInfoToPrinter", RunPaperInfoToPrinterCommand, nullptr},
       {"actAdvancedPaper", [](TfrmMain&) { AdvancedPaperMode = !AdvancedPaperMode; },

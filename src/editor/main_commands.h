@@ -36,6 +36,10 @@ const std::vector<TMainCommandWork>& MainCommandWork();
 // The work row of a command, null when it has none yet.
 const TMainCommandWork* FindMainCommandWork(const AnsiString& Name);
 
+// The template command (actTemplate), which the dialogs module installs;
+// until then the command is disabled.
+void SetTemplateCommand(std::function<void(TfrmMain& Main)> Command);
+
 // ActionList1 with one action per command, named and captioned as the table
 // says (macros are expanded with the rest of the form).
 void CreateMainActions(TfrmMain& Main);
