@@ -75,7 +75,8 @@ void ListSubGenres(const TStrings& Names, const AnsiString& Suffix, const AnsiSt
   }
 }
 
-int FindEntry(const TStrings& Names, const AnsiString& Suffix, const AnsiString& Genre, const AnsiString& SubGenre) {
+int FindEntry(const TStrings& Names, const AnsiString& Suffix, const AnsiString& Genre,
+              const AnsiString& SubGenre) {
   for (int i = 0; i < Names.Count(); ++i) {
     AnsiString text;
     if (!BeforeSuffix(Names.Strings(i), Suffix, text)) continue;
@@ -122,7 +123,8 @@ TTemplatePanel::TTemplatePanel(TComponent* Owner, const AnsiString& Name) : TFor
   rgSize = Place<TRadioGroup>(this, this, "rgSize", 0, 0, 370, 52, "サイズ"_sj);
   rgSize->SetAlign(alBottom);
   rgSize->SetColumns(4);
-  for (const AnsiString& s : {"50ピクセル"_sj, "100ピクセル"_sj, "150ピクセル"_sj, "200ピクセル"_sj}) rgSize->Items()->Add(s);
+  for (const AnsiString& s : {"50ピクセル"_sj, "100ピクセル"_sj, "150ピクセル"_sj, "200ピクセル"_sj})
+    rgSize->Items()->Add(s);
   rgSize->SetItemIndex(3);
   rgSize->SetOnClick([this](TObject*) { ApplySize(); });
 
@@ -239,7 +241,8 @@ TfrmTemplateBrowser::TfrmTemplateBrowser(TComponent* Owner) : TTemplatePanel(Own
   cmbSubGenre->SetOnChange([this](TObject*) { cmbSubGenreChange(); });
 
   FGroup = std::make_unique<TTemplateGroup>("Data\\Template\\Template.dat");
-  lblWarning->SetCaption(AppExpandMacros("テンプレート集が見つかりません。\r\n\r\n$(AppName)の\r\nCDを正しくセットしてください。"_sj));
+  lblWarning->SetCaption(AppExpandMacros(
+      "テンプレート集が見つかりません。\r\n\r\n$(AppName)の\r\nCDを正しくセットしてください。"_sj));
   ShowWarning(FGroup->NotFound());
   cmbGenre->SetEnabled(false);
   ApplySize();

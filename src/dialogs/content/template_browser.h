@@ -31,7 +31,8 @@ void ListGenres(const TStrings& Names, const AnsiString& Suffix, TStrings& Genre
 void ListSubGenres(const TStrings& Names, const AnsiString& Suffix, const AnsiString& Genre, TStrings& SubGenres);
 // The first name of Genre and SubGenre (empty: a genre without sub-genres);
 // -1 for none.
-int FindEntry(const TStrings& Names, const AnsiString& Suffix, const AnsiString& Genre, const AnsiString& SubGenre);
+int FindEntry(const TStrings& Names, const AnsiString& Suffix, const AnsiString& Genre,
+              const AnsiString& SubGenre);
 // 1 (portrait) when the bleed is at least as high as wide, else 0: a square
 // label counts as portrait.
 int FaceOrientation(const TFaceInfo& Face);

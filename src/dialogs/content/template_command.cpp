@@ -95,7 +95,8 @@ void RunTemplateCommand(TfrmMain& Main) {
   doc->GetPaperInfo()->GetFaceBleedRect(doc->CurrentLabelNo(), to);
   if (IsLandscapeShaped(from) != IsLandscapeShaped(to)) {
     if (doc->SeparatelyDesign()) {
-      if (!Ask("ラベルとテンプレートの方向が異なります。\r\n個別デザインの時はデータの位置関係が変わりますが、\r\nよろしいですか？"_sj))
+      if (!Ask(
+              "ラベルとテンプレートの方向が異なります。\r\n個別デザインの時はデータの位置関係が変わりますが、\r\nよろしいですか？"_sj))
         return;
     } else {
       TurnPaper(*doc);

@@ -89,9 +89,8 @@ TfrmTemplate2::TfrmTemplate2(TComponent* Owner) : TForm(Owner) {
     SetModalResult(mrOk);
   });
   actAddFavorite = action("actAddFavorite", "お気に入り\r\n追加"_sj);
-  actAddFavorite->SetOnUpdate([this](TObject*) {
-    actAddFavorite->SetEnabled(Notebook1->PageIndex() != 2 && GetSelected() != nullptr);
-  });
+  actAddFavorite->SetOnUpdate(
+      [this](TObject*) { actAddFavorite->SetEnabled(Notebook1->PageIndex() != 2 && GetSelected() != nullptr); });
   actAddFavorite->SetOnExecute([this](TObject*) {
     if (Notebook1->PageIndex() == 2) return;
     if (const TTemplateInfo* chosen = GetSelected()) frmTemplateFavorite->AddFavorite(*chosen);
@@ -166,7 +165,8 @@ void TfrmTemplate2::GetTemplateObjects(TDOList& List, TRect& Rect) {
   TLabelData doc;
   doc.LoadFromFile(chosen->FileName);
   // The entry may come from a favourites file edited by hand.
-  if (chosen->SheetNo < 0 || chosen->SheetNo >= doc.GetSheetCount()) throw EListError("テンプレートのシートがありません"_sj);
+  if (chosen->SheetNo < 0 || chosen->SheetNo >= doc.GetSheetCount())
+    throw EListError("テンプレートのシートがありません"_sj);
   doc.SetCurrentSheetNo(chosen->SheetNo);
   const TPaperInfo* paper = doc.GetPaperInfo();
   if (!paper || chosen->LabelNo < 0 || chosen->LabelNo >= paper->GetFaceCount())

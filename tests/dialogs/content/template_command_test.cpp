@@ -23,7 +23,9 @@ namespace {
 
 using namespace vn::test;
 
-const AnsiString& Question() { return "このラベルのデータをすべて削除してからテンプレートを呼出します。\r\nよろしいですか？"_sj; }
+const AnsiString& Question() {
+  return "このラベルのデータをすべて削除してからテンプレートを呼出します。\r\nよろしいですか？"_sj;
+}
 const AnsiString& TurnQuestion() {
   return "ラベルとテンプレートの方向が異なります。\r\n個別デザインの時はデータの位置関係が変わりますが、\r\nよろしいですか？"_sj;
 }
@@ -163,7 +165,7 @@ TEST_F(TemplateCommandTest, TheTemplateIsFittedToTheLabelAndFilledFromTheProfile
   // Within the rectangle's pen.
   EXPECT_NEAR(s.Rect.Width(), target.Width() / 2, target.Width() / 50);
   EXPECT_NEAR(s.Rect.Height(), target.Height(), target.Height() / 50);
-  EXPECT_EQ(vn::SjisToUtf8(s.Text), "山田太郎");
+  EXPECT_EQ(s.Text, "山田太郎"_sj);
   EXPECT_EQ(s.SelectNo, 0) << "gallery numbers mean nothing on the new label";
   EXPECT_EQ(s.FrameNo, 0);
   EXPECT_TRUE(doc->Modified());
@@ -198,7 +200,7 @@ TEST_F(TemplateCommandTest, AnotherOrientationTurnsAOneDesignPaperAndIsAskedForP
   struct Case {
     const char* Name;
     bool Separately;
-    bool Portrait;  // else square
+    bool Portrait;        // else square
     TModalResult Answer;  // to the orientation question, mrNone: none asked
     bool Turned, Applied;
   } cases[] = {

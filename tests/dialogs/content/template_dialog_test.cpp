@@ -50,9 +50,9 @@ std::string FileText(const std::filesystem::path& File) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-std::vector<std::string> Items(const TStrings* List) {
-  std::vector<std::string> out;
-  for (int i = 0; i < List->Count(); ++i) out.push_back(vn::SjisToUtf8(List->Strings(i)));
+std::vector<AnsiString> Items(const TStrings* List) {
+  std::vector<AnsiString> out;
+  for (int i = 0; i < List->Count(); ++i) out.push_back(List->Strings(i));
   return out;
 }
 
@@ -76,8 +76,8 @@ class TemplateDialogTest : public ContentTest {
     ContentTest::TearDown();
   }
   void Collection() {
-    Put("Template/Template.dat",
-        "[Vardel]\r\nDir=BizH,BizV,Pop\r\nName="_sj + "ビジネス/シンプル|H,ビジネス/シンプル|V,カジュアル|H\r\n"_sj);
+    Put("Template/Template.dat", "[Vardel]\r\nDir=BizH,BizV,Pop\r\nName="_sj +
+                                     "ビジネス/シンプル|H,ビジネス/シンプル|V,カジュアル|H\r\n"_sj);
     Document("Template/BizH/a.kd6", *landscape, {0, 1}, clRed);
     Document("Template/BizH/cd.kd6", *Cards(910, 550, "CDLabel"), {0}, clGreen);
     Document("Template/BizV/v.kd6", *portrait, {0}, clBlue);
@@ -128,16 +128,16 @@ class TemplateDialogTest : public ContentTest {
 
 TEST(TemplateNames, GenresSubGenresAndEntriesFollowTheSuffix) {
   TStringList names;
-  for (const AnsiString& n : {"ビジネス/シンプル|H"_sj, "カジュアル|H"_sj, "ビジネス/ポップ|V"_sj, "ビジネス/和風|H"_sj,
-                              "ビジネス/シンプル|H"_sj})
+  for (const AnsiString& n : {"ビジネス/シンプル|H"_sj, "カジュアル|H"_sj, "ビジネス/ポップ|V"_sj,
+                              "ビジネス/和風|H"_sj, "ビジネス/シンプル|H"_sj})
     names.Add(n);
   TStringList list;
   ListGenres(names, "|H", list);
-  EXPECT_EQ(Items(&list), (std::vector<std::string>{"ビジネス", "カジュアル"}));
+  EXPECT_EQ(Items(&list), (std::vector<std::string>{"ビジネス"_sj, "カジュアル"_sj}));
   ListGenres(names, "|V", list);
-  EXPECT_EQ(Items(&list), (std::vector<std::string>{"ビジネス"}));
+  EXPECT_EQ(Items(&list), (std::vector<std::string>{"ビジネス"_sj}));
   ListSubGenres(names, "|H", "ビジネス"_sj, list);
-  EXPECT_EQ(Items(&list), (std::vector<std::string>{"シンプル", "和風"}));
+  EXPECT_EQ(Items(&list), (std::vector<std::string>{"シンプル"_sj, "和風"_sj}));
   ListSubGenres(names, "|H", "カジュアル"_sj, list);
   EXPECT_EQ(list.Count(), 0) << "a genre without sub-genres";
   EXPECT_EQ(FindEntry(names, "|H", "ビジネス"_sj, "和風"_sj), 3);
@@ -154,10 +154,10 @@ TEST_F(TemplateDialogTest, TheCollectionListsLabelsOfThePurposeShapeAndGenre) {
   EXPECT_FALSE(browser.pnlWarning->Visible());
   browser.SetFaceInfo(FaceOf(*landscape));
   EXPECT_EQ(browser.cmbLandscape->ItemIndex(), 0) << "a landscape label";
-  EXPECT_EQ(Items(browser.cmbGenre->Items()), (std::vector<std::string>{"ビジネス", "カジュアル"}));
+  EXPECT_EQ(Items(browser.cmbGenre->Items()), (std::vector<std::string>{"ビジネス"_sj, "カジュアル"_sj}));
   Choose(browser.cmbGenre, 0, [&] { browser.cmbGenreChange(); });
   EXPECT_TRUE(browser.cmbSubGenre->Visible());
-  EXPECT_EQ(Items(browser.cmbSubGenre->Items()), (std::vector<std::string>{"シンプル"}));
+  EXPECT_EQ(Items(browser.cmbSubGenre->Items()), (std::vector<std::string>{"シンプル"_sj}));
   EXPECT_EQ(Entries(browser), (std::vector<std::string>{"a.kd6:0", "a.kd6:1"})) << "no CD label";
 
   Choose(browser.cmbGenre, 1, [&] { browser.cmbGenreChange(); });
@@ -168,7 +168,7 @@ TEST_F(TemplateDialogTest, TheCollectionListsLabelsOfThePurposeShapeAndGenre) {
   // where it is still there.
   Choose(browser.cmbGenre, 0, [&] { browser.cmbGenreChange(); });
   Choose(browser.cmbLandscape, 1, [&] { browser.cmbLandscapeChange(); });
-  EXPECT_EQ(Items(browser.cmbGenre->Items()), (std::vector<std::string>{"ビジネス"}));
+  EXPECT_EQ(Items(browser.cmbGenre->Items()), (std::vector<std::string>{"ビジネス"_sj}));
   EXPECT_EQ(Entries(browser), (std::vector<std::string>{"v.kd6:0"})) << "portrait, not square";
   TRect given, working;
   FaceOf(*landscape).GetBleedRect(given);
@@ -203,7 +203,7 @@ TEST_F(TemplateDialogTest, WithoutTheCollectionThePageWarnsAndHasNoGenres) {
   EXPECT_FALSE(browser.cmbGenre->Enabled());
   EXPECT_EQ(browser.cmbGenre->Items()->Count(), 0);
   EXPECT_EQ(browser.Entries().GetCount(), 0);
-  EXPECT_NE(vn::SjisToUtf8(browser.lblWarning->Caption()).find("テンプレート集が見つかりません。"), std::string::npos);
+  EXPECT_NE(browser.lblWarning->Caption().find("テンプレート集が見つかりません。"_sj), std::string::npos);
 }
 
 TEST_F(TemplateDialogTest, FavouritesAreAddedOnceKeptAcrossDialogsAndDeleted) {
@@ -239,7 +239,7 @@ TEST_F(TemplateDialogTest, FavouritesAreAddedOnceKeptAcrossDialogsAndDeleted) {
   // Another shape does not list it; the file keeps it.
   page->SetFaceInfo(FaceOf(*portrait));
   EXPECT_TRUE(page->pnlWarning->Visible());
-  EXPECT_EQ(vn::SjisToUtf8(page->lblWarning->Caption()), "登録済みのテンプレートはありません");
+  EXPECT_EQ(page->lblWarning->Caption(), "登録済みのテンプレートはありません"_sj);
   page->SetFaceInfo(FaceOf(*landscape));
   page->frmBrowser->SetSelectedIndex(0);
   dialog.actDelFavorite->Update();
@@ -332,7 +332,7 @@ TEST_F(TemplateDialogPictures, EachPage) {
   const char* names[] = {"template_collection", "template_files", "template_favorites"};
   for (int page = 0; page < 3; ++page) {
     dialog.SelectPage(page);
-    TTemplatePanel* panel = page == 0 ? static_cast<TTemplatePanel*>(dialog.frmTemplateBrowser)
+    TTemplatePanel* panel = page == 0   ? static_cast<TTemplatePanel*>(dialog.frmTemplateBrowser)
                             : page == 2 ? dialog.frmTemplateFavorite
                                         : nullptr;
     TfrmImageBrowser* browser = panel ? panel->frmBrowser : dialog.frmLabelDataBrowser->frmBrowser;
