@@ -115,9 +115,9 @@ int FieldByName(const std::string& Utf8, const std::string& Origin, int Line) {
   return FieldBySjisName(vn::Utf8ToSjis(Utf8), Origin, Line);
 }
 
-const std::string kKnownOptions[] = {"fill",   "line",  "width",  "round",    "color", "field",
-                                     "font",   "size",  "align",  "vertical", "bold",  "spacing",
-                                     "prefix", "bulge", "shadow", "outline",  "kind"};
+const std::string kKnownOptions[] = {"fill",    "line",   "width", "round",    "color",   "field",
+                                     "font",    "size",   "align", "vertical", "bold",    "spacing",
+                                     "leading", "prefix", "bulge", "shadow",   "outline", "kind"};
 
 TDrawObject* MakeObject(const ObjectSpec& O, const std::string& Origin, TDrawSite* Site, int Bleed) {
   const auto& n = O.Numbers;
@@ -175,6 +175,7 @@ TDrawObject* MakeObject(const ObjectSpec& O, const std::string& Origin, TDrawSit
     Fail(Origin, O.Line, "align: left, center or right");
   t->SetAlign(align == "left" ? taLeftAlign : align == "center" ? taCenterAlign : taRightAlign);
   t->SetCharSpacing(Number(O.Option("spacing", "0"), Origin, O.Line));
+  t->SetLineSpacing(Number(O.Option("leading", "0"), Origin, O.Line));
   if (Yes(O.Option("vertical"))) t->SetVertical(true);
   if (!O.Option("shadow").empty()) {
     t->SetShadow(4);

@@ -18,12 +18,13 @@
 //   circle X Y W H [fill=C] [line=C] [width=N]
 //   line X1 Y1 X2 Y2 [color=C] [width=N]
 //   text X Y W H (field=FIELD | "LITERAL") [font=FACE] [size=PT] [color=C]
-//        [align=left|center|right] [vertical=yes] [bold=yes] [spacing=N]
+//        [align=left|center|right] [vertical=yes] [bold=yes] [spacing=N] [leading=N]
 //        [prefix=TEXT] [bulge=N] [shadow=C] [outline=C]
 //        FIELD is the field's full catalogue name ("氏名", "会社TEL1" ...);
 //        the box is where the text may sit: the text is sized to its content
 //        and keeps the edge its alignment names (left, centre or right; for
-//        vertical text the top of the right-most column).
+//        vertical text the top of the right-most column); spacing and leading
+//        are the character and line spacing.
 //   photo X Y W H [kind=face|mark]
 //   qr X Y W H [color=C]
 // Faces are those the font layer maps: "ＭＳ ゴシック", "ＭＳ Ｐゴシック",

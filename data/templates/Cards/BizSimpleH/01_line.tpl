@@ -4,7 +4,7 @@ purpose: Vardel
 name: シンプル・ライン
 
 text 60 60 800 45 field=会社名 font="ＭＳ Ｐゴシック" size=8 bold=yes color=1F3A5F
-text 60 115 800 35 field=部署名１ font="ＭＳ Ｐゴシック" size=6 color=555555
+text 60 150 800 35 field=部署名１ font="ＭＳ Ｐゴシック" size=6 color=555555
 text 60 195 800 35 field=役職 font="ＭＳ Ｐゴシック" size=6 color=555555
 text 60 235 800 80 field=氏名 font="ＭＳ Ｐ明朝" size=17 color=1A1A1A
 text 60 305 800 30 field=ローマ字 font="ＭＳ Ｐゴシック" size=5 color=777777 spacing=2
