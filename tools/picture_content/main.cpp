@@ -85,7 +85,8 @@ void WritePicture(const Image& img, const fs::path& path) {
       throw std::runtime_error("unknown picture format: " + ext);
     }
     fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
   }
   vn::content::NoteWritten(path);
 }
@@ -238,7 +239,8 @@ void DrawPattern(Image& img, const std::string& figure, Args& a) {
   } else if (figure == "texture") {  // name c1 c2 seed
     const std::string name = a.Str();
     const RGB c1 = a.Col(), c2 = a.Col();
-    if (!vn::content::DrawTexture(img, name, c1, c2, a.Int())) throw std::runtime_error("unknown texture: " + name);
+    if (!vn::content::DrawTexture(img, name, c1, c2, a.Int()))
+      throw std::runtime_error("unknown texture: " + name);
   } else {
     throw std::runtime_error("unknown figure: " + figure);
   }

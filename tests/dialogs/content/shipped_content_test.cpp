@@ -237,13 +237,14 @@ TEST_F(ShippedContent, NothingElseLiesInTheCollectionsFolders) {
   Collect(false);
   std::set<AnsiString> reached;
   for (const Shipped& p : pictures) reached.insert(AnsiUpperCase(p.Path));
-  for (const char* index : {"Data\\BackGrnd\\BackGrnd.dat", "Data\\BackGrnd\\BackGrnd.ids",
-                            "Data\\BackGrnd\\BackFram.dat", "Data\\BackGrnd\\BackFram.ids",
-                            "Data\\Illust\\Illust.dat", "Data\\Illust\\Illust.ids",
-                            "Data\\Illust\\IlstFram.dat", "Data\\Illust\\IlstFram.ids"})
+  for (const char* index :
+       {"Data\\BackGrnd\\BackGrnd.dat", "Data\\BackGrnd\\BackGrnd.ids", "Data\\BackGrnd\\BackFram.dat",
+        "Data\\BackGrnd\\BackFram.ids", "Data\\Illust\\Illust.dat", "Data\\Illust\\Illust.ids",
+        "Data\\Illust\\IlstFram.dat", "Data\\Illust\\IlstFram.ids"})
     reached.insert(AnsiUpperCase(LocateContent(index)));
   EXPECT_EQ(reached.size(), pictures.size() + 8) << "a picture reached twice";
-  const fs::path data = fs::path(ExtractFilePath(LocateContent("Data\\Illust\\Illust.dat"))).parent_path().parent_path();
+  const fs::path data =
+      fs::path(ExtractFilePath(LocateContent("Data\\Illust\\Illust.dat"))).parent_path().parent_path();
   for (const char* folder : {"BackGrnd", "Illust"})
     for (const auto& e : fs::recursive_directory_iterator(data / folder))
       if (!e.is_directory()) EXPECT_TRUE(reached.count(AnsiUpperCase(e.path().string()))) << e.path();
@@ -289,12 +290,13 @@ TEST_F(ShippedContentSheets, BackgroundsAndClipArt) {
       const QImage img(QString::fromStdString(vn::SjisToUtf8(pictures[i].Path)));
       const QRect box(i % columns * cell + 5, i / columns * cell + 5, cell - 10, cell - 10);
       if (pictures[i].Tiled) {
-        const QImage tile = img.scaled(img.width() / 2, img.height() / 2, Qt::IgnoreAspectRatio,
-                                       Qt::SmoothTransformation);
+        const QImage tile =
+            img.scaled(img.width() / 2, img.height() / 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         p.fillRect(box, QBrush(tile));
       } else {
         const QImage fit = img.scaled(box.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
-        p.drawImage(box.topLeft() + QPoint((box.width() - fit.width()) / 2, (box.height() - fit.height()) / 2), fit);
+        p.drawImage(box.topLeft() + QPoint((box.width() - fit.width()) / 2, (box.height() - fit.height()) / 2),
+                    fit);
       }
     }
     p.end();
@@ -312,8 +314,9 @@ TEST_F(ShippedContentSheets, BackgroundsAndClipArt) {
       const AnsiString& path = pictures[clipArtFrom + i].Path;
       const int x = i % columns * cellW + 5, y = i / columns * cellH + 5;
       const QImage large = Rendered(path, big * 2, big * 2, clWhite);
-      p.drawImage(x, y, large.scaled(large.width() / 2, large.height() / 2, Qt::IgnoreAspectRatio,
-                                     Qt::SmoothTransformation));
+      p.drawImage(x, y,
+                  large.scaled(large.width() / 2, large.height() / 2, Qt::IgnoreAspectRatio,
+                               Qt::SmoothTransformation));
       p.drawImage(x + big + 6, y, Rendered(path, 48, 48, TColor(0xEEEEEE)));
     }
     p.end();

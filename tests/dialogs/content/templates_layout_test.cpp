@@ -11,6 +11,8 @@
 #include "doc_content/doc_source.h"
 #include "base/app_frame.h"
 #include "label/document.h"
+#include "layout/faces/face_info.h"
+#include "layout/objects/object_list_utils.h"
 #include "layout/site/undo.h"
 #include "layout/text/profile_text.h"
 #include "paper/paper_info.h"
@@ -80,7 +82,17 @@ class ShippedLayoutsPictures : public DialogTest {
           << "field " << t->FieldNo() - 1 << " at " << b.Left << "," << b.Top << "," << b.Right << "," << b.Bottom;
     }
     EXPECT_EQ(seen, std::set<int>(fields.begin(), fields.end()));
-    if (Picture) *Picture = vn::DibToImage(site.Render(100).Image());
+    if (Picture) {
+      // Drawn as the label would print, at 254 dpi: through the document's own streams.
+      document.WriteLabelObjects(0, placed);
+      TDOList copy;
+      document.ReadLabelObjects(0, copy);
+      TFaceInfo face;
+      document.GetPaperInfo()->GetFaceInfo(0, face);
+      TBitmap bitmap;
+      RenderFaceBitmap(face, copy, bitmap, 265);
+      *Picture = vn::DibToImage(bitmap.Image());
+    }
     ASSERT_EQ(UndoList.Count(), 1);
     EXPECT_EQ(UndoList.Actions(0)->Name(), "一括追加"_sj);
     EXPECT_EQ(UndoList.OpenGroup(), nullptr);
