@@ -12,6 +12,7 @@
 #include "base/app_frame.h"
 #include "dialogs/content/catalogue.h"
 #include "dialogs/content/shade.h"
+#include "dialogs/pictures/clipart_browser.h"
 #include "graphics/formats/stored_pictures.h"
 #include "platform/gdi/dib_qt.h"
 #include "graphics/image_packs.h"
@@ -231,6 +232,38 @@ TEST_F(ShippedContent, FramesHaveTheirWindowsInTheColoursTheirUsersLookFor) {
       }
     }
   }
+}
+
+// The figures of a genre with a swap colour are drawn in exactly that
+// colour, so "色の変更" recolours them whole.
+TEST_F(ShippedContent, SwapColourFiguresTakeTheChosenColourWhole) {
+  TIniFile illust(LocateContent("Data\\Illust\\Illust.dat"));
+  TStringList genres;
+  illust.ReadSections(genres);
+  int checked = 0;
+  for (int g = 0; g < genres.Count(); ++g) {
+    const TColor swap = TColor(illust.ReadInteger(genres[g], "SwapColor", int(clNone)));
+    if (swap == clNone) continue;
+    for (const AnsiString& f : FolderFiles(illust.ReadString(genres[g], "Dir", ""))) {
+      SCOPED_TRACE(f);
+      TPictureEx source, dest;
+      ASSERT_TRUE(LoadPictureFile(nullptr, &source, f));
+      ApplySwapColor(swap, TColor(0x30A060), &source, &dest);
+      auto* bitmap = dynamic_cast<TBitmap*>(dest.Graphic());
+      ASSERT_NE(bitmap, nullptr);
+      int chosen = 0, left = 0;
+      for (int y = 0; y < bitmap->Height(); ++y)
+        for (int x = 0; x < bitmap->Width(); ++x) {
+          const TColor c = bitmap->Canvas().Pixels(x, y);
+          chosen += c == TColor(0x30A060);
+          left += c == swap;
+        }
+      EXPECT_GT(chosen, bitmap->Width() * bitmap->Height() / 5);
+      EXPECT_EQ(left, 0);
+      ++checked;
+    }
+  }
+  EXPECT_GE(checked, 12);
 }
 
 TEST_F(ShippedContent, NothingElseLiesInTheCollectionsFolders) {
