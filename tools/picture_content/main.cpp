@@ -231,10 +231,13 @@ void DrawPattern(Image& img, const std::string& figure, Args& a) {
         const double c = Coverage(s, cx, cy, spacing * 0.2, spacing * 0.2, spacing * 0.8, spacing * 0.8);
         img.at(x, y) = Mix(bg, fg, c);
       }
-  } else if (figure == "wagara") {  // name fg bg line-width
+  } else if (figure == "wagara") {  // name fg bg line-width [tiles-across [tiles-down]]
     const std::string name = a.Str();
     const RGB fg = a.Col(), bg = a.Col();
-    if (!vn::content::DrawWagara(img, name, fg, bg, std::stod(a.Str())))
+    const double width = std::stod(a.Str());
+    const int nx = a.next < a.v.size() ? a.Int() : 1, ny = a.next < a.v.size() ? a.Int() : nx;
+    if (nx < 1 || ny < 1 || nx > 64 || ny > 64) throw std::runtime_error("1 to 64 tiles expected");
+    if (!vn::content::DrawWagara(img, name, fg, bg, width, nx, ny))
       throw std::runtime_error("unknown pattern: " + name);
   } else if (figure == "texture") {  // name c1 c2 seed
     const std::string name = a.Str();

@@ -34,9 +34,9 @@ struct Image {
   RGB& at(int x, int y) { return px[std::size_t(y) * w + x]; }
 };
 
-// Traditional patterns as seamless tiles of the image's size (wagara.cpp);
-// false for an unknown name. width is the line width in pixels.
-bool DrawWagara(Image& img, const std::string& name, RGB fg, RGB bg, double width);
+// Traditional patterns as seamless tiles (wagara.cpp), nx across and ny
+// down the image; false for an unknown name. width is the line width in pixels.
+bool DrawWagara(Image& img, const std::string& name, RGB fg, RGB bg, double width, int nx = 1, int ny = 1);
 // Textures from noise: "washi" paper, "wood", "sky" with clouds (wagara.cpp).
 bool DrawTexture(Image& img, const std::string& name, RGB c1, RGB c2, int seed);
 

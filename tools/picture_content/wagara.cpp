@@ -190,8 +190,8 @@ double Fbm(double x, double y, int seed, int octaves = 5) {
 
 }  // namespace
 
-bool DrawWagara(Image& img, const std::string& name, RGB fg, RGB bg, double lw) {
-  const double W = img.w, H = img.h;
+bool DrawWagara(Image& img, const std::string& name, RGB fg, RGB bg, double lw, int nx, int ny) {
+  const double W = double(img.w) / nx, H = double(img.h) / ny;
   std::function<int(double, double)> ink;
   if (name == "seigaiha")
     ink = [=](double x, double y) { return Seigaiha(x, y, W, H, lw); };
@@ -211,7 +211,16 @@ bool DrawWagara(Image& img, const std::string& name, RGB fg, RGB bg, double lw) 
     ink = [=](double x, double y) { return Sayagata(x, y, W, lw, 3, 1, 2, 1); };
   else
     return false;
-  Sample(img, fg, bg, ink);
+  if (nx == 1 && ny == 1) {
+    Sample(img, fg, bg, ink);
+    return true;
+  }
+  // One tile drawn and repeated, which needs whole tiles.
+  if (img.w % nx || img.h % ny) throw std::runtime_error("the picture must hold whole tiles");
+  Image tile(img.w / nx, img.h / ny);
+  Sample(tile, fg, bg, ink);
+  for (int y = 0; y < img.h; ++y)
+    for (int x = 0; x < img.w; ++x) img.at(x, y) = tile.at(x % tile.w, y % tile.h);
   return true;
 }
 
