@@ -462,14 +462,26 @@ void BlurLines(const PixelPlane& plane, int left, int top, int right, int bottom
       f.Run(plane.Row(top) + size_t(left) * c + x, plane.Stride, h, std::min(kStrip, w * c - x));
   }
   if (radiusX >= 1) {
-    // Rows, from a copy so that the channels form the lanes of one buffer.
+    // Rows, several from a copy in which the channels of all of them form
+    // the lanes of one buffer, as a strip of columns does in memory.
     DericheFilter<A>& f = filterFor(radiusX);
-    std::vector<uint8_t> line(size_t(w) * c);
-    for (int y = top; y < bottom; ++y) {
-      uint8_t* row = plane.Row(y) + size_t(left) * c;
-      std::memcpy(line.data(), row, line.size());
-      f.Run(line.data(), c, w, c);
-      std::memcpy(row, line.data(), line.size());
+    constexpr int kRows = 16;
+    std::vector<uint8_t> lines(size_t(w) * c * kRows);
+    for (int y = top; y < bottom; y += kRows) {
+      const int rows = std::min(kRows, bottom - y), lanes = rows * c;
+      for (int r = 0; r < rows; ++r) {
+        const uint8_t* row = plane.Row(y + r) + size_t(left) * c;
+        uint8_t* lane = lines.data() + size_t(r) * c;
+        for (int i = 0; i < w; ++i)
+          for (int ch = 0; ch < c; ++ch) lane[size_t(i) * lanes + ch] = row[size_t(i) * c + ch];
+      }
+      f.Run(lines.data(), lanes, w, lanes);
+      for (int r = 0; r < rows; ++r) {
+        uint8_t* row = plane.Row(y + r) + size_t(left) * c;
+        const uint8_t* lane = lines.data() + size_t(r) * c;
+        for (int i = 0; i < w; ++i)
+          for (int ch = 0; ch < c; ++ch) row[size_t(i) * c + ch] = lane[size_t(i) * lanes + ch];
+      }
     }
   }
 }

@@ -185,6 +185,29 @@ TEST(Blur, FixedAndFloatFiltersAgreeAndStaySymmetric) {
   EXPECT_GT(fixed.At(160, 0), 0);
 }
 
+TEST(Blur, RowsBlurAsTheSameLinesDoAsColumnsInEveryDepth) {
+  // Rows are filtered in groups, columns straight in memory: a picture and
+  // its transpose must agree, at a group's end and inside a part of the plane.
+  for (int bpp : {8, 24, 32})
+    for (bool fixed : {true, false}) {
+      const int c = bpp / 8;
+      Buffer rows(41, 37, bpp), columns(37, 41, bpp);
+      for (int y = 0; y < 37; ++y)
+        for (int x = 0; x < 41; ++x)
+          for (int ch = 0; ch < c; ++ch)
+            rows.At(x, y, ch) = columns.At(y, x, ch) = uint8_t((x * 7919 + y * 31 + ch * 97) % 251);
+      const double radius = fixed ? 6 : 30;
+      auto blur = fixed ? vn::graphics::BlurPlaneRectFixed : vn::graphics::BlurPlaneRect;
+      blur(rows.Plane, 3, 2, 40, 36, radius, 0);
+      blur(columns.Plane, 2, 3, 36, 40, 0, radius);
+      for (int y = 0; y < 37; ++y)
+        for (int x = 0; x < 41; ++x)
+          for (int ch = 0; ch < c; ++ch)
+            ASSERT_EQ(rows.At(x, y, ch), columns.At(y, x, ch))
+                << bpp << (fixed ? " fixed" : " float") << " at " << x << "," << y << " channel " << ch;
+    }
+}
+
 TEST(ClipStretchRects, ClipsBothRectanglesOfAPair) {
   struct Case {
     const char* name;
