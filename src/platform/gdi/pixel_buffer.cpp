@@ -1,8 +1,5 @@
 #include "platform/gdi/pixel_buffer.h"
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -11,26 +8,20 @@
 namespace vn {
 
 namespace {
-constexpr std::size_t kPopulateFrom = 1u << 20;
-
-// Pages calloc left unmapped all read as the system's one shared zero page:
-// reading a bitmap through it is slow on some processors, and each page
-// faults twice when it is first read, then written. Mapped at once, they
-// cost less than those faults and never alias.
-void Populate(uint8_t* data, std::size_t size) {
-  static const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
-  const uintptr_t from = (uintptr_t(data) + page - 1) & ~(page - 1), to = (uintptr_t(data) + size) & ~(page - 1);
-  // Kernels without it leave the pages to fault as before.
-  if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
-}
+// Pages calloc leaves unmapped all read as the system's one shared zero
+// page, which is slow to read through on some processors, and fault twice
+// when first read, then written; pages mapped by the kernel alone (touched
+// or populated) copy at half speed on such machines. Large bitmaps are
+// cleared here, as they always were.
+constexpr std::size_t kClearFrom = 1u << 20;
 }  // namespace
 
 PixelBuffer::PixelBuffer(std::size_t Size) {
   if (Size == 0) return;
   // Fresh memory from the system is zero already; calloc knows when.
-  FData = static_cast<uint8_t*>(std::calloc(Size, 1));
+  FData = static_cast<uint8_t*>(Size >= kClearFrom ? std::malloc(Size) : std::calloc(Size, 1));
   if (!FData) throw std::bad_alloc();
-  if (Size >= kPopulateFrom) Populate(FData, Size);
+  if (Size >= kClearFrom) std::memset(FData, 0, Size);
   FSize = FCapacity = Size;
 }
 
