@@ -14,6 +14,7 @@
 #include "layout/objects/rect_objects.h"
 #include "layout/site/designers.h"
 #include "paper/paper_info.h"
+#include "platform/rtl/file_utils.h"
 #include "platform/vcl/actions.h"
 #include "platform/vcl/containers.h"
 #include "platform/vcl/ext_controls.h"
@@ -341,6 +342,62 @@ TEST_F(TemplateDialogPictures, EachPage) {
     browser->SetSelectedIndex(0);
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     for (int fetched = 0; fetched < 2 && std::chrono::steady_clock::now() < end;) {
+      QApplication::processEvents(QEventLoop::AllEvents, 20);
+      while (browser->FetchLoadedThumbnail()) ++fetched;
+    }
+    dialog.actOK->Update();
+    dialog.actAddFavorite->Update();
+    dialog.actDelFavorite->Update();
+    QApplication::processEvents();
+    SaveDialogPicture(dialog.Handle(), names[page]);
+  }
+  dialog.Close();
+}
+
+// The same with the collection the program ships, on a business-card face.
+class TemplateShippedPictures : public DialogTest {
+ protected:
+  void SetUp() override {
+    DialogTest::SetUp();
+    FSaved = AppFrame()->Macro().Values("FavoriteTemplate");
+    AppFrame()->Macro().SetValues("FavoriteTemplate", vn::Utf8ToSjis((root / "Favorite.dat").string()));
+  }
+  void TearDown() override {
+    AppFrame()->Macro().SetValues("FavoriteTemplate", FSaved);
+    DialogTest::TearDown();
+  }
+
+ private:
+  AnsiString FSaved;
+};
+
+TEST_F(TemplateShippedPictures, EachPage) {
+  auto cards = Cards(910, 550, "Vardel");
+  TfrmTemplate2 dialog;
+  if (!dialog.frmTemplateBrowser->CollectionFound()) GTEST_SKIP() << "no collection built";
+  AnsiString index;
+  TTemplateGroup("Data\\Template\\Template.dat").GetFileName(index);
+  const AnsiString folder = ExtractFilePath(index);
+  std::ofstream(root / "Favorite.dat", std::ios::binary) << "Cards/BizSimpleH/01_line.kdt,0,0,0,-1\r\n"
+                                                            "Cards/BizWafuH/01_shu.kdt,0,0,0,-1\r\n";
+  dialog.frmLabelDataBrowser->edtPath->SetText(folder + "Cards/CasualPopH");
+  dialog.SetFaceInfo(FaceOf(*cards));
+  EXPECT_GT(dialog.frmTemplateBrowser->Entries().GetCount(), 0);
+  dialog.Show();
+  const char* names[] = {"template_shipped_collection", "template_shipped_files", "template_shipped_favorites"};
+  for (int page = 0; page < 3; ++page) {
+    dialog.SelectPage(page);
+    TTemplatePanel* panel = page == 0   ? static_cast<TTemplatePanel*>(dialog.frmTemplateBrowser)
+                            : page == 2 ? dialog.frmTemplateFavorite
+                                        : nullptr;
+    TfrmImageBrowser* browser = panel ? panel->frmBrowser : dialog.frmLabelDataBrowser->frmBrowser;
+    QApplication::processEvents();
+    if (!panel) dialog.frmLabelDataBrowser->Rescan();
+    browser->SetSelectedIndex(0);
+    const int count = panel ? panel->Entries().GetCount() : dialog.frmLabelDataBrowser->Entries().GetCount();
+    EXPECT_GT(count, 0) << names[page];
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (int fetched = 0; fetched < count && std::chrono::steady_clock::now() < end;) {
       QApplication::processEvents(QEventLoop::AllEvents, 20);
       while (browser->FetchLoadedThumbnail()) ++fetched;
     }
