@@ -246,7 +246,8 @@ int BuildGallery(const fs::path& out, const fs::path& source) {
         g.names.push_back(name);
         const fs::path folder = out / root / g.folder;
         const std::vector<int> plain = Rasterize(figure, size, 0.04);
-        WriteBmp(folder / (std::string(name) + ".bmp"), thumb, Rasterize(figure, thumb, 0.04), ink, {255, 255, 255});
+        WriteBmp(folder / (std::string(name) + ".bmp"), thumb, Rasterize(figure, thumb, 0.04), ink,
+                 {255, 255, 255});
         WriteBmp(folder / (std::string(name) + "P.bmp"), size, plain, {255, 255, 255}, {0, 0, 0});
         WriteBmp(folder / (std::string(name) + "B.bmp"), size, Soften(plain, size, softness), {255, 255, 255},
                  {0, 0, 0});
@@ -284,8 +285,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
-    for (int i = 2; i < argc; ++i)
-      std::printf("%s: %d figures\n", argv[i], BuildGallery(argv[1], argv[i]));
+    for (int i = 2; i < argc; ++i) std::printf("%s: %d figures\n", argv[i], BuildGallery(argv[1], argv[i]));
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s: %s\n", argv[0], e.what());
     return 1;

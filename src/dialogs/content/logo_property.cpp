@@ -106,7 +106,8 @@ TfrmVardelLogoProperty::TfrmVardelLogoProperty(TComponent* Owner) : TForm(Owner)
   Constraints()->SetMinWidth(700);
   Constraints()->SetMinHeight(450);
 
-  TabbedPanel1 = PlaceTabs(this, this, "TabbedPanel1", 8, 8, page, {"スタイル"_sj, "詳細設定"_sj, "位置"_sj}, Notebook1);
+  TabbedPanel1 =
+      PlaceTabs(this, this, "TabbedPanel1", 8, 8, page, {"スタイル"_sj, "詳細設定"_sj, "位置"_sj}, Notebook1);
   Notebook1 = PlaceNotebook(this, this, "Notebook1", 8, 36, page, pageH, {"Style", "Detail", "Position"});
 
   // "スタイル"
@@ -121,7 +122,8 @@ TfrmVardelLogoProperty::TfrmVardelLogoProperty(TComponent* Owner) : TForm(Owner)
   // "詳細設定": "文字", "図形", "大きさ" beside the small preview.
   TWinControl* detail = Notebook1->Page(1);
   constexpr int inner = 308;
-  TabbedPanel2 = PlaceTabs(detail, this, "TabbedPanel2", 6, 6, inner, {"文字"_sj, "図形"_sj, "大きさ"_sj}, Notebook2);
+  TabbedPanel2 =
+      PlaceTabs(detail, this, "TabbedPanel2", 6, 6, inner, {"文字"_sj, "図形"_sj, "大きさ"_sj}, Notebook2);
   Notebook2 = PlaceNotebook(detail, this, "Notebook2", 6, 34, inner, pageH - 40, {"Text", "Figure", "Size"});
   PlaceLabel(detail, "lblPrev", inner + 14, 12, "プレビュー"_sj);
   PrevSmall = new TframeObjectPreview(this);
@@ -262,9 +264,7 @@ TfrmVardelLogoProperty::~TfrmVardelLogoProperty() {
 }
 
 TLOVardelLogo* TfrmVardelLogoProperty::Work() const { return static_cast<TLOVardelLogo*>(Preview->Object()); }
-TLOVardelLogo* TfrmVardelLogoProperty::Display() const {
-  return static_cast<TLOVardelLogo*>(PrevSmall->Object());
-}
+TLOVardelLogo* TfrmVardelLogoProperty::Display() const { return static_cast<TLOVardelLogo*>(PrevSmall->Object()); }
 
 void TfrmVardelLogoProperty::LoadFrom(TDrawObject* Obj) {
   auto* logo = dynamic_cast<TLOVardelLogo*>(Obj);

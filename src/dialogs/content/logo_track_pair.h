@@ -21,8 +21,8 @@ struct TTrackPairRange {
 
 class TTrackPair {
  public:
-  void Build(TWinControl* Parent, TComponent* Owner, const AnsiString& TrackName, const AnsiString& EditName, int L,
-             int T, int TrackWidth, const TTrackPairRange& Range);
+  void Build(TWinControl* Parent, TComponent* Owner, const AnsiString& TrackName, const AnsiString& EditName,
+             int L, int T, int TrackWidth, const TTrackPairRange& Range);
   // Shows Value (clamped) in both without reporting it.
   void Show(int Value);
   // Value (clamped) in both, reported as a user's change.
