@@ -279,7 +279,7 @@ void TfrmVardelLogoProperty::LoadFrom(TDrawObject* Obj) {
   d.HasAutoSize = false;
   frmPosition->SetData(d);
   FLoading = false;
-  SetLogoSize(logo->Width(), logo->Height());
+  SetLogoSize(logo->GetWidth(), logo->GetHeight());
   const bool placed = Obj->Parent() != nullptr;
   RestorePage(Notebook1, TabbedPanel1, placed ? gOuterPage : 0);
   RestorePage(Notebook2, TabbedPanel2, placed ? gInnerPage : 0);
@@ -415,8 +415,8 @@ void TfrmVardelLogoProperty::ChildChanged() {
 
 void TfrmVardelLogoProperty::SizeChange(int W, int H) {
   TLOVardelLogo* w = Work();
-  if (W > 0 && W != w->Width()) {
-    const int W0 = w->Width();
+  if (W > 0 && W != w->GetWidth()) {
+    const int W0 = w->GetWidth();
     const int shadeW = MulDiv(W0, w->ShadeWidth(), 1000);
     const int text = KeepLogoPlace(W0, w->TextHorzPos(), W), shade = KeepLogoPlace(W0, w->ShadeHorzPos(), W);
     w->SetWidth(W);
@@ -424,8 +424,8 @@ void TfrmVardelLogoProperty::SizeChange(int W, int H) {
     ShadeWidth.Set(MulDiv(shadeW, 1000, W));
     ShadeHorz.Set(shade);
   }
-  if (H > 0 && H != w->Height()) {
-    const int H0 = w->Height();
+  if (H > 0 && H != w->GetHeight()) {
+    const int H0 = w->GetHeight();
     const int shadeH = MulDiv(H0, w->ShadeHeight(), 1000);
     const int text = KeepLogoPlace(H0, w->TextVertPos(), H), shade = KeepLogoPlace(H0, w->ShadeVertPos(), H);
     w->SetHeight(H);
@@ -433,13 +433,13 @@ void TfrmVardelLogoProperty::SizeChange(int W, int H) {
     ShadeHeight.Set(MulDiv(shadeH, 1000, H));
     ShadeVert.Set(shade);
   }
-  SetLogoSize(w->Width(), w->Height());
+  SetLogoSize(w->GetWidth(), w->GetHeight());
 }
 
 void TfrmVardelLogoProperty::SetLogoSize(int W, int H) {
   TLOVardelLogo* w = Work();
-  if (w->Width() != W) w->SetWidth(W);
-  if (w->Height() != H) w->SetHeight(H);
+  if (w->GetWidth() != W) w->SetWidth(W);
+  if (w->GetHeight() != H) w->SetHeight(H);
   LogoWidth.Show(W);
   LogoHeight.Show(H);
   TPositionData d;
@@ -591,10 +591,11 @@ void RenderLogoBitmap(TLOVardelLogo& Logo, int Dpi, TBitmap& Bitmap) {
   copy->Assign(&Logo);
   copy->SetLeft(0);
   copy->SetTop(0);
-  site->SetLogSize(std::max(1, copy->Width()), std::max(1, copy->Height()));
+  site->SetLogSize(std::max(1, copy->GetWidth()), std::max(1, copy->GetHeight()));
   site->AddObject(copy);
   Bitmap.SetPixelFormat(pf24bit);
-  Bitmap.SetSize(std::max(1, site->Width()), std::max(1, site->Height()));
+  Bitmap.SetSize(std::max(1, MulDiv(copy->GetWidth(), Dpi, 254)),
+                 std::max(1, MulDiv(copy->GetHeight(), Dpi, 254)));
   Bitmap.Canvas().Brush().SetColor(clWhite);
   Bitmap.Canvas().FillRect({0, 0, Bitmap.Width(), Bitmap.Height()});
   site->DrawTo(&Bitmap.Canvas(), TPoint{0, 0}, scaler.Scale());

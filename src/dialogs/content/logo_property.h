@@ -51,6 +51,10 @@ class TfrmVardelLogoProperty : public TForm {
   void ShowParts(TLOText* Text, TLOAlphaMask* Figure);
   void LayoutPreviews();
   bool CanOK() const;
+  // The font controls' changes (typed sizes within 5 < size < 999).
+  void ApplyFontName();
+  void ApplyFontSize();
+  void ApplyFontStyle();
 
   void btnShadeSelectClick();
   void btnShadeColorClick();
@@ -85,9 +89,6 @@ class TfrmVardelLogoProperty : public TForm {
 
  private:
   void TextEdited(TEdit* Source, TEdit* Other);
-  void ApplyFontName();
-  void ApplyFontSize();
-  void ApplyFontStyle();
   void ChildChanged();
   void ShowFigure();
   bool FLoading = false;
