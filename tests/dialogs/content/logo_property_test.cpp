@@ -3,6 +3,9 @@
 //
 #include "dialogs/content/logo_property.h"
 
+#include <QImage>
+#include <QPainter>
+
 #include "base/controls/panels.h"
 #include "base/controls/spin_edit.h"
 #include "base/controls/tabbed_panel.h"
@@ -10,11 +13,15 @@
 #include "dialogs/content/catalogue.h"
 #include "dialogs/content/gallery_fixture.h"
 #include "dialogs/content/logo_style_browser.h"
+#include "dialogs/content/shade.h"
 #include "dialogs/content/shade_window.h"
+#include "dialogs/content/template_info.h"
 #include "dialogs/frame/object_preview.h"
 #include "dialogs/frame/position_panel.h"
 #include "dialogs/pictures/browser_fixture.h"
 #include "graphics/picture_files.h"
+#include "label/document.h"
+#include "platform/gdi/dib_qt.h"
 #include "layout/objects/logo_object.h"
 #include "layout/site/designers.h"
 #include "platform/rtl/file_utils.h"
@@ -220,6 +227,40 @@ TEST_F(LogoProperty, ALogoBecomesAPicture) {
   EXPECT_FALSE(MakeLogoPicture(nullptr, 180, picture));
 }
 
+// A style's look and places come into the logo; the user's words stay.
+TEST_F(LogoProperty, AStyleGivesItsLookAndPlacesAndKeepsTheTypedText) {
+  Edit(logo, TDialogExit::Cancel, [](TfrmVardelLogoProperty* f) {
+    f->edtStyleText->SetText("マイ店"_sj);
+    f->frmStyle->cmbGenre->SetItemIndex(0);
+    f->frmStyle->SelectGenre(0);
+    ASSERT_GE(f->frmStyle->Entries().GetCount(), 1);
+    f->frmStyle->ImageBrowser->SetSelectedIndex(0);
+    ASSERT_TRUE(f->ApplySelectedStyle());
+    TLOVardelLogo* w = f->Work();
+    // The first simple style: a 24 x 12 mm face, a band of 240 x 80 at (0, 20), a text centred.
+    EXPECT_EQ(w->GetWidth(), 240);
+    EXPECT_EQ(w->GetHeight(), 120);
+    EXPECT_EQ(w->ShadeWidth(), 1000);
+    EXPECT_EQ(w->ShadeHeight(), 667);
+    EXPECT_EQ(w->ShadeHorzPos(), 0);
+    EXPECT_EQ(w->ShadeVertPos(), 0);
+    EXPECT_EQ(f->ShadeHeight.Track->Position(), 667);
+    EXPECT_NEAR(w->TextHorzPos(), 0, 5);
+    EXPECT_EQ(w->aText()->Text()[0], "マイ店"_sj);
+    EXPECT_EQ(f->edtText->Text(), "マイ店"_sj);
+    EXPECT_EQ(w->aText()->Font().Size(), 12);
+    EXPECT_TRUE(w->aText()->Font().Style().Contains(fsBold));
+    EXPECT_EQ(w->aShade()->FillColor().Color(), TColor(0x8C5D2F));
+    // The figure chooser finds the style's figure in its genre.
+    AnswerModalOf<TfrmShadeSelecter>(TDialogExit::Cancel, [](TfrmShadeSelecter* s) {
+      EXPECT_EQ(s->Gallery->cmbGenre->ItemIndex(), 1);
+      EXPECT_EQ(s->Gallery->ImageBrowser->GetSelectedIndex(), 0);
+    });
+    f->btnShadeSelectClick();
+    f->edtStyleText->SetText("");
+  });
+}
+
 class LogoPropertyPictures : public LogoProperty {};
 
 TEST_F(LogoPropertyPictures, EveryPage) {
@@ -241,6 +282,124 @@ TEST_F(LogoPropertyPictures, EveryPage) {
       f->Notebook1->SetPageIndex(0);
       f->Notebook2->SetPageIndex(0);
     });
+}
+
+class LogoStyleGallery : public BrowserTest {};
+
+TEST_F(LogoStyleGallery, GenresSuitTheFaceAndAMissingIndexWarns) {
+  Put("Logo/Style.dat", "[Logo]\nDir=A,B,C\nName=横|H,縦|V,両方\n"_sj);
+  struct {
+    TRect Face;
+    std::vector<AnsiString> Genres;
+  } cases[] = {{TRect{0, 0, 200, 100}, {"横"_sj, "両方"_sj}},
+               {TRect{0, 0, 100, 200}, {"縦"_sj, "両方"_sj}},
+               {TRect{0, 0, 150, 150}, {"横"_sj, "縦"_sj, "両方"_sj}},
+               {TRect{}, {"横"_sj, "縦"_sj, "両方"_sj}}};
+  for (const auto& c : cases) {
+    TfrmLogoStyleBrowser b(nullptr);
+    TFaceInfo face;
+    face.SetRect(c.Face);
+    face.SetFacePurpose("Logo");
+    b.Load(face);
+    ASSERT_EQ(b.cmbGenre->Items()->Count(), int(c.Genres.size())) << c.Face.Right;
+    for (std::size_t i = 0; i < c.Genres.size(); ++i) EXPECT_EQ(b.cmbGenre->Items()->Strings(int(i)), c.Genres[i]);
+    // A dropped genre leaves the group too: the last one shown is still folder C.
+    AnsiString dir;
+    b.Group().GetDir(int(c.Genres.size()) - 1, dir);
+    EXPECT_EQ(dir.substr(dir.size() - 1), "C");
+    EXPECT_FALSE(b.pnlWarning->Visible());
+    EXPECT_TRUE(b.cmbGenre->Enabled());
+  }
+  std::filesystem::remove(data / "Logo/Style.dat");
+  TfrmLogoStyleBrowser missing(nullptr);
+  TFaceInfo face;
+  face.SetFacePurpose("Logo");
+  missing.Load(face);
+  EXPECT_TRUE(missing.pnlWarning->Visible());
+  EXPECT_FALSE(missing.cmbGenre->Enabled());
+  EXPECT_FALSE(missing.HasSelection());
+}
+
+TEST_F(LogoStyleGallery, TheShippedStylesShowInTheirFacesShape) {
+  UseShippedContent();
+  TfrmLogoStyleBrowser b(nullptr);
+  b.Show();
+  TFaceInfo face;
+  face.SetFacePurpose("Logo");
+  b.Load(face);
+  ASSERT_GE(b.cmbGenre->Items()->Count(), 5);
+  int styles = 0;
+  for (int g = 0; g < b.cmbGenre->Items()->Count(); ++g) {
+    b.cmbGenre->SetItemIndex(g);
+    b.SelectGenre(g);
+    EXPECT_GE(b.Entries().GetCount(), 4) << g;
+    for (int i = 0; i < b.Entries().GetCount(); ++i) EXPECT_FALSE(b.Entries().GetItem(i)->WholeFile);
+    styles += b.Entries().GetCount();
+    EXPECT_TRUE(WaitForThumbnails(b.ImageBrowser)) << g;
+  }
+  EXPECT_GE(styles, 20);
+  b.SelectGenre(0);
+  // A landscape face gives thumbnails as wide as a square one and less high.
+  b.rbSize100->SetChecked(true);
+  b.UpdateThumbnailSize();
+  const int squareW = b.ImageBrowser->ImageList1->Width(), squareH = b.ImageBrowser->ImageList1->Height();
+  face.SetRect(TRect{0, 0, 910, 550});
+  b.Load(face);
+  b.UpdateThumbnailSize();
+  EXPECT_EQ(b.ImageBrowser->ImageList1->Width(), squareW);
+  EXPECT_NEAR(squareH - b.ImageBrowser->ImageList1->Height(), 40, 1);
+  b.rbSize50->SetChecked(true);
+}
+
+// Sheets of every shade and logo figure and every logo style, for a person to look at.
+TEST_F(LogoStyleGallery, ContactSheetOfFiguresAndStyles) {
+  UseShippedContent();
+  std::vector<QImage> cells;
+  auto add = [&](TPicture& picture) {
+    if (!picture.Graphic()) return;
+    const vn::Dib pixels = vn::layout::GraphicPixels(*picture.Graphic());
+    cells.push_back(vn::DibToImage(pixels).scaled(120, 120, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+  };
+  for (const char* index : {"Data\\Shade\\Shade.dat", "Data\\Logo\\LogoPic.dat"}) {
+    TShadeList list(LocateContent(index));
+    for (int g = 0; g < list.Count(); ++g) {
+      const AnsiString folder = ExtractFilePath(LocateContentFolderFile(list.Items(g).Folder()));
+      for (int i = 0; i < list.Items(g).Count(); ++i) {
+        TPictureEx picture;
+        ASSERT_TRUE(LoadPictureFile(nullptr, &picture, folder + list.Items(g).Items(i).BlurName));
+        add(picture);
+      }
+    }
+  }
+  TTemplateGroup group("Data\\Logo\\Style.dat");
+  group.SetSection("Logo");
+  TStringList names;
+  group.GetNames(names);
+  int styles = 0;
+  for (int g = 0; g < names.Count(); ++g) {
+    AnsiString dir;
+    group.GetDir(g, dir);
+    TTemplateList list;
+    list.LoadFolder(dir, nullptr);
+    for (int i = 0; i < list.GetCount(); ++i) {
+      TPictureEx picture;
+      ASSERT_TRUE(TLabelData::ReadPreviewFromFile(picture, list.GetItem(i)->FileName, 0, 0));
+      add(picture);
+      ++styles;
+    }
+  }
+  EXPECT_GE(styles, 20);
+  const int cell = 130, columns = 10;
+  QImage sheet(columns * cell, int((cells.size() + columns - 1) / columns) * cell, QImage::Format_RGB32);
+  sheet.fill(QColor(0xDD, 0xDD, 0xDD));
+  QPainter p(&sheet);
+  for (std::size_t i = 0; i < cells.size(); ++i)
+    p.drawImage(int(i % columns) * cell + (cell - cells[i].width()) / 2,
+                int(i / columns) * cell + (cell - cells[i].height()) / 2, cells[i]);
+  p.end();
+  const std::filesystem::path dir = std::filesystem::path(VN_TEST_OUTPUT_DIR) / "content";
+  std::filesystem::create_directories(dir);
+  EXPECT_TRUE(sheet.save(QString::fromStdString((dir / "figures_and_logo_styles.png").string())));
 }
 
 }  // namespace

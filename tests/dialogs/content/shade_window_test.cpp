@@ -1,6 +1,8 @@
 #include "dialogs/content/shade_window.h"
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <set>
 
 #include "base/controls/form_panel.h"
@@ -27,9 +29,8 @@ class ShadeGallery : public BrowserTest {
  protected:
   void UseFixture() {
     Put("Shade/Shade.dat",
-        "[丸]\nFolder=Data\\Shade\\Maru\\\nFile1=m1.bmp,m1p.bmp,m1b.bmp\nfile2=no.bmp\nFiles2=m2.bmp,,m2b.bmp\nX="
-        "y\n"
-        "[角]\nFolder=Data\\Shade\\Kaku\\\nFile1=k1.bmp,k1p.bmp\nFile2=\"k,2.bmp\",k2p.bmp,k2b.bmp,extra.bmp\n"_sj);
+        "[丸]\nFolder=Data\\Shade\\Maru\\\nFile1=m1.bmp,m1p.bmp,m1b.bmp\nfile2=no.bmp\nFiles2=m2.bmp,,m2b.bmp\nX=y\n"_sj +
+            "[角]\nFolder=Data\\Shade\\Kaku\\\nFile1=k1.bmp,k1p.bmp\nFile2=\"k,2.bmp\",k2p.bmp,k2b.bmp,extra.bmp\n"_sj);
     Put("Shade/Shade.ids", "[Data\\Shade\\Maru]\nShortStyleDefine=m%s,1,1,2,%s,4,7001\n");
     for (const char* f : {"Maru/m1.bmp", "Maru/m1p.bmp", "Maru/m1b.bmp", "Maru/m2.bmp", "Maru/m2b.bmp",
                           "Kaku/k1.bmp", "Kaku/k1p.bmp", "Kaku/k,2.bmp", "Kaku/k2p.bmp", "Kaku/k2b.bmp"})
@@ -233,6 +234,35 @@ TEST_F(ShadeGalleryPictures, TheChooserInBothModes) {
     EXPECT_TRUE(WaitForThumbnails(selecter.Gallery->ImageBrowser));
     SaveDialogPicture(selecter.Handle(), logo ? "logo_figure_selecter" : "shade_selecter");
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The figure and style builders make the same bytes again from the same sources.
+TEST(GalleryBuilders, DrawTheSameBytesAgain) {
+  const fs::path out = fs::path(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") / "gallery_content_again";
+  fs::remove_all(out);
+  const std::string bin = std::string(VN_BINARY_DIR) + "/tools/", src = std::string(VN_SOURCE_DIR) + "/data/";
+  for (const std::string& command :
+       {bin + "vn_shade_content " + out.string() + " " + src + "shade/shade.txt " + src + "shade/logo.txt",
+        bin + "vn_logo_styles " + src + "logos " + out.string()})
+    ASSERT_EQ(std::system((command + " > /dev/null").c_str()), 0) << command;
+  const fs::path shipped = fs::read_symlink("/proc/self/exe").parent_path() / "Data";
+  auto bytes = [](const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  int files = 0;
+  for (const auto& e : fs::recursive_directory_iterator(out)) {
+    if (!e.is_regular_file()) continue;
+    ++files;
+    const fs::path rel = fs::relative(e.path(), out);
+    EXPECT_TRUE(bytes(e.path()) == bytes(shipped / rel)) << rel;
+  }
+  EXPECT_GT(files, 150);
+  fs::remove_all(out);
 }
 
 }  // namespace
