@@ -1,16 +1,21 @@
 // The shipped template collection: a genre for every purpose and orientation
 // the shipped papers' faces have, and every template a document that opens
 // on its paper, takes a long record without running off its face and prints.
+#include <QApplication>
 #include <QFont>
 #include <QImage>
 #include <QPainter>
+#include <chrono>
 #include <filesystem>
+#include <tuple>
 #include <map>
 #include <set>
 
 #include "base/app_frame.h"
 #include "dialogs/content/catalogue.h"
+#include "dialogs/content/template_dialog.h"
 #include "dialogs/content/template_info.h"
+#include "dialogs/pictures/thumbnail_browser.h"
 #include "dialogs/dialog_test_support.h"
 #include "doc_content/doc_source.h"
 #include "label/document.h"
@@ -26,6 +31,7 @@
 #include "platform/rtl/file_utils.h"
 #include "printing/print_fixture.h"
 #include "printing/print_site.h"
+#include "platform/vcl/actions.h"
 
 namespace {
 
@@ -243,6 +249,42 @@ TEST_F(ShippedTemplates, ASheetOfTemplatesPrintsToPdf) {
     paper->GetFaceRect(i, r);
     const QRect box = DarkBox(page.copy(r.Left, r.Top, r.Width(), r.Height()));
     EXPECT_FALSE(box.isEmpty()) << "card " << i;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The template dialog on the shipped collection, as a user opens it for a
+// business card and for a disc.
+class ShippedTemplatePictures : public vn::test::DialogTest {};
+
+TEST_F(ShippedTemplatePictures, TheDialogShowsTheCollection) {
+  for (const auto& [rect, purpose, name] : std::vector<std::tuple<TRect, AnsiString, std::string>>{
+           {TRect{0, 0, 910, 550}, "", "template_shipped_cards"},
+           {TRect{0, 0, 1170, 1170}, "CD", "template_shipped_cd"}}) {
+    TFaceInfo face;
+    face.SetRect(rect);
+    face.SetFacePurpose(purpose);
+    TfrmTemplate2 dialog;
+    dialog.SetFaceInfo(face);
+    dialog.SelectPage(0);
+    dialog.Show();
+    TfrmImageBrowser* browser = dialog.frmTemplateBrowser->frmBrowser;
+    ASSERT_TRUE(dialog.frmTemplateBrowser->CollectionFound());
+    const int shown = dialog.frmTemplateBrowser->Entries().GetCount();
+    EXPECT_GE(shown, 2) << name;
+    browser->SetSelectedIndex(0);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    for (int fetched = 0; fetched < shown && std::chrono::steady_clock::now() < end;) {
+      QApplication::processEvents(QEventLoop::AllEvents, 20);
+      while (browser->FetchLoadedThumbnail()) ++fetched;
+    }
+    for (TAction* a : {dialog.actOK, dialog.actAddFavorite, dialog.actDelFavorite}) a->Update();
+    QApplication::processEvents();
+    vn::test::SaveDialogPicture(dialog.Handle(), name);
+    dialog.Close();
   }
 }
 
