@@ -34,17 +34,21 @@ std::vector<uint8_t> RampBmp(int32_t Width, int32_t Height) {
   return b;
 }
 
-class TRampPlugin : public IImageImportPlugin {
+// The host creates it as IPluginObject and asks that for the importer: two
+// interfaces of one object, as in any COM server.
+class TRampPlugin : public IPluginObject, public IImageImportPlugin {
  public:
   HRESULT QueryInterface(const GUID& iid, void** obj) override {
     if (!obj) return E_POINTER;
     *obj = nullptr;
-    if (Same(iid, IUnknown::IID) || Same(iid, IPluginObject::IID) || Same(iid, IImageImportPlugin::IID)) {
+    if (Same(iid, IUnknown::IID) || Same(iid, IPluginObject::IID))
+      *obj = static_cast<IPluginObject*>(this);
+    else if (Same(iid, IImageImportPlugin::IID))
       *obj = static_cast<IImageImportPlugin*>(this);
-      _AddRef();
-      return S_OK;
-    }
-    return E_NOINTERFACE;
+    else
+      return E_NOINTERFACE;
+    _AddRef();
+    return S_OK;
   }
   int32_t _AddRef() override { return ++FRefs; }
   int32_t _Release() override {
@@ -53,6 +57,7 @@ class TRampPlugin : public IImageImportPlugin {
     return n;
   }
   HRESULT Initialize(IUnknown* Host) override { return Host ? S_OK : E_POINTER; }
+  HRESULT Reserved() override { return E_NOTIMPL; }
   HRESULT Execute(int32_t& HasImage) override {
     HasImage = 0;
 #if defined(VN_IMPORT_failing)
@@ -161,7 +166,7 @@ class TFactory : public IClassFactory {
     if (!obj) return E_POINTER;
     *obj = nullptr;
     if (Outer) return CLASS_E_NOAGGREGATION;
-    IUnknown* made = Same(FClsid, kRamp) ? static_cast<IUnknown*>(static_cast<IImageImportPlugin*>(new TRampPlugin))
+    IUnknown* made = Same(FClsid, kRamp) ? static_cast<IUnknown*>(static_cast<IPluginObject*>(new TRampPlugin))
                                          : static_cast<IUnknown*>(static_cast<IPluginServerList*>(new TServerList));
     made->_AddRef();
     const HRESULT hr = made->QueryInterface(iid, obj);

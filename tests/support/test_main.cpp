@@ -13,7 +13,8 @@ extern "C" const char* __lsan_default_suppressions() {
   // fontconfig keeps its caches for the life of the process; so does libcups
   // its PPD cache (options made by cupsAddOption, seen no deeper: libcups
   // has no frame pointers) when Qt's print support opens a Gutenprint queue.
-  return "leak:libfontconfig\nleak:cupsAddOption\n";
+  // SANE's test backend never frees some of the option values it was given.
+  return "leak:libfontconfig\nleak:cupsAddOption\nleak:libsane-test.so\n";
 }
 
 int main(int argc, char** argv) {

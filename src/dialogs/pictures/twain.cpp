@@ -128,9 +128,11 @@ class TTwainManager::TProgressThrottle {
 
 // ---- the manager ----
 
-TTwainManager::TTwainManager(std::string LibraryName)
+TTwainManager::TTwainManager(std::string LibraryName, bool KeepAtExit)
     : FLibrary(std::make_unique<vn::devices::SaneLibrary>(std::move(LibraryName))),
-      FWorker(std::make_unique<TWorker>()) {}
+      FWorker(std::make_unique<TWorker>()) {
+  FLibrary->SetKeepAtExit(KeepAtExit);
+}
 
 TTwainManager::~TTwainManager() {
   FAlive.reset();
@@ -229,6 +231,8 @@ void TTwainManager::DisableSource() {
 
 void TTwainManager::CancelReading() {
   std::lock_guard<std::mutex> hold(FReadLock);
+  // Before the device thread reached the reading, the reading never starts.
+  FCancelPending = true;
   if (FReading) FReading->Cancel();
 }
 
@@ -255,6 +259,10 @@ void TTwainManager::Preview(const TScanSettings& Settings, std::weak_ptr<void> G
                             TScanProgress Progress) {
   FInCall = true;
   std::weak_ptr<void> alive = FAlive;
+  {
+    std::lock_guard<std::mutex> hold(FReadLock);
+    FCancelPending = false;
+  }
   Post([this, Settings, alive, Guard = std::move(Guard), Done = std::move(Done), Progress = std::move(Progress)] {
     auto image = std::make_shared<vn::Dib>();
     SANE_Status st = SANE_STATUS_INVAL;
@@ -276,6 +284,7 @@ SANE_Status TTwainManager::ReadOne(vn::Dib& Image, AnsiString& Error, TProgressT
                                    const std::weak_ptr<void>& Guard, const TScanProgress& Progress) {
   {
     std::lock_guard<std::mutex> hold(FReadLock);
+    if (FCancelPending) return SANE_STATUS_CANCELLED;
     FReading = FDevice.get();
   }
   SANE_Status st = SANE_STATUS_INVAL;
@@ -302,6 +311,10 @@ void TTwainManager::RunScan(const TScanSettings& Settings, bool Multiple) {
   std::weak_ptr<void> alive = FAlive;
   FInCall = true;
   TScanProgress progress = target->OnProgress;
+  {
+    std::lock_guard<std::mutex> hold(FReadLock);
+    FCancelPending = false;
+  }
   Post([this, Settings, Multiple, target, guard, alive, progress] {
     SANE_Status st = SANE_STATUS_INVAL;
     AnsiString error;
@@ -345,7 +358,8 @@ void TTwainManager::RunScan(const TScanSettings& Settings, bool Multiple) {
 }
 
 TTwainManager& TwainManager() {
-  static TTwainManager manager;
+  // The program's manager goes at exit, after the window system.
+  static TTwainManager manager("libsane.so.1", true);
   return manager;
 }
 
@@ -359,8 +373,9 @@ TTwain::TTwain(TComponent* Owner) : TComponent(Owner) {}
 TTwain::~TTwain() {
   TTwainManager& m = TwainManager();
   if (m.ActiveComponent() == this) {
-    m.CancelReading();
+    // A window closed during a scan: the scan stops and the source closes.
     m.SetActiveComponent(nullptr);
+    if (m.InCall()) m.CloseSource();
   }
 }
 

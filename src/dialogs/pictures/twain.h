@@ -52,7 +52,8 @@ class TTwain;
 
 class TTwainManager : public TObject {
  public:
-  explicit TTwainManager(std::string LibraryName = "libsane.so.1");
+  // KeepAtExit: the library stays loaded when the manager goes.
+  explicit TTwainManager(std::string LibraryName = "libsane.so.1", bool KeepAtExit = false);
   ~TTwainManager() override;
 
   // Once; a second time raises ETwain "Product Name is already setting.".
@@ -113,6 +114,7 @@ class TTwainManager : public TObject {
   std::unique_ptr<vn::devices::SaneDevice> FDevice;
   std::mutex FReadLock;
   vn::devices::SaneDevice* FReading = nullptr;
+  bool FCancelPending = false;
   std::string FSourceName;
   bool FSourceOpen = false, FSourceEnabled = false, FInCall = false;
   std::unique_ptr<T8087ExceptionDisabler> FFPUGuard;

@@ -57,9 +57,10 @@ class IPluginStream : public IUnknown {
   virtual HRESULT Seek(int64_t Offset, uint32_t Origin, uint64_t* Position) = 0;
 };
 
-// A plug-in that makes a picture. Its first operation is IPluginObject's;
-// Execute runs the plug-in's own dialog and answers whether a picture was
-// made; SaveImage writes it as a whole BMP file. The host calls no other.
+// A plug-in that makes a picture, asked for on the IPluginObject it was
+// created as. Its first operation is IPluginObject's; Execute runs the
+// plug-in's own dialog and answers whether a picture was made; SaveImage
+// writes it as a whole BMP file. The host calls no other.
 class IImageImportPlugin : public IUnknown {
  public:
   static constexpr GUID IID = vn::MakeGUID("{0D01349C-343D-490A-A363-64130FB91C83}");

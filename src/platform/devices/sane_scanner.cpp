@@ -15,7 +15,9 @@ namespace vn::devices {
 
 SaneLibrary::SaneLibrary(std::string FileName) : FFileName(std::move(FileName)) {}
 
-SaneLibrary::~SaneLibrary() { Unload(); }
+SaneLibrary::~SaneLibrary() {
+  if (!FKeepAtExit) Unload();
+}
 
 void SaneLibrary::Unload() {
   if (FInitialized && exit) exit();

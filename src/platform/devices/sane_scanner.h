@@ -34,6 +34,9 @@ class SaneLibrary {
   // sane_init once; sane_exit comes with the destructor.
   SANE_Status Init();
   bool Initialized() const { return FInitialized; }
+  // Leaves the library loaded and started at destruction: at the program's
+  // end, where a backend's own threads and memory may still be in use.
+  void SetKeepAtExit(bool Value) { FKeepAtExit = Value; }
 
   SANE_Status (*init)(SANE_Int*, SANE_Auth_Callback) = nullptr;
   void (*exit)() = nullptr;
@@ -51,7 +54,7 @@ class SaneLibrary {
   void Unload();
   std::string FFileName;
   void* FHandle = nullptr;
-  bool FInitialized = false;
+  bool FInitialized = false, FKeepAtExit = false;
 };
 
 struct SaneDeviceInfo {
