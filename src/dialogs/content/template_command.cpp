@@ -91,6 +91,8 @@ void RunTemplateCommand(TfrmMain& Main) {
   TOwnedDOList objects;
   TRect from{};
   dialog.GetTemplateObjects(objects.List(), from);
+  // A whole document without a fitting label is no template: nothing to apply.
+  if (from.Width() <= 0 || from.Height() <= 0) return;
   TRect to;
   doc->GetPaperInfo()->GetFaceBleedRect(doc->CurrentLabelNo(), to);
   if (IsLandscapeShaped(from) != IsLandscapeShaped(to)) {
