@@ -24,6 +24,7 @@ var VN_HELP_CONTEXTS = {
   5054: "photo-frames.html",
   4001: "backgrounds.html",
   5008: "backgrounds.html",
+  5020: "picture-dialog.html",
   5023: "backgrounds.html",
   5035: "logos.html",
   5056: "logos.html",
@@ -39,4 +40,7 @@ var VN_HELP_CONTEXTS = {
   8020: "profiles.html",
   8023: "profile-items.html",
   8024: "profile-items.html",
+  8016: "picture-dialog.html",
+  8017: "picture-dialog.html",
+  8022: "picture-dialog.html",
 };

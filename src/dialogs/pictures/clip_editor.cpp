@@ -233,10 +233,20 @@ TfrmClipEditor::TfrmClipEditor(TComponent* Owner)
   brnSelectFrame->SetVisible(false);
   lblPosition = PlaceLabel(this, "lblPosition", 6, 340, AnsiString());
   PanelEx20->SetHeight(328);
+  // The picture takes what the page grows by; the buttons stay at its right.
+  PanelEx20->SetAnchors(TAnchors{akLeft, akTop, akRight, akBottom});
+  lblPosition->SetAnchors(TAnchors{akLeft, akBottom});
+  for (TControl* c : {static_cast<TControl*>(FindComponent("lblMove")), static_cast<TControl*>(FindComponent("lblAdjust"))})
+    if (c) c->SetAnchors(TAnchors{akTop, akRight});
 
   TButton* moves[] = {btnMoveUp, btnMoveDown, btnMoveLeft, btnMoveRight};
   TButton* edges[] = {btnAdjustTop, btnAdjustBottom, btnAdjustLeft, btnAdjustRight};
+  for (TControl* c : {static_cast<TControl*>(esMoveUnit), static_cast<TControl*>(btnReset),
+                      static_cast<TControl*>(brnSelectFrame)})
+    c->SetAnchors(TAnchors{akTop, akRight});
   for (int tag = 0; tag < 4; ++tag) {
+    moves[tag]->SetAnchors(TAnchors{akTop, akRight});
+    edges[tag]->SetAnchors(TAnchors{akTop, akRight});
     moves[tag]->SetTag(tag);
     moves[tag]->SetOnClick([this, tag](TObject*) { MoveClick(tag); });
     edges[tag]->SetTag(tag);

@@ -1,11 +1,36 @@
 #pragma once
 // The picture dialogs' tests: the content world of the test's own,
 // pictures and picture files made here, and an empty undo list.
+#include <QApplication>
+#include <QTimer>
+
 #include <algorithm>
+#include <fstream>
+#include <functional>
+#include <sstream>
 
 #include "dialogs/content/content_fixture.h"
 #include "graphics/image_data.h"
 #include "layout/site/undo.h"
+
+// Once a modal dialog of class T shows (within a few seconds): Step with
+// it, then leave it by How. Several may wait at once, one per dialog of a
+// nested run (a chooser opened by a property dialog).
+template <class T>
+void AnswerModalOf(vn::test::TDialogExit How, std::function<void(T*)> Step = {}, int TriesLeft = 2000) {
+  QTimer::singleShot(TriesLeft == 2000 ? 0 : 5, qApp, [How, Step, TriesLeft] {
+    T* form = vn::test::ModalDialog<T>();
+    if (!form) {
+      if (TriesLeft > 0)
+        AnswerModalOf<T>(How, Step, TriesLeft - 1);
+      else
+        ADD_FAILURE() << "no " << T::StaticClass().ClassName() << " showed";
+      return;
+    }
+    if (Step) Step(form);
+    if (vn::test::ModalForm() == form) vn::test::LeaveModal(form, How);
+  });
+}
 
 class PictureDialogTest : public ContentTest {
  protected:
@@ -34,5 +59,11 @@ class PictureDialogTest : public ContentTest {
     const std::string path = Put(rel);
     p.Graphic()->SaveToFile(path);
     return path;
+  }
+  static std::string FileBytes(const std::string& Path) {
+    std::ifstream in(Path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
   }
 };
