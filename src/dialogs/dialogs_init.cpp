@@ -3,6 +3,7 @@
 #include "dialogs/content/document_browser.h"
 #include "dialogs/content/template_command.h"
 #include "dialogs/pictures/acquisition.h"
+#include "dialogs/pictures/select_face.h"
 #include "dialogs/pictures/source_dialogs.h"
 #include "dialogs/shapes/grid_dialog.h"
 #include "editor/program.h"
@@ -26,6 +27,7 @@ void InitializeDialogsModule() {
   RegisterQRCodeEditor();
   RegisterInsertionCreatorEditor();
   InstallLayoutDialogs();
+  InstallPictureEditorHooks();
   InstallPhotoCDDialog();
   InstallDocumentBrowser();
   InstallAcquisition();

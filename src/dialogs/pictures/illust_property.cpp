@@ -11,6 +11,7 @@
 #include "dialogs/frame/position_panel.h"
 #include "dialogs/frame/remembered_page.h"
 #include "dialogs/pictures/clip_editor.h"
+#include "dialogs/pictures/picture_pages.h"
 #include "dialogs/pictures/preview_image.h"
 #include "dialogs/pictures/transparent_editor.h"
 #include "graphics/image_data.h"
@@ -25,9 +26,7 @@ namespace {
 
 int gIllustPage = 0;
 
-constexpr int kImageTab = 0, kClipTab = 1, kEffectTab = 2, kPositionTab = 3;
-
-TAnchors AllSides() { return TAnchors{akLeft, akTop, akRight, akBottom}; }
+constexpr int kPositionTab = 3;
 
 }  // namespace
 
@@ -51,30 +50,15 @@ TfrmIllustProperty::TfrmIllustProperty(TComponent* Owner)
   Constraints()->SetMinWidth(650);
   Constraints()->SetMinHeight(480);
 
-  TabbedPanel1 = Place<TTabbedPanel>(this, this, "TabbedPanel1", 8, 8, page, 28);
-  TStringList tabs;
-  for (const AnsiString& t : {"イラスト"_sj, "切り抜き"_sj, "画質調整"_sj, "位置"_sj}) tabs.Add(t);
-  TabbedPanel1->SetTabs(tabs);
-  TabbedPanel1->SetAnchors(TAnchors{akLeft, akTop, akRight});
-  Notebook1 = Place<TNotebook>(this, this, "Notebook1", 8, 36, page, pageHeight);
-  TStringList pages;
-  for (const char* p : {"Image", "Clip", "Effect", "Position"}) pages.Add(p);
-  Notebook1->SetPages(&pages);
-  Notebook1->SetAnchors(AllSides());
-  TabbedPanel1->OnChange = [this](TObject*) { ShowTab(TabbedPanel1->TabIndex()); };
-
-  auto hostPage = [&](int Index, const char* Name, TForm* Form) {
-    auto* panel = Place<TFormPanel>(Notebook1->Page(Index), this, Name, 0, 0, page, pageHeight);
-    panel->SetAlign(alClient);
-    panel->SetForm(Form);
-    return panel;
-  };
-  frmTransparentEditor = new TfrmTransparentEditor(this);
-  FormPanel2 = hostPage(kImageTab, "FormPanel2", frmTransparentEditor);
-  frmClipEditor = new TfrmClipEditor(this);
-  FormPanel3 = hostPage(kClipTab, "FormPanel3", frmClipEditor);
-  frmEffectEditor = new TfrmBackEffectEditor(this);
-  FormPanel1 = hostPage(kEffectTab, "FormPanel1", frmEffectEditor);
+  FPages.Build(this, "イラスト"_sj, "位置"_sj, pageHeight);
+  TabbedPanel1 = FPages.Tabs;
+  Notebook1 = FPages.Notebook;
+  FormPanel2 = FPages.ImagePanel;
+  frmTransparentEditor = FPages.Image;
+  FormPanel3 = FPages.ClipPanel;
+  frmClipEditor = FPages.Clip;
+  FormPanel1 = FPages.EffectPanel;
+  frmEffectEditor = FPages.Effect;
   fpnlPosition = Place<TFormPanel>(Notebook1->Page(kPositionTab), this, "fpnlPosition", 6, 8, 292, 132);
   frmPosition = new TfrmPosition(this);
   fpnlPosition->SetForm(frmPosition);
@@ -93,10 +77,8 @@ TfrmIllustProperty::TfrmIllustProperty(TComponent* Owner)
   pnlPreview->SetForm(frmPreview);
   InitializeForm(this);
 
-  frmEffectEditor->SetImageData(FImageData.get());
-  frmTransparentEditor->SetImageData(FImageData.get());
+  FPages.Bind(FImageData.get());
   frmTransparentEditor->SetSelectMode(2);
-  frmClipEditor->SetImageData(FImageData.get());
   frmClipEditor->OnFrameChanged = [this] { FrameChanged(); };
   FListener->Attach(FImageData->Broadcaster());
   frmPosition->OnChange = [this](TObject*) {
@@ -114,16 +96,8 @@ TfrmIllustProperty::~TfrmIllustProperty() {
   FImage->SetParent(nullptr);
   FListener.reset();
   frmClipEditor->OnFrameChanged = nullptr;
-  frmEffectEditor->SetImageData(nullptr);
-  frmTransparentEditor->SetImageData(nullptr);
-  frmClipEditor->SetImageData(nullptr);
+  FPages.Bind(nullptr);
   frmPosition->OnChange = nullptr;
-}
-
-void TfrmIllustProperty::ShowTab(int Index) {
-  if (Index < 0 || !TabbedPanel1->GetTabVisible(Index)) Index = kImageTab;
-  Notebook1->SetPageIndex(Index);
-  TabbedPanel1->SetTabIndex(Index);
 }
 
 void TfrmIllustProperty::LoadFrom(TDrawObject* Obj) {
@@ -163,7 +137,7 @@ void TfrmIllustProperty::LoadFrom(TDrawObject* Obj) {
   ImageDataChanged();
   // The object's own size stands until the user changes the picture.
   frmPosition->SetData(d);
-  ShowTab(TabbedPanel1->TabIndex());
+  FPages.ShowTab(TabbedPanel1->TabIndex());
 }
 
 void TfrmIllustProperty::SaveTo(TDrawObject* Obj) {
@@ -189,9 +163,7 @@ TModalResult TfrmIllustProperty::ShowModal() {
 }
 
 void TfrmIllustProperty::ImageDataChanged() {
-  TabbedPanel1->SetTabVisible(kClipTab, frmClipEditor->CanClip());
-  TabbedPanel1->SetTabVisible(kEffectTab, frmEffectEditor->HasEffects());
-  if (!TabbedPanel1->GetTabVisible(Notebook1->PageIndex())) ShowTab(kImageTab);
+  FPages.UpdateTabs();
   if (FImageData->IsEmpty()) return;
   const TSize size = FImage->GetPictureFitSize(&FImageData->GetFilteredPicture());
   TPositionData d;

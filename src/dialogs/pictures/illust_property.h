@@ -5,6 +5,7 @@
 // the object's image data and on a working copy of the object.
 #include <memory>
 
+#include "dialogs/pictures/picture_pages.h"
 #include "platform/vcl/forms.h"
 
 class TBitBtn;
@@ -58,10 +59,10 @@ class TfrmIllustProperty : public TForm {
 
  private:
   void ImageDataChanged();
-  void ShowTab(int Index);
   std::unique_ptr<TImageData> FImageData;
   std::unique_ptr<TLOImage> FImage;
   bool FPreviewReady = false;
+  TPicturePages FPages;
   std::unique_ptr<TListener> FListener;
 };
 

@@ -143,9 +143,13 @@ bool TfrmTransparentEditor::SelectPicture() {
     if (ImageSource == isOnePoint) FImageData->SetTransparentColor(kClipArtTransparent);
     return true;
   }
+  return SelectUserPicture(*FImageData);
+}
+
+bool SelectUserPicture(TImageData& Data) {
   std::unique_ptr<TfrmSelectUserImage> dialog(new TfrmSelectUserImage(nullptr));
-  dialog->SetPicture(&FImageData->Picture());
+  dialog->SetPicture(&Data.Picture());
   if (dialog->ShowModal() != mrOk) return false;
-  FImageData->SetPicture(&dialog->Picture());
+  Data.SetPicture(&dialog->Picture());
   return true;
 }

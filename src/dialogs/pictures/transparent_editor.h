@@ -19,6 +19,10 @@ class TShape;
 // (client pixels); none outside R or for an empty R or picture.
 std::optional<TPoint> PickedPixel(TPoint P, const TRect& R, int W, int H);
 
+// The user's picture chooser on Data's picture; on OK Data takes the
+// chosen picture. True when one was chosen.
+bool SelectUserPicture(TImageData& Data);
+
 class TfrmTransparentEditor : public TForm {
   VN_CLASS(TfrmTransparentEditor, TForm)
  public:

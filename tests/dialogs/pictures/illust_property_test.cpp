@@ -186,7 +186,9 @@ TEST_F(IllustProperty, PicksOutsideThePictureOrOnAnEmptyPanelTakeNothing) {
   for (const Case& c : cases) {
     const std::optional<TPoint> at = PickedPixel(c.p, c.r, c.w, c.h);
     EXPECT_EQ(at.has_value(), c.hit) << c.p.X << "," << c.p.Y;
-    if (at && c.hit) EXPECT_EQ(*at, c.expected) << c.p.X << "," << c.p.Y;
+    if (at && c.hit) {
+      EXPECT_EQ(*at, c.expected) << c.p.X << "," << c.p.Y;
+    }
   }
 }
 
@@ -252,7 +254,9 @@ TEST_F(IllustProperty, APictureObjectFromAFileOfEveryFormat) {
     TPictureEx& picture = made->ImageData().Picture();
     ASSERT_NE(picture.Graphic(), nullptr);
     EXPECT_TRUE(picture.Graphic()->ClassType().InheritsFrom(&c.graphic)) << picture.Graphic()->ClassName();
-    if (c.width) EXPECT_EQ(picture.Width(), c.width);
+    if (c.width) {
+      EXPECT_EQ(picture.Width(), c.width);
+    }
     EXPECT_GT(picture.Width(), 0);
     EXPECT_EQ(picture.ImageID(), c.file);
     EXPECT_GT(made->GetWidth(), 0);
