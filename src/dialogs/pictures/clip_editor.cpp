@@ -188,6 +188,7 @@ TfrmClipEditor::TfrmClipEditor(TComponent* Owner)
       FListener(std::make_unique<TListener>([this](TObject*, const GUID& Kind) {
         if (Kind == NK_Destroying) FImageData = nullptr;
         if (!FImageData) return;
+        if (Kind == NK_PictureChanged) FPictureStale = true;
         if (Kind == NK_Changed) Changed();
         if (Kind == NK_ImageSizeChanged) btnResetClick();
       })) {
@@ -274,6 +275,7 @@ void TfrmClipEditor::SetImageData(TImageData* ImageData) {
   FImageData = ImageData;
   if (!FImageData) return;
   FListener->Attach(FImageData->Broadcaster());
+  FPictureStale = true;
   Changed();
 }
 
@@ -282,7 +284,9 @@ bool TfrmClipEditor::CanClip() const {
 }
 
 void TfrmClipEditor::Changed() {
-  ClipEditor1->SetPicture(&FImageData->Picture());
+  // A filter's change keeps the picture: no copy of a large one each time.
+  if (FPictureStale) ClipEditor1->SetPicture(&FImageData->Picture());
+  FPictureStale = false;
   ClipEditor1->SetClipRect(FImageData->ClipFilter().ClipRect());
   ShowPosition();
 }

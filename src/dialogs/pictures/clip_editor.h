@@ -132,5 +132,6 @@ class TfrmClipEditor : public TForm {
   TImageData* FImageData = nullptr;
   std::unique_ptr<TPictureEx> FFramePicture;
   const TFaceInfo* FFaceShape = nullptr;
+  bool FPictureStale = true;
   std::unique_ptr<TListener> FListener;
 };

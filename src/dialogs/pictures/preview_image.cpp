@@ -23,7 +23,8 @@ TfrmPreviewImageObject::TfrmPreviewImageObject(TComponent* Owner) : TForm(Owner)
   pnlBase->SetAlign(alClient);
   ipEffect = Place<TImagePanel>(pnlBase, this, "ipEffect", 0, 0, 220, 220);
   ipEffect->SetColor(TColor(0xE6E6E6));
-  ipEffect->SetBorder(false);
+  ipEffect->SetBorder(true);
+  ipEffect->SetBorderColor(clGray);
   ipEffect->SetAlign(alClient);
   dsPreview = new TDrawSite(this);
   dsPreview->SetName("dsPreview");

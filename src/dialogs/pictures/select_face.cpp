@@ -34,11 +34,12 @@ int gPicScale = 180;
 constexpr int kMinPicScale = 72, kMaxPicScale = 1200;
 
 const AnsiString& PictureFilter() {
-  static const AnsiString& filter =
-      "すべてのイメージファイル(*.jpeg;*.jpg;*.bmp;*.png;*.emf;*.wmf;*.ico;*.pcd)|*.jpeg;*.jpg;*.bmp;*.png;*.emf;*.wmf;*."
-      "ico;*.pcd|JPEG Image File (*.jpeg)|*.jpeg|JPEG Image File (*.jpg)|*.jpg|ビットマップ(*.bmp)|*.bmp|エンハンスト "
-      "メタファイル(*.emf)|*.emf|メタファイル(*.wmf)|*.wmf|Portable Network Graphics(*.png)|*.png|アイコン "
-      "(*.ico)|*.ico|PhotoCDファイル(*.pcd)|*.pcd|すべてのファイル(*.*)|*.*"_sj;
+  static const AnsiString filter =
+      "すべてのイメージファイル(*.jpeg;*.jpg;*.bmp;*.png;*.emf;*.wmf;*.ico;*.pcd)|"_sj +
+      "*.jpeg;*.jpg;*.bmp;*.png;*.emf;*.wmf;*.ico;*.pcd|JPEG Image File (*.jpeg)|*.jpeg|JPEG Image File (*.jpg)|*.jpg|" +
+      "ビットマップ(*.bmp)|*.bmp|エンハンスト メタファイル(*.emf)|*.emf|メタファイル(*.wmf)|*.wmf|"_sj +
+      "Portable Network Graphics(*.png)|*.png|" + "アイコン (*.ico)|*.ico|PhotoCDファイル(*.pcd)|*.pcd|"_sj +
+      "すべてのファイル(*.*)|*.*"_sj;
   return filter;
 }
 
