@@ -261,6 +261,33 @@ TEST_F(LogoProperty, AStyleGivesItsLookAndPlacesAndKeepsTheTypedText) {
   });
 }
 
+// The insert command: a new logo is placed only after OK.
+TEST_F(LogoProperty, InsertingALogoPlacesItOnlyAfterOK) {
+  ShapeSite empty{2000, 2000};
+  AnswerModalOf<TfrmVardelLogoProperty>(TDialogExit::Cancel);
+  DODesignerList().InsertObject(&empty.Site, "TLOLogo");
+  TDOList none;
+  empty.Site.GetObjects(none, false);
+  EXPECT_EQ(none.Count(), 0);
+  AnswerModalOf<TfrmShadeSelecter>(TDialogExit::Ok, [](TfrmShadeSelecter* s) {
+    s->Gallery->ImageBrowser->SetSelectedIndex(1);
+    s->actOK->Update();
+  });
+  AnswerModalOf<TfrmVardelLogoProperty>(TDialogExit::Ok, [](TfrmVardelLogoProperty* f) {
+    EXPECT_EQ(f->Notebook1->PageIndex(), 0);
+    f->edtStyleText->SetText("ロゴ"_sj);
+    f->btnShadeSelectClick();
+  });
+  DODesignerList().InsertObject(&empty.Site, "TLOLogo");
+  TDOList placed;
+  empty.Site.GetObjects(placed, false);
+  ASSERT_EQ(placed.Count(), 1);
+  auto* logo = dynamic_cast<TLOVardelLogo*>(placed.Items(0));
+  ASSERT_NE(logo, nullptr);
+  EXPECT_EQ(logo->aText()->Text()[0], "ロゴ"_sj);
+  EXPECT_EQ(ExtractFileName(logo->aShade()->Picture().ImageID()), "LM002P.bmp");
+}
+
 class LogoPropertyPictures : public LogoProperty {};
 
 TEST_F(LogoPropertyPictures, EveryPage) {

@@ -143,6 +143,28 @@ TEST_F(AlphaMaskProperty, ANewFigureStartsWithTheChooserAndTakesItsPicturesSize)
   EXPECT_EQ(UndoList.Count(), 0);
 }
 
+// The insert command: the chooser first; cancelled, nothing is placed.
+TEST_F(AlphaMaskProperty, InsertingAFigureChoosesItFirst) {
+  ShapeSite empty{2000, 2000};
+  AnswerModalOf<TfrmShadeSelecter>(TDialogExit::Cancel);
+  DODesignerList().InsertObject(&empty.Site, "TLOAlphaMask");
+  TDOList list;
+  empty.Site.GetObjects(list, false);
+  EXPECT_EQ(list.Count(), 0);
+  AnswerModalOf<TfrmShadeSelecter>(TDialogExit::Ok, [](TfrmShadeSelecter* s) {
+    s->Gallery->ImageBrowser->SetSelectedIndex(4);
+    s->actOK->Update();
+  });
+  AnswerModalOf<TfrmAlphaMaskProperty>(TDialogExit::Ok);
+  DODesignerList().InsertObject(&empty.Site, "TLOAlphaMask");
+  TDOList after;
+  empty.Site.GetObjects(after, false);
+  ASSERT_EQ(after.Count(), 1);
+  auto* placed = dynamic_cast<TLOAlphaMask*>(after.Items(0));
+  ASSERT_NE(placed, nullptr);
+  EXPECT_EQ(ExtractFileName(placed->Picture().ImageID()), "SK005P.bmp");
+}
+
 class AlphaMaskPropertyPictures : public AlphaMaskProperty {};
 
 TEST_F(AlphaMaskPropertyPictures, BothPages) {
