@@ -1,6 +1,5 @@
 # ビジネス/シンプル 縦: 上に会社名、中央に名前
-paper: 名刺 10面 標準
-turned: yes
+paper: 名刺 9面 縦型
 purpose: Vardel
 name: シンプル・縦
 

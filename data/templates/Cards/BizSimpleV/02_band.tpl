@@ -1,6 +1,5 @@
 # ビジネス/シンプル 縦: 上部の帯に会社名を白抜き、写真付き
-paper: 名刺 10面 標準
-turned: yes
+paper: 名刺 9面 縦型
 purpose: Vardel
 name: シンプル・縦バンド
 

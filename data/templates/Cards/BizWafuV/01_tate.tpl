@@ -1,6 +1,5 @@
 # ビジネス/和風 縦: 縦書き、右に社名、中央に名前
-paper: 名刺 10面 標準
-turned: yes
+paper: 名刺 9面 縦型
 purpose: Vardel
 name: 和風・縦書き
 

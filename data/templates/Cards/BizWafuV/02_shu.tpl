@@ -1,6 +1,5 @@
 # ビジネス/和風 縦: 朱の縦帯と縦書きの名前
-paper: 名刺 10面 標準
-turned: yes
+paper: 名刺 9面 縦型
 purpose: Vardel
 name: 和風・朱帯
 

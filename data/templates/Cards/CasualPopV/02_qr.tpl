@@ -1,6 +1,5 @@
 # カジュアル/ポップ 縦: 斜めの色面と QR コード
-paper: 名刺 10面 標準
-turned: yes
+paper: 名刺 9面 縦型
 purpose: Vardel
 name: ポップ・QR
 

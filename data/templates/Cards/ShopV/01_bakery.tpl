@@ -1,6 +1,5 @@
 # ショップ 縦: パン屋の暖色、店のマークと店名
-paper: 名刺 10面 標準
-turned: yes
+paper: 名刺 9面 縦型
 purpose: Vardel
 name: ショップ・ベーカリー
 

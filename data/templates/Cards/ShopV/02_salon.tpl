@@ -1,6 +1,5 @@
 # ショップ 縦: サロンの落ち着いた灰紫、QR で予約
-paper: 名刺 10面 標準
-turned: yes
+paper: 名刺 9面 縦型
 purpose: Vardel
 name: ショップ・サロン
 

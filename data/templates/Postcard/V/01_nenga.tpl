@@ -1,5 +1,5 @@
 # はがき 縦: 年賀状、縦書きの賀詞と差出人
-face: 1000 1480
+paper: はがき 1面
 purpose: Vardel
 name: はがき・年賀
 

@@ -1,5 +1,5 @@
 # はがき 縦: 転居のお知らせ、写真と新しい住所
-face: 1000 1480
+paper: はがき 1面
 purpose: Vardel
 name: はがき・転居
 

@@ -1,5 +1,5 @@
 # はがき 縦: お礼状、花の色の円と写真
-face: 1000 1480
+paper: はがき 1面
 purpose: Vardel
 name: はがき・ありがとう
 
