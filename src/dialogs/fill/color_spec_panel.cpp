@@ -14,13 +14,18 @@ namespace {
 
 TColorSpecPictureHooks gPictureHooks;
 
-const char* const kGridColors[40] = {"clBlack",   "clRed",     "clYellow",  "clLime",    "clAqua",    "clBlue",
-                                     "clFuchsia", "clWhite",   "clGray",    "clMaroon",  "clOlive",   "clGreen",
-                                     "clTeal",    "clNavy",    "clPurple",  "clSilver",  "$003f3f3f", "$007f7fff",
-                                     "$007fffff", "$007fff7f", "$00ffff7f", "$00ff7f7f", "$00ff7fff", "$00bf3f7f",
-                                     "$00bf7f3f", "$007f7fbf", "$007fbfbf", "$007fbf7f", "$00bfbf7f", "$00bf7f7f",
-                                     "$00bf7fbf", "$003f7fbf", "$007fbf3f", "$007fbfff", "$007fffbf", "$00bfff7f",
-                                     "$00ffbf7f", "$00ff7fbf", "$00bf7fff", "$007f3fbf"};
+}  // namespace
+
+const char* const FillGridColors[40] = {"clBlack",   "clRed",     "clYellow",  "clLime",    "clAqua",
+                                        "clBlue",    "clFuchsia", "clWhite",   "clGray",    "clMaroon",
+                                        "clOlive",   "clGreen",   "clTeal",    "clNavy",    "clPurple",
+                                        "clSilver",  "$003f3f3f", "$007f7fff", "$007fffff", "$007fff7f",
+                                        "$00ffff7f", "$00ff7f7f", "$00ff7fff", "$00bf3f7f", "$00bf7f3f",
+                                        "$007f7fbf", "$007fbfbf", "$007fbf7f", "$00bfbf7f", "$00bf7f7f",
+                                        "$00bf7fbf", "$003f7fbf", "$007fbf3f", "$007fbfff", "$007fffbf",
+                                        "$00bfff7f", "$00ffbf7f", "$00ff7fbf", "$00bf7fff", "$007f3fbf"};
+
+namespace {
 
 bool UseHistory() {
   return dataMain ? dataMain->GetUseColorSpecHistory() : ReadSettingBool("UseColorSpecHistory", true);
@@ -105,7 +110,7 @@ TfrmColorSpec::TfrmColorSpec(TComponent* Owner) : TForm(Owner), FSpec(std::make_
   ColGrid1->SetDefaultColor(clBlack);
   ColGrid1->SetButtonFrameWidth(2);
   ColGrid1->ColorList().Clear();
-  for (const char* c : kGridColors) ColGrid1->ColorList().Add(c);
+  for (const char* c : FillGridColors) ColGrid1->ColorList().Add(c);
   ColGrid1->OnChangeColor = [this](TObject*, TColor Color, bool) { ChooseSolidColor(Color); };
   pnlColorPreview = Make<TPanel>(this, colorPage, "pnlColorPreview", 220, 8, 120, 70);
   pnlColorPreview->SetHint("現在選択されている色です"_sj);

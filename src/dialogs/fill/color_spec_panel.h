@@ -13,6 +13,9 @@
 #include "platform/vcl/forms.h"
 #include "platform/vcl/menus.h"
 
+// The 40 colours of the solid page's grid, as colour names.
+extern const char* const FillGridColors[40];
+
 class TColorSpecHistory;
 
 // What the picture page asks of the pictures dialogs: choosing a picture

@@ -91,22 +91,8 @@ void TfrmOnePointBrowser::DrawGenre(int Index, const TRect& R, bool Selected) {
 void TfrmOnePointBrowser::ShowGenre() {
   IPtr<IUnknown> hold = DisableBrowserThread(ImageBrowser);
   const bool haveGenre = g_genre >= 0 && g_genre < int(FGenres.size());
-  const AnsiString found = haveGenre ? LocateContentFolderFile(FGenres[std::size_t(g_genre)].Dir) : AnsiString();
-  if (found.empty()) {
-    ImagePack->SetFileMask(AnsiString());
-    ImagePack->FileList().Clear();
-  } else {
-    const AnsiString mask = ExtractFilePath(found) + "*.*";
-    if (ImagePack->FileMask() == mask)
-      ImagePack->BuildFileList();
-    else
-      ImagePack->SetFileMask(mask);
-    // Whole extensions: ".peg" is no picture here.
-    const AnsiString extensions = PictureFileExtensions();
-    TStringList& files = ImagePack->FileList();
-    for (int i = files.Count() - 1; i >= 0; --i)
-      if (!IsPictureExtension(ExtractFileExt(files[i]), extensions)) files.Delete(i);
-  }
+  const AnsiString found =
+      ListContentPictures(ImagePack, haveGenre ? FGenres[std::size_t(g_genre)].Dir : AnsiString());
   ImagePack->Changed();
   ImageBrowser->UpdateItems();
   pnlWarning->SetVisible(found.empty());

@@ -75,6 +75,38 @@ void SetAcquisitionHooks(TAcquisitionHooks Hooks) {
   Acquisition() = std::move(Hooks);
 }
 
+TAcquisitionHooks AcquisitionHooks() { return CurrentAcquisitionHooks(); }
+
+TPluginPageHooks PluginPageHooks() { return CurrentPluginHooks(); }
+
+bool AcquirePicture(TComponent* Owner, TPicture& Picture) {
+  const TAcquisitionHooks hooks = CurrentAcquisitionHooks();
+  try {
+    if (!hooks.SelectSource || !hooks.Acquire) throw Exception(AcquisitionMissingMessage());
+    if (!hooks.SelectSource(Owner)) return false;
+    return hooks.Acquire(Owner, Picture) == mrOk;
+  } catch (const EAbort&) {
+    throw;
+  } catch (const Exception& e) {
+    // The acquisition ends here: the user is told why, the page stays as it was.
+    AppMessageBoxText(e.Message(), {bkOK}, 0, 0);
+    return false;
+  }
+}
+
+bool ReadClipboardPicture(TPicture& Picture) {
+  if (!ClipboardHasPicture()) return false;
+  TPictureEx picture;
+  try {
+    picture.Assign(Clipboard());
+  } catch (const Exception&) {
+    return false;  // an unreadable picture on the clipboard is none
+  }
+  if (!picture.Graphic()) return false;
+  Picture.Assign(&picture);
+  return true;
+}
+
 const AnsiString& AcquisitionMissingMessage() { return "TWAINドライバが見つかりません"_sj; }
 
 void SetPluginPageHooks(TPluginPageHooks Hooks) {
@@ -249,31 +281,15 @@ void TfrmPictureSource::actOKExecute() {
 }
 
 void TfrmPictureSource::btnTwainClick() {
-  const TAcquisitionHooks hooks = CurrentAcquisitionHooks();
-  try {
-    if (!hooks.SelectSource || !hooks.Acquire) throw Exception(AcquisitionMissingMessage());
-    if (!hooks.SelectSource(this)) return;
-    TPictureEx picture;
-    if (hooks.Acquire(this, picture) != mrOk) return;
-    ipTwain->SetPicture(picture);
-    FSource = isTwain;
-  } catch (const EAbort&) {
-    throw;
-  } catch (const Exception& e) {
-    // The acquisition ends here: the user is told why, the page stays as it was.
-    AppMessageBoxText(e.Message(), {bkOK}, 0, 0);
-  }
+  TPictureEx picture;
+  if (!AcquirePicture(this, picture)) return;
+  ipTwain->SetPicture(picture);
+  FSource = isTwain;
 }
 
 void TfrmPictureSource::ClipboardChanged() {
-  if (!ClipboardHasPicture()) return;
   TPictureEx picture;
-  try {
-    picture.Assign(Clipboard());
-  } catch (const Exception&) {
-    return;  // an unreadable picture on the clipboard is none
-  }
-  if (picture.Graphic()) imgPanel->SetPicture(picture);
+  if (ReadClipboardPicture(picture)) imgPanel->SetPicture(picture);
 }
 
 TfrmIllust2::TfrmIllust2(TComponent* Owner) : TfrmPictureSource(Owner, true) {

@@ -37,6 +37,13 @@ struct TAcquisitionHooks {
   std::function<TModalResult(TComponent* Owner, TPicture& Picture)> Acquire;
 };
 void SetAcquisitionHooks(TAcquisitionHooks Hooks);
+// The installed hooks (a copy).
+TAcquisitionHooks AcquisitionHooks();
+// Lets the user choose a device and acquire a picture into Picture; false
+// when none came. A failing or missing layer is told to the user here.
+bool AcquirePicture(TComponent* Owner, TPicture& Picture);
+// The clipboard's picture into Picture; false when it holds none that reads.
+bool ReadClipboardPicture(TPicture& Picture);
 // The message of a missing acquisition layer.
 const AnsiString& AcquisitionMissingMessage();
 
@@ -49,6 +56,7 @@ struct TPluginPageHooks {
   std::function<const TPicture*(TForm* Page)> GetPicture;
 };
 void SetPluginPageHooks(TPluginPageHooks Hooks);
+TPluginPageHooks PluginPageHooks();
 
 enum TPictureSourcePage { spClipArt, spFile, spClipboard, spTwain, spPlugin };
 

@@ -1,6 +1,10 @@
 #include "dialogs/pictures/source_dialogs_controls.h"
 
 #include "base/app_frame.h"
+#include "dialogs/content/catalogue.h"
+#include "dialogs/pictures/file_browser.h"
+#include "graphics/image_packs.h"
+#include "platform/rtl/file_utils.h"
 #include "platform/vcl/containers.h"
 #include "platform/vcl/ext_controls.h"
 #include "platform/vcl/std_controls.h"
@@ -41,6 +45,26 @@ TPanel* PutTopRow(TWinControl* Parent, TComponent* Owner, const AnsiString& Name
   row->SetAlign(alTop);
   row->SetBevelOuter(bvNone);
   return row;
+}
+
+AnsiString ListContentPictures(TFolderImagePack* Pack, const AnsiString& Folder) {
+  const AnsiString found = Folder.empty() ? AnsiString() : LocateContentFolderFile(Folder);
+  if (found.empty()) {
+    Pack->SetFileMask(AnsiString());
+    Pack->FileList().Clear();
+    return found;
+  }
+  const AnsiString mask = ExtractFilePath(found) + "*.*";
+  if (Pack->FileMask() == mask)
+    Pack->BuildFileList();
+  else
+    Pack->SetFileMask(mask);
+  // Whole extensions: ".peg" is no picture here.
+  const AnsiString extensions = PictureFileExtensions();
+  TStringList& files = Pack->FileList();
+  for (int i = files.Count() - 1; i >= 0; --i)
+    if (!IsPictureExtension(ExtractFileExt(files[i]), extensions)) files.Delete(i);
+  return found;
 }
 
 }  // namespace vn::dialogs

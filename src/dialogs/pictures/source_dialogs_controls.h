@@ -5,6 +5,7 @@
 #include "dialogs/frame/dialog_build.h"
 #include "platform/vcl/controls.h"
 
+class TFolderImagePack;
 class TPanel;
 class TRadioGroup;
 
@@ -19,5 +20,10 @@ int ThumbnailSizeOf(const TRadioGroup* Group);
 TPanel* PutWarningPanel(TWinControl* Parent, TComponent* Owner, const AnsiString& FirstLine);
 // The top row of a browser: a panel for the genre or folder controls.
 TPanel* PutTopRow(TWinControl* Parent, TComponent* Owner, const AnsiString& Name);
+
+// Lists the picture files of the content folder Folder (by whole
+// extension) into Pack; the file found there, empty (and an empty list)
+// when the folder is missing or empty.
+AnsiString ListContentPictures(TFolderImagePack* Pack, const AnsiString& Folder);
 
 }  // namespace vn::dialogs

@@ -1,4 +1,0 @@
-#include "dialogs/dialogs_init.h"
-
-// Until its dialog joins, the object keeps the designers of the layout module.
-void RegisterBackImageEditor() {}
