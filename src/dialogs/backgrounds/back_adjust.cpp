@@ -39,6 +39,7 @@
 #include "platform/vcl/ext_controls.h"
 #include "platform/vcl/list_controls.h"
 #include "platform/vcl/range_controls.h"
+#include "platform/vcl/screen.h"
 #include "platform/vcl/std_controls.h"
 
 using namespace vn::dialogs;
@@ -304,11 +305,14 @@ void TfrmBackClipEditor::PaintClip() {
   if (bleed.Width() <= 0 || bleed.Height() <= 0) return;
   // The face outline laid onto the crop, as the label will show it.
   HDC dc = c->Handle();
+  // The mapping is in device pixels (twice the client's at 200 %).
+  TPoint corners[2] = {{box.Left, box.Top}, {box.Right, box.Bottom}};
+  LPtoDP(dc, corners, 2);
   const int saved = SaveDC(dc);
   SetMapMode(dc, MM_ANISOTROPIC);
   SetWindowExtEx(dc, bleed.Width(), bleed.Height(), nullptr);
-  SetViewportExtEx(dc, box.Width(), box.Height(), nullptr);
-  SetViewportOrgEx(dc, box.Left, box.Top, nullptr);
+  SetViewportExtEx(dc, corners[1].X - corners[0].X, corners[1].Y - corners[0].Y, nullptr);
+  SetViewportOrgEx(dc, corners[0].X, corners[0].Y, nullptr);
   c->Pen().SetStyle(psSolid);
   c->Pen().SetColor(clBlack);
   FFace->Draw(*c, true, false);
@@ -553,9 +557,15 @@ void TfrmBackFrameEditor::btnChangeColorClick() {
     return;
   }
   btnChangeColor->SetDown(true);
+  // Below the button, moved back onto the screen where it would leave it.
+  TPoint at = btnChangeColor->ClientToScreen(Point(0, btnChangeColor->Height()));
+  TfrmColorGrid* popup = TColorPopupClaim::Popup();
+  const TRect work = Screen->WorkAreaRect();
+  at.X = std::max<int>(work.Left, std::min<int>(at.X, work.Right - popup->Width()));
+  at.Y = std::max<int>(work.Top, std::min<int>(at.Y, work.Bottom - popup->Height()));
   FPopup.Drop(
-      btnChangeColor->ClientToScreen(Point(0, btnChangeColor->Height())), FTarget->BlendColor().Color(),
-      [this](TColor c) { ColorChosen(c); }, [this] { btnChangeColor->SetDown(false); });
+      at, FTarget->BlendColor().Color(), [this](TColor c) { ColorChosen(c); },
+      [this] { btnChangeColor->SetDown(false); });
 }
 
 void TfrmBackFrameEditor::ColorChosen(TColor Color) {

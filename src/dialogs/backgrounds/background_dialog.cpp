@@ -130,7 +130,7 @@ TfrmBackGround2002::TfrmBackGround2002(TComponent* Owner) : TForm(Owner) {
   GradationSelector = new TfrmGradationSelector(this);
   pnlGradation->SetForm(GradationSelector);
   GradationSelector->OnChange = [this](TObject*) { GradationChanged(); };
-  pnlGradationPreview = Place<TFormPanel>(gradation, this, "pnlGradationPreview", 8, 216, pw, ph - 208);
+  pnlGradationPreview = Place<TFormPanel>(gradation, this, "pnlGradationPreview", 8, 216, pw, ph - 216);
   pnlGradationPreview->SetAnchors({akLeft, akTop, akRight, akBottom});
   GradationPreview = new TfrmPreviewBackImage(this);
   GradationPreview->SetName("frmGradationPreview");
@@ -146,7 +146,7 @@ TfrmBackGround2002::TfrmBackGround2002(TComponent* Owner) : TForm(Owner) {
   ColGrid1->ColorList().Clear();
   for (const char* c : FillGridColors) ColGrid1->ColorList().Add(c);
   ColGrid1->OnChangeColor = [this](TObject*, TColor Color, bool) { GridColorChosen(Color); };
-  pnlColorPreview = Place<TFormPanel>(color, this, "pnlColorPreview", 8, 216, pw, ph - 208);
+  pnlColorPreview = Place<TFormPanel>(color, this, "pnlColorPreview", 8, 216, pw, ph - 216);
   pnlColorPreview->SetAnchors({akLeft, akTop, akRight, akBottom});
   ColorPreview = new TfrmPreviewBackImage(this);
   ColorPreview->SetName("frmColorPreview");
