@@ -396,7 +396,7 @@ void TfrmBackGround2002::btnClearClick() {
 
 void TfrmBackGround2002::btnTwainClick() {
   TPictureEx picture;
-  if (AcquirePicture(this, picture)) ipTwain->SetPicture(picture);
+  if (AcquireFromSource(this, picture)) ipTwain->SetPicture(picture);
 }
 
 void TfrmBackGround2002::ClipboardChanged() {

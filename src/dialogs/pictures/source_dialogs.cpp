@@ -79,7 +79,7 @@ TAcquisitionHooks AcquisitionHooks() { return CurrentAcquisitionHooks(); }
 
 TPluginPageHooks PluginPageHooks() { return CurrentPluginHooks(); }
 
-bool AcquirePicture(TComponent* Owner, TPicture& Picture) {
+bool AcquireFromSource(TComponent* Owner, TPicture& Picture) {
   const TAcquisitionHooks hooks = CurrentAcquisitionHooks();
   try {
     if (!hooks.SelectSource || !hooks.Acquire) throw Exception(AcquisitionMissingMessage());
@@ -282,7 +282,7 @@ void TfrmPictureSource::actOKExecute() {
 
 void TfrmPictureSource::btnTwainClick() {
   TPictureEx picture;
-  if (!AcquirePicture(this, picture)) return;
+  if (!AcquireFromSource(this, picture)) return;
   ipTwain->SetPicture(picture);
   FSource = isTwain;
 }

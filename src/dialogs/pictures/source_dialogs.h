@@ -41,7 +41,7 @@ void SetAcquisitionHooks(TAcquisitionHooks Hooks);
 TAcquisitionHooks AcquisitionHooks();
 // Lets the user choose a device and acquire a picture into Picture; false
 // when none came. A failing or missing layer is told to the user here.
-bool AcquirePicture(TComponent* Owner, TPicture& Picture);
+bool AcquireFromSource(TComponent* Owner, TPicture& Picture);
 // The clipboard's picture into Picture; false when it holds none that reads.
 bool ReadClipboardPicture(TPicture& Picture);
 // The message of a missing acquisition layer.

@@ -11,6 +11,7 @@
 #include "dialogs/backgrounds/background_fixture.h"
 #include "dialogs/fill/gradation_selector.h"
 #include "dialogs/pictures/file_browser_form.h"
+#include "dialogs/pictures/source_dialogs.h"
 #include "dialogs/pictures/thumbnail_browser.h"
 #include "graphics/fill_style.h"
 #include "graphics/image_data.h"
@@ -310,9 +311,12 @@ TEST_F(BackgroundDialog, EveryWayOutButOKLeavesTheObjectAsItWas) {
 }
 
 TEST_F(BackgroundDialog, WithoutAScannerLayerTheButtonSaysSo) {
+  const TAcquisitionHooks installed = AcquisitionHooks();
+  SetAcquisitionHooks({});
   TfrmBackGround2002 d(nullptr);
   d.LoadFrom(back, true);
   d.btnTwainClick();
+  SetAcquisitionHooks(installed);
   ASSERT_EQ(Messages.size() + shown.size(), 1u);
   const AnsiString text = shown.empty() ? Messages[0].Msg : shown[0];
   EXPECT_EQ(text, "TWAINドライバが見つかりません"_sj);
