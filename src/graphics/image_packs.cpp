@@ -4,6 +4,7 @@
 #include "platform/vcl/draw_text.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "base/picture_utils.h"
 #include "base/system_info.h"
@@ -247,12 +248,20 @@ void TFileImagePackBase::LoadImage(TPictureEx* Picture, int Index) {
 }
 
 void TFileImagePackBase::FilterByExtensions(const AnsiString& Extensions) {
-  const AnsiString keys = UpperCase(Extensions + ";");
+  // Whole entries only: ".PEG" must not pass a ".JPEG" filter.
+  std::vector<AnsiString> keys;
+  for (size_t start = 0; start <= Extensions.size();) {
+    size_t end = Extensions.find(';', start);
+    if (end == AnsiString::npos) end = Extensions.size();
+    const AnsiString key = UpperCase(Trim(Extensions.substr(start, end - start)));
+    if (!key.empty()) keys.push_back(key);
+    start = end + 1;
+  }
   FFileList->BeginUpdate();
   for (int i = FFileList->Count() - 1; i >= 0; --i) {
     AnsiString ext = UpperCase(ExtractFileExt(FFileList->Strings(i)));
     if (ext.empty()) ext = ".";
-    if (keys.find(ext + ";") == AnsiString::npos) FFileList->Delete(i);
+    if (std::find(keys.begin(), keys.end(), ext) == keys.end()) FFileList->Delete(i);
   }
   FFileList->EndUpdate();
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <vector>
 
 #include "graphics/image_packs.h"
 #include "picture_test_data.h"
@@ -100,6 +102,28 @@ TEST(ImagePacks, FolderPacksListMasksAndListFiles) {
   TPicture out;
   files.GetImage(&out, 0);  // no such file: the error picture, cached
   EXPECT_EQ(out.Width(), GetImageErrorPicture().Width());
+}
+
+TEST(ImagePacks, ExtensionFilterMatchesWholeEntriesOnly) {
+  struct Case {
+    const char* name;
+    bool kept;
+  } cases[] = {
+      {"a.jpeg", true}, {"b.PEG", false}, {"c.jp", false},  {"d.xbmp", false}, {"e.Bmp", true},
+      {"f.gz", false},  {"g.tar", false}, {"h", false},     {"i.", false},     {"j.png", true},
+  };
+  TFileImagePack files;
+  for (const Case& c : cases) files.FileList().Add(c.name);
+  files.FilterByExtensions(".bmp; .JPEG;.tar.gz;;.Png");
+  std::vector<std::string> kept;
+  for (int i = 0; i < files.GetCount(); ++i) kept.push_back(files.FileList().Strings(i));
+  for (const Case& c : cases)
+    EXPECT_EQ(std::find(kept.begin(), kept.end(), c.name) != kept.end(), c.kept) << c.name;
+
+  TFileImagePack bare;
+  for (const char* n : {"noext", "x.bmp"}) bare.FileList().Add(n);
+  bare.FilterByExtensions(".;.BMP");  // "." stands for files without an extension
+  EXPECT_EQ(bare.GetCount(), 2);
 }
 
 TEST(ImagePacks, SheetPackCutsRectanglesFromItsImage) {
