@@ -6,6 +6,7 @@
 #include "base/controls/form_setup.h"
 #include "base/controls/panels.h"
 #include "base/controls/spin_edit.h"
+#include "dialogs/content/logo_property.h"
 #include "dialogs/frame/dialog_build.h"
 #include "dialogs/pictures/image_data_editor.h"
 #include "dialogs/pictures/source_dialogs.h"
@@ -181,6 +182,7 @@ void TfrmSelectFace::MakeLogo(int Dpi) {
 
 void InstallPictureEditorHooks() {
   InstallFillPictureDialogs();
+  SetLogoPictureMaker(MakeLogoPicture);
   SetFaceSelectionHook([](TComponent* Owner, const AnsiString& Caption, bool MarkMode, TPicture& Picture) {
     std::unique_ptr<TfrmSelectFace> dialog(new TfrmSelectFace(Owner));
     if (!Caption.empty()) dialog->SetCaption(Caption);

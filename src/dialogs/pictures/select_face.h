@@ -19,8 +19,8 @@ constexpr int hcSelectMark = 8017;
 constexpr int hcSelectFace = 8022;
 
 // Makes a logo and draws it at Dpi into Picture; false when the user
-// cancelled. Installed by the logo dialog's module; without one the logo
-// button is not offered.
+// cancelled. The logo dialog by default; without one the logo button is
+// not offered.
 using TLogoPictureMaker = std::function<bool(TComponent* Owner, int Dpi, TPicture& Picture)>;
 void SetLogoPictureMaker(TLogoPictureMaker Maker);
 

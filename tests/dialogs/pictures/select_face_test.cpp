@@ -5,6 +5,7 @@
 #include "base/app_frame.h"
 #include "base/controls/panels.h"
 #include "base/controls/spin_edit.h"
+#include "dialogs/content/logo_property.h"
 #include "dialogs/pictures/acquisition.h"
 #include "dialogs/pictures/picture_dialog_fixture.h"
 #include "dialogs/pictures/source_dialogs.h"
@@ -20,7 +21,7 @@ namespace {
 class SelectFace : public PictureDialogTest {
  protected:
   void TearDown() override {
-    SetLogoPictureMaker(nullptr);
+    SetLogoPictureMaker(MakeLogoPicture);
     InstallAcquisition();
     Clipboard()->Clear();
     PictureDialogTest::TearDown();
@@ -48,6 +49,7 @@ TEST_F(SelectFace, TheProfileWindowsChoiceReturnsThePictureChosenAndCancelKeepsT
 
 TEST_F(SelectFace, ClipboardScannerAndLogo) {
   TfrmSelectFace dialog(nullptr);
+  EXPECT_TRUE(dialog.btnLogo->Visible()) << "the logo dialog makes marks";
   dialog.UpdateClipboardButton();
   EXPECT_FALSE(dialog.btnFromClipboard->Enabled());
   Clipboard()->SetAsBytes(CF_DIB_FORMAT, FileBytes(PutBitmap("clip.bmp", 12, 6)).substr(14));
