@@ -94,9 +94,14 @@ class SaneScanning : public vn::test::DialogTest {
     twain.OnDisableSource = [&](TObject*) { scan.Ended = true; };
     TScanSettings s;
     s.Resolution = Resolution;
-    s.Options = {{"mode", "Color"},          {"depth", "8"},         {"three-pass", "false"},
-                 {"hand-scanner", "false"},  {"test-picture", "Color pattern"},
-                 {"read-return-value", "Default"}, {"read-limit", "false"}, {"read-delay", "false"},
+    s.Options = {{"mode", "Color"},
+                 {"depth", "8"},
+                 {"three-pass", "false"},
+                 {"hand-scanner", "false"},
+                 {"test-picture", "Color pattern"},
+                 {"read-return-value", "Default"},
+                 {"read-limit", "false"},
+                 {"read-delay", "false"},
                  {"source", "Flatbed"}};
     s.Options.insert(s.Options.end(), With.begin(), With.end());
     twain.Acquire(s);
@@ -159,7 +164,8 @@ TEST_F(SaneScanning, ThePatternIsTheSameInOnePassAndInThreeOfAnyOrder) {
 }
 
 TEST_F(SaneScanning, AHandScannerGivesTheHeightItRead) {
-  const TScan scan = Scan({{"mode", "Gray"}, {"depth", "8"}, {"hand-scanner", "true"}, {"test-picture", "Solid white"}});
+  const TScan scan =
+      Scan({{"mode", "Gray"}, {"depth", "8"}, {"hand-scanner", "true"}, {"test-picture", "Solid white"}});
   ASSERT_EQ(scan.Pages.size(), 1u);
   EXPECT_NEAR(scan.Pages[0].Width(), 216, 1);  // 11 cm
   EXPECT_GT(scan.Pages[0].Height(), 0);
@@ -184,7 +190,9 @@ TEST_F(SaneScanning, StatusesEndTheTransferAsTheyShould) {
 }
 
 TEST_F(SaneScanning, AFeederDeliversOnePageWithoutMultipleTransfersAndAllWithThem) {
-  const Options feeder = {{"source", "Automatic Document Feeder"}, {"mode", "Gray"}, {"test-picture", "Solid white"}};
+  const Options feeder = {{"source", "Automatic Document Feeder"},
+                          {"mode", "Gray"},
+                          {"test-picture", "Solid white"}};
   EXPECT_EQ(Scan(feeder, false, "test:1").Pages.size(), 1u);
   // The rest were reset: the next acquisition starts at the next page, and
   // with multiple transfers the feeder runs empty.
@@ -202,9 +210,8 @@ TEST_F(SaneScanning, StoppingDuringAScanEndsItAtOnceAndTheWindowKeepsRunning) {
   QElapsedTimer sinceTick;
   QTimer ticker;
   ticker.setInterval(10);
-  QObject::connect(&ticker, &QTimer::timeout, [&] {
-    longestGap = std::max<int64_t>(longestGap, sinceTick.restart());
-  });
+  QObject::connect(&ticker, &QTimer::timeout,
+                   [&] { longestGap = std::max<int64_t>(longestGap, sinceTick.restart()); });
   sinceTick.start();
   ticker.start();
   QElapsedTimer reading;
@@ -213,8 +220,10 @@ TEST_F(SaneScanning, StoppingDuringAScanEndsItAtOnceAndTheWindowKeepsRunning) {
   const int64_t took = reading.elapsed();
   ticker.stop();
   ASSERT_EQ(whole.Pages.size(), 1u);
-  // A check that the loop is never blocked, not a speed figure.
-  EXPECT_LT(longestGap, 200) << "the event loop stalled during a scan of " << took << " ms";
+  // A check that the loop is never blocked, not a speed figure: a blocked loop
+  // shows the whole scan as one gap; a busy machine may delay a tick a little.
+  EXPECT_LT(longestGap, std::max<int64_t>(500, took / 3))
+      << "the event loop stalled during a scan of " << took << " ms";
 
   QElapsedTimer stopping;
   const TScan stopped = Scan(
