@@ -263,8 +263,9 @@ TEST_F(TemplateDialogTest, AFavouriteWhoseDocumentWentIsHiddenButKept) {
 
 TEST_F(TemplateDialogTest, AFavouritesFileThatCannotBeWrittenIsReportedAndKept) {
   Collection();
-  // A name so long that the new file beside it cannot be made.
-  favorites = root / "user" / (std::string(240, 'f') + ".dat");
+  // A name of 254 bytes: the file itself can be made, no new file beside it
+  // (any suffix passes the 255-byte limit of a name).
+  favorites = root / "user" / (std::string(250, 'f') + ".dat");
   frame->Macro().SetValues("FavoriteTemplate", vn::Utf8ToSjis(favorites.string()));
   const std::string line = "BizH/a.kd6,0,0,0,-1\r\n";
   std::ofstream(favorites, std::ios::binary) << line;
