@@ -1,6 +1,7 @@
 #include "dialogs/dialogs_init.h"
 
 #include "dialogs/content/document_browser.h"
+#include "dialogs/content/logo_property.h"
 #include "dialogs/content/template_command.h"
 #include "dialogs/pictures/acquisition.h"
 #include "dialogs/pictures/select_face.h"
@@ -32,4 +33,5 @@ void InitializeDialogsModule() {
   InstallDocumentBrowser();
   InstallAcquisition();
   InstallTemplateCommand();
+  InstallLogoPictureMaker();
 }

@@ -17,6 +17,7 @@
 #include "dialogs/frame/object_preview.h"
 #include "dialogs/frame/position_panel.h"
 #include "dialogs/frame/remembered_page.h"
+#include "dialogs/pictures/select_face.h"
 #include "dialogs/text/text_shadow_outline.h"
 #include "dialogs/text/text_transform.h"
 #include "graphics/canvas_helpers.h"
@@ -613,3 +614,5 @@ bool MakeLogoPicture(TComponent* Owner, int Dpi, TPicture& Picture) {
   Picture.Assign(&bitmap);
   return true;
 }
+
+void InstallLogoPictureMaker() { SetLogoPictureMaker(MakeLogoPicture); }

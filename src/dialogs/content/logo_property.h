@@ -102,3 +102,5 @@ void RenderLogoBitmap(TLOVardelLogo& Logo, int Dpi, TBitmap& Bitmap);
 // "ロゴ作成": the logo dialog on a new logo; on OK Picture becomes the logo
 // drawn at Dpi (180 normal, 360 high). False when cancelled.
 bool MakeLogoPicture(TComponent* Owner, int Dpi, TPicture& Picture);
+// The face selection's "ロゴ作成" makes its pictures with MakeLogoPicture.
+void InstallLogoPictureMaker();

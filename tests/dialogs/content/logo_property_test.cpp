@@ -19,6 +19,7 @@
 #include "dialogs/frame/object_preview.h"
 #include "dialogs/frame/position_panel.h"
 #include "dialogs/pictures/browser_fixture.h"
+#include "dialogs/pictures/select_face.h"
 #include "graphics/picture_files.h"
 #include "label/document.h"
 #include "platform/gdi/dib_qt.h"
@@ -179,6 +180,8 @@ TEST_F(LogoProperty, OKNeedsATextAndAFigureAndAChosenFigureFillsTheBox) {
   EXPECT_FALSE(f.btnOK->Enabled());
   AnswerModalOf<TfrmShadeSelecter>(TDialogExit::Ok, [](TfrmShadeSelecter* s) {
     EXPECT_EQ(s->Caption(), "ロゴ図形の選択"_sj);
+    s->Gallery->cmbGenre->SetItemIndex(0);
+    s->Gallery->cmbGenreChange();
     s->Gallery->ImageBrowser->SetSelectedIndex(2);
     s->actOK->Update();
   });
@@ -270,6 +273,9 @@ TEST_F(LogoProperty, InsertingALogoPlacesItOnlyAfterOK) {
   empty.Site.GetObjects(none, false);
   EXPECT_EQ(none.Count(), 0);
   AnswerModalOf<TfrmShadeSelecter>(TDialogExit::Ok, [](TfrmShadeSelecter* s) {
+    // The genre shown last is kept for the run: start from the first.
+    s->Gallery->cmbGenre->SetItemIndex(0);
+    s->Gallery->cmbGenreChange();
     s->Gallery->ImageBrowser->SetSelectedIndex(1);
     s->actOK->Update();
   });
@@ -286,6 +292,29 @@ TEST_F(LogoProperty, InsertingALogoPlacesItOnlyAfterOK) {
   ASSERT_NE(logo, nullptr);
   EXPECT_EQ(logo->aText()->Text()[0], "ロゴ"_sj);
   EXPECT_EQ(ExtractFileName(logo->aShade()->Picture().ImageID()), "LM002P.bmp");
+}
+
+// "ロゴ作成" of the face selection: the logo becomes the profile's mark picture.
+TEST_F(LogoProperty, ALogoBecomesAProfilePictureThroughTheFaceSelection) {
+  InstallLogoPictureMaker();
+  TfrmSelectFace select(nullptr);
+  select.SetFaceMode(false);
+  EXPECT_TRUE(select.btnLogo->Visible());
+  AnswerModalOf<TfrmShadeSelecter>(TDialogExit::Ok, [](TfrmShadeSelecter* s) {
+    s->Gallery->ImageBrowser->SetSelectedIndex(0);
+    s->actOK->Update();
+  });
+  AnswerModalOf<TfrmVardelLogoProperty>(TDialogExit::Ok, [](TfrmVardelLogoProperty* f) {
+    f->edtText->SetText("ABC");
+    f->btnShadeSelectClick();
+  });
+  select.MakeLogo(180);
+  // A new logo is 12 mm square: 85 pixels at 180 dpi.
+  EXPECT_EQ(select.GetPicture().Width(), MulDiv(120, 180, 254));
+  EXPECT_EQ(select.GetPicture().Height(), MulDiv(120, 180, 254));
+  AnswerModalOf<TfrmVardelLogoProperty>(TDialogExit::Cancel);
+  select.MakeLogo(360);
+  EXPECT_EQ(select.GetPicture().Width(), MulDiv(120, 180, 254));
 }
 
 class LogoPropertyPictures : public LogoProperty {};
