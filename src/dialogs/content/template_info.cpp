@@ -166,8 +166,11 @@ void TTemplateList::Refresh(const TFaceInfo* FaceInfo) {
 void TTemplateList::SaveToFile(const AnsiString& FileName) const {
   AnsiString text;
   for (const auto& item : FItems) {
-    const bool relative = !FBaseFolder.empty() && item->FileName.size() >= FBaseFolder.size() &&
-                          AnsiSameText(item->FileName.substr(0, FBaseFolder.size()), FBaseFolder);
+    // Without the collection its entries cannot be told apart by path.
+    const bool relative = FBaseFolder.empty()
+                              ? item->Relative
+                              : item->FileName.size() >= FBaseFolder.size() &&
+                                    AnsiSameText(item->FileName.substr(0, FBaseFolder.size()), FBaseFolder);
     TCSVStringList row;
     row.Add(relative ? item->FileName.substr(FBaseFolder.size()) : item->FileName);
     row.Add(IntToStr(item->SheetNo));
@@ -191,7 +194,8 @@ void TTemplateList::LoadFromFile(const AnsiString& FileName) {
     if (row.Count() == 0 || row.Strings(0).empty()) continue;
     TTemplateInfo info;
     info.FileName = row.Strings(0);
-    if (row.Count() > 4 && row.Strings(4) != "0") info.FileName = FBaseFolder + info.FileName;
+    info.Relative = row.Count() > 4 && row.Strings(4) != "0";
+    if (info.Relative) info.FileName = FBaseFolder + info.FileName;
     if (row.Count() < 2 || !IsNumber(row.Strings(1), info.SheetNo)) info.SheetNo = -1;
     if (row.Count() < 3 || !IsNumber(row.Strings(2), info.LabelNo)) info.LabelNo = -1;
     info.WholeFile = row.Count() > 3 && row.Strings(3) != "0";

@@ -19,6 +19,8 @@ class TTemplateInfo : public TObject {
   int LabelNo = 0;
   // A whole document with no label that fits: shown as a blank square.
   bool WholeFile = false;
+  // Stored relative to the collection; kept for saving while it is missing.
+  bool Relative = false;
 
   void Assign(const TTemplateInfo& Source) { *this = Source; }
   // File names compared ignoring case.

@@ -166,6 +166,26 @@ TEST_F(TemplateInfoTest, FavouritesKeepOneOfEachAndFollowTheirCollection) {
   EXPECT_EQ(none.GetCount(), 0);
 }
 
+TEST_F(TemplateInfoTest, FavouritesSavedWhileTheCollectionIsMissingKeepTheirForm) {
+  const std::string text = "cards/a.kd6,0,2,0,-1\r\n/home/b.kd6,1,0,0,0\r\n";
+  const std::string file = (root / "Favorite.dat").string();
+  std::ofstream(file, std::ios::binary) << text;
+  TTemplateList missing;  // no collection folder: no base
+  missing.LoadFromFile(vn::Utf8ToSjis(file));
+  TTemplateInfo added;
+  added.FileName = "/home/c.kd6";
+  missing.Add(added);
+  missing.SaveToFile(vn::Utf8ToSjis(file));
+  EXPECT_EQ(FileText(file), text + "/home/c.kd6,0,0,0,0\r\n");
+
+  TTemplateList back;
+  back.SetBaseFolder("/cd/");
+  back.LoadFromFile(vn::Utf8ToSjis(file));
+  ASSERT_EQ(back.GetCount(), 3);
+  EXPECT_EQ(back.GetItem(0)->FileName, "/cd/cards/a.kd6");
+  EXPECT_EQ(back.GetItem(1)->FileName, "/home/b.kd6");
+}
+
 TEST_F(TemplateInfoTest, TheCollectionIndexNamesItsFoldersPerPurpose) {
   Put("Template/Template.dat",
       "[Vardel]\r\nDir=01 biz,02 pop\\cards\r\nName=ビジネス/シンプル|H,カジュアル|V\r\n"_sj);
