@@ -123,6 +123,11 @@ TfrmLabelDataBrowser::TfrmLabelDataBrowser(TComponent* Owner) : TForm(Owner) {
   MatrixImagePack1->ImageLoader().SetResType("RT_BITMAP");
   MatrixImagePack1->ImageLoader().SetResName(vn::graphics::skin::names::Ver1Mark);
   MatrixImagePack1->ImageLoader().SetAutoLoad(false);
+  // Here, not on the loader thread, which would race for it.
+  try {
+    MatrixImagePack1->ImageLoader().LoadImage();
+  } catch (const std::exception&) {
+  }
   CustomImagePack1 = new TCustomImagePack(this);
   CustomImagePack1->SetName("CustomImagePack1");
   CustomImagePack1->OnGetCount = [this](TObject*, int& Count) { Count = FList.GetCount(); };
@@ -213,7 +218,6 @@ void TfrmLabelDataBrowser::GetImage(TPictureEx* Picture, int Index) {
   if (Picture->Graphic() && !Picture->Graphic()->Empty()) return;
   // No preview of its own (a first-generation binder): the version-1 mark.
   try {
-    if (MatrixImagePack1->Image().Graphic() == nullptr) MatrixImagePack1->Loaded();
     MatrixImagePack1->GetImage(Picture, 0);
   } catch (const std::exception&) {
   }

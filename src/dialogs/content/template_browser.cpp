@@ -140,7 +140,7 @@ TTemplatePanel::TTemplatePanel(TComponent* Owner, const AnsiString& Name) : TFor
   MatrixImagePack1->ImageLoader().SetAutoLoad(false);
   // Here, not on the loader thread, which would race for it.
   try {
-    MatrixImagePack1->Loaded();
+    MatrixImagePack1->ImageLoader().LoadImage();
   } catch (const std::exception&) {
   }
   CustomImagePack1 = new TCustomImagePack(this);

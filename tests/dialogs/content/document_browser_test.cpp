@@ -7,8 +7,10 @@
 
 #include <fstream>
 
+#include "base/controls/image_pack_controls.h"
 #include "base/recent_history.h"
 #include "dialogs/dialog_test_support.h"
+#include "dialogs/content/template_browser.h"
 #include "dialogs/pictures/thumbnail_browser.h"
 #include "graphics/image_packs.h"
 #include "label/document.h"
@@ -99,6 +101,16 @@ TEST_F(DocumentBrowserPictures, TheOpenDialogListsAFoldersLabelsAndGivesTheChoic
   WaitForThumbnails(browser->frmBrowser, 3);
   SaveDialogPicture(dialog.Handle(), "open_file");
   dialog.Close();
+}
+
+TEST_F(DocumentBrowserPictures, TheVersionOneMarkIsReadBeforeAnyThumbnailIs) {
+  // The loader thread only copies it; reading it there would race the window thread.
+  TfrmLabelDataBrowser documents;
+  TfrmTemplateBrowser templates;
+  for (TMatrixImagePack* mark : {documents.MatrixImagePack1, templates.MatrixImagePack1}) {
+    ASSERT_NE(mark->Image().Graphic(), nullptr);
+    EXPECT_FALSE(mark->Image().Graphic()->Empty());
+  }
 }
 
 TEST_F(DocumentBrowserPictures, TheMainWindowsChooserGivesTheFileSheetAndLabel) {
