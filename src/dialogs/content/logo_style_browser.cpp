@@ -53,6 +53,11 @@ TfrmLogoStyleBrowser::TfrmLogoStyleBrowser(TComponent* Owner) : TForm(Owner) {
   MarkPack->ImageLoader().SetResType("RT_BITMAP");
   MarkPack->ImageLoader().SetResName(vn::graphics::skin::names::Ver1Mark);
   MarkPack->ImageLoader().SetAutoLoad(false);
+  // Here, not on the loader thread, which would race for it.
+  try {
+    MarkPack->ImageLoader().LoadImage();
+  } catch (const std::exception&) {
+  }
   ImagePack = new TCustomImagePack(this);
   ImagePack->SetName("ImagePack");
   ImagePack->OnGetCount = [this](TObject*, int& Count) { Count = FList.GetCount(); };
@@ -150,7 +155,6 @@ void TfrmLogoStyleBrowser::GetImage(TPictureEx* Picture, int Index) {
   LoadEntryPicture(*FList.GetItem(Index), *Picture);
   if (Picture->Graphic() && !Picture->Graphic()->Empty()) return;
   try {
-    if (MarkPack->Image().Graphic() == nullptr) MarkPack->Loaded();
     MarkPack->GetImage(Picture, 0);
   } catch (const std::exception&) {
   }
