@@ -15,6 +15,7 @@
 #include "dialogs/content/catalogue.h"
 #include "dialogs/content/shade.h"
 #include "dialogs/frame/dialog_build.h"
+#include "dialogs/pictures/clip_editor.h"
 #include "dialogs/pictures/source_dialogs_controls.h"
 #include "dialogs/pictures/thumbnail_browser.h"
 #include "editor/data_module.h"
@@ -26,6 +27,7 @@
 #include "layout/faces/face_info.h"
 #include "layout/objects/back_image.h"
 #include "layout/objects/object_list_utils.h"
+#include "layout/site/ghosts.h"
 #include "platform/gdi/dc.h"
 #include "platform/rtl/file_utils.h"
 #include "platform/rtl/format.h"
@@ -50,8 +52,8 @@ constexpr int kAdjustHelp = 4001;
 constexpr int kWidth = 700, kHeight = 500;
 constexpr int kPageW = 460, kPageH = kHeight - 36 - 8;
 const char* const kFrameIndex = "Data\\BackGrnd\\BackFram.dat";
-// The room around the picture in which the crop may lie.
-constexpr int kClipMargin = 0;
+// Percent of the picture on each side in which the crop may lie.
+constexpr int kClipMargin = 10;
 
 }  // namespace
 
@@ -120,28 +122,26 @@ TfrmBackClipEditor::TfrmBackClipEditor(TComponent* Owner) : TForm(Owner), FFace(
   SetShowHint(true);
   SetClientSize(kPageW - 16, kPageH - 16);
   const int boxH = kPageH - 16 - 150;
-  pbClip = Place<TPaintBox>(this, this, "pbClip", 8, 8, kPageW - 32, boxH);
-  pbClip->SetAnchors({akLeft, akTop, akRight, akBottom});
-  pbClip->SetOnPaint([this](TObject*) { PaintClip(); });
-  pbClip->SetOnMouseDown([this](TObject*, TMouseButton Button, TShiftState, int X, int Y) {
-    if (Button != mbLeft || !IsClipApplicable()) return;
-    FDragging = true;
-    FDragFrom = TPoint{X, Y};
-    FDragOffset = TPoint{0, 0};
-  });
-  pbClip->SetOnMouseMove([this](TObject*, TShiftState, int X, int Y) {
-    if (!FDragging) return;
-    FDragOffset = TPoint{X - FDragFrom.X, Y - FDragFrom.Y};
-    pbClip->Invalidate();
-  });
-  pbClip->SetOnMouseUp([this](TObject*, TMouseButton, TShiftState, int X, int Y) {
-    if (!FDragging) return;
-    FDragging = false;
-    const TRect pr = PictureRect();
-    const int w = FImageData ? FImageData->Picture().Width() : 0;
-    if (pr.Width() <= 0 || w <= 0) return;
-    DragBy(MulDiv(X - FDragFrom.X, w, pr.Width()), MulDiv(Y - FDragFrom.Y, w, pr.Width()));
-  });
+  pnlClip = Place<TPanelEx>(this, this, "pnlClip", 8, 8, kPageW - 32, boxH);
+  pnlClip->SetBevelOuter(bvLowered);
+  pnlClip->SetColor(TColor(0x808080));
+  pnlClip->SetCaption(AnsiString());
+  pnlClip->SetAnchors({akLeft, akTop, akRight, akBottom});
+  ClipEditor1 = new TClipEditor(this);
+  ClipEditor1->SetName("ClipEditor1");
+  ClipEditor1->SetLogSize(201, 150);
+  ClipEditor1->Scaler()->SetUnitDPI(254);
+  ClipEditor1->Scaler()->SetScale(50);
+  ClipEditor1->SetDoubleBuffered(true);
+  ClipEditor1->SetBorder(false);
+  ClipEditor1->SetColor(TColor(0xC0C0C0));
+  ClipEditor1->SetParent(pnlClip);
+  ClipEditor1->SetMargin(kClipMargin);
+  ClipEditor1->SetKeepAspect(true);
+  ClipEditor1->SetAspectLocked(true);
+  ClipEditor1->SetOnDrawFrame([this](TCanvas* c, const TRect& r) { DrawFaceOnClip(c, *FFace, r); });
+  ClipEditor1->SetOnClearGhost([this](TObject*) { ClipEditor1->StoreDraggedClip(FImageData); });
+  pnlClip->SetOnResize([this](TObject*) { ClipEditor1->FitToParent(); });
   int y = boxH + 14;
   PlaceLabel(this, "lblNote", 8, y, "※マウスで背景型を移動します"_sj);
   lblPosition = PlaceLabel(this, "lblPosition", 200, y, AnsiString());
@@ -184,8 +184,19 @@ TfrmBackClipEditor::TfrmBackClipEditor(TComponent* Owner) : TForm(Owner), FFace(
 }
 
 TfrmBackClipEditor::~TfrmBackClipEditor() {
-  FDragging = false;
+  CancelDrag();
   FListener.reset();
+  ClipEditor1->SetOnClearGhost(nullptr);
+  ClipEditor1->SetOnDrawFrame(nullptr);
+}
+
+void TfrmBackClipEditor::CancelDrag() {
+  if (TGhostList* ghosts = GhostList(); ghosts && ghosts->Site() == ClipEditor1) ghosts->CancelGhosts();
+}
+
+void TfrmBackClipEditor::DoHide() {
+  CancelDrag();
+  TForm::DoHide();
 }
 
 void TfrmBackClipEditor::SetImageData(TImageData* ImageData) {
@@ -194,6 +205,7 @@ void TfrmBackClipEditor::SetImageData(TImageData* ImageData) {
   if (!ImageData) return;
   FListener = std::make_unique<TListener>([this](TObject*, const GUID& Kind) { Changed(Kind); });
   FListener->Attach(ImageData->Broadcaster());
+  FPictureStale = true;
   Changed(NK_Changed);
 }
 
@@ -206,31 +218,42 @@ bool TfrmBackClipEditor::IsClipApplicable() const {
 TRect TfrmBackClipEditor::ClipRect() const { return FImageData ? FImageData->ClipFilter().ClipRect() : TRect{}; }
 
 void TfrmBackClipEditor::Changed(const GUID& Kind) {
+  if (Kind == NK_Destroying) {
+    FImageData = nullptr;
+    return;
+  }
+  if (!FImageData) return;
+  if (Kind == NK_PictureChanged) FPictureStale = true;
   if (Kind == NK_ImageSizeChanged) {
     Reset();
     return;
   }
   if (Kind != NK_Changed || FShowing) return;
   FShowing = true;
+  // A filter's change keeps the picture: no copy of a large one each time.
+  if (FPictureStale) ClipEditor1->SetPicture(&FImageData->Picture());
+  FPictureStale = false;
   const TRect r = ClipRect();
+  ClipEditor1->SetClipRect(r);
   if (r != FShown) {
     FShown = r;
     lblPosition->SetCaption(Format("左:%d 上:%d / 幅:%d 高:%d(ピクセル)"_sj,
                                    {int(r.Left), int(r.Top), int(r.Width()), int(r.Height())}));
   }
   FShowing = false;
-  pbClip->Invalidate();
 }
 
 void TfrmBackClipEditor::SetClip(TRect R) {
   if (!FImageData) return;
-  const int w = FImageData->Picture().Width(), h = FImageData->Picture().Height();
-  TRect area{-kClipMargin, -kClipMargin, w + kClipMargin, h + kClipMargin};
+  // Kept inside the editor's area: the picture grown by its margin.
+  const int mx = ClipEditor1->MarginX(), my = ClipEditor1->MarginY();
+  OffsetRect(R, mx, my);
   TPoint offset{0, 0};
-  CalcKeepInsideOffset(R, area, offset);
-  OffsetRect(R, offset.X, offset.Y);
+  CalcKeepInsideOffset(R, {0, 0, ClipEditor1->LogWidth(), ClipEditor1->LogHeight()}, offset);
+  OffsetRect(R, offset.X - mx, offset.Y - my);
   FImageData->ClipFilter().SetClipRect(R);
 }
+
 
 void TfrmBackClipEditor::MoveClick(int Tag) {
   if (!IsClipApplicable()) return;
@@ -260,13 +283,6 @@ void TfrmBackClipEditor::EdgeClick(int Tag) {
   SetClip(r);
 }
 
-void TfrmBackClipEditor::DragBy(int DX, int DY) {
-  if (!IsClipApplicable()) return;
-  TRect r = ClipRect();
-  OffsetRect(r, DX, DY);
-  SetClip(r);
-}
-
 void TfrmBackClipEditor::Reset() {
   if (!FImageData) return;
   TRect bleed;
@@ -274,50 +290,6 @@ void TfrmBackClipEditor::Reset() {
   FImageData->ResetClipRect(bleed.Width(), bleed.Height());
 }
 
-TRect TfrmBackClipEditor::PictureRect() const {
-  if (!FImageData || FImageData->IsEmpty()) return TRect{};
-  TRect area = pbClip->ClientRect();
-  InflateRect(area, -8, -8);
-  return FitRect(TRect{0, 0, FImageData->Picture().Width(), FImageData->Picture().Height()}, area);
-}
-
-void TfrmBackClipEditor::PaintClip() {
-  TCanvas* c = pbClip->Canvas();
-  c->Brush().SetStyle(bsSolid);
-  c->Brush().SetColor(TColor(0x808080));
-  c->FillRect(pbClip->ClientRect());
-  const TRect pr = PictureRect();
-  if (IsRectEmpty(pr)) return;
-  c->StretchDraw(pr, FImageData->Picture().Graphic());
-  const int w = FImageData->Picture().Width();
-  TRect r = ClipRect();
-  if (FDragging) OffsetRect(r, MulDiv(FDragOffset.X, w, pr.Width()), MulDiv(FDragOffset.Y, w, pr.Width()));
-  const TRect box{pr.Left + MulDiv(r.Left, pr.Width(), w), pr.Top + MulDiv(r.Top, pr.Width(), w),
-                  pr.Left + MulDiv(r.Right, pr.Width(), w), pr.Top + MulDiv(r.Bottom, pr.Width(), w)};
-  c->Brush().SetStyle(bsClear);
-  c->Pen().SetMode(pmCopy);
-  c->Pen().SetWidth(0);
-  c->Pen().SetStyle(psDot);
-  c->Pen().SetColor(clWhite);
-  c->Rectangle(box);
-  TRect bleed;
-  FFace->GetBleedRect(bleed);
-  if (bleed.Width() <= 0 || bleed.Height() <= 0) return;
-  // The face outline laid onto the crop, as the label will show it.
-  HDC dc = c->Handle();
-  // The mapping is in device pixels (twice the client's at 200 %).
-  TPoint corners[2] = {{box.Left, box.Top}, {box.Right, box.Bottom}};
-  LPtoDP(dc, corners, 2);
-  const int saved = SaveDC(dc);
-  SetMapMode(dc, MM_ANISOTROPIC);
-  SetWindowExtEx(dc, bleed.Width(), bleed.Height(), nullptr);
-  SetViewportExtEx(dc, corners[1].X - corners[0].X, corners[1].Y - corners[0].Y, nullptr);
-  SetViewportOrgEx(dc, corners[0].X, corners[0].Y, nullptr);
-  c->Pen().SetStyle(psSolid);
-  c->Pen().SetColor(clBlack);
-  FFace->Draw(*c, true, false);
-  RestoreDC(dc, saved);
-}
 
 // ---- overlay frame ----
 

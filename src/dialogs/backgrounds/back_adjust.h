@@ -12,6 +12,7 @@ class TAction;
 class TBitBtn;
 class TButton;
 class TCheckBox;
+class TClipEditor;
 class TColorSpec;
 class TComboBox;
 class TExSpinEdit;
@@ -24,7 +25,7 @@ class TLOBackImage;
 class TLabel;
 class TListener;
 class TNotebook;
-class TPaintBox;
+class TPanelEx;
 class TPanel;
 class TShadeList;
 class TSpeedButton;
@@ -63,7 +64,8 @@ class TfrmBackClipEditor : public TForm {
  public:
   explicit TfrmBackClipEditor(TComponent* Owner = nullptr);
   ~TfrmBackClipEditor() override;
-  TPaintBox* pbClip;
+  TPanelEx* pnlClip;
+  TClipEditor* ClipEditor1;
   TLabel* lblPosition;
   TExSpinEdit* esMoveUnit;
   TSpeedButton* btnMove[4];  // up, down, left, right
@@ -80,23 +82,20 @@ class TfrmBackClipEditor : public TForm {
   void MoveClick(int Tag);
   void EdgeClick(int Tag);
   void Reset();
-  // A finished drag of the rectangle by (DX, DY) picture pixels.
-  void DragBy(int DX, int DY);
-  // The picture's pixels on the box: where it is drawn and how big.
-  TRect PictureRect() const;
+
+ protected:
+  void DoHide() override;
 
  private:
   void Changed(const GUID& Kind);
   void SetClip(TRect R);
-  void PaintClip();
+  void CancelDrag();
   TImageData* FImageData = nullptr;
   std::unique_ptr<TListener> FListener;
   std::unique_ptr<TFaceInfo> FFace;
   TRect FShown{};
   bool FShowing = false;
-  TPoint FDragFrom{};
-  bool FDragging = false;
-  TPoint FDragOffset{};
+  bool FPictureStale = true;
 };
 
 class TfrmBackFrameEditor : public TForm {

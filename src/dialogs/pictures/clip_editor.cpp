@@ -55,6 +55,37 @@ TRect Moved(TRect R, int DX, int DY) {
 
 }  // namespace
 
+void DrawFaceOnClip(TCanvas* Canvas, const TFaceInfo& Face, const TRect& Rect) {
+  const TRect& fr = Face.Rect();
+  if (!Canvas || fr.Width() <= 0 || fr.Height() <= 0 || IsRectEmpty(Rect)) return;
+  WithSavedState(Canvas, [&] {
+    TFaceInfo face;
+    face.Assign(&Face);
+    face.SetFaceMargin(0);
+    face.SetRect(Rect);
+    face.SetCutCenterWidth(MulDiv(Face.CutCenterWidth(), Rect.Width(), fr.Width()));
+    face.SetCutCenterHeight(MulDiv(Face.CutCenterHeight(), Rect.Height(), fr.Height()));
+    std::unique_ptr<vn::Region> inside(face.CreateRegion(Canvas, true));
+    TPoint corners[2] = {{Rect.Left, Rect.Top}, {Rect.Right, Rect.Bottom}};
+    LPtoDP(Canvas->Handle(), corners, 2);
+    vn::Region outside = CreateRectRgn(std::min(corners[0].X, corners[1].X), std::min(corners[0].Y, corners[1].Y),
+                                       std::max(corners[0].X, corners[1].X), std::max(corners[0].Y, corners[1].Y));
+    CombineRgn(outside, outside, *inside, RGN_DIFF);
+    IPtr<IUnknown> clip = SaveClipRegion(Canvas);
+    ExtSelectClipRgn(Canvas->Handle(), &outside, RGN_AND);
+    Canvas->Brush().SetStyle(bsSolid);
+    Canvas->Brush().SetColor(clWhite);
+    Canvas->FillRect(Rect);
+    clip = nullptr;
+    Canvas->Brush().SetStyle(bsClear);
+    Canvas->Pen().SetStyle(psSolid);
+    Canvas->Pen().SetMode(pmCopy);
+    Canvas->Pen().SetColor(clBlack);
+    Canvas->Pen().SetWidth(0);
+    face.Draw(*Canvas, false, false);
+  });
+}
+
 // --- TClipObject -------------------------------------------------------------
 
 VN_PUBLISHED(TClipObject) {}
@@ -165,6 +196,16 @@ void TClipEditor::GetClipRect(TRect& Rect) const { Rect = Moved(FClip->ObjectRec
 void TClipEditor::SetClipRect(const TRect& Rect) {
   FClip->SetObjectRect(Moved(Rect, FMarginX, FMarginY));
   UpdatePivots();
+}
+
+void TClipEditor::StoreDraggedClip(TImageData* ImageData) {
+  // A click beside the rectangle unselects it; the site has nothing else to select.
+  FClip->SetSelected(true);
+  UpdatePivots();
+  if (!ImageData) return;
+  TRect r;
+  GetClipRect(r);
+  ImageData->ClipFilter().SetClipRect(r);
 }
 
 void TClipEditor::Paint() {
@@ -297,15 +338,7 @@ void TfrmClipEditor::ShowPosition() {
   lblPosition->SetCaption(Format("左:%d 上:%d / 幅:%d 高:%d(ピクセル)"_sj, {r.Left, r.Top, r.Width(), r.Height()}));
 }
 
-void TfrmClipEditor::DragEnded() {
-  // A click beside the rectangle unselects it; the page has nothing else to select.
-  ClipEditor1->ClipObject()->SetSelected(true);
-  ClipEditor1->UpdatePivots();
-  if (!FImageData) return;
-  TRect r;
-  ClipEditor1->GetClipRect(r);
-  FImageData->ClipFilter().SetClipRect(r);
-}
+void TfrmClipEditor::DragEnded() { ClipEditor1->StoreDraggedClip(FImageData); }
 
 void TfrmClipEditor::StoreMovedRect(TRect R) {
   if (!FImageData) return;
@@ -417,28 +450,7 @@ void TfrmClipEditor::DrawFrame(TCanvas* Canvas, const TRect& Rect) {
     Canvas->Pen().SetColor(clBlack);
     Canvas->Pen().SetWidth(0);
     if (FFaceShape) {
-      const TRect& fr = FFaceShape->Rect();
-      if (fr.Width() <= 0 || fr.Height() <= 0 || IsRectEmpty(Rect)) return;
-      TFaceInfo face;
-      face.Assign(FFaceShape);
-      face.SetFaceMargin(0);
-      face.SetRect(Rect);
-      face.SetCutCenterWidth(MulDiv(FFaceShape->CutCenterWidth(), Rect.Width(), fr.Width()));
-      face.SetCutCenterHeight(MulDiv(FFaceShape->CutCenterHeight(), Rect.Height(), fr.Height()));
-      std::unique_ptr<vn::Region> inside(face.CreateRegion(Canvas, true));
-      TPoint corners[2] = {{Rect.Left, Rect.Top}, {Rect.Right, Rect.Bottom}};
-      LPtoDP(Canvas->Handle(), corners, 2);
-      vn::Region outside = CreateRectRgn(std::min(corners[0].X, corners[1].X), std::min(corners[0].Y, corners[1].Y),
-                                         std::max(corners[0].X, corners[1].X), std::max(corners[0].Y, corners[1].Y));
-      CombineRgn(outside, outside, *inside, RGN_DIFF);
-      IPtr<IUnknown> clip = SaveClipRegion(Canvas);
-      ExtSelectClipRgn(Canvas->Handle(), &outside, RGN_AND);
-      Canvas->Brush().SetStyle(bsSolid);
-      Canvas->Brush().SetColor(clWhite);
-      Canvas->FillRect(Rect);
-      clip = nullptr;
-      Canvas->Brush().SetStyle(bsClear);
-      face.Draw(*Canvas, false, false);
+      DrawFaceOnClip(Canvas, *FFaceShape, Rect);
     } else if (IsPictureEmpty(FFramePicture.get())) {
       Canvas->Rectangle(Rect);
     } else {

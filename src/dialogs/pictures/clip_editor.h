@@ -22,6 +22,10 @@ class TPictureEx;
 
 using TOnDrawFrame = std::function<void(TCanvas* inCanvas, const TRect& inRect)>;
 
+// The face laid onto the clip rectangle, its hole scaled with it; what lies
+// outside the face is painted white, as the label will cut it.
+void DrawFaceOnClip(TCanvas* Canvas, const TFaceInfo& Face, const TRect& Rect);
+
 class TClipObject : public TLORectBase {
   VN_CLASS(TClipObject, TLORectBase)
  public:
@@ -66,6 +70,8 @@ class TClipEditor : public TDrawSite {
   int MarginY() const { return FMarginY; }
   // Fits the site, aspect kept and centred, into its parent's client area.
   void FitToParent();
+  // The end of a drag: the rectangle stays selected and goes into ImageData's clip.
+  void StoreDraggedClip(TImageData* ImageData);
 
  protected:
   void Paint() override;

@@ -9,9 +9,12 @@
 #include "dialogs/backgrounds/background_fixture.h"
 #include "dialogs/backgrounds/effect_editor.h"
 #include "dialogs/content/shade.h"
+#include "dialogs/pictures/clip_editor.h"
 #include "graphics/fill_style.h"
 #include "graphics/image_data.h"
 #include "graphics/image_packs.h"
+#include "layout/site/ghosts.h"
+#include "layout/site/rect_ghosts.h"
 #include "platform/vcl/buttons.h"
 #include "platform/vcl/containers.h"
 #include "platform/vcl/list_controls.h"
@@ -84,21 +87,66 @@ TEST_F(BackAdjust, TheCropMovesInStepsToTheEdgesAndStaysInside) {
   c->esMoveUnit->SetValue(10);
   c->MoveClick(2);  // left by 1.0 (10 pixels)
   EXPECT_EQ(c->ClipRect(), (TRect{0, 0, 50, 30}));
-  // Far to the right: the centre stops 10 units inside.
+  // Far to the right: the centre stops 10 units inside the picture grown
+  // by the editor's margin (6 x 3 pixels here).
   c->esMoveUnit->SetValue(1000);
   c->MoveClick(3);
-  EXPECT_EQ(c->ClipRect().Left + c->ClipRect().Width() / 2, 50);
+  EXPECT_EQ(c->ClipEditor1->MarginX(), 6);
+  EXPECT_EQ(c->ClipRect().Left + c->ClipRect().Width() / 2, 56);
+  c->MoveClick(1);
+  EXPECT_EQ(c->ClipRect().Top + c->ClipRect().Height() / 2, 23);
   // An invalid step is set to its bound instead of moving.
   const TRect before = c->ClipRect();
   c->esMoveUnit->SetText("5000");
   c->MoveClick(0);
   EXPECT_EQ(c->ClipRect(), before);
   EXPECT_EQ(c->esMoveUnit->Value(), 1000);
-  c->DragBy(-100, 0);
-  EXPECT_EQ(c->ClipRect().Left + c->ClipRect().Width() / 2, 10);
+  c->EdgeClick(0);
+  c->EdgeClick(2);
+  EXPECT_EQ(c->ClipRect(), (TRect{0, 0, 50, 30}));
   // The adjusted crop is in the working data and in the result, not in the object.
   EXPECT_EQ(d->GetResult()->FillColor().ImageData().ClipFilter().ClipRect(), c->ClipRect());
   EXPECT_EQ(back->FillColor().ImageData().ClipFilter().ClipRect(), (TRect{0, 0, 60, 30}));
+}
+
+// Presses grip Grip of the crop (-1: the middle of its body), drags it by
+// Delta picture pixels and releases.
+void DragCrop(TfrmBackClipEditor* Page, int Grip, TPoint Delta, TShiftState Shift = {}) {
+  TClipEditor* site = Page->ClipEditor1;
+  site->Scaler()->SetScale(1000);  // whole pixels for whole units at 254 dpi
+  site->UpdateLayout();
+  const TRect r = site->ClipObject()->ObjectRect();
+  TPoint g[8];
+  GetRectGripPoints(r, 0, g);
+  const TPoint from = Grip < 0 ? TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2} : g[Grip];
+  TPoint a, b;
+  site->LogicalToDevice(from, a);
+  site->LogicalToDevice({from.X + Delta.X, from.Y + Delta.Y}, b);
+  site->ObjectMouseDown(mbLeft, Shift, a.X, a.Y, Grip, site->ClipObject());
+  ASSERT_EQ(GhostList()->Count(), 1);
+  site->MouseMove(Shift | TShiftState{ssLeft}, (a.X + b.X) / 2, (a.Y + b.Y) / 2);
+  site->MouseMove(Shift | TShiftState{ssLeft}, b.X, b.Y);
+  site->MouseUp(mbLeft, Shift, b.X, b.Y);
+}
+
+TEST_F(BackAdjust, TheCropIsMovedAndResizedWithTheMouseInTheFacesProportions) {
+  auto d = Open();
+  TfrmBackClipEditor* c = d->ClipEditor;
+  c->Reset();
+  ASSERT_EQ(c->ClipRect(), (TRect{5, 0, 55, 30}));
+  DragCrop(c, -1, {-4, 2});
+  EXPECT_EQ(c->ClipRect(), (TRect{1, 2, 51, 32}));
+  EXPECT_EQ(c->lblPosition->Caption(), "左:1 上:2 / 幅:50 高:30(ピクセル)"_sj);
+  EXPECT_TRUE(c->ClipEditor1->ClipObject()->Selected());
+  // The bottom-right grip, Shift held: the face's proportions hold anyway.
+  DragCrop(c, 7, {-25, 0}, {ssShift});
+  const TRect r = c->ClipRect();
+  EXPECT_EQ(r.Left, 1);
+  EXPECT_EQ(r.Top, 2);
+  EXPECT_LT(r.Width(), 50);
+  EXPECT_NEAR(double(r.Width()) / r.Height(), 50.0 / 30.0, 0.1);
+  EXPECT_EQ(d->GetResult()->FillColor().ImageData().ClipFilter().ClipRect(), r);
+  EXPECT_EQ(UndoCount(), 0) << "no step may outlive the dialog";
 }
 
 TEST_F(BackAdjust, TheOverlayFrameDefaultsLoadsItsVariantAndIsChosenByClick) {
@@ -240,6 +288,7 @@ TEST_F(BackAdjustPictures, TheCropAndTheFramePages) {
   d->Show();
   d->TabbedPanel1->SetTabIndex(apClip);
   d->TabbedPanel1Change();
+  d->ClipEditor->Reset();  // the face's proportions, inside the margin
   vn::test::SaveDialogPicture(d->Handle(), "background_adjust_clip");
   d->TabbedPanel1->SetTabIndex(apFrame);
   d->TabbedPanel1Change();

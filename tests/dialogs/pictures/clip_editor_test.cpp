@@ -192,3 +192,23 @@ TEST_F(ClipEditor, ChoosingAndRemovingAFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ClipFaceDrawing, WhatLiesOutsideAnEllipticFaceTurnsWhiteAndItsInsideIsKept) {
+  TFaceInfo face;
+  face.SetFaceShape(fsEllipse);
+  face.SetRect({0, 0, 400, 200});
+  TBitmap b;
+  b.SetPixelFormat(pf24bit);
+  b.SetSize(120, 80);
+  b.Canvas().Brush().SetColor(TColor(0x0000FF));
+  b.Canvas().FillRect({0, 0, 120, 80});
+  DrawFaceOnClip(&b.Canvas(), face, {10, 10, 110, 60});
+  EXPECT_EQ(b.Canvas().Pixels(12, 12), clWhite) << "corner of the clip, outside the ellipse";
+  EXPECT_EQ(b.Canvas().Pixels(60, 35), TColor(0x0000FF)) << "inside the face";
+  EXPECT_EQ(b.Canvas().Pixels(5, 5), TColor(0x0000FF)) << "outside the clip rectangle";
+  EXPECT_EQ(b.Canvas().Pixels(60, 10), clBlack) << "the outline";
+}
+
+}  // namespace
