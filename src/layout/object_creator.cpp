@@ -23,6 +23,7 @@
 #include "layout/objects/rect_objects.h"
 #include "layout/site/undo.h"
 #include "platform/classes/class_registry.h"
+#include "platform/classes/filer.h"
 
 #include "layout/text/deco_string.h"
 #include "layout/text/profile_text.h"
@@ -217,4 +218,8 @@ void RegisterLayoutClasses() {
       UnRegisterClass(*registered);
     RegisterClassAlias(*target, old);
   }
+  // A plain text is written as "TLOText" too; only its data has a Version.
+  TReader::RegisterClassResolver("TLOText", [](TReader& Reader) -> TComponentClass {
+    return Reader.NextPropertiesHave("Version") ? &TLOText::StaticClass() : nullptr;
+  });
 }

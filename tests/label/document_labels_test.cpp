@@ -4,6 +4,7 @@
 #include "layout/objects/alpha_mask.h"
 #include "layout/objects/back_image.h"
 #include "layout/text/profile_text.h"
+#include "layout/text/text_object.h"
 #include "graphics/formats/png_image.h"
 #include "label/document_streams.h"
 #include "label/label_fixture.h"
@@ -48,6 +49,55 @@ TEST_F(DocumentLabels, ObjectsComeBackWithTheirPropertiesUnownedAndUnnamed) {
   EXPECT_EQ(read->Owner(), nullptr);
   EXPECT_TRUE(read->Name().empty());
   list.FreeObjects();
+}
+
+TEST_F(DocumentLabels, APlainTextKeepsItsClassAndAnOldTextNameStillReads) {
+  auto* text = new TLOText;
+  text->SetObjectRect({10, 20, 300, 120});
+  text->Text().Add("abc");
+  text->SetAngle(30);
+  text->SetFieldNo(3);
+  text->SetHanToZen(true);
+  text->SetShadowOffsetX(5);
+  text->SetShadowOffsetY(3);
+  TDOList list;
+  list.Add(text);
+  const auto written = [](const TDOList& objects) {
+    TLDObjects root(objects);
+    TMemoryStream s;
+    WriteComponentToStream(s, &root);
+    return std::string(static_cast<const char*>(s.Memory()), size_t(s.Size()));
+  };
+  const std::string before = written(list);
+  doc.WriteLabelObjects(0, list);
+  list.FreeObjects();
+  doc.ReadLabelObjects(0, list);
+  ASSERT_EQ(list.Count(), 1);
+  EXPECT_EQ(&list.Items(0)->ClassType(), &TLOText::StaticClass());
+  EXPECT_EQ(written(list), before);
+  list.FreeObjects();
+
+  // Older documents named their text objects "TLOText" with the older data.
+  auto* old = new TLOTextVardelV2;
+  TStringList lines;
+  lines.Add("old");
+  old->SetText(lines);
+  list.Add(old);
+  std::string bytes = written(list);
+  list.FreeObjects();
+  const std::string current = "\x0fTLOTextVardelV2";
+  const size_t at = bytes.find(current);
+  ASSERT_NE(at, std::string::npos);
+  bytes.replace(at, current.size(), "\x07TLOText");
+  TMemoryStream s;
+  s.WriteBuffer(bytes.data(), int32_t(bytes.size()));
+  s.SetPosition(0);
+  TLDObjects root;
+  ReadComponentFromStream(s, &root);
+  ASSERT_EQ(root.ComponentCount(), 1);
+  auto* read = dynamic_cast<TLOTextVardelV2*>(root.Components(0));
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(read->Text().Strings(0), "old");
 }
 
 TEST_F(DocumentLabels, OneDesignMapsEveryPositionToTheFirst) {

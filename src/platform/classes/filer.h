@@ -146,6 +146,14 @@ class TReader : public TFiler {
   void SetOnCreateComponent(TCreateComponentEvent Value) { FOnCreateComponent = std::move(Value); }
   void SetOnFindComponentClass(TFindComponentClassEvent Value) { FOnFindComponentClass = std::move(Value); }
   TComponentClass FindComponentClass(const AnsiString& className);
+  // A class name that older versions wrote for other data: the resolver looks
+  // at the properties still to come and gives the class, or null for the
+  // registry's. Registered at start-up, before any reading.
+  using TClassResolver = std::function<TComponentClass(TReader&)>;
+  static void RegisterClassResolver(const AnsiString& className, TClassResolver resolver);
+  // Whether the properties still to come of this component include Name;
+  // reads nothing (a damaged list is left for the read proper to report).
+  bool NextPropertiesHave(const AnsiString& name);
 
   // Raises EReadError with the property error text.
   [[noreturn]] void PropertyError(const AnsiString& name);

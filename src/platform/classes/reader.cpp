@@ -1,10 +1,12 @@
 #include <cstring>
+#include <map>
 #include <memory>
 
 #include "platform/classes/class_registry.h"
 #include "platform/classes/collection.h"
 #include "platform/classes/filer.h"
 #include "platform/classes/ident_text.h"
+#include "platform/rtl/str_utils.h"
 #include "platform/rtl/string_list.h"
 
 namespace {
@@ -370,9 +372,37 @@ void TReader::SkipValue() {
   }
 }
 
+namespace {
+std::map<AnsiString, TReader::TClassResolver>& ClassResolvers() {
+  static std::map<AnsiString, TReader::TClassResolver> resolvers;
+  return resolvers;
+}
+}  // namespace
+
+void TReader::RegisterClassResolver(const AnsiString& className, TClassResolver resolver) {
+  ClassResolvers()[className] = std::move(resolver);
+}
+
+bool TReader::NextPropertiesHave(const AnsiString& name) {
+  const int64_t start = Position();
+  bool found = false;
+  try {
+    while (!found && !EndOfList()) {
+      found = SameText(ReadStr(), name);
+      if (!found) SkipValue();
+    }
+  } catch (const std::exception&) {
+    found = false;
+  }
+  SetPosition(start);
+  return found;
+}
+
 TComponentClass TReader::FindComponentClass(const AnsiString& className) {
   TComponentClass cls = nullptr;
   if (FOnFindComponentClass) FOnFindComponentClass(*this, className, cls);
+  if (!cls)
+    if (auto it = ClassResolvers().find(className); it != ClassResolvers().end()) cls = it->second(*this);
   if (!cls) cls = GetClass(className);
   if (!cls || !cls->InheritsFrom(&TComponent::StaticClass()))
     throw EClassNotFound("Class " + className + " not found");
