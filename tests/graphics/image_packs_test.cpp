@@ -109,8 +109,8 @@ TEST(ImagePacks, ExtensionFilterMatchesWholeEntriesOnly) {
     const char* name;
     bool kept;
   } cases[] = {
-      {"a.jpeg", true}, {"b.PEG", false}, {"c.jp", false},  {"d.xbmp", false}, {"e.Bmp", true},
-      {"f.gz", false},  {"g.tar", false}, {"h", false},     {"i.", false},     {"j.png", true},
+      {"a.jpeg", true}, {"b.PEG", false}, {"c.jp", false}, {"d.xbmp", false}, {"e.Bmp", true},
+      {"f.gz", false},  {"g.tar", false}, {"h", false},    {"i.", false},     {"j.png", true},
   };
   TFileImagePack files;
   for (const Case& c : cases) files.FileList().Add(c.name);

@@ -166,8 +166,9 @@ class TFactory : public IClassFactory {
     if (!obj) return E_POINTER;
     *obj = nullptr;
     if (Outer) return CLASS_E_NOAGGREGATION;
-    IUnknown* made = Same(FClsid, kRamp) ? static_cast<IUnknown*>(static_cast<IPluginObject*>(new TRampPlugin))
-                                         : static_cast<IUnknown*>(static_cast<IPluginServerList*>(new TServerList));
+    IUnknown* made = Same(FClsid, kRamp)
+                         ? static_cast<IUnknown*>(static_cast<IPluginObject*>(new TRampPlugin))
+                         : static_cast<IUnknown*>(static_cast<IPluginServerList*>(new TServerList));
     made->_AddRef();
     const HRESULT hr = made->QueryInterface(iid, obj);
     made->_Release();

@@ -386,7 +386,10 @@ TEST(GdiDc, TernaryOperationsAlongColourRows) {
           for (int x = 0; x < width + 2; ++x) {
             // Bits past the colour in 32-bit pixels too: the source's are no colour.
             d.bits->SetPixel(x, y, 0x9A000000u * (bits == 32) + uint32_t(x * 0x0B1D07 + y * 0x310F23) % 0xFFFFFF);
-            if (x <= width) s.bits->SetPixel(x, y, 0x5C000000u * (bits == 32) + uint32_t(x * 0x2A0713 + y * 0x07C3E1 + 0x123456) % 0xFFFFFF);
+            if (x <= width)
+              s.bits->SetPixel(x, y,
+                               0x5C000000u * (bits == 32) +
+                                   uint32_t(x * 0x2A0713 + y * 0x07C3E1 + 0x123456) % 0xFFFFFF);
           }
         const vn::Dib before = *d.bits;
         const COLORREF brush = RGB(0x3C, 0xA5, 0x69);
@@ -396,11 +399,11 @@ TEST(GdiDc, TernaryOperationsAlongColourRows) {
         for (int y = 0; y < 2; ++y)
           for (int x = 0; x < width + 2; ++x) {
             const uint32_t old = before.Pixel(x, y);
-            const uint32_t want = x >= 1 && x <= width
-                                      ? vn::Rop3(code, p, s.bits->Pixel(x, y) & 0xFFFFFF, old) & d.bits->ValueMask()
-                                      : old;
-            ASSERT_EQ(d.bits->Pixel(x, y), want) << std::hex << int(code) << std::dec << " " << bits << " w" << width
-                                                 << " @" << x << "," << y;
+            const uint32_t want = x >= 1 && x <= width ? vn::Rop3(code, p, s.bits->Pixel(x, y) & 0xFFFFFF, old) &
+                                                             d.bits->ValueMask()
+                                                       : old;
+            ASSERT_EQ(d.bits->Pixel(x, y), want)
+                << std::hex << int(code) << std::dec << " " << bits << " w" << width << " @" << x << "," << y;
           }
       }
     }

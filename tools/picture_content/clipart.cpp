@@ -43,8 +43,8 @@ struct Xf {  // x' = a x + c y + e, y' = b x + d y + f
   double a = 1, b = 0, c = 0, d = 1, e = 0, f = 0;
   Pt operator()(Pt p) const { return {a * p.x + c * p.y + e, b * p.x + d * p.y + f}; }
   Xf Then(const Xf& o) const {  // this first, then o
-    return {o.a * a + o.c * b, o.b * a + o.d * b, o.a * c + o.c * d, o.b * c + o.d * d, o.a * e + o.c * f + o.e,
-            o.b * e + o.d * f + o.f};
+    return {o.a * a + o.c * b, o.b * a + o.d * b,       o.a * c + o.c * d,
+            o.b * c + o.d * d, o.a * e + o.c * f + o.e, o.b * e + o.d * f + o.f};
   }
 };
 
@@ -124,13 +124,15 @@ class Drawer {
       Pt from = f.start;
       for (std::size_t i = 0; i + 2 < f.cubic.size(); i += 3) {
         const Pt &a = f.cubic[i], &b = f.cubic[i + 1], &c = f.cubic[i + 2];
-        const bool straight = std::fabs((a.x - from.x) * (c.y - from.y) - (a.y - from.y) * (c.x - from.x)) < 1e-9 &&
+        const bool straight = std::fabs((a.x - from.x) * (c.y - from.y) - (a.y - from.y) * (c.x - from.x)) <
+                                  1e-9 &&
                               std::fabs((b.x - from.x) * (c.y - from.y) - (b.y - from.y) * (c.x - from.x)) < 1e-9;
         const int steps = straight ? 1 : 24;
         for (int k = 1; k <= steps; ++k) {
           const double t = double(k) / steps, u = 1 - t;
-          pts.push_back(Logical(xf({u * u * u * from.x + 3 * u * u * t * a.x + 3 * u * t * t * b.x + t * t * t * c.x,
-                                u * u * u * from.y + 3 * u * u * t * a.y + 3 * u * t * t * b.y + t * t * t * c.y})));
+          pts.push_back(
+              Logical(xf({u * u * u * from.x + 3 * u * u * t * a.x + 3 * u * t * t * b.x + t * t * t * c.x,
+                          u * u * u * from.y + 3 * u * u * t * a.y + 3 * u * t * t * b.y + t * t * t * c.y})));
         }
         from = c;
       }
@@ -144,7 +146,8 @@ class Drawer {
                                 I({p.x - nx, p.y - ny})};
         Polygon(FDC, band, 4);
       }
-      for (const Pt& p : pts) ::Ellipse(FDC, I({p.x - r, 0}).X, I({0, p.y - r}).Y, I({p.x + r, 0}).X, I({0, p.y + r}).Y);
+      for (const Pt& p : pts)
+        ::Ellipse(FDC, I({p.x - r, 0}).X, I({0, p.y - r}).Y, I({p.x + r, 0}).X, I({0, p.y + r}).Y);
     }
   }
 
@@ -251,7 +254,8 @@ class Genre {
           throw std::runtime_error(FSource.filename().string() + ":" + std::to_string(lineNo) + ": " + e.what());
         }
       }
-      if (stack.size() != 1) throw std::runtime_error(FSource.filename().string() + ": " + name + ": push without pop");
+      if (stack.size() != 1)
+        throw std::runtime_error(FSource.filename().string() + ": " + name + ": push without pop");
     }
     const fs::path path = FOut / FFolder / (name + ".emf");
     fs::create_directories(path.parent_path());
@@ -375,8 +379,8 @@ class Genre {
       for (int i = 0; i < n; ++i) {
         const double a = (deg - 90 + 360.0 * i / n) * kPi / 180;
         // The petal's long axis (rx) points away from the centre.
-        const Xf place{std::cos(a), std::sin(a), -std::sin(a), std::cos(a), cx + dist * std::cos(a),
-                       cy + dist * std::sin(a)};
+        const Xf place{
+            std::cos(a), std::sin(a), -std::sin(a), std::cos(a), cx + dist * std::cos(a), cy + dist * std::sin(a)};
         drawer.Shape({Ellipse(0, 0, rx, ry)}, place.Then(xf), paint, false);
       }
     } else if (op == "path") {
@@ -439,8 +443,6 @@ void NoteWritten(const fs::path& file) {
   Written().insert(fs::weakly_canonical(file).string());
 }
 
-int BuildClipArt(const fs::path& source, const fs::path& out) {
-  return Genre(source, out).Build();
-}
+int BuildClipArt(const fs::path& source, const fs::path& out) { return Genre(source, out).Build(); }
 
 }  // namespace vn::content

@@ -69,8 +69,8 @@ int Asanoha(double x, double y, double s, double lw) {
     for (int i = ir - 1; i <= ir + 1; ++i) {
       const double px = i * s + ((j & 1) ? s / 2 : 0), py = j * h;
       // The upward and the downward triangle right of the lattice point.
-      const std::array<std::array<double, 6>, 2> tri{{{px, py, px + s, py, px + s / 2, py + h},
-                                                      {px, py, px + s, py, px + s / 2, py - h}}};
+      const std::array<std::array<double, 6>, 2> tri{
+          {{px, py, px + s, py, px + s / 2, py + h}, {px, py, px + s, py, px + s / 2, py - h}}};
       for (const auto& t : tri) {
         const double cx = (t[0] + t[2] + t[4]) / 3, cy = (t[1] + t[3] + t[5]) / 3;
         for (int k = 0; k < 3; ++k) best = std::min(best, SegDist(x, y, cx, cy, t[2 * k], t[2 * k + 1]));
@@ -146,16 +146,14 @@ int Sayagata(double x, double y, double W, double lw, int p, int q, double arm, 
   const double gx = x / cell, gy = y / cell;
   // Lattice coordinates of the point, to find the nearby centres.
   const double m0 = (gx * p + gy * q) / n, n0 = (-gx * q + gy * p) / n;
-  const double segs[8][4] = {{0, 0, arm, 0},        {arm, 0, arm, hook},   {0, 0, 0, arm},
-                             {0, arm, -hook, arm},  {0, 0, -arm, 0},       {-arm, 0, -arm, -hook},
-                             {0, 0, 0, -arm},       {0, -arm, hook, -arm}};
+  const double segs[8][4] = {{0, 0, arm, 0},  {arm, 0, arm, hook},    {0, 0, 0, arm},  {0, arm, -hook, arm},
+                             {0, 0, -arm, 0}, {-arm, 0, -arm, -hook}, {0, 0, 0, -arm}, {0, -arm, hook, -arm}};
   double best = 1e9;
   for (int i = int(std::floor(m0)) - 2; i <= int(std::floor(m0)) + 3; ++i)
     for (int j = int(std::floor(n0)) - 2; j <= int(std::floor(n0)) + 3; ++j) {
       const double cx = i * p - j * q, cy = i * q + j * p;
       if (std::fabs(gx - cx) > arm + 1 || std::fabs(gy - cy) > arm + 1) continue;  // out of this 卍's reach
-      for (const auto& sg : segs)
-        best = std::min(best, SegDist(gx - cx, gy - cy, sg[0], sg[1], sg[2], sg[3]));
+      for (const auto& sg : segs) best = std::min(best, SegDist(gx - cx, gy - cy, sg[0], sg[1], sg[2], sg[3]));
     }
   return best * cell < lw / 2 ? 1 : 0;
 }
@@ -242,8 +240,8 @@ bool DrawTexture(Image& img, const std::string& name, RGB c1, RGB c2, int seed) 
       } else if (name == "sky") {
         const double cloud = Fbm(X / 260, Y / 130, seed);
         const double base = double(y) / std::max(1, img.h - 1);
-        img.at(x, y) = Mix(Mix(c1, Mix(c1, c2, 0.8), base), {255, 255, 255},
-                           std::clamp((cloud - 0.5) * 3.0, 0.0, 0.9));
+        img.at(x, y) =
+            Mix(Mix(c1, Mix(c1, c2, 0.8), base), {255, 255, 255}, std::clamp((cloud - 0.5) * 3.0, 0.0, 0.9));
         continue;
       } else {
         return false;

@@ -136,9 +136,7 @@ void TClipObject::Paint() {
 
 // --- TClipEditor -------------------------------------------------------------
 
-VN_PUBLISHED(TClipEditor) {
-  p.Integer("Margin", &TClipEditor::Margin, &TClipEditor::SetMargin).Default(0);
-}
+VN_PUBLISHED(TClipEditor) { p.Integer("Margin", &TClipEditor::Margin, &TClipEditor::SetMargin).Default(0); }
 
 TClipEditor::TClipEditor(TComponent* AOwner) : TDrawSite(AOwner), FPicture(std::make_unique<TPicture>()) {
   FClip = new TClipObject(this);
@@ -278,7 +276,8 @@ TfrmClipEditor::TfrmClipEditor(TComponent* Owner)
   // The picture takes what the page grows by; the buttons stay at its right.
   PanelEx20->SetAnchors(TAnchors{akLeft, akTop, akRight, akBottom});
   lblPosition->SetAnchors(TAnchors{akLeft, akBottom});
-  for (TControl* c : {static_cast<TControl*>(FindComponent("lblMove")), static_cast<TControl*>(FindComponent("lblAdjust"))})
+  for (TControl* c :
+       {static_cast<TControl*>(FindComponent("lblMove")), static_cast<TControl*>(FindComponent("lblAdjust"))})
     if (c) c->SetAnchors(TAnchors{akTop, akRight});
 
   TButton* moves[] = {btnMoveUp, btnMoveDown, btnMoveLeft, btnMoveRight};
@@ -335,7 +334,8 @@ void TfrmClipEditor::Changed() {
 void TfrmClipEditor::ShowPosition() {
   TRect r;
   ClipEditor1->GetClipRect(r);
-  lblPosition->SetCaption(Format("左:%d 上:%d / 幅:%d 高:%d(ピクセル)"_sj, {r.Left, r.Top, r.Width(), r.Height()}));
+  lblPosition->SetCaption(
+      Format("左:%d 上:%d / 幅:%d 高:%d(ピクセル)"_sj, {r.Left, r.Top, r.Width(), r.Height()}));
 }
 
 void TfrmClipEditor::DragEnded() { ClipEditor1->StoreDraggedClip(FImageData); }

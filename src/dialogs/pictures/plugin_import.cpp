@@ -140,14 +140,14 @@ TfrmPluginImprt::TfrmPluginImprt(TComponent* Owner) : TForm(Owner) {
   warning->SetAlignment(taCenter);
   warning->SetLayout(tlCenter);
   warning->SetWordWrap(true);
-  warning->SetCaption("画像生成プラグインが見つかりません\r\n\r\n「PLUGINS」フォルダに必要なDLLファイル\r\nがあるか確認してください。"_sj);
+  warning->SetCaption(
+      "画像生成プラグインが見つかりません\r\n\r\n「PLUGINS」フォルダに必要なDLLファイル\r\nがあるか確認してください。"_sj);
 
   actExecPlugin = new TAction(this);
   actExecPlugin->SetName("actExecPlugin");
   actExecPlugin->SetCaption("呼び出し"_sj);
-  actExecPlugin->SetOnUpdate([this](TObject*) {
-    actExecPlugin->SetEnabled(cmbPlugins->Items()->Count() > 0 && g_lastPlugin >= 0);
-  });
+  actExecPlugin->SetOnUpdate(
+      [this](TObject*) { actExecPlugin->SetEnabled(cmbPlugins->Items()->Count() > 0 && g_lastPlugin >= 0); });
   actExecPlugin->SetOnExecute([this](TObject*) { actExecPluginExecute(); });
   btnExecPlugin->SetAction(actExecPlugin);
   cmbPlugins->SetOnChange([this](TObject*) { g_lastPlugin = cmbPlugins->ItemIndex(); });

@@ -37,7 +37,8 @@ constexpr int kMinPicScale = 72, kMaxPicScale = 1200;
 const AnsiString& PictureFilter() {
   static const AnsiString filter =
       "すべてのイメージファイル(*.jpeg;*.jpg;*.bmp;*.png;*.emf;*.wmf;*.ico;*.pcd)|"_sj +
-      "*.jpeg;*.jpg;*.bmp;*.png;*.emf;*.wmf;*.ico;*.pcd|JPEG Image File (*.jpeg)|*.jpeg|JPEG Image File (*.jpg)|*.jpg|" +
+      "*.jpeg;*.jpg;*.bmp;*.png;*.emf;*.wmf;*.ico;*.pcd|JPEG Image File (*.jpeg)|*.jpeg|JPEG Image File "
+      "(*.jpg)|*.jpg|" +
       "ビットマップ(*.bmp)|*.bmp|エンハンスト メタファイル(*.emf)|*.emf|メタファイル(*.wmf)|*.wmf|"_sj +
       "Portable Network Graphics(*.png)|*.png|" + "アイコン (*.ico)|*.ico|PhotoCDファイル(*.pcd)|*.pcd|"_sj +
       "すべてのファイル(*.*)|*.*"_sj;
@@ -70,7 +71,8 @@ TfrmSelectFace::TfrmSelectFace(TComponent* Owner) : TForm(Owner) {
   btnLogo->SetHint("作成したロゴをイメージとして取込みます"_sj);
   pmLogo = new TPopupMenu(this);
   pmLogo->SetName("pmLogo");
-  for (auto [caption, dpi] : {std::pair{"高解像度で作成(&H)..."_sj, 360}, std::pair{"標準の解像度で作成(&N)..."_sj, 180}}) {
+  for (auto [caption, dpi] :
+       {std::pair{"高解像度で作成(&H)..."_sj, 360}, std::pair{"標準の解像度で作成(&N)..."_sj, 180}}) {
     auto* item = new TMenuItem(this);
     item->SetCaption(caption);
     item->SetTag(dpi);

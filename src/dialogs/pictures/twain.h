@@ -104,8 +104,8 @@ class TTwainManager : public TObject {
   static void ApplySettings(vn::devices::SaneDevice& Device, const TScanSettings& Settings);
   // One picture from the open device, on the device thread; a picture
   // error comes back in Error.
-  SANE_Status ReadOne(vn::Dib& Image, AnsiString& Error, TProgressThrottle& Throttle, const std::weak_ptr<void>& Guard,
-                      const TScanProgress& Progress);
+  SANE_Status ReadOne(vn::Dib& Image, AnsiString& Error, TProgressThrottle& Throttle,
+                      const std::weak_ptr<void>& Guard, const TScanProgress& Progress);
 
   AnsiString FProductName;
   bool FProductNameSet = false;

@@ -127,8 +127,8 @@ void TfrmTwain::SetBusy(bool Value) {
   if (FBusy != Value) Screen->SetCursor(Value ? crHourGlass : crDefault);
   FBusy = Value;
   const bool ready = !Value && !FDeviceNames.empty() && TwainManager().SourceOpen();
-  for (TWinControl* c : std::initializer_list<TWinControl*>{cmbSource, cmbMode, cmbResolution, seLeft, seTop,
-                                                            seRight, seBottom})
+  for (TWinControl* c :
+       std::initializer_list<TWinControl*>{cmbSource, cmbMode, cmbResolution, seLeft, seTop, seRight, seBottom})
     c->SetEnabled(ready && c->Tag() == 0);
   lbDevices->SetEnabled(!Value);
   btnPreview->SetEnabled(ready);
@@ -148,7 +148,8 @@ void TfrmTwain::FormReady() {
   SetBusy(true);
   lblMsg->SetCaption("機器を探しています..."_sj);
   try {
-    TwainManager().ListDevices(FAlive, [this](const std::vector<SaneDeviceInfo>& D, int St) { DevicesListed(D, St); });
+    TwainManager().ListDevices(FAlive,
+                               [this](const std::vector<SaneDeviceInfo>& D, int St) { DevicesListed(D, St); });
   } catch (const ETwain& e) {
     Fail(e.Message());
   }
@@ -234,7 +235,8 @@ void TfrmTwain::OptionsRead(const SaneOptions& O, int Status) {
 
 TScanSettings TfrmTwain::Settings() const {
   TScanSettings s;
-  if (FOptions.Mode.Present && cmbMode->ItemIndex() >= 0) s.Mode = vn::SjisToUtf8(cmbMode->Items()->Strings(cmbMode->ItemIndex()));
+  if (FOptions.Mode.Present && cmbMode->ItemIndex() >= 0)
+    s.Mode = vn::SjisToUtf8(cmbMode->Items()->Strings(cmbMode->ItemIndex()));
   if (FOptions.Source.Present && cmbSource->ItemIndex() >= 0)
     s.Source = vn::SjisToUtf8(cmbSource->Items()->Strings(cmbSource->ItemIndex()));
   const int r = cmbResolution->ItemIndex();

@@ -171,7 +171,8 @@ SaneOptions SaneDevice::Options() const {
     out.Present = true;
     out.Value = value.c_str();
     if (d->constraint_type == SANE_CONSTRAINT_STRING_LIST && d->constraint.string_list)
-      for (int k = 0; d->constraint.string_list[k] && k < 256; ++k) out.Values.push_back(d->constraint.string_list[k]);
+      for (int k = 0; d->constraint.string_list[k] && k < 256; ++k)
+        out.Values.push_back(d->constraint.string_list[k]);
   };
   text(SANE_NAME_SCAN_MODE, o.Mode);
   text(SANE_NAME_SCAN_SOURCE, o.Source);
@@ -181,7 +182,8 @@ SaneOptions SaneDevice::Options() const {
   number(SANE_NAME_SCAN_BR_X, o.Right, true);
   number(SANE_NAME_SCAN_BR_Y, o.Bottom, true);
   const SANE_Option_Descriptor* d = nullptr;
-  o.HasPreview = FindOption(SANE_NAME_PREVIEW, &d) >= 0 && d->type == SANE_TYPE_BOOL && SANE_OPTION_IS_SETTABLE(d->cap);
+  o.HasPreview = FindOption(SANE_NAME_PREVIEW, &d) >= 0 && d->type == SANE_TYPE_BOOL &&
+                 SANE_OPTION_IS_SETTABLE(d->cap);
   return o;
 }
 
@@ -295,7 +297,8 @@ void SaneFrameAssembler::BeginFrame(const SANE_Parameters& P) {
   if (!FFrames.empty()) {
     const SANE_Parameters& first = FFrames.front().P;
     // Only the frames of one three-pass image come together.
-    if (!single || !SingleColour(first.format) || first.pixels_per_line != P.pixels_per_line || FFrames.size() >= 3)
+    if (!single || !SingleColour(first.format) || first.pixels_per_line != P.pixels_per_line ||
+        FFrames.size() >= 3)
       Bad("frames that do not belong together");
   }
   CheckPictureBudget(P.pixels_per_line, P.lines > 0 ? P.lines : 1);

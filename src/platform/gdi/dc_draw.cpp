@@ -248,7 +248,8 @@ bool Render(HDC dc, const Figure& fig, const PenInfo& pen) {
             value = penValue;
           else if (p == 1 && gaps)
             value = gapValue;
-          else if (p == 0 && fill && fills[x - box.left()] && (solid ? (value = solidValue, true) : brush.At(x, y, value))) {
+          else if (p == 0 && fill && fills[x - box.left()] &&
+                   (solid ? (value = solidValue, true) : brush.At(x, y, value))) {
           } else
             continue;
           if (stores) {

@@ -94,7 +94,8 @@ TEST_F(IllustProperty, EveryPageEditsTheWorkingCopyAndOKCommitsOneStep) {
     EXPECT_TRUE(f->PreviewReady());
   }));
   EXPECT_EQ(image->ImageData().TransparentColor(), TColor(0x303060));
-  EXPECT_EQ(image->ImageData().ClipFilter().ClipRect(), (TRect{50, 0, 150, 100})) << "reset to the frame's proportions";
+  EXPECT_EQ(image->ImageData().ClipFilter().ClipRect(), (TRect{50, 0, 150, 100}))
+      << "reset to the frame's proportions";
   EXPECT_EQ(image->ImageData().LightFilter().Brightness(), 30);
   EXPECT_EQ(image->FramePicture().ImageID(), frame);
   EXPECT_EQ(image->GetLeft(), 50);
@@ -219,7 +220,9 @@ TEST_F(IllustProperty, APictureObjectFromAFileOfEveryFormat) {
   const std::string emf = Put("pictures/figure.emf");
   metafile->SaveToFile(emf);
   const std::string pcd = (data / "pictures" / "photo.pcd").string();
-  WritePcdFile(pcd, PCD_BASE_4, 0, [](int x, int, int w, int) { return Ycc{uint8_t(x < w / 2 ? 200 : 40), 156, 137}; });
+  WritePcdFile(pcd, PCD_BASE_4, 0, [](int x, int, int w, int) {
+    return Ycc{uint8_t(x < w / 2 ? 200 : 40), 156, 137};
+  });
   IcoImage icon;
   icon.W = icon.H = 32;
   icon.Pixel = [](int x, int) { return x < 16 ? 0xFF2040u : 0x2040FFu; };

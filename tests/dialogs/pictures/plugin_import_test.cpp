@@ -34,7 +34,8 @@ class PluginImport : public vn::test::DialogTest {
   // The page's plug-ins: the given sample variants.
   void Use(std::initializer_list<const char*> Variants) {
     list = std::make_unique<TPluginList>(vn::plugin::CATID_ImageImport);
-    for (const char* v : Variants) list->LoadFile(std::string(VN_IMPORT_PLUGIN_DIR "/import_") + v + ".so", host.get());
+    for (const char* v : Variants)
+      list->LoadFile(std::string(VN_IMPORT_PLUGIN_DIR "/import_") + v + ".so", host.get());
     SetImportPluginSource(list.get(), host.get());
   }
   IPtr<IQXClientV1> host;
@@ -82,11 +83,11 @@ TEST_F(PluginImport, APluginThatFailsOrHandsOverABadPictureLeavesTheShownOne) {
     bool Raises;
   };
   const TCase cases[] = {
-      {"none", 0, false},       // no picture made: nothing changes
-      {"failing", 0, true},     // Execute fails
-      {"huge", 0, true},        // a header far beyond the pixel budget
-      {"truncated", 0, true},   // the pixel data cut short
-      {"sample", 1000, true},   // more bytes than the budget allows
+      {"none", 0, false},      // no picture made: nothing changes
+      {"failing", 0, true},    // Execute fails
+      {"huge", 0, true},       // a header far beyond the pixel budget
+      {"truncated", 0, true},  // the pixel data cut short
+      {"sample", 1000, true},  // more bytes than the budget allows
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Variant);

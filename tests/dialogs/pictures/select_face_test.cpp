@@ -42,7 +42,8 @@ TEST_F(SelectFace, TheProfileWindowsChoiceReturnsThePictureChosenAndCancelKeepsT
   EXPECT_TRUE(SelectFacePicture(nullptr, "顔写真"_sj, false, picture));
   EXPECT_EQ(picture.Width(), 40);
 
-  AnswerModalOf<TfrmSelectFace>(TDialogExit::Cancel, [&](TfrmSelectFace* f) { f->LoadFile(PutBitmap("b.bmp", 5, 5)); });
+  AnswerModalOf<TfrmSelectFace>(TDialogExit::Cancel,
+                                [&](TfrmSelectFace* f) { f->LoadFile(PutBitmap("b.bmp", 5, 5)); });
   EXPECT_FALSE(SelectFacePicture(nullptr, "顔写真"_sj, false, picture));
   EXPECT_EQ(picture.Width(), 40);
 }

@@ -57,9 +57,12 @@ TEST(Icon, EveryDepthDecodesWithItsMask) {
     const char* what;
     IcoImage image;
   } cases[] = {
-      {"1 bit", Image(1, 0xCC2211, 0x1122CC)},     {"4 bits", Image(4, 0xCC2211, 0x1122CC)},
-      {"8 bits", Image(8, 0xCC2211, 0x1122CC)},    {"24 bits", Image(24, 0xCC2211, 0x1122CC)},
-      {"32 bits with alpha", Image(32, 0xCC2211, 0x1122CC)}, {"32 bits without a mask", alphaOnly},
+      {"1 bit", Image(1, 0xCC2211, 0x1122CC)},
+      {"4 bits", Image(4, 0xCC2211, 0x1122CC)},
+      {"8 bits", Image(8, 0xCC2211, 0x1122CC)},
+      {"24 bits", Image(24, 0xCC2211, 0x1122CC)},
+      {"32 bits with alpha", Image(32, 0xCC2211, 0x1122CC)},
+      {"32 bits without a mask", alphaOnly},
       {"PNG", png},
   };
   for (const Case& c : cases) {
