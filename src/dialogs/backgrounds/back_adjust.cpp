@@ -362,7 +362,11 @@ TfrmBackFrameEditor::TfrmBackFrameEditor(TComponent* Owner) : TForm(Owner) {
   FillGenres();
 }
 
-TfrmBackFrameEditor::~TfrmBackFrameEditor() { FPopup.Release(); }
+TfrmBackFrameEditor::~TfrmBackFrameEditor() {
+  // The loader may be asking this form for a picture: it stops before the form's parts go.
+  ImageBrowser->SetImagePack(nullptr);
+  FPopup.Release();
+}
 
 void TfrmBackFrameEditor::FillGenres() {
   int& genre = BackgroundRunState().FrameGenre;

@@ -94,7 +94,10 @@ TfrmBackImageBrowser::TfrmBackImageBrowser(TComponent* Owner) : TForm(Owner) {
   FormPanel1->SetVisible(false);
 }
 
-TfrmBackImageBrowser::~TfrmBackImageBrowser() = default;
+TfrmBackImageBrowser::~TfrmBackImageBrowser() {
+  // The loader may be asking this form for a picture: it stops before the form's parts go.
+  ImageBrowser->SetImagePack(nullptr);
+}
 
 void TfrmBackImageBrowser::Paint() {
   TForm::Paint();

@@ -88,7 +88,10 @@ TfrmEffectStyleBrowser::TfrmEffectStyleBrowser(TComponent* Owner)
   FormPanel1->SetVisible(!FStyles.empty());
 }
 
-TfrmEffectStyleBrowser::~TfrmEffectStyleBrowser() = default;
+TfrmEffectStyleBrowser::~TfrmEffectStyleBrowser() {
+  // The loader may be asking this form for a picture: it stops before the form's parts go.
+  ImageBrowser->SetImagePack(nullptr);
+}
 
 void TfrmEffectStyleBrowser::StyleThumbnail(TPictureEx* Picture, int Index) {
   if (Index < 0 || Index >= int(FStyles.size()) || FWork->IsEmpty()) return;

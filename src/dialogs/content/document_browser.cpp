@@ -156,7 +156,10 @@ TfrmLabelDataBrowser::TfrmLabelDataBrowser(TComponent* Owner) : TForm(Owner) {
   edtPath->SetText(start);
 }
 
-TfrmLabelDataBrowser::~TfrmLabelDataBrowser() = default;
+TfrmLabelDataBrowser::~TfrmLabelDataBrowser() {
+  // The loader may be asking this form for a picture: it stops before the form's parts go.
+  frmBrowser->SetImagePack(nullptr);
+}
 
 void TfrmLabelDataBrowser::Paint() {
   TForm::Paint();

@@ -74,7 +74,10 @@ TfrmLogoStyleBrowser::TfrmLogoStyleBrowser(TComponent* Owner) : TForm(Owner) {
   UpdateThumbnailSize();
 }
 
-TfrmLogoStyleBrowser::~TfrmLogoStyleBrowser() = default;
+TfrmLogoStyleBrowser::~TfrmLogoStyleBrowser() {
+  // The loader may be asking this form for a picture: it stops before the form's parts go.
+  ImageBrowser->SetImagePack(nullptr);
+}
 
 void TfrmLogoStyleBrowser::Load(const TFaceInfo& FaceInfo) {
   FFace.Assign(&FaceInfo);

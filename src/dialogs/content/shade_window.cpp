@@ -96,7 +96,10 @@ TfrmShadeGalleryBrowser::TfrmShadeGalleryBrowser(TComponent* Owner) : TForm(Owne
   FormPanel1->SetForm(ImageBrowser);
 }
 
-TfrmShadeGalleryBrowser::~TfrmShadeGalleryBrowser() = default;
+TfrmShadeGalleryBrowser::~TfrmShadeGalleryBrowser() {
+  // The loader may be asking this form for a picture: it stops before the form's parts go.
+  ImageBrowser->SetImagePack(nullptr);
+}
 
 int& TfrmShadeGalleryBrowser::Genre() const { return (FLogo ? g_logo : g_shade).Genre; }
 bool& TfrmShadeGalleryBrowser::Blurred() const { return (FLogo ? g_logo : g_shade).Blurred; }

@@ -157,7 +157,10 @@ TTemplatePanel::TTemplatePanel(TComponent* Owner, const AnsiString& Name) : TFor
   ApplySize();
 }
 
-TTemplatePanel::~TTemplatePanel() = default;
+TTemplatePanel::~TTemplatePanel() {
+  // The loader may be asking this form for a picture: it stops before the form's parts go.
+  frmBrowser->SetImagePack(nullptr);
+}
 
 TTemplateInfo* TTemplatePanel::SelectedEntry() const {
   const int i = frmBrowser->GetSelectedIndex();
@@ -248,7 +251,7 @@ TfrmTemplateBrowser::TfrmTemplateBrowser(TComponent* Owner) : TTemplatePanel(Own
   ApplySize();
 }
 
-TfrmTemplateBrowser::~TfrmTemplateBrowser() = default;
+TfrmTemplateBrowser::~TfrmTemplateBrowser() { frmBrowser->SetImagePack(nullptr); }
 
 TTemplateInfo* TfrmTemplateBrowser::GetSelected() {
   TTemplateInfo* info = SelectedEntry();

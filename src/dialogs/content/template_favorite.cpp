@@ -18,7 +18,7 @@ TfrmTemplateFavorite::TfrmTemplateFavorite(TComponent* Owner) : TTemplatePanel(O
   if (!index.empty()) FBaseFolder = ExtractFilePath(index);
 }
 
-TfrmTemplateFavorite::~TfrmTemplateFavorite() = default;
+TfrmTemplateFavorite::~TfrmTemplateFavorite() { frmBrowser->SetImagePack(nullptr); }
 
 AnsiString TfrmTemplateFavorite::FileName() { return AppExpandMacros("$(FavoriteTemplate)"); }
 

@@ -76,7 +76,10 @@ TfrmOnePointBrowser::TfrmOnePointBrowser(TComponent* Owner) : TForm(Owner) {
   ShowGenre();
 }
 
-TfrmOnePointBrowser::~TfrmOnePointBrowser() = default;
+TfrmOnePointBrowser::~TfrmOnePointBrowser() {
+  // The loader may be asking this form for a picture: it stops before the form's parts go.
+  ImageBrowser->SetImagePack(nullptr);
+}
 
 void TfrmOnePointBrowser::DrawGenre(int Index, const TRect& R, bool Selected) {
   TCanvas* c = cmbGenre->Canvas();

@@ -108,6 +108,8 @@ TfrmImageFileBrowser::TfrmImageFileBrowser(TComponent* Owner) : TForm(Owner) {
 }
 
 TfrmImageFileBrowser::~TfrmImageFileBrowser() {
+  // The loader may be asking this form for a picture: it stops before the form's parts go.
+  ImageBrowser->SetImagePack(nullptr);
   try {
     WriteSettingBool("ImageFileViewStyle", cbViewReport->Checked());
   } catch (const Exception&) {

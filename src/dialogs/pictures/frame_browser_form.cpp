@@ -82,7 +82,10 @@ TfrmFrameBrowser::TfrmFrameBrowser(TComponent* Owner) : TForm(Owner) {
   ShowGenre();
 }
 
-TfrmFrameBrowser::~TfrmFrameBrowser() = default;
+TfrmFrameBrowser::~TfrmFrameBrowser() {
+  // The loader may be asking this form for a picture: it stops before the form's parts go.
+  ImageBrowser->SetImagePack(nullptr);
+}
 
 void TfrmFrameBrowser::ShowGenre() {
   IPtr<IUnknown> hold = DisableBrowserThread(ImageBrowser);
