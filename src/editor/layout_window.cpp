@@ -669,7 +669,7 @@ void TfrmLayout::IdleUpdate() {
 void TfrmLayout::RegisterHooks(bool On) {
   TLOCreatorHooks& hooks = LOCreatorHooks();
   if (On) {
-    hooks.NewObject = [this](TDrawObject* Obj) { ApplyNewObjectStyle(Obj); };
+    SetNewObjectStyleHandler(this, [this](TDrawObject* Obj) { ApplyNewObjectStyle(Obj); });
     hooks.ResetMoveModes = [] {
       TMoveModeOptions& options = MoveModeOptions();
       options.CircumMode = options.RotateOnMove = options.ParallelOnly = false;
@@ -679,8 +679,8 @@ void TfrmLayout::RegisterHooks(bool On) {
     });
     FHooksRegistered = true;
   } else if (FHooksRegistered) {
-    hooks.NewObject = nullptr;
-    hooks.ResetMoveModes = nullptr;
+    // Another window may hold the hooks by now: only our own go.
+    SetNewObjectStyleHandler(this, nullptr);
     SetSnapHandler(this, nullptr);
     FHooksRegistered = false;
   }

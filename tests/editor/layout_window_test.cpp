@@ -10,9 +10,11 @@
 #include "editor/layout_window.h"
 #include "editor_fixture.h"
 #include "label/label_positions.h"
+#include "layout/object_creator.h"
 #include "layout/objects/label_object.h"
 #include "layout/objects/object_group.h"
 #include "layout/objects/object_list_utils.h"
+#include "layout/objects/rect_objects.h"
 #include "layout/site/designers.h"
 #include "layout/site/draw_site.h"
 #include "layout/site/lo_interfaces.h"
@@ -146,6 +148,22 @@ TEST_F(LayoutWindowTest, BindsTheCurrentLabelAndCommitsItBack) {
   w->ReloadLayout();
   EXPECT_EQ(Objects().Count(), 2);
   EXPECT_EQ(BoundsOf(Objects().Items(1)), Rect(100, 100, 400, 300));
+}
+
+// A window that goes after another took over leaves the other's hooks alone.
+TEST_F(LayoutWindowTest, AWindowThatGoesLeavesTheNewObjectStyleOfTheNextOne) {
+  TDrawObject* styled = nullptr;
+  SetNewObjectStyleHandler(&styled, [&styled](TDrawObject* Obj) { styled = Obj; });
+  {
+    auto other = std::make_unique<TfrmLayout>(main);
+    ASSERT_TRUE(LOCreatorHooks().NewObject);
+    SetNewObjectStyleHandler(&styled, [&styled](TDrawObject* Obj) { styled = Obj; });
+  }
+  ASSERT_TRUE(LOCreatorHooks().NewObject) << "the window that went cleared the hook it no longer held";
+  TLORect probe;
+  LOCreatorHooks().NewObject(&probe);
+  EXPECT_EQ(styled, &probe);
+  SetNewObjectStyleHandler(&styled, nullptr);
 }
 
 TEST_F(LayoutWindowTest, SwitchingLabelOrSideCommitsFirst) {
