@@ -24,6 +24,20 @@
 #include "platform/vcl/menus.h"
 #include "platform/vcl/std_controls.h"
 
+TMatrixImagePack* MakeVersionOneMarkPack(TComponent* Owner, const char* Name) {
+  auto* pack = new TMatrixImagePack(Owner);
+  pack->SetName(Name);
+  pack->ImageLoader().SetResFile(vn::graphics::skin::ImagesResFile);
+  pack->ImageLoader().SetResType("RT_BITMAP");
+  pack->ImageLoader().SetResName(vn::graphics::skin::names::Ver1Mark);
+  pack->ImageLoader().SetAutoLoad(false);
+  try {
+    pack->ImageLoader().LoadImage();
+  } catch (const std::exception&) {
+  }
+  return pack;
+}
+
 VN_PUBLISHED(TfrmLabelDataBrowser) {}
 VN_PUBLISHED(TfrmOpenFile) {}
 
@@ -117,17 +131,7 @@ TfrmLabelDataBrowser::TfrmLabelDataBrowser(TComponent* Owner) : TForm(Owner) {
   rgSize = vn::dialogs::PutThumbnailSizeGroup(this, this);
   rgSize->SetOnClick([this](TObject*) { ApplySize(); });
 
-  MatrixImagePack1 = new TMatrixImagePack(this);
-  MatrixImagePack1->SetName("MatrixImagePack1");
-  MatrixImagePack1->ImageLoader().SetResFile(vn::graphics::skin::ImagesResFile);
-  MatrixImagePack1->ImageLoader().SetResType("RT_BITMAP");
-  MatrixImagePack1->ImageLoader().SetResName(vn::graphics::skin::names::Ver1Mark);
-  MatrixImagePack1->ImageLoader().SetAutoLoad(false);
-  // Here, not on the loader thread, which would race for it.
-  try {
-    MatrixImagePack1->ImageLoader().LoadImage();
-  } catch (const std::exception&) {
-  }
+  MatrixImagePack1 = MakeVersionOneMarkPack(this, "MatrixImagePack1");
   CustomImagePack1 = new TCustomImagePack(this);
   CustomImagePack1->SetName("CustomImagePack1");
   CustomImagePack1->OnGetCount = [this](TObject*, int& Count) { Count = FList.GetCount(); };

@@ -24,6 +24,10 @@ class TSpeedButton;
 // The picture of a catalogue entry: white for a whole file, else its
 // label's stored preview; empty when there is none (or it cannot be read).
 void LoadEntryPicture(const TTemplateInfo& Entry, TPictureEx& Picture);
+// The pack of the mark shown for a document of the first generation, owned
+// by Owner and read at once, on the window thread (the thumbnail loader
+// would race for it).
+TMatrixImagePack* MakeVersionOneMarkPack(TComponent* Owner, const char* Name);
 
 class TfrmLabelDataBrowser : public TForm {
   VN_CLASS(TfrmLabelDataBrowser, TForm)

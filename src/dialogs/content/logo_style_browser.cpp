@@ -47,17 +47,7 @@ TfrmLogoStyleBrowser::TfrmLogoStyleBrowser(TComponent* Owner) : TForm(Owner) {
   FormPanel1 = Place<TFormPanel>(this, this, "FormPanel1", 0, 34, 420, 286);
   FormPanel1->SetAlign(alClient);
 
-  MarkPack = new TMatrixImagePack(this);
-  MarkPack->SetName("MarkPack");
-  MarkPack->ImageLoader().SetResFile(vn::graphics::skin::ImagesResFile);
-  MarkPack->ImageLoader().SetResType("RT_BITMAP");
-  MarkPack->ImageLoader().SetResName(vn::graphics::skin::names::Ver1Mark);
-  MarkPack->ImageLoader().SetAutoLoad(false);
-  // Here, not on the loader thread, which would race for it.
-  try {
-    MarkPack->ImageLoader().LoadImage();
-  } catch (const std::exception&) {
-  }
+  MarkPack = MakeVersionOneMarkPack(this, "MarkPack");
   ImagePack = new TCustomImagePack(this);
   ImagePack->SetName("ImagePack");
   ImagePack->OnGetCount = [this](TObject*, int& Count) { Count = FList.GetCount(); };

@@ -132,17 +132,7 @@ TTemplatePanel::TTemplatePanel(TComponent* Owner, const AnsiString& Name) : TFor
   pnlWarning->SetVisible(false);
   lblWarning = dynamic_cast<TLabel*>(FindComponent("lblWarning"));
 
-  MatrixImagePack1 = new TMatrixImagePack(this);
-  MatrixImagePack1->SetName("MatrixImagePack1");
-  MatrixImagePack1->ImageLoader().SetResFile(vn::graphics::skin::ImagesResFile);
-  MatrixImagePack1->ImageLoader().SetResType("RT_BITMAP");
-  MatrixImagePack1->ImageLoader().SetResName(vn::graphics::skin::names::Ver1Mark);
-  MatrixImagePack1->ImageLoader().SetAutoLoad(false);
-  // Here, not on the loader thread, which would race for it.
-  try {
-    MatrixImagePack1->ImageLoader().LoadImage();
-  } catch (const std::exception&) {
-  }
+  MatrixImagePack1 = MakeVersionOneMarkPack(this, "MatrixImagePack1");
   CustomImagePack1 = new TCustomImagePack(this);
   CustomImagePack1->SetName("CustomImagePack1");
   CustomImagePack1->OnGetCount = [this](TObject*, int& Count) { Count = FList.GetCount(); };
